@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Prompter.h"
+
+#include <QStringList>
+
+#include <deque>
+
+// A prompter for tests: records every prompt and answers from a script.
+// Questions without a scripted answer get their default button; file dialogs
+// without a scripted name are cancelled.
+class ScriptedPrompter final : public IPrompter
+{
+public:
+    struct Prompt {
+        PromptKind kind;
+        QString caption;
+        QString text;
+    };
+
+    void QueueAnswer(PromptButton button) { answers_.push_back(button); }
+    void QueueFileName(const QString& name) { fileNames_.push_back(name); }
+
+    const std::deque<Prompt>& Prompts() const { return prompts_; }
+    QStringList Texts() const;
+    void Clear() { prompts_.clear(); }
+
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text,
+                     const QList<PromptButton>& buttons, PromptButton defaultButton) override;
+    void Show(PromptKind kind, const QString& caption, const QString& text) override;
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
+                         const QString& suggestedName) override;
+    void SetButtonText(PromptButton, const QString&) override {}
+
+private:
+    QString NextFileName();
+
+    std::deque<Prompt> prompts_;
+    std::deque<PromptButton> answers_;
+    std::deque<QString> fileNames_;
+};

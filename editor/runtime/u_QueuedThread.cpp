@@ -1,0 +1,136 @@
+#include "u_QueuedThread.h"
+
+#include <QDebug>
+
+#include <chrono>
+#include <exception>
+
+TQueuedThread::TQueuedThread(TThreadIdentifier identifier) : identifier_(identifier) {}
+
+TQueuedThread::~TQueuedThread()
+{
+    // Heirs stop the thread before their own members go; this is the last
+    // safety net for a thread that was never stopped.
+    Stop();
+    ClearQueue();
+}
+
+void TQueuedThread::Start()
+{
+    if (thread_.joinable() || stop_.load())
+        return;
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TQueuedThread::Stop()
+{
+    stop_.store(true);
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
+void TQueuedThread::Post(std::unique_ptr<TThreadMessage> message)
+{
+    if (!message || closing_.load())
+        return;
+    std::lock_guard guard(lock_);
+    queue_.push_back(std::move(message));
+}
+
+void TQueuedThread::Forward(std::unique_ptr<TThreadMessage>) {}
+
+void TQueuedThread::ClearQueue()
+{
+    std::deque<std::unique_ptr<TThreadMessage>> dropped;
+    {
+        std::lock_guard guard(lock_);
+        dropped.swap(queue_);
+    }
+}
+
+std::size_t TQueuedThread::QueueSize() const
+{
+    std::lock_guard guard(lock_);
+    return queue_.size();
+}
+
+void TQueuedThread::SetErrorSink(TErrorSink sink)
+{
+    std::lock_guard guard(sinkLock_);
+    errorSink_ = std::move(sink);
+}
+
+std::unique_ptr<TThreadMessage> TQueuedThread::TakeFront()
+{
+    std::lock_guard guard(lock_);
+    if (queue_.empty())
+        return nullptr;
+    std::unique_ptr<TThreadMessage> message = std::move(queue_.front());
+    queue_.pop_front();
+    return message;
+}
+
+TThreadMessage* TQueuedThread::PeekFront() const
+{
+    std::lock_guard guard(lock_);
+    return queue_.empty() ? nullptr : queue_.front().get();
+}
+
+std::unique_ptr<TThreadMessage> TQueuedThread::RemoveFront(TThreadMessage* expected)
+{
+    std::lock_guard guard(lock_);
+    if (queue_.empty() || queue_.front().get() != expected)
+        return nullptr;
+    std::unique_ptr<TThreadMessage> message = std::move(queue_.front());
+    queue_.pop_front();
+    return message;
+}
+
+void TQueuedThread::ReportError(const std::string& text) const
+{
+    TErrorSink sink;
+    {
+        std::lock_guard guard(sinkLock_);
+        sink = errorSink_;
+    }
+    try {
+        if (sink) {
+            sink(text);
+            return;
+        }
+    } catch (...) {
+    }
+    qWarning().noquote() << "Thread" << identifier_.kind << identifier_.instance << ":"
+                         << QString::fromStdString(text);
+}
+
+void TQueuedThread::Execute()
+{
+    using namespace std::chrono_literals;
+    while (!stop_.load()) {
+        std::unique_ptr<TThreadMessage> message = TakeFront();
+        if (message) {
+            try {
+                ProcessMessage(std::move(message));
+            } catch (const std::exception& e) {
+                ReportError(e.what());
+            } catch (...) {
+                ReportError("Unknown error");
+            }
+        }
+        if (stop_.load())
+            break;
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+TClientThread::TClientThread(TQueuedThread* owner, TThreadIdentifier identifier)
+    : TQueuedThread(identifier), owner_(owner)
+{
+}
+
+void TClientThread::Forward(std::unique_ptr<TThreadMessage> message)
+{
+    if (owner_)
+        owner_->Post(std::move(message));
+}

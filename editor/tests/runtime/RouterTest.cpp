@@ -1,0 +1,323 @@
+#include "u_ThreadManager.h"
+#include "u_VCLThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Handler = std::function<void(TClientThread&, std::unique_ptr<TThreadMessage>)>;
+
+// A worker that hands each message to a handler; by default it answers every
+// request with a copy whose addresses are swapped.
+class TestWorker final : public TClientThread
+{
+public:
+    TestWorker(TQueuedThread* owner, TThreadIdentifier id, Handler handler = {}, std::vector<int>* stopLog = nullptr)
+        : TClientThread(owner, id), handler_(std::move(handler)), stopLog_(stopLog)
+    {
+    }
+    ~TestWorker() override
+    {
+        Stop();
+        if (stopLog_)
+            stopLog_->push_back(Identifier().kind * 10 + Identifier().instance);
+    }
+    std::atomic<int> handled{0};
+    std::atomic<std::thread::id> lastThread;
+
+protected:
+    void ProcessMessage(std::unique_ptr<TThreadMessage> message) override
+    {
+        ++handled;
+        lastThread = std::this_thread::get_id();
+        if (handler_) {
+            handler_(*this, std::move(message));
+            return;
+        }
+        std::unique_ptr<TThreadMessage> reply = message->Clone();
+        reply->SwapAddresses();
+        Forward(std::move(reply));
+    }
+
+private:
+    Handler handler_;
+    std::vector<int>* stopLog_;
+};
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::unique_ptr<TThreadMessage> MessageTo(TThreadIdentifier receiver)
+{
+    auto message = std::make_unique<TThreadMessage>();
+    message->receiver = receiver;
+    return message;
+}
+
+class RouterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { baseline_ = TThreadMessage::LiveCount(); }
+    void TearDown() override { EXPECT_EQ(TThreadMessage::LiveCount(), baseline_) << "a message was leaked or freed twice"; }
+    long baseline_ = 0;
+};
+
+} // namespace
+
+TEST_F(RouterTest, RequestReachesWorkerAndReplyCallbackRunsOnMainThread)
+{
+    TestWorker* worker = nullptr;
+    TThreadManager router([&](TThreadManager& r) {
+        auto w = std::make_unique<TestWorker>(&r, TThreadIdentifier(ThreadKind::File));
+        worker = w.get();
+        r.Register(std::move(w));
+    });
+    auto endpoint = std::make_unique<TVCLThread>(&router);
+    TVCLThread* vcl = endpoint.get();
+    ASSERT_TRUE(router.Register(std::move(endpoint)));
+
+    std::thread::id callbackThread;
+    TThreadIdentifier replySender;
+    std::uint64_t replySequence = 0;
+    auto request = std::make_unique<TFileMessage>(TFileMessage::Read);
+    const std::uint64_t sequence = request->Sequence();
+    vcl->Request(std::move(request), [&](TThreadMessage* reply) {
+        callbackThread = std::this_thread::get_id();
+        replySender = reply->sender;
+        replySequence = reply->Sequence();
+    });
+
+    ASSERT_TRUE(PumpUntil([&] { return replySequence != 0; }));
+    EXPECT_EQ(callbackThread, std::this_thread::get_id());
+    EXPECT_NE(worker->lastThread.load(), std::this_thread::get_id());
+    EXPECT_EQ(replySender, TThreadIdentifier(2, 0));
+    EXPECT_EQ(replySequence, sequence);
+    ASSERT_TRUE(PumpUntil([&] { return vcl->QueueSize() == 0; }));
+}
+
+TEST_F(RouterTest, UnregisteredReceiversAndTheRouterItselfDropTheMessage)
+{
+    TThreadManager router;
+    auto endpoint = std::make_unique<TVCLThread>(&router);
+    TVCLThread* vcl = endpoint.get();
+    router.Register(std::move(endpoint));
+
+    bool called = false;
+    for (TThreadIdentifier receiver : {TThreadIdentifier(4, 0), TThreadIdentifier(1, 0), TThreadIdentifier(3, 7)}) {
+        auto message = MessageTo(receiver);
+        vcl->Request(std::move(message), [&](TThreadMessage*) { called = true; });
+    }
+    ASSERT_TRUE(PumpUntil([&] { return router.QueueSize() == 0; }));
+    PumpUntil([] { return false; }, 60);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(TThreadMessage::LiveCount(), baseline_);
+}
+
+TEST_F(RouterTest, SecondThreadUnderTheSameIdentifierIsRefused)
+{
+    TThreadManager router;
+    auto first = std::make_unique<TestWorker>(&router, TThreadIdentifier(ThreadKind::Port));
+    TestWorker* kept = first.get();
+    EXPECT_TRUE(router.Register(std::move(first)));
+    EXPECT_FALSE(router.Register(std::make_unique<TestWorker>(&router, TThreadIdentifier(ThreadKind::Port))));
+    EXPECT_EQ(router.Find(TThreadIdentifier(ThreadKind::Port)), kept);
+    EXPECT_EQ(router.Registered().size(), 1u);
+}
+
+TEST_F(RouterTest, StopAllStopsInRegistryOrderAndDeletesQueuedMessages)
+{
+    std::vector<int> stopLog;
+    {
+        std::atomic<bool> release{false};
+        Handler block = [&](TClientThread&, std::unique_ptr<TThreadMessage>) {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        TThreadManager router([&](TThreadManager& r) {
+            r.Register(std::make_unique<TestWorker>(&r, TThreadIdentifier(2, 0), block, &stopLog));
+            r.Register(std::make_unique<TestWorker>(&r, TThreadIdentifier(4, 0), Handler{}, &stopLog));
+        });
+        router.Register(std::make_unique<TestWorker>(&router, TThreadIdentifier(5, 0), Handler{}, &stopLog));
+        router.Register(std::make_unique<TestWorker>(&router, TThreadIdentifier(3, 0), Handler{}, &stopLog));
+
+        // The file worker blocks on its first message, so the rest stay queued.
+        for (int i = 0; i < 5; ++i)
+            router.Post(MessageTo({2, 0}));
+        ASSERT_TRUE(PumpUntil([&] { return router.Find({2, 0})->QueueSize() >= 3; }));
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            release = true;
+        });
+        router.StopAll();
+        releaser.join();
+    }
+    EXPECT_EQ(stopLog, (std::vector<int>{50, 40, 30, 20}));
+}
+
+TEST_F(RouterTest, ShutdownWhileAWorkerFinishesALongRequestThatForwardsItsReply)
+{
+    std::atomic<bool> started{false};
+    Handler slow = [&](TClientThread& self, std::unique_ptr<TThreadMessage> message) {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::unique_ptr<TThreadMessage> reply = message->Clone();
+        reply->SwapAddresses();
+        self.Forward(std::move(reply));
+    };
+    {
+        TThreadManager router([&](TThreadManager& r) {
+            r.Register(std::make_unique<TestWorker>(&r, TThreadIdentifier(ThreadKind::Port), slow));
+        });
+        auto endpoint = std::make_unique<TVCLThread>(&router);
+        TVCLThread* vcl = endpoint.get();
+        router.Register(std::move(endpoint));
+        for (int i = 0; i < 3; ++i)
+            vcl->Request(MessageTo({4, 0}), [](TThreadMessage*) { FAIL() << "no reply after shutdown"; });
+        ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
+    }
+    EXPECT_EQ(TThreadMessage::LiveCount(), baseline_);
+}
+
+TEST_F(RouterTest, ThrowingHandlerSeesItsMessageOnceAndTheLoopGoesOn)
+{
+    std::atomic<int> calls{0};
+    std::atomic<int> errors{0};
+    Handler throwFirst = [&](TClientThread&, std::unique_ptr<TThreadMessage>) {
+        if (calls++ == 0)
+            throw std::runtime_error("boom");
+    };
+    TThreadManager router;
+    auto worker = std::make_unique<TestWorker>(&router, TThreadIdentifier(ThreadKind::File), throwFirst);
+    worker->SetErrorSink([&](const std::string& text) {
+        EXPECT_EQ(text, "boom");
+        ++errors;
+    });
+    router.Register(std::move(worker));
+    router.Post(MessageTo({2, 0}));
+    router.Post(MessageTo({2, 0}));
+    ASSERT_TRUE(PumpUntil([&] { return calls.load() == 2; }));
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(calls.load(), 2);
+    EXPECT_EQ(errors.load(), 1);
+}
+
+TEST_F(RouterTest, EndpointHandlesOneReplyPerTickInQueueOrder)
+{
+    TThreadManager router;
+    TVCLThread endpoint(&router, 3600 * 1000); // the timer never fires by itself here
+    std::vector<int> order;
+    for (int i = 1; i <= 2; ++i) {
+        auto reply = std::make_unique<TThreadMessage>();
+        reply->callback = [&order, i](TThreadMessage*) { order.push_back(i); };
+        endpoint.Post(std::move(reply));
+    }
+    endpoint.Post(std::make_unique<TThreadMessage>()); // unassigned callback
+
+    endpoint.TimerTick();
+    EXPECT_EQ(order, (std::vector<int>{1}));
+    EXPECT_EQ(endpoint.QueueSize(), 2u);
+    endpoint.TimerTick();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    endpoint.TimerTick();
+    EXPECT_EQ(endpoint.QueueSize(), 0u);
+    EXPECT_TRUE(endpoint.TimerActive());
+}
+
+TEST_F(RouterTest, CallbackThatPumpsEventsDoesNotSeeTheNextReplyHandled)
+{
+    TThreadManager router;
+    TVCLThread endpoint(&router, 1);
+    std::vector<int> order;
+    auto first = std::make_unique<TThreadMessage>();
+    first->callback = [&](TThreadMessage*) {
+        order.push_back(1);
+        PumpUntil([] { return false; }, 50);
+        order.push_back(10);
+    };
+    auto second = std::make_unique<TThreadMessage>();
+    second->callback = [&](TThreadMessage*) { order.push_back(2); };
+    endpoint.Post(std::move(first));
+    endpoint.Post(std::move(second));
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 10, 2}));
+}
+
+TEST_F(RouterTest, ThrowingCallbackIsReportedAndTheTimerKeepsRunning)
+{
+    TThreadManager router;
+    TVCLThread endpoint(&router, 1);
+    std::vector<std::string> errors;
+    endpoint.SetErrorSink([&](const std::string& text) { errors.push_back(text); });
+    bool secondRan = false;
+    auto first = std::make_unique<TThreadMessage>();
+    first->callback = [](TThreadMessage*) { throw std::runtime_error("callback failed"); };
+    auto second = std::make_unique<TThreadMessage>();
+    second->callback = [&](TThreadMessage*) { secondRan = true; };
+    endpoint.Post(std::move(first));
+    endpoint.Post(std::move(second));
+    ASSERT_TRUE(PumpUntil([&] { return secondRan; }));
+    EXPECT_EQ(errors, (std::vector<std::string>{"callback failed"}));
+    EXPECT_TRUE(endpoint.TimerActive());
+}
+
+TEST_F(RouterTest, EndpointNumbersAreTheSmallestFree)
+{
+    TThreadManager router;
+    auto first = std::make_unique<TVCLThread>(&router);
+    auto second = std::make_unique<TVCLThread>(&router);
+    EXPECT_EQ(first->Identifier(), TThreadIdentifier(3, 0));
+    EXPECT_EQ(second->Identifier(), TThreadIdentifier(3, 1));
+    first.reset();
+    TVCLThread third(&router);
+    EXPECT_EQ(third.Identifier(), TThreadIdentifier(3, 0));
+}
+
+TEST_F(RouterTest, StrayReplyIsToldApartBySequenceNumber)
+{
+    TThreadManager router([](TThreadManager& r) {
+        r.Register(std::make_unique<TestWorker>(&r, TThreadIdentifier(ThreadKind::File)));
+    });
+    auto endpoint = std::make_unique<TVCLThread>(&router);
+    TVCLThread* vcl = endpoint.get();
+    router.Register(std::move(endpoint));
+
+    // A waiter gives up on its first request; the late reply must not be
+    // taken as the answer to its second one.
+    std::uint64_t waitingFor = 0;
+    std::vector<std::uint64_t> accepted;
+    auto handler = [&](TThreadMessage* reply) {
+        if (reply->Sequence() == waitingFor)
+            accepted.push_back(reply->Sequence());
+    };
+    auto stale = std::make_unique<TFileMessage>(TFileMessage::Read);
+    const std::uint64_t staleSequence = stale->Sequence();
+    auto fresh = std::make_unique<TFileMessage>(TFileMessage::Read);
+    waitingFor = fresh->Sequence();
+    vcl->Request(std::move(stale), handler);
+    vcl->Request(std::move(fresh), handler);
+    ASSERT_TRUE(PumpUntil([&] { return !accepted.empty(); }));
+    PumpUntil([&] { return vcl->QueueSize() == 0 && router.QueueSize() == 0; });
+    EXPECT_EQ(accepted, (std::vector<std::uint64_t>{waitingFor}));
+    EXPECT_NE(staleSequence, waitingFor);
+}

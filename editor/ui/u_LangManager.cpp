@@ -1,0 +1,84 @@
+#include "u_LangManager.h"
+
+#include "ProgramDirectory.h"
+
+#include <QFile>
+
+#include <SimpleIni.h>
+
+#include <algorithm>
+
+TlangManager* langManager = nullptr;
+
+LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent) {}
+
+void LanguageDispatcher::SetActiveLanguage(int language)
+{
+    if (language < 1 || language > count_ || language == active_)
+        return;
+    active_ = language;
+    emit languageChanged(active_);
+}
+
+void LanguageDispatcher::SetLanguageCount(int count)
+{
+    count_ = std::clamp(count, 1, TextTable::LanguageCount);
+    if (active_ > count_)
+        SetActiveLanguage(1);
+}
+
+QStringList LanguageDispatcher::LanguageNames() const
+{
+    static const QStringList names = {QStringLiteral("English"), QStringLiteral("Українська"),
+                                      QStringLiteral("Polski"), QStringLiteral("Русский")};
+    return names.mid(0, count_);
+}
+
+TlangManager::TlangManager(const QString& programDirectory, QObject* parent)
+    : QObject(parent), langDispatcher(new LanguageDispatcher(this))
+{
+    FillModuleTable(siLang1);
+    DataModuleCreate(programDirectory);
+    if (!langManager)
+        langManager = this;
+}
+
+TlangManager::~TlangManager()
+{
+    if (langManager == this)
+        langManager = nullptr;
+}
+
+void TlangManager::DataModuleCreate(const QString& programDirectory)
+{
+    CSimpleIniA ini;
+    ini.SetUnicode(true);
+    const QByteArray iniPath = ProgramFile(programDirectory, QStringLiteral(".ini")).toUtf8();
+    long count = TextTable::LanguageCount;
+    if (ini.LoadFile(iniPath.constData()) >= 0)
+        count = ini.GetLongValue("Languages", "Count", TextTable::LanguageCount);
+    langDispatcher->SetLanguageCount(static_cast<int>(std::clamp<long>(count, 1, TextTable::LanguageCount)));
+}
+
+QString TlangManager::Text(std::string_view key) const
+{
+    return siLang1.Text(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
+                        langDispatcher->ActiveLanguage());
+}
+
+QString LangText(std::string_view key)
+{
+    if (langManager)
+        return langManager->Text(key);
+    static const TextTable builtIn = [] {
+        TextTable table;
+        TlangManager::FillModuleTable(table);
+        return table;
+    }();
+    return builtIn.Text(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), 1);
+}
+
+std::string LangTextUtf8(std::string_view key)
+{
+    return LangText(key).toStdString();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "TextTable.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+
+// The one language switch of the program. Forms and frames linked to it
+// re-apply their texts when the language changes.
+class LanguageDispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LanguageDispatcher(QObject* parent = nullptr);
+
+    // 1 English, 2 Ukrainian, 3 Polish, 4 Russian.
+    int ActiveLanguage() const { return active_; }
+    void SetActiveLanguage(int language);
+
+    int LanguageCount() const { return count_; }
+    // Clamped to 1..TextTable::LanguageCount.
+    void SetLanguageCount(int count);
+
+    // Names of the offered languages, in order.
+    QStringList LanguageNames() const;
+
+signals:
+    void languageChanged(int language);
+
+private:
+    int active_ = 1;
+    int count_ = TextTable::LanguageCount;
+};
+
+// The language data module: the dispatcher and the text table of the code
+// that is not a form (worker threads, model, code generator, element names,
+// the caption of a new page, the undo captions).
+class TlangManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Reads the language count from "<program>.ini" [Languages] Count and
+    // loads "<program>.sil" from the given folder when it exists.
+    explicit TlangManager(const QString& programDirectory, QObject* parent = nullptr);
+    ~TlangManager() override;
+
+    LanguageDispatcher* langDispatcher;
+    TextTable siLang1;
+
+    // The text of a key in the active language.
+    QString Text(std::string_view key) const;
+
+    // The built-in table of the module (English and the translated cells).
+    static void FillModuleTable(TextTable& table);
+
+private:
+    void DataModuleCreate(const QString& programDirectory);
+};
+
+// The module instance; null until the program creates it.
+extern TlangManager* langManager;
+
+// The text of a key of the module's table in the active language; English
+// from the built-in table when no module exists (tests, tools).
+QString LangText(std::string_view key);
+std::string LangTextUtf8(std::string_view key);
