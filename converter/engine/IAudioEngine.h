@@ -120,9 +120,11 @@ public:
   // Which audio stream of a file to use; -1 (the start value) = the best one.
   virtual void SetStreamIndex(int index) = 0;
 
-  // Format set-up. Writer: the output format. VOX, G.723 and G.726 also
-  // configure the reader for headerless input; SetRawInputFormat is for the
-  // reader only.
+  // Format set-up. Writer: the output format; each setter replaces the last.
+  // Reader: SetVoxFormat, SetG723Format, SetG726Format and SetRawInputFormat
+  // each record the parameters of their own kind of headerless input (known
+  // by its extension); they do not replace one another, and all four are set
+  // before every conversion.
   virtual void ClearFormat() = 0;  // unconfigured: the next Create fails
   virtual void SetWavFormat(int sampleRate, int channels, int bits) = 0;
   virtual void SetRawInputFormat(RawCoding coding, int sampleRate, int channels, int bits) = 0;
