@@ -1,0 +1,229 @@
+#include "device_conf.h"
+
+#include "u_Log.h"
+#include "u_XmlNumbers.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+
+#include <cstring>
+#include <set>
+
+namespace {
+bool IsItem(pugi::xml_node node, const char* tag)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), tag) == 0;
+}
+
+QByteArray Utf8(const QString& text)
+{
+    return text.toUtf8();
+}
+
+class ByteArrayWriter : public pugi::xml_writer
+{
+  public:
+    QByteArray bytes;
+    void write(const void* data, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), qsizetype(size));
+    }
+};
+} // namespace
+
+pugi::xml_node TDeviceNode::Child(const char* tag) const
+{
+    if (!node_)
+        return {};
+    pugi::xml_node node = node_;
+    if (pugi::xml_node child = node.child(tag))
+        return child;
+    pugi::xml_node created = node.append_child(tag);
+    if (!created)
+        throw TDeviceConfError(std::string("Unable to create the element \"") + tag + "\" under \"" +
+                               node_.name() + "\"");
+    return created;
+}
+
+QString TDeviceNode::Attribute(const char* name) const
+{
+    return QString::fromUtf8(node_.attribute(name).value());
+}
+
+void TDeviceNode::SetAttribute(const char* name, const QString& value) const
+{
+    RequireNode("write an attribute");
+    pugi::xml_node node = node_;
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute)
+        attribute = node.append_attribute(name);
+    attribute.set_value(Utf8(value).constData());
+}
+
+void TDeviceNode::RequireNode(const char* operation) const
+{
+    if (!node_)
+        throw TDeviceConfError(std::string("Unable to ") + operation +
+                               " without a device description element");
+}
+
+template <class TItem> int TDeviceCollection<TItem>::Count() const
+{
+    int count = 0;
+    for (pugi::xml_node child : node_.children())
+        if (IsItem(child, TItem::Tag))
+            ++count;
+    return count;
+}
+
+template <class TItem> TItem TDeviceCollection<TItem>::Item(int index) const
+{
+    int position = 0;
+    if (index >= 0)
+        for (pugi::xml_node child : node_.children())
+            if (IsItem(child, TItem::Tag) && position++ == index)
+                return TItem(child);
+    throw std::out_of_range(std::string("No \"") + TItem::Tag + "\" with index " + std::to_string(index));
+}
+
+template <class TItem> TItem TDeviceCollection<TItem>::Add() const
+{
+    RequireNode("add an item");
+    pugi::xml_node node = node_;
+    return TItem(node.append_child(TItem::Tag));
+}
+
+template <class TItem> TItem TDeviceCollection<TItem>::Insert(int index) const
+{
+    RequireNode("insert an item");
+    if (index == Count())
+        return Add();
+    pugi::xml_node node = node_;
+    return TItem(node.insert_child_before(TItem::Tag, Item(index).Node()));
+}
+
+template <class TItem> void TDeviceCollection<TItem>::Delete(int index) const
+{
+    pugi::xml_node node = node_;
+    node.remove_child(Item(index).Node());
+}
+
+template <class TItem> void TDeviceCollection<TItem>::Clear() const
+{
+    pugi::xml_node node = node_;
+    for (pugi::xml_node child = node.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (IsItem(child, TItem::Tag))
+            node.remove_child(child);
+        child = next;
+    }
+}
+
+template class TDeviceCollection<IDevicePin>;
+template class TDeviceCollection<IDeviceFeature>;
+template class TDeviceCollection<IDevice>;
+
+int IDevicePin::Get_Number() const
+{
+    return ParseInt32(node_.attribute("number").value()).value_or(0);
+}
+
+void IDevicePin::Set_Number(int number) const
+{
+    SetAttribute("number", QString::number(number));
+}
+
+QString IDevicePin::VariableName() const
+{
+    return Get_Name() + QString::number(Get_Number());
+}
+
+int IDevice::Get_Id() const
+{
+    return ParseInt32(node_.attribute("id").value()).value_or(-1);
+}
+
+bool IDevice::HasValidId() const
+{
+    return ParseInt32(node_.attribute("id").value()).has_value();
+}
+
+void IDevice::Set_Id(int id) const
+{
+    SetAttribute("id", QString::number(id));
+}
+
+QString IDevice::Get_Name() const
+{
+    return QString::fromUtf8(Child("name").text().get());
+}
+
+void IDevice::Set_Name(const QString& name) const
+{
+    RequireNode("name a device");
+    Child("name").text().set(Utf8(name).constData());
+}
+
+IDevice IDevices::FindById(int id) const
+{
+    for (pugi::xml_node child : node_.children()) {
+        const IDevice device(child);
+        if (IsItem(child, IDevice::Tag) && device.HasValidId() && device.Get_Id() == id)
+            return device;
+    }
+    return {};
+}
+
+int IDevices::NewDeviceId() const
+{
+    std::set<int> used;
+    for (pugi::xml_node child : node_.children())
+        if (IsItem(child, IDevice::Tag) && IDevice(child).HasValidId())
+            used.insert(IDevice(child).Get_Id());
+    int id = 1;
+    while (used.count(id))
+        ++id;
+    return id;
+}
+
+IDevices DevicesOfDocument(pugi::xml_document& document, TLog* log)
+{
+    pugi::xml_node root = document.document_element();
+    if (!root)
+        root = document.append_child("devices");
+    if (std::strcmp(root.name(), "devices") != 0)
+        throw TDeviceConfError(std::string("The device description has the root \"") + root.name() +
+                               "\" instead of \"devices\"");
+    if (log) {
+        for (pugi::xml_node child : root.children()) {
+            if (!IsItem(child, IDevice::Tag) || IDevice(child).HasValidId())
+                continue;
+            // Read without the automatic creation: logging must not change the document.
+            log->Write(std::string("Device \"") + child.child("name").text().get() +
+                       "\" has no valid id (\"" + child.attribute("id").value() +
+                       "\"); no diagram can use it");
+        }
+    }
+    return IDevices(root);
+}
+
+bool DeviceHasFeature(const IDevice& device, const QString& feature)
+{
+    if (device.IsNull())
+        return false;
+    const IDeviceFeatures features = device.Get_Features();
+    for (int i = 0, count = features.Count(); i < count; ++i)
+        if (features.Get_Feature(i).Get_Name() == feature)
+            return true;
+    return false;
+}
+
+void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)
+{
+    ByteArrayWriter writer;
+    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writer.bytes) != writer.bytes.size() || !file.commit())
+        throw TDeviceConfError("Unable to write the device description \"" + path.toStdString() +
+                               "\": " + file.errorString().toStdString());
+}
