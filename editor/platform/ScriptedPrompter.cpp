@@ -47,3 +47,9 @@ QString ScriptedPrompter::SaveFileName(const QString& caption, const QString&, c
     prompts_.push_back({PromptKind::Confirmation, caption, QStringLiteral("save file")});
     return NextFileName();
 }
+
+QString ScriptedPrompter::ButtonText(PromptButton button) const
+{
+    const auto it = buttonTexts_.find(button);
+    return it == buttonTexts_.end() ? QString() : it->second;
+}

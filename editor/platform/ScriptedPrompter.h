@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 
 // A prompter for tests: records every prompt and answers from a script.
 // Questions without a scripted answer get their default button; file dialogs
@@ -31,7 +32,9 @@ public:
     QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
                          const QString& suggestedName) override;
-    void SetButtonText(PromptButton, const QString&) override {}
+    void SetButtonText(PromptButton button, const QString& text) override { buttonTexts_[button] = text; }
+    // The caption last set for a button ("" when none was set).
+    QString ButtonText(PromptButton button) const;
 
 private:
     QString NextFileName();
@@ -39,4 +42,5 @@ private:
     std::deque<Prompt> prompts_;
     std::deque<PromptButton> answers_;
     std::deque<QString> fileNames_;
+    std::map<PromptButton, QString> buttonTexts_;
 };

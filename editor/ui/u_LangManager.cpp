@@ -2,8 +2,6 @@
 
 #include "ProgramDirectory.h"
 
-#include <QFile>
-
 #include <SimpleIni.h>
 
 #include <algorithm>
@@ -14,10 +12,10 @@ LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent) {}
 
 void LanguageDispatcher::SetActiveLanguage(int language)
 {
-    if (language < 1 || language > count_ || language == active_)
+    if (language < 1 || language > count_ || language == active_.load())
         return;
-    active_ = language;
-    emit languageChanged(active_);
+    active_.store(language);
+    emit languageChanged(language);
 }
 
 void LanguageDispatcher::SetLanguageCount(int count)
@@ -58,6 +56,14 @@ void TlangManager::DataModuleCreate(const QString& programDirectory)
     if (ini.LoadFile(iniPath.constData()) >= 0)
         count = ini.GetLongValue("Languages", "Count", TextTable::LanguageCount);
     langDispatcher->SetLanguageCount(static_cast<int>(std::clamp<long>(count, 1, TextTable::LanguageCount)));
+
+    // The translation file replaces built-in cells; the language names and
+    // their number stay the built-in ones and the settings file's count.
+    TranslationFile translations;
+    if (translations.Load(ProgramFile(programDirectory, QStringLiteral(".sil")))) {
+        translations.ApplyTo(QString::fromLatin1(TableName), siLang1);
+        langDispatcher->SetTranslations(std::move(translations));
+    }
 }
 
 QString TlangManager::Text(std::string_view key) const

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "TextTable.h"
+#include "TranslationFile.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <string>
+#include <utility>
 #include <string_view>
 
 // The one language switch of the program. Forms and frames linked to it
@@ -17,8 +20,9 @@ class LanguageDispatcher : public QObject
 public:
     explicit LanguageDispatcher(QObject* parent = nullptr);
 
-    // 1 English, 2 Ukrainian, 3 Polish, 4 Russian.
-    int ActiveLanguage() const { return active_; }
+    // 1 English, 2 Ukrainian, 3 Polish, 4 Russian. Read by worker threads
+    // when they look texts up, so it is atomic; it is set on the main thread.
+    int ActiveLanguage() const { return active_.load(); }
     void SetActiveLanguage(int language);
 
     int LanguageCount() const { return count_; }
@@ -28,12 +32,19 @@ public:
     // Names of the offered languages, in order.
     QStringList LanguageNames() const;
 
+    // The translations loaded from the translation file. Every table linked
+    // to the dispatcher takes its entries from here (form tables when their
+    // form is created, so later forms get them too).
+    const TranslationFile& Translations() const { return translations_; }
+    void SetTranslations(TranslationFile translations) { translations_ = std::move(translations); }
+
 signals:
     void languageChanged(int language);
 
 private:
-    int active_ = 1;
+    std::atomic<int> active_{1};
     int count_ = TextTable::LanguageCount;
+    TranslationFile translations_;
 };
 
 // The language data module: the dispatcher and the text table of the code
@@ -47,6 +58,9 @@ public:
     // loads "<program>.sil" from the given folder when it exists.
     explicit TlangManager(const QString& programDirectory, QObject* parent = nullptr);
     ~TlangManager() override;
+
+    // The name of the module's table in the translation file.
+    static constexpr const char* TableName = "langManager";
 
     LanguageDispatcher* langDispatcher;
     TextTable siLang1;

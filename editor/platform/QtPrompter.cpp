@@ -1,0 +1,135 @@
+#include "QtPrompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+
+namespace {
+
+QMessageBox::Icon IconOf(PromptKind kind)
+{
+    switch (kind) {
+    case PromptKind::Information:
+        return QMessageBox::Information;
+    case PromptKind::Warning:
+        return QMessageBox::Warning;
+    case PromptKind::Error:
+        return QMessageBox::Critical;
+    case PromptKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton StandardOf(PromptButton button)
+{
+    switch (button) {
+    case PromptButton::Ok:
+        return QMessageBox::Ok;
+    case PromptButton::Cancel:
+        return QMessageBox::Cancel;
+    case PromptButton::Yes:
+        return QMessageBox::Yes;
+    case PromptButton::No:
+        return QMessageBox::No;
+    case PromptButton::Abort:
+        return QMessageBox::Abort;
+    case PromptButton::Retry:
+        return QMessageBox::Retry;
+    case PromptButton::Ignore:
+        return QMessageBox::Ignore;
+    case PromptButton::NoToAll:
+        return QMessageBox::NoToAll;
+    case PromptButton::YesToAll:
+        return QMessageBox::YesToAll;
+    case PromptButton::Help:
+        return QMessageBox::Help;
+    case PromptButton::All:
+    case PromptButton::None:
+        break;
+    }
+    return QMessageBox::NoButton;
+}
+
+QString DefaultText(PromptButton button)
+{
+    // Qt has no standard "All" button.
+    return button == PromptButton::All ? QStringLiteral("All") : QString();
+}
+
+} // namespace
+
+PromptButton QtPrompter::Ask(PromptKind kind, const QString& caption, const QString& text,
+                             const QList<PromptButton>& buttons, PromptButton defaultButton)
+{
+    QMessageBox box(IconOf(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::map<QAbstractButton*, PromptButton> chosen;
+    const QList<PromptButton> offered = buttons.isEmpty() ? QList<PromptButton>{PromptButton::Ok} : buttons;
+    for (PromptButton button : offered) {
+        QPushButton* widget = nullptr;
+        if (const QMessageBox::StandardButton standard = StandardOf(button);
+            standard != QMessageBox::NoButton)
+            widget = box.addButton(standard);
+        else if (button == PromptButton::All)
+            widget = box.addButton(DefaultText(button), QMessageBox::AcceptRole);
+        if (!widget)
+            continue;
+        if (const auto custom = buttonTexts_.find(button); custom != buttonTexts_.end())
+            widget->setText(custom->second);
+        chosen[widget] = button;
+        if (button == defaultButton)
+            box.setDefaultButton(widget);
+    }
+    box.exec();
+    if (const auto it = chosen.find(box.clickedButton()); it != chosen.end())
+        return it->second;
+    return offered.contains(PromptButton::Cancel) ? PromptButton::Cancel : PromptButton::None;
+}
+
+void QtPrompter::Show(PromptKind kind, const QString& caption, const QString& text)
+{
+    Ask(kind, caption, text, {PromptButton::Ok}, PromptButton::Ok);
+}
+
+QString QtPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, directory,
+                                        ToQtFileFilter(filter));
+}
+
+QString QtPrompter::SaveFileName(const QString& caption, const QString& directory, const QString& filter,
+                                 const QString& suggestedName)
+{
+    const QString start = suggestedName.isEmpty() ? directory : QDir(directory).filePath(suggestedName);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, ToQtFileFilter(filter));
+}
+
+void QtPrompter::SetButtonText(PromptButton button, const QString& text)
+{
+    if (text.isEmpty())
+        buttonTexts_.erase(button);
+    else
+        buttonTexts_[button] = text;
+}
+
+QString ToQtFileFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns =
+            parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        if (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')')))
+            filters << description;
+        else
+            filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}

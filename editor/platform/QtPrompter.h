@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Prompter.h"
+
+#include <map>
+
+// The prompter of the running program: QMessageBox and QFileDialog, modal to
+// the active window. Button captions set through SetButtonText replace Qt's
+// own texts until they are set again (an empty text restores Qt's caption).
+class QtPrompter final : public IPrompter
+{
+  public:
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text,
+                     const QList<PromptButton>& buttons, PromptButton defaultButton) override;
+    void Show(PromptKind kind, const QString& caption, const QString& text) override;
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
+                         const QString& suggestedName) override;
+    void SetButtonText(PromptButton button, const QString& text) override;
+
+  private:
+    std::map<PromptButton, QString> buttonTexts_;
+};
+
+// Turns a filter written as "description|patterns|description|patterns"
+// (patterns separated by ";") into Qt's "description (patterns);;..." form.
+// A description that already shows its patterns in brackets is kept as it
+// is. A filter without "|" is returned unchanged.
+QString ToQtFileFilter(const QString& filter);
