@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -92,7 +93,16 @@ void FormLanguage::Apply(int language)
     ApplyTo(form_);
     for (QObject* child : form_->findChildren<QObject*>())
         ApplyTo(child);
-    emit applied(language);
+    // Apply runs inside the dispatcher's signal: a failing handler of this
+    // form must neither cross the event loop nor keep the other forms from
+    // switching.
+    try {
+        emit applied(language);
+    } catch (const std::exception& error) {
+        Show(PromptKind::Error, QString::fromUtf8(error.what()));
+    } catch (...) {
+        Show(PromptKind::Error, QStringLiteral("Unknown error while switching the language"));
+    }
 }
 
 void FormLanguage::ApplyTo(QObject* object)

@@ -24,7 +24,7 @@ const Row moduleRows[] = {
      "Змінна з рухомою комою з індексом %d не ініціалізована!", "Zmienna zmiennoprzecinkowa o indeksie %d nie jest zainicjowana!",
      "Переменная с плавающей точкой с индексом %d не инициализирована!"}},
     {"IDS_4", {"Timer with index %d is not initialized!",
-     "Таймер з індексом %d не ініціалізовано!", "Timer o indeksie %d nie jest zainicjowany!",
+     "Таймер з індексом %d не ініціалізований!", "Timer o indeksie %d nie jest zainicjowany!",
      "Таймер с индексом %d не инициализирован!"}},
     {"IDS_5", {"No name",
      "Без назви", "Bez nazwy",

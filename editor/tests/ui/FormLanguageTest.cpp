@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -169,6 +170,24 @@ TEST(FormLanguage, MessageBoxesTakeTheFormsCaptions)
     EXPECT_EQ(prompter.Prompts().back().caption, "Error");
     EXPECT_EQ(prompter.ButtonText(PromptButton::Yes), "Yes");
     EXPECT_EQ(prompter.ButtonText(PromptButton::Ok), "OK");
+}
+
+TEST(FormLanguage, FailingHandlerIsReportedAndOtherFormsStillSwitch)
+{
+    LanguageDispatcher dispatcher;
+    TestForm failing;
+    TestForm other;
+    auto* failingLang = new FormLanguage(failing.form.get(), TestTable(), &dispatcher);
+    new FormLanguage(other.form.get(), TestTable(), &dispatcher);
+    QObject::connect(failingLang, &FormLanguage::applied, [](int) { throw std::runtime_error("no list items"); });
+    ScriptedPrompter prompter;
+    PrompterGuard guard(prompter);
+
+    dispatcher.SetActiveLanguage(2);
+    EXPECT_EQ(other.Texts(), ukrainian);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
+    EXPECT_EQ(prompter.Prompts().front().text, "no list items");
 }
 
 TEST(FormLanguage, BinderEndsWithItsForm)
