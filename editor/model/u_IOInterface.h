@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawSurface.h"
 #include "u_Log.h"
 
 #include <pugixml.hpp>
@@ -13,12 +14,17 @@ class QRect;
 // XML element, in two forms: the symbol form (an element symbol file) and the
 // scheme form (inside a diagram file). A null node is a legal argument to the
 // readers; each reader says what it does with one.
+//
+// Painting goes through a DrawSurface; the QPainter overload paints through a
+// QPainterSurface on that painter. Objects that draw nothing keep the empty
+// default.
 class TIOInterface
 {
 public:
     virtual ~TIOInterface() = default;
 
-    virtual void Paint(QPainter& canvas, const QRect& rect) = 0;
+    virtual void Paint(DrawSurface& canvas, const QRect& rect);
+    virtual void Paint(QPainter& canvas, const QRect& rect);
     virtual void LoadSymbol(pugi::xml_node element) = 0;
     virtual void SaveSymbol(pugi::xml_node element) = 0;
     virtual void LoadFromScheme(pugi::xml_node element) = 0;

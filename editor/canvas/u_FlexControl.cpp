@@ -1,0 +1,173 @@
+#include "u_FlexControl.h"
+
+#include "KsConvert.h"
+#include "u_FlexDocument.h"
+
+TFlexControl::~TFlexControl() = default;
+
+void TFlexControl::InitializeControl()
+{
+    props_.Clear();
+    CreateProperties();
+    ControlCreate();
+}
+
+void TFlexControl::CreateProperties()
+{
+    name_ = &props_.Create<TStrProp>(QStringLiteral("Name"));
+    left_ = &props_.Create<TIntProp>(QStringLiteral("Left"));
+    top_ = &props_.Create<TIntProp>(QStringLiteral("Top"));
+    width_ = &props_.Create<TIntProp>(QStringLiteral("Width"));
+    height_ = &props_.Create<TIntProp>(QStringLiteral("Height"));
+    hint_ = &props_.Create<TStrProp>(QStringLiteral("Hint"));
+    showHint_ = &props_.Create<TBoolProp>(QStringLiteral("ShowHint"));
+    tag_ = &props_.Create<TIntProp>(QStringLiteral("Tag"));
+    transparency_ = &props_.Create<TIntProp>(QStringLiteral("Transparency"));
+    visible_ = &props_.Create<TBoolProp>(QStringLiteral("Visible"), true);
+    selectable_ = &props_.Create<TBoolProp>(QStringLiteral("Selectable"), true);
+}
+
+void TFlexControl::ControlCreate() {}
+
+void TFlexControl::PropChanged(TFlexProp&) {}
+
+void TFlexControl::CopyControlFrom(const TFlexControl& source)
+{
+    for (int i = 0; i < source.props_.Count(); ++i) {
+        const TFlexProp& from = source.props_.At(i);
+        if (TFlexProp* to = props_.Find(from.Name()))
+            to->SetText(from.GetText());
+    }
+}
+
+QPoint TFlexControl::GetDefaultLinkPoint(int) const
+{
+    return QPoint();
+}
+
+QPoint TFlexControl::LinkPointPos(int index) const
+{
+    const QPoint p = GetDefaultLinkPoint(index);
+    return QPoint(Left() + p.x(), Top() + p.y());
+}
+
+void TFlexControl::Paint(DrawSurface&, const QRect&) {}
+
+bool TFlexControl::IsPointInside(int x, int y) const
+{
+    if (!owner_)
+        return false;
+    return DocRect().contains(owner_->ClientToDoc(QPoint(x, y)));
+}
+
+void TFlexControl::PropChanging(TFlexProp& prop)
+{
+    if (owner_)
+        owner_->NotifyPropChanging(*this, prop);
+}
+
+void TFlexControl::PropChangedNotify(TFlexProp& prop)
+{
+    PropChanged(prop);
+    if (owner_)
+        owner_->ControlPropChanged(*this, prop);
+}
+
+TFlexControlState TFlexControl::SaveState() const
+{
+    TFlexControlState state;
+    state.className = ClassName();
+    state.id = id_;
+    for (int i = 0; i < props_.Count(); ++i)
+        state.props.emplace_back(props_.At(i).Name(), props_.At(i).GetText());
+    return state;
+}
+
+void TFlexControl::LoadState(const TFlexControlState& state)
+{
+    id_ = state.id;
+    for (const auto& [name, text] : state.props)
+        if (TFlexProp* prop = props_.Find(name))
+            prop->SetText(text);
+}
+
+namespace {
+
+QString Escape(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString Unescape(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
+    }
+    return out;
+}
+
+} // namespace
+
+QString StateToText(const TFlexControlState& state)
+{
+    QString name;
+    for (const auto& [prop, value] : state.props)
+        if (prop == u"Name")
+            name = value;
+    QString text = QStringLiteral("object ") + Escape(name) + QStringLiteral(": ") + state.className + u'\n';
+    text += QStringLiteral("  ID = ") + QString::number(state.id) + u'\n';
+    for (const auto& [prop, value] : state.props)
+        text += QStringLiteral("  ") + prop + QStringLiteral(" = ") + Escape(value) + u'\n';
+    text += QStringLiteral("end\n");
+    return text;
+}
+
+TFlexControlState StateFromText(const QString& text)
+{
+    const QStringList lines = text.split(u'\n');
+    const auto fail = [] { throw ConversionError("malformed control record"); };
+    if (lines.isEmpty() || !lines[0].startsWith(QStringLiteral("object ")))
+        fail();
+    const qsizetype colon = lines[0].lastIndexOf(u':');
+    if (colon < 2)
+        fail();
+    TFlexControlState state;
+    state.className = lines[0].mid(colon + 1).trimmed();
+    bool ended = false;
+    for (qsizetype i = 1; i < lines.size() && !ended; ++i) {
+        const QString& line = lines[i];
+        if (line == u"end") {
+            ended = true;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QStringLiteral(" = "));
+        if (!line.startsWith(QStringLiteral("  ")) || eq < 0)
+            fail();
+        const QString prop = line.mid(2, eq - 2);
+        const QString value = Unescape(line.mid(eq + 3));
+        if (prop == u"ID")
+            state.id = StrToUInt32(value);
+        else
+            state.props.emplace_back(prop, value);
+    }
+    if (!ended)
+        fail();
+    return state;
+}

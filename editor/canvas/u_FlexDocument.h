@@ -1,0 +1,110 @@
+#pragma once
+
+#include "u_FlexControl.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DrawSurface;
+
+// Told before every property change of a control on the document, while the
+// old value can still be read; the undo history implements it.
+class IFlexHistory
+{
+public:
+    virtual ~IFlexHistory() = default;
+    virtual void PropChanging(TFlexControl& control, const TFlexProp& prop) = 0;
+};
+
+// The canvas document: owns its controls in one explicit z-order (index 0 at
+// the back; this is also the file order), gives them stable ids, and maps
+// document units (1000 to a pixel at 100 %) to client pixels at a zoom in
+// percent, truncating toward zero.
+class TFlexDocument
+{
+public:
+    static constexpr uint32_t MaxId = 0x7FFFFFFF;
+
+    TFlexDocument() = default;
+    virtual ~TFlexDocument();
+    TFlexDocument(const TFlexDocument&) = delete;
+    TFlexDocument& operator=(const TFlexDocument&) = delete;
+
+    // Takes the control at the front. A control without an id gets a fresh
+    // one; an id it already has (read from a file) is kept.
+    TFlexControl* Add(std::unique_ptr<TFlexControl> control);
+    // Takes the control at z-index (clamped to the list).
+    TFlexControl* Insert(int index, std::unique_ptr<TFlexControl> control);
+    // Gives the control back to the caller; none when it is not on this document.
+    std::unique_ptr<TFlexControl> Take(TFlexControl* control);
+    void Clear();
+
+    int Count() const { return int(controls_.size()); }
+    TFlexControl* At(int index) const { return controls_[size_t(index)].get(); }
+    int IndexOf(const TFlexControl* control) const;
+    std::vector<TFlexControl*> Controls() const;
+    void SendToBack(TFlexControl* control);
+    void BringToFront(TFlexControl* control);
+
+    TFlexControl* FindControlById(uint32_t id) const;
+    // Above every id in use, and below 2^31; when that range is used up, the
+    // smallest id not in use.
+    uint32_t AllocateId() const;
+
+    // Re-creation by class name: the factory (none here) and a control made
+    // from a saved state, with its id and properties, at a z-index.
+    virtual std::unique_ptr<TFlexControl> CreateControl(const QString& className);
+    TFlexControl* RecreateControl(const TFlexControlState& state, int index = -1);
+
+    // Geometry in document units.
+    int32_t DocWidth() const { return docWidth_; }
+    int32_t DocHeight() const { return docHeight_; }
+    virtual void SetDocWidth(int32_t width) { docWidth_ = width; }
+    virtual void SetDocHeight(int32_t height) { docHeight_ = height; }
+    int32_t GridHOffset() const { return gridHOffset_; }
+    void SetGridHOffset(int32_t offset) { gridHOffset_ = offset; }
+    int32_t GridWidth() const { return gridWidth_; }
+    int32_t GridHeight() const { return gridHeight_; }
+    void SetGridSize(int32_t width, int32_t height);
+
+    // Zoom in percent (at least 1) and the client pixel of the document origin.
+    int Scale() const { return scale_; }
+    void SetScale(int percent) { scale_ = percent < 1 ? 1 : percent; }
+    QPoint Origin() const { return origin_; }
+    void SetOrigin(QPoint origin) { origin_ = origin; }
+
+    // Lengths: document units to pixels and back, truncating.
+    int ScaleValue(int64_t value) const;
+    int UnScaleValue(int64_t pixels) const;
+    QPoint DocToClient(QPoint point) const;
+    QRect DocToClient(const QRect& rect) const;
+    QPoint ClientToDoc(QPoint point) const;
+
+    // Paints every visible control in z-order into its client rectangle.
+    void Paint(DrawSurface& canvas);
+
+    IFlexHistory* History() const { return history_; }
+    void SetHistory(IFlexHistory* history) { history_ = history; }
+
+protected:
+    // After a control's own PropChanged.
+    virtual void ControlPropChanged(TFlexControl& control, TFlexProp& prop);
+
+private:
+    friend class TFlexControl;
+    void NotifyPropChanging(TFlexControl& control, TFlexProp& prop);
+
+    std::vector<std::unique_ptr<TFlexControl>> controls_;
+    IFlexHistory* history_ = nullptr;
+    int32_t docWidth_ = 0;
+    int32_t docHeight_ = 0;
+    int32_t gridHOffset_ = 0;
+    int32_t gridWidth_ = 100000;
+    int32_t gridHeight_ = 100000;
+    int scale_ = 100;
+    QPoint origin_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <stdexcept>
+#include <string>
+
+// Raised when XML text cannot be read; what() says where and why.
+class XmlParseError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses a whole XML file into the document, replacing its content. A file
+// that declares an 8-bit encoding (windows-1251, ...) is converted to UTF-8
+// first. Text nodes that hold only white space are dropped.
+void LoadXml(pugi::xml_document& document, const QByteArray& bytes);
+
+// The document or element as UTF-8 text: one tab per indent level; for a
+// document with the XML declaration, for an element without.
+std::string XmlToString(const pugi::xml_document& document);
+std::string XmlToString(pugi::xml_node node);
+
+// True when the text is a valid XML element or attribute name (no colon).
+bool IsValidXmlName(const QString& name);
+
+// Appends a child element; a null node when the parent is null or the name is
+// not a valid XML name.
+pugi::xml_node AppendChild(pugi::xml_node parent, const QString& name);
+
+QString NodeName(pugi::xml_node node);
+// The attribute's value; empty when absent.
+QString Attr(pugi::xml_node node, const char* name);
+bool HasAttr(pugi::xml_node node, const char* name);
+// Sets the attribute, appending it after the existing ones when new.
+void SetAttr(pugi::xml_node node, const char* name, const QString& value);
+void SetAttr(pugi::xml_node node, const char* name, long long value);
+
+// All text below the node (its own and its descendants'), joined in order.
+QString NodeText(pugi::xml_node node);
+// Replaces the node's children with one text node (none for an empty text).
+void SetNodeText(pugi::xml_node node, const QString& text);
