@@ -1,0 +1,161 @@
+#include "u_TerminalProgrammer.h"
+
+#include "u_ComPort.h"
+#include "u_LangManager.h"
+#include "u_Log.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+char FoldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::string TrimLine(const std::string& line)
+{
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    auto begin = std::find_if_not(line.begin(), line.end(), blank);
+    auto end = std::find_if_not(line.rbegin(), std::make_reverse_iterator(begin), blank).base();
+    return std::string(begin, end);
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& pattern)
+{
+    if (pattern.size() > text.size())
+        return false;
+    return std::equal(pattern.begin(), pattern.end(), text.end() - std::ptrdiff_t(pattern.size()),
+                      [](char a, char b) { return FoldCase(a) == FoldCase(b); });
+}
+
+void LinkDebug(TLog* log, const std::string& text)
+{
+    if (log)
+        log->Write(text);
+    else
+        qDebug().noquote() << QString::fromStdString(text);
+}
+
+TTerminalProgrammer::TTerminalProgrammer(TComPort* port, TLinkTiming timing, TLog* debug)
+    : port_(port), timing_(timing), debug_(debug)
+{
+}
+
+std::string TTerminalProgrammer::Program(const std::vector<std::string>& lines)
+{
+    completed_ = false;
+    if (!port_ || !port_->IsOpen())
+        return LangTextUtf8("IDS_9");
+
+    std::string transcript;
+    port_->SetTimeouts(0, 0);
+    port_->Purge(true, true);
+    try {
+        for (const std::string& line : lines) {
+            const std::string command = line + "\r";
+            Debug(LangTextUtf8("IDS_10") + command);
+            if (!SendLine(command, transcript))
+                return transcript;
+            if (!Pause(timing_.pauseAfterSend))
+                return transcript;
+            if (!WaitReply(command, transcript))
+                return transcript;
+            if (!Pause(timing_.pauseAfterReply))
+                return transcript;
+        }
+        completed_ = true;
+    } catch (const std::exception&) {
+        transcript += "\r\n Error executing commad in terminal programmer!";
+    }
+    return transcript;
+}
+
+bool TTerminalProgrammer::SendLine(const std::string& text, std::string& transcript)
+{
+    char echo[2];
+    for (char c : text) {
+        if (port_->StopRequested())
+            return false;
+        port_->Write(&c, 1);
+        const int expected = c == '\r' ? 2 : 1;
+        const int got = port_->Read(echo, expected, int(timing_.echoTimeout.count()));
+        if (got <= 0)
+            return false;
+        transcript.append(echo, std::size_t(got));
+    }
+    return true;
+}
+
+bool TTerminalProgrammer::WaitReply(const std::string& line, std::string& transcript)
+{
+    const std::string trimmed = TrimLine(line);
+    if (!trimmed.empty() && trimmed.front() == ':')
+        insideDefinition_ = true;
+    if (!trimmed.empty() && trimmed.back() == ';')
+        insideDefinition_ = false;
+    if (insideDefinition_) {
+        WaitPromptTwice("> ", int(timing_.definitionTimeout.count()), transcript);
+        return !port_->StopRequested();
+    }
+    return WaitPrompt("> ", int(timing_.promptTimeout.count()), transcript);
+}
+
+bool TTerminalProgrammer::WaitPrompt(const std::string& pattern, int timeoutMs, std::string& transcript)
+{
+    return WaitFor(pattern, timeoutMs, 1, transcript);
+}
+
+bool TTerminalProgrammer::WaitPromptTwice(const std::string& pattern, int timeoutMs, std::string& transcript)
+{
+    WaitFor(pattern, timeoutMs, 2, transcript);
+    return true;
+}
+
+bool TTerminalProgrammer::WaitFor(const std::string& pattern, int timeoutMs, int matchesNeeded,
+                                  std::string& transcript)
+{
+    std::string reply;
+    bool received = false;
+    int matches = 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<char> buffer;
+    while (Clock::now() < deadline && !port_->StopRequested()) {
+        const int waiting = port_->InQueue();
+        if (waiting > 0) {
+            received = true;
+            buffer.resize(std::size_t(waiting));
+            const int got = port_->Read(buffer.data(), waiting, int(timing_.promptRead.count()));
+            reply.append(buffer.data(), std::size_t(std::max(got, 0)));
+            if (EndsWithNoCase(reply, pattern) && ++matches >= matchesNeeded)
+                break;
+        }
+        std::this_thread::sleep_for(timing_.promptPoll);
+    }
+    transcript += reply;
+    return received;
+}
+
+bool TTerminalProgrammer::Pause(std::chrono::milliseconds duration) const
+{
+    const Clock::time_point end = Clock::now() + duration;
+    while (Clock::now() < end) {
+        if (port_->StopRequested())
+            return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
+    }
+    return !port_->StopRequested();
+}
+
+void TTerminalProgrammer::Debug(const std::string& text) const
+{
+    LinkDebug(debug_, text);
+}

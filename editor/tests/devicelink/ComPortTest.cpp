@@ -1,0 +1,296 @@
+#include "LinkTestSupport.h"
+#include "ScriptedPrompter.h"
+#include "u_ComPort.h"
+#include "u_PortConfigDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The device end of the pair, raw, as the test plays the device itself.
+class DeviceEnd
+{
+public:
+    explicit DeviceEnd(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
+    {
+        termios t{};
+        if (fd_ >= 0 && ::tcgetattr(fd_, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(fd_, TCSANOW, &t);
+        }
+    }
+    ~DeviceEnd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool Ok() const { return fd_ >= 0; }
+    void Send(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    std::string Receive(std::size_t count, int timeoutMs = 1000)
+    {
+        std::string got;
+        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (got.size() < count && Clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                char buffer[256];
+                ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, count - got.size()));
+                if (n > 0)
+                    got.append(buffer, std::size_t(n));
+            }
+        }
+        return got;
+    }
+
+private:
+    int fd_;
+};
+
+class ComPortTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(pair.Ready()) << "socat is needed for the pty pair"; }
+    PtyPair pair;
+};
+
+TEST_F(ComPortTest, OpenCloseAndModemLinesOnAPty)
+{
+    TComPort port(pair.ProgramSide());
+    EXPECT_FALSE(port.IsOpen());
+    ASSERT_TRUE(port.Open());
+    EXPECT_TRUE(port.IsOpen());
+    // A pty has no modem lines: raising them fails quietly and they stay low.
+    port.SetRTS(true);
+    port.SetDTR(true);
+    EXPECT_FALSE(port.RTS());
+    EXPECT_FALSE(port.DTR());
+    EXPECT_FALSE(port.Close());
+    EXPECT_FALSE(port.IsOpen());
+    char byte;
+    EXPECT_EQ(port.Read(&byte, 1, 10), 0);
+    EXPECT_EQ(port.Write("x", 1), 0);
+    EXPECT_EQ(port.GetConfigText(), "");
+    EXPECT_FALSE(port.ShowConfigDialog(nullptr));
+}
+
+TEST_F(ComPortTest, LineIsRawBothWays)
+{
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    DeviceEnd device(pair.DeviceSide());
+    ASSERT_TRUE(device.Ok());
+
+    device.Send("\r\x11\x03");
+    char got[3] = {};
+    ASSERT_EQ(port.Read(got, 3, 1000), 3);
+    EXPECT_EQ(std::string(got, 3), "\r\x11\x03");
+
+    ASSERT_EQ(port.Write("\n\r", 2), 2);
+    EXPECT_EQ(device.Receive(3, 300), "\n\r");
+}
+
+TEST_F(ComPortTest, ReadReturnsEarlyOrAfterItsTimeout)
+{
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    DeviceEnd device(pair.DeviceSide());
+
+    device.Send("abcd");
+    char buffer[8];
+    auto start = Clock::now();
+    ASSERT_EQ(port.Read(buffer, 4, 2000), 4);
+    EXPECT_LT(MsSince(start), 1000) << "a read ends as soon as its bytes are there";
+
+    device.Send("xy");
+    start = Clock::now();
+    EXPECT_EQ(port.Read(buffer, 8, 300), 2);
+    EXPECT_NEAR(double(MsSince(start)), 300.0, 100.0);
+    EXPECT_EQ(std::string(buffer, 2), "xy");
+}
+
+TEST_F(ComPortTest, InQueueCountsAndPurgeDrops)
+{
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    DeviceEnd device(pair.DeviceSide());
+    device.Send("12345");
+    for (int i = 0; i < 100 && port.InQueue() < 5; ++i)
+        usleep(5000);
+    EXPECT_EQ(port.InQueue(), 5);
+    port.Purge(true, false);
+    EXPECT_EQ(port.InQueue(), 0);
+    char byte;
+    EXPECT_EQ(port.Read(&byte, 1, 50), 0);
+}
+
+TEST_F(ComPortTest, SecondOpenIsRefusedWhileTheFirstHoldsThePort)
+{
+    TComPort first(pair.ProgramSide());
+    ASSERT_TRUE(first.Open());
+    const int descriptors = OpenDescriptorCount();
+    TComPort second(pair.ProgramSide());
+    EXPECT_FALSE(second.Open()) << "refused also for root, who passes TIOCEXCL";
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    first.Close();
+    EXPECT_TRUE(second.Open());
+}
+
+TEST(ComPortOpen, WhatIsNotASerialPortStaysClosedWithoutLeakingADescriptor)
+{
+    const std::string regular = (std::filesystem::temp_directory_path() / "ks_not_a_port").string();
+    std::ofstream(regular) << "text";
+    for (const std::string& name : {std::string("/nonexistent/ttyX"), regular, std::string("/dev/null"),
+                                   std::string("ttyKOLVANE_NONE")}) {
+        const int descriptors = OpenDescriptorCount();
+        TComPort port(name);
+        EXPECT_FALSE(port.Open()) << name;
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(OpenDescriptorCount(), descriptors) << name;
+    }
+    std::filesystem::remove(regular);
+}
+
+TEST_F(ComPortTest, SettingsAreAppliedAndSeenFromOutside)
+{
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    TCommConfig block = port.GetConfig();
+    block.SetBaudRate(115200);
+    block.SetByteSize(7);
+    block.SetParityMode(TCommConfig::EvenParity);
+    block.SetStopBitsMode(TCommConfig::TwoStopBits);
+    ASSERT_TRUE(port.SetConfigText(EncodeConfigText(block)));
+
+    const std::string stty = RunProgram({"stty", "-F", pair.ProgramSide(), "-a"});
+    ASSERT_FALSE(stty.empty()) << "stty must run";
+    auto has = [&](const std::string& word) {
+        // stty separates settings by blanks, semicolons and line ends.
+        for (std::size_t at = stty.find(word); at != std::string::npos; at = stty.find(word, at + 1)) {
+            const bool startOk = at == 0 || std::string(" \n;").find(stty[at - 1]) != std::string::npos;
+            const std::size_t end = at + word.size();
+            const bool endOk = end == stty.size() || std::string(" \n;").find(stty[end]) != std::string::npos;
+            if (startOk && endOk)
+                return true;
+        }
+        return false;
+    };
+    // A Linux pty always reports cs8 -parenb, whatever is set; the byte size
+    // and parity reach the driver of a real port the same way as the rest.
+    for (const char* word : {"speed 115200 baud", "cstopb", "-icrnl", "-opost", "-echo", "-icanon", "-crtscts",
+                             "-ixon", "clocal"})
+        EXPECT_TRUE(has(word)) << word << "\n" << stty;
+    EXPECT_FALSE(port.RTS());
+    EXPECT_FALSE(port.DTR());
+}
+
+TEST_F(ComPortTest, SettingsTextRoundTripsAllBytes)
+{
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    TCommConfig block = port.GetConfig();
+    block.SetBaudRate(19200);
+    block.SetFlag(TCommConfig::fNull, true);      // no termios counterpart
+    block.SetU16(22, 1234);                        // XonLim
+    block.bytes[51] = 0xEE;                        // the last group
+    const std::string text = EncodeConfigText(block);
+    ASSERT_TRUE(port.SetConfigText(text));
+    EXPECT_EQ(port.GetConfigText(), text);
+    ASSERT_TRUE(port.SetConfigText(port.GetConfigText()));
+    EXPECT_EQ(port.GetConfigText(), text);
+}
+
+TEST_F(ComPortTest, SettingsThatTermiosCannotTakeKeepTheDriverValue)
+{
+    RecordingLog log;
+    TComPort port(pair.ProgramSide());
+    port.SetLog(&log);
+    ASSERT_TRUE(port.Open());
+    const TCommConfig before = port.GetConfig();
+
+    TCommConfig odd = before;
+    odd.SetBaudRate(12345);
+    odd.SetByteSize(9);
+    odd.SetStopBitsMode(TCommConfig::TwoStopBits);
+    EXPECT_TRUE(port.SetConfig(odd));
+    const TCommConfig after = port.GetConfig();
+    EXPECT_EQ(after.BaudRate(), before.BaudRate());
+    EXPECT_EQ(after.ByteSize(), before.ByteSize());
+    EXPECT_EQ(after.StopBitsMode(), TCommConfig::TwoStopBits) << "the valid fields are applied";
+    EXPECT_TRUE(log.Contains("12345"));
+    EXPECT_TRUE(log.Contains("byte size 9"));
+
+    const std::string text = port.GetConfigText();
+    EXPECT_FALSE(port.SetConfigText("0x340xZZ"));
+    EXPECT_EQ(port.GetConfigText(), text) << "a text that does not parse applies nothing";
+    EXPECT_TRUE(log.Contains("0xZZ"));
+    EXPECT_TRUE(port.SetConfigText(""));
+    EXPECT_EQ(port.GetConfigText(), text);
+}
+
+class FakeDialog final : public IPortConfigDialog
+{
+public:
+    bool accept = true;
+    std::uint32_t newRate = 57600;
+    std::string seenName;
+    bool Edit(const std::string& portName, TCommConfig& config, const TStopCheck&) override
+    {
+        seenName = portName;
+        if (!accept) {
+            config.SetBaudRate(300); // a cancelled dialog's edits must not count
+            return false;
+        }
+        config.SetBaudRate(newRate);
+        return true;
+    }
+};
+
+TEST_F(ComPortTest, ConfigDialogAppliesTheAcceptedBlockAndReappliesOnCancel)
+{
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    FakeDialog dialog;
+    ASSERT_TRUE(port.ShowConfigDialog(&dialog));
+    EXPECT_EQ(dialog.seenName, pair.ProgramSide());
+    EXPECT_EQ(port.GetConfig().BaudRate(), 57600u);
+    const std::string accepted = port.GetConfigText();
+
+    dialog.accept = false;
+    ASSERT_TRUE(port.ShowConfigDialog(&dialog));
+    EXPECT_EQ(port.GetConfigText(), accepted);
+}
+
+TEST(SystemPorts, ListsDeviceNamesOnceEach)
+{
+    ScriptedPrompter prompter;
+    PrompterGuard guard(prompter);
+    std::vector<std::string> list;
+    EnumComPorts(list);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    std::set<std::string> unique(list.begin(), list.end());
+    EXPECT_EQ(unique.size(), list.size());
+    for (const std::string& name : list) {
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+        EXPECT_TRUE(std::filesystem::exists(PortDevicePath(name))) << name;
+    }
+}
+
+} // namespace

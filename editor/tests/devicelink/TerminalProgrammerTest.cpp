@@ -1,0 +1,195 @@
+#include "LinkTestSupport.h"
+#include "u_ComPort.h"
+#include "u_TerminalProgrammer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TerminalTest : public ::testing::Test
+{
+protected:
+    // Starts the fake controller with the given options and opens the port.
+    void Connect(std::vector<std::string> options = {})
+    {
+        ASSERT_TRUE(pair.Ready());
+        device = std::make_unique<FakeController>(pair.DeviceSide(), pair.Folder(), std::move(options));
+        ASSERT_TRUE(device->Ready());
+        ASSERT_TRUE(port.Open());
+    }
+    // What the device got, once it has stopped.
+    std::string Received()
+    {
+        device->Stop();
+        return device->Received();
+    }
+
+    PtyPair pair;
+    TComPort port{pair.ProgramSide()};
+    std::unique_ptr<FakeController> device;
+    RecordingLog trace;
+};
+
+TEST_F(TerminalTest, ClosedPortGivesTheClosedTextAndSendsNothing)
+{
+    Connect();
+    port.Close();
+    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    EXPECT_EQ(programmer.Program({"1 2 +"}), "Can not write into closed port!!!");
+    EXPECT_EQ(Received(), "");
+
+    TTerminalProgrammer none(nullptr, ShortTiming(), &trace);
+    EXPECT_EQ(none.Program({"1"}), "Can not write into closed port!!!");
+}
+
+TEST_F(TerminalTest, LinesAreTypedWithEchoAndPromptInTheTranscript)
+{
+    Connect({"--reply", " ok\\r\\n"});
+    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    const std::string transcript = programmer.Program({"L1", "", "L3"});
+    EXPECT_TRUE(programmer.Completed());
+    EXPECT_EQ(transcript, "L1\r\n ok\r\n> \r\n ok\r\n> L3\r\n ok\r\n> ");
+    EXPECT_EQ(Received(), "L1\r\rL3\r");
+    EXPECT_TRUE(trace.Contains("Command : L1\r"));
+}
+
+TEST_F(TerminalTest, ProgramWithAWordDefinition)
+{
+    Connect();
+    const auto start = Clock::now();
+    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    const std::string transcript = programmer.Program({"FORGET PRG_START", ": W", "1 2 +", ";", ": X 1 ;", "W"});
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+
+    EXPECT_TRUE(programmer.Completed()) << "waits inside a definition never stop the transfer";
+    EXPECT_FALSE(programmer.InsideDefinition());
+    EXPECT_EQ(transcript, "FORGET PRG_START\r\n> : W\r\n> 1 2 +\r\n> ;\r\n> : X 1 ;\r\n> W\r\n> ");
+    EXPECT_EQ(Received(), "FORGET PRG_START\r: W\r1 2 +\r;\r: X 1 ;\rW\r");
+    // ": W" and "1 2 +" each wait out the definition time-out for a second
+    // prompt that never comes; ";" ends the definition before its wait, so it
+    // and the other lines end at their prompt.
+    const auto definition = ShortTiming().definitionTimeout.count();
+    EXPECT_GE(elapsed, 2 * definition);
+    EXPECT_LT(elapsed, 3 * definition);
+}
+
+TEST_F(TerminalTest, DefinitionWaitUsesTheDocumentedTimeOut)
+{
+    Connect();
+    TLinkTiming timing = ShortTiming();
+    timing.definitionTimeout = TLinkTiming::Product().definitionTimeout;
+    TTerminalProgrammer programmer(&port, timing, &trace);
+    const auto start = Clock::now();
+    programmer.Program({": W"});
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_GE(elapsed, 3000);
+    EXPECT_LT(elapsed, 4500);
+}
+
+TEST_F(TerminalTest, DifferentEchoIsIgnored)
+{
+    Connect({"--wrong-echo", "B"});
+    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    EXPECT_EQ(programmer.Program({"ABC", "D"}), "A#C\r\n> D\r\n> ");
+    EXPECT_TRUE(programmer.Completed());
+    EXPECT_EQ(Received(), "ABC\rD\r");
+}
+
+TEST_F(TerminalTest, MissingEchoStopsTheTransfer)
+{
+    Connect({"--echo-limit", "2"});
+    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    EXPECT_EQ(programmer.Program({"ABCD", "NEVER"}), "AB");
+    EXPECT_FALSE(programmer.Completed());
+    EXPECT_EQ(Received(), "ABC") << "nothing after the character without echo";
+}
+
+TEST_F(TerminalTest, PromptTimeOutPaths)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string transcript;
+        bool completed;
+        std::string received;
+    };
+    const Case cases[] = {
+        // Text without the prompt: the full wait, then the next line.
+        {"no prompt", {"--prompt", "", "--reply", "?\\r\\n"}, "A\r\n?\r\nB\r\n?\r\n", true, "A\rB\r"},
+        // An echo followed by silence: stop after the wait.
+        {"silent after echo", {"--no-reply"}, "A\r\n", false, "A\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair own;
+        ASSERT_TRUE(own.Ready());
+        FakeController fake(own.DeviceSide(), own.Folder(), c.options);
+        ASSERT_TRUE(fake.Ready());
+        TComPort link(own.ProgramSide());
+        ASSERT_TRUE(link.Open());
+        TTerminalProgrammer programmer(&link, ShortTiming(), &trace);
+        const auto start = Clock::now();
+        EXPECT_EQ(programmer.Program({"A", "B"}), c.transcript);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        EXPECT_EQ(programmer.Completed(), c.completed);
+        EXPECT_GE(elapsed, ShortTiming().promptTimeout.count());
+        fake.Stop();
+        EXPECT_EQ(fake.Received(), c.received);
+    }
+}
+
+TEST_F(TerminalTest, PromptInFragmentsAndAnyCase)
+{
+    Connect({"--split", "--prompt", "(ok)\\r\\n> "});
+    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    std::string transcript;
+    ASSERT_TRUE(programmer.SendLine("\r", transcript));
+    EXPECT_EQ(transcript, "\r\n");
+    const auto start = Clock::now();
+    EXPECT_TRUE(programmer.WaitPrompt("(OK)\r\n> ", 3000, transcript));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 2000)
+        << "the wait ends at the pattern, compared without case";
+    EXPECT_EQ(transcript, "\r\n(ok)\r\n> ");
+}
+
+TEST(TerminalDefinitions, FlagFollowsColonAndSemicolon)
+{
+    TComPort closed("/nonexistent");
+    TLinkTiming timing;
+    timing.promptTimeout = timing.definitionTimeout = std::chrono::milliseconds(0);
+    const struct {
+        std::vector<std::string> lines;
+        bool inside;
+    } cases[] = {
+        {{": W"}, true},
+        {{": W", "1 2 +"}, true},
+        {{": W", "1 2 +", ";"}, false},
+        {{": X 1 ;"}, false},
+        {{": W", ": V"}, true},
+        {{"  : W  \r"}, true},
+        {{": W", "DUP ;  \r"}, false},
+    };
+    for (const auto& c : cases) {
+        TTerminalProgrammer programmer(&closed, timing);
+        std::string transcript;
+        for (const std::string& line : c.lines)
+            programmer.WaitReply(line, transcript);
+        EXPECT_EQ(programmer.InsideDefinition(), c.inside) << c.lines.back();
+    }
+}
+
+TEST(TerminalText, TrimAndSuffix)
+{
+    EXPECT_EQ(TrimLine(" \t: W 1 ;\r\n"), ": W 1 ;");
+    EXPECT_EQ(TrimLine("\r"), "");
+    EXPECT_TRUE(EndsWithNoCase("x (ok)\r\n> ", "(OK)\r\n> "));
+    EXPECT_FALSE(EndsWithNoCase("> x", "> "));
+    EXPECT_FALSE(EndsWithNoCase(">", "> "));
+}
+
+} // namespace
