@@ -66,7 +66,10 @@ void TThreadManager::StopAll()
     // long request can still forward its reply without blocking.
     Close();
     Stop();
-    ClearQueue();
+    // What was sent before the stop still reaches its receiver's queue: the
+    // log thread writes its queued lines when it is deleted.
+    while (std::unique_ptr<TThreadMessage> message = TakeFront())
+        ProcessMessage(std::move(message));
 
     TClientThreads threads;
     {

@@ -34,8 +34,9 @@ public:
 
     TClientThread* Find(const TThreadIdentifier& identifier) const;
 
-    // Stops routing, stops the router's own thread, then stops each worker in
-    // registry order (5, 4, 3, 2) outside every lock and deletes it.
+    // Stops routing, stops the router's own thread, passes the messages it
+    // still holds to their receivers, then stops each worker in registry
+    // order (5, 4, 3, 2) outside every lock and deletes it.
     void StopAll();
 
     // Identifiers in registry order (for tests and diagnostics).
