@@ -138,7 +138,8 @@ QString SettingsFile::Value(const QString& section, const QString& key, const QS
     return values.value(0, defaultValue);
 }
 
-bool SettingsFile::SetValue(const QString& section, const QString& key, const QString& value, QString* error) const
+bool SettingsFile::SetValue(const QString& section, const QString& key, const QString& value,
+                            QString* error) const
 {
     return Write({{section, key, value}}, error);
 }

@@ -15,12 +15,14 @@
 class SettingsFile
 {
 public:
-    struct Key {
+    struct Key
+    {
         QString section;
         QString key;
         QString defaultValue;
     };
-    struct Entry {
+    struct Entry
+    {
         QString section;
         QString key;
         QString value;
@@ -41,7 +43,8 @@ public:
     bool Write(const QList<Entry>& entries, QString* error = nullptr) const;
 
     QString Value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
-    bool SetValue(const QString& section, const QString& key, const QString& value, QString* error = nullptr) const;
+    bool SetValue(const QString& section, const QString& key, const QString& value,
+                  QString* error = nullptr) const;
 
 private:
     QString path_;

@@ -28,7 +28,10 @@ QString FromUtf8(const std::string& text)
 
 TFileThread::TFileThread(TQueuedThread* owner) : TFileThread(owner, TThreadIdentifier(ThreadKind::File)) {}
 
-TFileThread::TFileThread(TQueuedThread* owner, TThreadIdentifier identifier) : TClientThread(owner, identifier) {}
+TFileThread::TFileThread(TQueuedThread* owner, TThreadIdentifier identifier)
+    : TClientThread(owner, identifier)
+{
+}
 
 TFileThread::~TFileThread()
 {
@@ -56,8 +59,8 @@ void TFileThread::ProcessPortSettings(const TPortSettingsMessage& message)
     switch (message.GetOperation()) {
     case TFileMessage::Read: {
         QStringList values;
-        if (!ini.Read({{OptionsSection, PortKey, DefaultPort}, {OptionsSection, SettingsKey, QString()}}, values,
-                      &error)) {
+        if (!ini.Read({{OptionsSection, PortKey, DefaultPort}, {OptionsSection, SettingsKey, QString()}},
+                      values, &error)) {
             LogFailure("IDS_15", error);
             answer.flags |= TThreadMessage::FailedFlag;
         }

@@ -40,7 +40,8 @@ QString WithoutTimeZone(const QString& format)
             out.chop(1);
         if (!out.isEmpty() && (out.back() == QLatin1Char('(') || out.back() == QLatin1Char('['))) {
             out.chop(1);
-            if (i + 1 < format.size() && (format[i + 1] == QLatin1Char(')') || format[i + 1] == QLatin1Char(']')))
+            if (i + 1 < format.size() &&
+                (format[i + 1] == QLatin1Char(')') || format[i + 1] == QLatin1Char(']')))
                 ++i;
         }
     }
@@ -89,7 +90,9 @@ void SendLogLine(TQueuedThread* thread, const std::string& text, const TLogClock
     thread->Forward(std::move(message));
 }
 
-TThreadedLog::TThreadedLog(TQueuedThread* thread, TLogClock clock) : thread_(thread), clock_(std::move(clock)) {}
+TThreadedLog::TThreadedLog(TQueuedThread* thread, TLogClock clock) : thread_(thread), clock_(std::move(clock))
+{
+}
 
 void TThreadedLog::Write(const std::string& text)
 {

@@ -21,7 +21,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcKolvaneLog)
 // The time stamp of log lines: the local date and time written with the
 // locale's short date format, a blank and its long time format without the
 // time zone. Tests fix both the time and the locale.
-struct TLogClock {
+struct TLogClock
+{
     std::function<QDateTime()> now; // empty: the current local date and time
     std::optional<QLocale> locale;  // empty: the user's locale
 
@@ -70,7 +71,8 @@ class TLogThread final : public TFileThread
 public:
     static constexpr std::chrono::milliseconds DefaultDrainLimit{2000};
 
-    TLogThread(TQueuedThread* owner, const QString& programDirectory, TLogFailureSink failureSink = ReportOnMainThread,
+    TLogThread(TQueuedThread* owner, const QString& programDirectory,
+               TLogFailureSink failureSink = ReportOnMainThread,
                std::chrono::milliseconds drainLimit = DefaultDrainLimit);
     ~TLogThread() override;
 

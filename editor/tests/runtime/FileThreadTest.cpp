@@ -60,7 +60,8 @@ QString Prepare(RuntimeHarness& h, State state)
 
 TEST(FileThread, WholeFileRequestsAnswerWriteAndLog)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         State state;
         int operation;
@@ -79,17 +80,25 @@ TEST(FileThread, WholeFileRequestsAnswerWriteAndLog)
         {"read missing", State::Missing, TFileMessage::Read, false, "", true, true, "", 1, 0, std::nullopt},
         {"read empty", State::Empty, TFileMessage::Read, false, "", true, false, "", 0, 0, ""},
         {"read binary", State::Binary, TFileMessage::Read, false, "", true, false, binary, 0, 0, binary},
-        {"read directory", State::Directory, TFileMessage::Read, false, "", true, true, "", 1, 0, std::nullopt},
-        {"read below a file", State::BelowFile, TFileMessage::Read, false, "", true, true, "", 1, 0, std::nullopt},
-        {"write replaces", State::Long, TFileMessage::Write, false, "short\r\n", false, false, "", 0, 0, "short\r\n"},
+        {"read directory", State::Directory, TFileMessage::Read, false, "", true, true, "", 1, 0,
+         std::nullopt},
+        {"read below a file", State::BelowFile, TFileMessage::Read, false, "", true, true, "", 1, 0,
+         std::nullopt},
+        {"write replaces", State::Long, TFileMessage::Write, false, "short\r\n", false, false, "", 0, 0,
+         "short\r\n"},
         {"write binary", State::Missing, TFileMessage::Write, false, binary, false, false, "", 0, 0, binary},
-        {"write below a file", State::BelowFile, TFileMessage::Write, false, "x", false, false, "", 0, 1, std::nullopt},
-        {"append creates", State::Missing, TFileMessage::Append, false, "new\n", false, false, "", 0, 0, "new\n"},
-        {"append extends", State::Long, TFileMessage::Append, false, "more", false, false, "", 0, 0, old + "more"},
+        {"write below a file", State::BelowFile, TFileMessage::Write, false, "x", false, false, "", 0, 1,
+         std::nullopt},
+        {"append creates", State::Missing, TFileMessage::Append, false, "new\n", false, false, "", 0, 0,
+         "new\n"},
+        {"append extends", State::Long, TFileMessage::Append, false, "more", false, false, "", 0, 0,
+         old + "more"},
         {"append to a directory", State::Directory, TFileMessage::Append, false, "x", false, false, "", 0, 1,
          std::nullopt},
-        {"read, empty name", State::Missing, TFileMessage::Read, true, "", false, false, "", 0, 0, std::nullopt},
-        {"write, empty name", State::Missing, TFileMessage::Write, true, "x", false, false, "", 0, 0, std::nullopt},
+        {"read, empty name", State::Missing, TFileMessage::Read, true, "", false, false, "", 0, 0,
+         std::nullopt},
+        {"write, empty name", State::Missing, TFileMessage::Write, true, "x", false, false, "", 0, 0,
+         std::nullopt},
         {"append, empty name", State::Missing, TFileMessage::Append, true, "x", false, false, "", 0, 0,
          std::nullopt},
         {"unknown operation", State::Long, 7, false, "x", false, false, "", 0, 0, old},
@@ -148,7 +157,8 @@ TEST(FileThread, WriteFollowedAtOnceByReadSeesTheWrite)
 
 namespace {
 
-std::unique_ptr<TPortSettingsMessage> PortSettings(int operation, const std::string& ini, const std::string& port = {},
+std::unique_ptr<TPortSettingsMessage> PortSettings(int operation, const std::string& ini,
+                                                   const std::string& port = {},
                                                    const std::string& settings = {})
 {
     auto message = std::make_unique<TPortSettingsMessage>(operation);
@@ -162,7 +172,8 @@ std::unique_ptr<TPortSettingsMessage> PortSettings(int operation, const std::str
 
 TEST(FileThreadPortSettings, ReadGivesStoredValuesOrDefaults)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::optional<std::string> ini;
         std::string port;
@@ -205,7 +216,8 @@ TEST(FileThreadPortSettings, WriteThenReadRoundTripsAndKeepsTheRestOfTheFile)
                   "\n"
                   "[Languages]\n"
                   "Count=2\n");
-    h.Send(PortSettings(TFileMessage::Write, ini.toStdString(), "/dev/ttyS1", "baud=9600 parity=N data=8 stop=1"));
+    h.Send(PortSettings(TFileMessage::Write, ini.toStdString(), "/dev/ttyS1",
+                        "baud=9600 parity=N data=8 stop=1"));
     auto reply = h.Ask(PortSettings(TFileMessage::Read, ini.toStdString()));
     ASSERT_TRUE(reply);
     const auto& answer = dynamic_cast<const TPortSettingsMessage&>(*reply);
@@ -219,14 +231,15 @@ TEST(FileThreadPortSettings, WriteThenReadRoundTripsAndKeepsTheRestOfTheFile)
     // Other sections, keys and the comment stay in file order; the new key
     // ends its section. (Blank lines are the library's own layout.)
     QStringList lines = QString::fromStdString(ReadAll(ini)).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, QStringList({"; Kolvane settings", "[TfrmMain]", "Directory=/home/user/schemes", "[Options]",
-                                  "Settings=baud=9600 parity=N data=8 stop=1", "Extra=kept", "Port=/dev/ttyS1",
-                                  "[Languages]", "Count=2"}));
+    EXPECT_EQ(lines, QStringList({"; Kolvane settings", "[TfrmMain]", "Directory=/home/user/schemes",
+                                  "[Options]", "Settings=baud=9600 parity=N data=8 stop=1", "Extra=kept",
+                                  "Port=/dev/ttyS1", "[Languages]", "Count=2"}));
 }
 
 TEST(FileThreadPortSettings, FailuresAreLoggedAndFlaggedOnTheReply)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int operation;
         bool iniIsDirectory; // otherwise its folder is a regular file
@@ -287,11 +300,13 @@ TEST(FileThreadPortSettings, ConcurrentWritersOfTheSameFileLoseNoKey)
             // Each writer names the file its own way; the lock is per file.
             const SettingsFile file(w % 2 ? ini : h.dir.path() + "/./kolvane.ini");
             for (int k = 0; k < KeysEach; ++k)
-                EXPECT_TRUE(file.SetValue(QString("Writer%1").arg(w), QString("Key%1").arg(k), QString::number(k)));
+                EXPECT_TRUE(
+                    file.SetValue(QString("Writer%1").arg(w), QString("Key%1").arg(k), QString::number(k)));
         });
     }
     for (int i = 0; i < KeysEach; ++i)
-        h.Send(PortSettings(TFileMessage::Write, ini.toStdString(), "COM" + std::to_string(i), "s" + std::to_string(i)));
+        h.Send(PortSettings(TFileMessage::Write, ini.toStdString(), "COM" + std::to_string(i),
+                            "s" + std::to_string(i)));
     for (std::thread& t : writers)
         t.join();
     h.Settle();

@@ -30,8 +30,8 @@ public:
     ScriptedPrompter inner;
     std::vector<bool> onMainThread;
 
-    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
-                     PromptButton defaultButton) override
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text,
+                     const QList<PromptButton>& buttons, PromptButton defaultButton) override
     {
         Record();
         return inner.Ask(kind, caption, text, buttons, defaultButton);
@@ -52,7 +52,10 @@ public:
     void SetButtonText(PromptButton, const QString&) override {}
 
 private:
-    void Record() { onMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread()); }
+    void Record()
+    {
+        onMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+    }
 };
 
 // Captures what the log sends to its debug output.
@@ -95,7 +98,8 @@ private:
 
 TEST(LogLine, StampIsTheShortDateAndTheLongTimeWithoutZone)
 {
-    struct Case {
+    struct Case
+    {
         QLocale locale;
         const char* stamp;
     };
@@ -112,23 +116,23 @@ TEST(LogLine, StampIsTheShortDateAndTheLongTimeWithoutZone)
 
 TEST(LogLine, ZoneIsDroppedWhereverTheLocalePutsIt)
 {
-    struct Case {
+    struct Case
+    {
         const char* locale;
         const char* longTime; // as the locale gives it, for the reader
         const char* timePart;
     };
     const Case cases[] = {
-        {"de_DE", "HH:mm:ss t", "HH:mm:ss"},
-        {"eu_ES", "HH:mm:ss (t)", "HH:mm:ss"},
-        {"be_BY", "HH:mm:ss, t", "HH:mm:ss"},
-        {"my_MM", "t HH:mm:ss", "HH:mm:ss"},
+        {"de_DE", "HH:mm:ss t", "HH:mm:ss"},         {"eu_ES", "HH:mm:ss (t)", "HH:mm:ss"},
+        {"be_BY", "HH:mm:ss, t", "HH:mm:ss"},        {"my_MM", "t HH:mm:ss", "HH:mm:ss"},
         {"bg_BG", "H:mm:ss 'ч'. t", "H:mm:ss 'ч'."},
     };
     for (const Case& c : cases) {
         const QLocale locale(QString::fromLatin1(c.locale));
         SCOPED_TRACE(c.locale);
         ASSERT_EQ(locale.timeFormat(QLocale::LongFormat), QString::fromUtf8(c.longTime));
-        EXPECT_EQ(LogStampFormat(locale), locale.dateFormat(QLocale::ShortFormat) + " " + QString::fromUtf8(c.timePart));
+        EXPECT_EQ(LogStampFormat(locale),
+                  locale.dateFormat(QLocale::ShortFormat) + " " + QString::fromUtf8(c.timePart));
     }
 }
 
@@ -142,7 +146,8 @@ TEST(LogLine, TextIsWrittenUnchanged)
 TEST(LogThread, LinesFromTwoSendersAreWholeAndKeepTheirOrder)
 {
     RuntimeHarness h;
-    const QString expectedName = QDir(h.dir.path()).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
+    const QString expectedName =
+        QDir(h.dir.path()).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
     EXPECT_EQ(h.logThread->LogFileName(), expectedName);
     EXPECT_FALSE(QFileInfo::exists(expectedName));
 
@@ -238,8 +243,7 @@ TEST(LogThread, FailedWriteIsReportedOnceOnTheMainThreadUntilALineIsWrittenAgain
     // that is reported again.
     ASSERT_TRUE(QDir().rmdir(logFile));
     mainLog.Write("written");
-    ASSERT_TRUE(PumpUntil([&] { return QFileInfo(logFile).isFile(); }));
-    EXPECT_EQ(ReadAll(logFile), "05.03.24 07:08:09: written\n");
+    ASSERT_TRUE(PumpUntil([&] { return ReadAll(logFile) == "05.03.24 07:08:09: written\n"; }));
     ASSERT_TRUE(QFile::remove(logFile));
     ASSERT_TRUE(QDir().mkdir(logFile));
     mainLog.Write("lost again");

@@ -1,5 +1,4 @@
-#include "u_ThreadManager.h"
-#include "u_VCLThread.h"
+#include "RuntimeHarness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,19 +53,6 @@ private:
     Handler handler_;
     std::vector<int>* stopLog_;
 };
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::unique_ptr<TThreadMessage> MessageTo(TThreadIdentifier receiver)
 {

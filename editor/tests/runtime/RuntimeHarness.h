@@ -79,7 +79,8 @@ public:
     std::uint64_t Send(std::unique_ptr<TThreadMessage> message)
     {
         const std::uint64_t sequence = message->Sequence();
-        endpoint->Request(std::move(message), [this](TThreadMessage* reply) { replies.push_back(reply->Clone()); });
+        endpoint->Request(std::move(message),
+                          [this](TThreadMessage* reply) { replies.push_back(reply->Clone()); });
         return sequence;
     }
 
@@ -112,14 +113,16 @@ public:
         Ask(std::move(read));
         const std::string marker = "barrier-" + std::to_string(++barriers_);
         TThreadedLog(endpoint).Write(marker);
-        EXPECT_TRUE(PumpUntil([&] { return ReadAll(logThread->LogFileName()).find(marker) != std::string::npos; }));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return ReadAll(logThread->LogFileName()).find(marker + '\n') != std::string::npos; }));
     }
 
     // The log file without the marker lines of Settle().
     std::string LogText() const
     {
         std::string text;
-        for (const QByteArray& line : QByteArray::fromStdString(ReadAll(logThread->LogFileName())).split('\n')) {
+        for (const QByteArray& line :
+             QByteArray::fromStdString(ReadAll(logThread->LogFileName())).split('\n')) {
             if (!line.contains("barrier-"))
                 text += line.toStdString() + '\n';
         }
