@@ -4,10 +4,10 @@
 #include "u_LogThread.h"
 #include "u_ThreadManager.h"
 #include "u_VCLThread.h"
+#include "WaitPumping.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,15 +23,7 @@
 // Runs the main thread's event loop until done() holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return WaitPumping(done, timeoutMs, 1);
 }
 
 inline std::string ReadAll(const QString& path)
