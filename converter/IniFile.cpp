@@ -1,0 +1,110 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <string>
+
+namespace sabrelune {
+
+struct TIniFile::Impl
+{
+  CSimpleIniA ini{true, true, false};  // UTF-8, duplicate keys kept, no multi-line values
+};
+
+namespace {
+std::string Utf8(const QString& text)
+{
+  return text.toStdString();
+}
+}  // namespace
+
+TIniFile::TIniFile() : d_(std::make_unique<Impl>())
+{
+  d_->ini.SetSpaces(false);
+}
+
+TIniFile::~TIniFile() = default;
+
+bool TIniFile::Load(const QString& path)
+{
+  d_->ini.Reset();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray data = file.readAll();
+  return d_->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) >= 0;
+}
+
+bool TIniFile::Save(const QString& path, QString* error) const
+{
+  std::string text;
+  if (d_->ini.Save(text, false) < 0) {
+    if (error)
+      *error = QStringLiteral("cannot serialise the settings");
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
+      !file.commit()) {
+    if (error)
+      *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+  const char* value = d_->ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr);
+  return value ? QString::fromUtf8(value) : def;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
+{
+  const char* value = d_->ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr);
+  if (!value)
+    return def;
+  bool ok = false;
+  const int number = QByteArray(value).trimmed().toInt(&ok, 10);
+  return ok ? number : def;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const
+{
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+  d_->ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(value).c_str(), nullptr, true);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+  WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+std::vector<std::pair<QString, QString>> TIniFile::SectionEntries(const QString& section) const
+{
+  std::vector<std::pair<QString, QString>> entries;
+  const CSimpleIniA::TKeyVal* keys = d_->ini.GetSection(Utf8(section).c_str());
+  if (!keys)
+    return entries;
+  std::vector<std::pair<CSimpleIniA::Entry, const char*>> ordered(keys->begin(), keys->end());
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first.nOrder < b.first.nOrder; });
+  for (const auto& [entry, value] : ordered)
+    entries.emplace_back(QString::fromUtf8(entry.pItem), QString::fromUtf8(value ? value : ""));
+  return entries;
+}
+
+}  // namespace sabrelune

@@ -1,0 +1,36 @@
+#include "ShellServices.h"
+
+#include "MessageBoxes.h"
+#include "UtilFuncs.h"
+#include "res.h"
+
+#include <QDesktopServices>
+
+namespace sabrelune {
+
+bool TDesktopShellOpener::OpenUrl(const QUrl& url)
+{
+  return QDesktopServices::openUrl(url);
+}
+
+bool OpenURL(const QString& target, IShellOpener& opener, IMessageBoxes& messages)
+{
+  TWaitGuard wait;
+  const QUrl url(target.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                         scheme != QLatin1String("mailto"))) {
+    messages.ShowMessageBox(FormatText(QStringLiteral("Only web and mail addresses can be opened: \"%s\"."), {target}),
+                            LangText("MSG_Error"), mb::Ok | mb::IconError);
+    return false;
+  }
+  return opener.OpenUrl(url);
+}
+
+bool OpenLocalPath(const QString& path, IShellOpener& opener)
+{
+  TWaitGuard wait;
+  return opener.OpenUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace sabrelune

@@ -1,0 +1,55 @@
+#pragma once
+// Small shared helpers: safe text substitution, shell folders, paths,
+// durations and the nestable busy cursor.
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+
+namespace sabrelune {
+
+// One value for FormatText: a number or a text.
+using FormatArg = std::variant<int64_t, QString>;
+
+// Substitutes "%d" and "%s" in order with the given values and turns "%%"
+// into "%". Every other "%" sequence, and any placeholder left over when the
+// values run out, is kept literally: texts may come from language files and
+// are never treated as a printf format.
+QString FormatText(const QString& pattern, std::initializer_list<FormatArg> args);
+
+// "AppData" is the user's configuration folder, "My Music" the music folder;
+// any other name, or a location the system does not know, gives the home folder.
+QString GetShellFolder(const QString& valueName);
+
+// The path with a trailing folder separator ("/"); an empty path gives "/".
+QString EnsureTrailingBackslash(const QString& path);
+
+struct TDurationParts
+{
+  int64_t hours = 0;
+  int64_t minutes = 0;
+  int64_t seconds = 0;
+};
+TDurationParts SplitMilliseconds(int32_t milliseconds);
+// hh:mm:ss with at least two digits per part (100 hours give 100:00:00).
+QString FormatDuration(int32_t milliseconds);
+
+// Nestable busy cursor: the first BeginWait shows the wait cursor, the
+// matching last EndWait restores the normal one; an extra EndWait does nothing.
+void BeginWait();
+void EndWait();
+int BusyCount();
+
+// Pairs BeginWait with EndWait on every path out of a scope.
+class TWaitGuard
+{
+public:
+  TWaitGuard() { BeginWait(); }
+  ~TWaitGuard() { EndWait(); }
+  TWaitGuard(const TWaitGuard&) = delete;
+  TWaitGuard& operator=(const TWaitGuard&) = delete;
+};
+
+}  // namespace sabrelune

@@ -1,0 +1,100 @@
+#pragma once
+// Recording fakes of the engine interfaces: every call is appended to a
+// shared log as one line such as "W.WAV(44100,2,16)"; the support tests
+// answer from settable flags.
+
+#include "engine/IAudioEngine.h"
+
+#include <string>
+#include <vector>
+
+namespace sabrelune::fakes {
+
+using CallLog = std::vector<std::string>;
+
+class TFakeLameEnc final : public IAudioFile2LameEnc
+{
+public:
+  explicit TFakeLameEnc(CallLog& log) : log_(log) {}
+
+  void ApplyPreset(int preset) override;
+  void SetMaxVbrBitrate(int kbps) override;
+  void SetVbrQuality(int quality) override;
+  void SetVbrMethod(int method) override;
+  void SetAbrBitrate(int kbps) override;
+  void SetChannelMode(int mode) override;
+  void SetQuality(int quality) override;
+  void SetVbrHeader(bool on) override;
+  void SetBitReservoir(bool on) override;
+  void SetAllowDifferentBlockTypes(bool on) override;
+  void SetShortBlocks(bool on) override;
+  void SetDeemphasis(int mode) override;
+  void SetStrictIso(bool on) override;
+  void SetStrictMinimumBitrate(bool on) override;
+  void SetAth(int mode) override;
+  void SetLowpass(int hz) override;
+  void SetHighpass(int hz) override;
+  void SetLowpassWidth(int hz) override;
+  void SetHighpassWidth(int hz) override;
+  void SetCrc(bool on) override;
+  void SetSampleRate(int hz) override;
+  void SetChannels(int channels) override;
+  void SetBitrate(int kbps) override;
+  int SampleRate() const override { return sampleRate; }
+  int Channels() const override { return channels; }
+  int Bitrate() const override { return bitrate; }
+
+  int sampleRate = 44100;
+  int channels = 2;
+  int bitrate = 128;
+
+private:
+  CallLog& log_;
+};
+
+class TFakeAudioFile final : public IAudioFile2
+{
+public:
+  // `prefix` names the object in the log: "R" or "W".
+  TFakeAudioFile(CallLog& log, std::string prefix) : log_(log), prefix_(std::move(prefix)) {}
+
+  void Open(const QString& path) override;
+  void Create(const QString& path, FileKind kind) override;
+  int ErrorCode() const override { return errorCode; }
+  void Close() override;
+  int SourceChannels() const override { return 2; }
+  int SourceSampleRate() const override { return 44100; }
+  std::vector<int16_t> Read(int64_t count) override;
+  int64_t TotalLength() const override { return 0; }
+  int PositionDivisor() const override { return 2; }
+  void SetSource(int sampleRate, int channels) override;
+  void Write(std::span<const int16_t> block) override;
+  void SetStreamIndex(int index) override;
+  void ClearFormat() override;
+  void SetWavFormat(int sampleRate, int channels, int bits) override;
+  void SetRawInputFormat(RawCoding coding, int sampleRate, int channels, int bits) override;
+  void SetALawFormat(int sampleRate, int channels) override;
+  void SetULawFormat(int sampleRate, int channels) override;
+  void SetAdpcmFormat(int sampleRate, int channels) override;
+  void SetGsmFormat(int sampleRate) override;
+  void SetVoxFormat(int sampleRate) override;
+  void SetMp2Format(int sampleRate, int kbps, int channels) override;
+  bool IsMp2Supported(int sampleRate, int kbps, int channels) override;
+  void SetMp3Format(const IAudioFile2LameEnc& options) override;
+  void SetOggFormat(int sampleRate, int channels, int kbps, int minKbps, int maxKbps, int quality) override;
+  bool IsOggSupported(int sampleRate, int channels, int kbps, int minKbps, int maxKbps) override;
+  void SetWmaFormat(int profile) override;
+  void SetG723Format(int sampleRate, int bits) override;
+  void SetG726Format(int sampleRate, int bits) override;
+
+  int errorCode = 0;
+  bool mp2Supported = true;
+  bool oggSupported = true;
+
+private:
+  void Log(const std::string& call, std::initializer_list<int> args);
+  CallLog& log_;
+  std::string prefix_;
+};
+
+}  // namespace sabrelune::fakes

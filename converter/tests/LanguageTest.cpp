@@ -1,0 +1,321 @@
+#include "CRC32.h"
+#include "LanguageMenu.h"
+#include "MainFormTexts.h"
+#include "MessageBoxes.h"
+#include "UtilFuncs.h"
+#include "globals.h"
+#include "res.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace sabrelune;
+
+namespace {
+
+const QString kEnglish = QStringLiteral(KS_SOURCE_DIR "/converter/langres/english.ini");
+
+// The program's key list as a language file, every value `valueOf(key)`.
+QByteArray LanguageFile(const std::function<QByteArray(const char*)>& valueOf)
+{
+  QByteArray text = "[LANGRES]\n";
+  for (const TLangEntry& e : LanguageTable())
+    text += QByteArray(e.key) + "=" + valueOf(e.key) + "\n";
+  return text;
+}
+
+QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text);
+  return path;
+}
+
+// Texts as a widget shows them: line breaks of any kind, outer blanks aside.
+QString Shown(QString text)
+{
+  text.replace("\r\n", "\n").replace('\r', '\n');
+  return text.trimmed();
+}
+
+class LanguageTexts : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(dir_.isValid());
+    ResetLanguageTexts();
+  }
+  void TearDown() override { ResetLanguageTexts(); }
+  QTemporaryDir dir_;
+  TScriptedMessageBoxes messages_;
+};
+
+}  // namespace
+
+TEST(Crc32, RunningValueWithoutInversion)
+{
+  EXPECT_EQ(CrcUpdate(0, "123456789"), 0x2DFD2D88u);
+  // Folding piece by piece gives the same value as all at once.
+  EXPECT_EQ(CrcUpdate(CrcUpdate(0, "1234"), "56789"), 0x2DFD2D88u);
+  EXPECT_EQ(CrcUpdate(0, ""), 0u);
+}
+
+TEST(LanguageTable, KeysAreUniqueAndGiveTheCheckConstant)
+{
+  QSet<QByteArray> keys;
+  for (const TLangEntry& e : LanguageTable()) {
+    EXPECT_FALSE(keys.contains(QByteArray(e.key).toUpper())) << e.key;
+    keys.insert(QByteArray(e.key).toUpper());
+  }
+  EXPECT_EQ(LanguageCheckConstant(), 0x919036CDu);
+}
+
+TEST_F(LanguageTexts, ShippedEnglishFilePassesAndMatchesTheDefaults)
+{
+  EXPECT_EQ(LanguageKeysCrc(kEnglish), LanguageCheckConstant());
+  for (const TLangEntry& e : LanguageTable())
+    SetLangText(e.key, "changed");
+  ASSERT_EQ(LoadLanguage(kEnglish, messages_), LanguageLoad::Loaded);
+  EXPECT_TRUE(messages_.shown().empty());
+  for (const TLangEntry& e : LanguageTable())
+    EXPECT_EQ(Shown(LangText(e.key)), Shown(NormalizeLangText(QString::fromUtf8(e.english)))) << e.key;
+  EXPECT_EQ(LangText("MSG_Settings_Low"), "Low Quality\r\nSmall Size");
+}
+
+TEST_F(LanguageTexts, KeyNameCheck)
+{
+  auto marker = [](const char* key) { return QByteArray("x_") + key; };
+  QByteArray lowerCased = LanguageFile(marker);
+  lowerCased.replace("MM_Edit=", "mm_edit=");
+  QByteArray swapped = LanguageFile(marker);
+  swapped.replace("MM_File=x_MM_File\nMM_Edit=x_MM_Edit\n", "MM_Edit=x_MM_Edit\nMM_File=x_MM_File\n");
+  QByteArray blanks = LanguageFile(marker);
+  blanks.replace("[LANGRES]\n", "[LANGRES]\n\n   \n; a comment\n");
+  QByteArray emptyValue = LanguageFile(marker);
+  emptyValue.replace("MM_Help=x_MM_Help", "MM_Help=");
+  QByteArray bom = "\xEF\xBB\xBF" + LanguageFile(marker);
+  QByteArray otherSection = LanguageFile(marker) + "[Extra]\nKEY=1\n";
+
+  struct Case
+  {
+    const char* name;
+    QByteArray text;
+    LanguageLoad result;
+  };
+  const Case cases[] = {
+      {"lower.ini", lowerCased, LanguageLoad::Loaded},   {"swapped.ini", swapped, LanguageLoad::Refused},
+      {"blanks.ini", blanks, LanguageLoad::Loaded},      {"empty.ini", emptyValue, LanguageLoad::Loaded},
+      {"bom.ini", bom, LanguageLoad::Loaded},            {"section.ini", otherSection, LanguageLoad::Loaded},
+  };
+  for (const Case& c : cases) {
+    ResetLanguageTexts();
+    messages_.Clear();
+    const QString path = Write(dir_, c.name, c.text);
+    EXPECT_EQ(LoadLanguage(path, messages_), c.result) << c.name;
+    if (c.result == LanguageLoad::Loaded) {
+      EXPECT_EQ(LangText("MM_File"), "x_MM_File") << c.name;
+      EXPECT_TRUE(messages_.shown().empty()) << c.name;
+    } else {
+      EXPECT_EQ(LangText("MM_File"), "File") << c.name;
+      ASSERT_EQ(messages_.shown().size(), 1u);
+      const auto& box = messages_.shown().front();
+      EXPECT_EQ(box.text, "Unable to load resources from file " + path + ".\rThe CRC of value names is not valid!");
+      EXPECT_EQ(box.type, DialogType::Error);
+      EXPECT_EQ(box.buttons, unsigned{BtnOk});
+    }
+  }
+  EXPECT_EQ(LangText("MM_Help"), "x_MM_Help");
+  ResetLanguageTexts();
+  ASSERT_EQ(LoadLanguage(dir_.filePath("empty.ini"), messages_), LanguageLoad::Loaded);
+  EXPECT_EQ(LangText("MM_Help"), "");
+
+  const QString missing = dir_.filePath("missing.ini");
+  EXPECT_EQ(LanguageKeysCrc(missing), 0u);
+  messages_.Clear();
+  EXPECT_EQ(LoadLanguage(missing, messages_), LanguageLoad::Missing);
+  EXPECT_TRUE(messages_.shown().empty());
+}
+
+TEST_F(LanguageTexts, HostileFormatTextIsShownLiterally)
+{
+  QByteArray text = LanguageFile([](const char* key) { return QByteArray(key) == "Status_Files" ? "%s%s%n%d" : "t"; });
+  ASSERT_EQ(LoadLanguage(Write(dir_, "evil.ini", text), messages_), LanguageLoad::Loaded);
+  EXPECT_EQ(FormatText(LangText("Status_Files"), {int64_t{3}}), "3%s%n%d");
+}
+
+TEST(NormalizeLangText, TrimsFoldsBlanksAndBreaksLines)
+{
+  struct Case
+  {
+    const char* raw;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"  Line one  #13  Line two ", "Line one \r\n Line two"},
+      {"#13#13", "\r\n\r\n"},
+      {"a\tb\t\tc", "a\tb\t\tc"},
+      {"\x01\x02\tText\x1f", "Text"},
+      {"a    b", "a b"},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NormalizeLangText(QString::fromLatin1(c.raw)), QString::fromLatin1(c.expected)) << c.raw;
+}
+
+TEST(FindLanguageFile, FindsTheFileWhateverTheLetterCase)
+{
+  QTemporaryDir dir;
+  Write(dir, "english.ini", "x");
+  EXPECT_EQ(FindLanguageFile(dir.path(), "ENGLISH.ini"), dir.filePath("english.ini"));
+  EXPECT_EQ(FindLanguageFile(dir.path(), "english.ini"), dir.filePath("english.ini"));
+  EXPECT_EQ(FindLanguageFile(dir.path(), "french.ini"), dir.filePath("french.ini"));
+}
+
+class LanguageMenuTest : public LanguageTexts
+{
+protected:
+  QStringList Captions() const
+  {
+    QStringList list;
+    for (QAction* a : menu_.actions())
+      list << a->text();
+    return list;
+  }
+  QString Checked() const
+  {
+    for (QAction* a : menu_.actions())
+      if (a->isChecked())
+        return a->text();
+    return {};
+  }
+  QAction* Item(const QString& caption) const
+  {
+    for (QAction* a : menu_.actions())
+      if (a->text() == caption)
+        return a;
+    return nullptr;
+  }
+  QMenu menu_;
+  TGlobalVars vars_;
+  int applied_ = 0;
+};
+
+TEST_F(LanguageMenuTest, BuiltFromTheLangresFolder)
+{
+  QFile::copy(kEnglish, dir_.filePath("english.ini"));
+  Write(dir_, "Deutsch.INI", LanguageFile([](const char* k) { return QByteArray("de_") + k; }));
+  Write(dir_, "r&d.ini", LanguageFile([](const char*) { return QByteArray("rd"); }));
+  Write(dir_, "notes.txt", "not a language");
+  vars_.LanguageFile = "english.ini";
+  TLanguageMenu menu(&menu_, vars_, dir_.path(), messages_, [this] { ++applied_; });
+  menu.BuildLanguageMenu();
+  QStringList captions = Captions();
+  captions.sort();
+  EXPECT_EQ(captions, (QStringList{"DEUTSCH", "ENGLISH", "R&&D"}));
+  EXPECT_EQ(Checked(), "ENGLISH");
+
+  // Choosing a language loads it, applies it and keeps the upper-case name.
+  Item("DEUTSCH")->trigger();
+  EXPECT_EQ(vars_.LanguageFile, "DEUTSCH.ini");
+  EXPECT_EQ(LangText("MM_File"), "de_MM_File");
+  EXPECT_EQ(applied_, 1);
+  EXPECT_EQ(Checked(), "DEUTSCH");
+
+  Item("ENGLISH")->trigger();
+  EXPECT_EQ(vars_.LanguageFile, "ENGLISH.ini");
+  EXPECT_EQ(LangText("MM_File"), "File");
+  EXPECT_EQ(Checked(), "ENGLISH");
+
+  // Rebuilding with the stored upper-case name checks the same item.
+  menu.BuildLanguageMenu();
+  EXPECT_EQ(Checked(), "ENGLISH");
+  EXPECT_EQ(menu_.actions().size(), 3);
+}
+
+TEST_F(LanguageMenuTest, RefusedFileChangesNothing)
+{
+  QFile::copy(kEnglish, dir_.filePath("english.ini"));
+  QByteArray broken = LanguageFile([](const char*) { return QByteArray("b"); });
+  broken.replace("MM_File=", "MM_Fiel=");
+  Write(dir_, "broken.ini", broken);
+  vars_.LanguageFile = "ENGLISH.ini";
+  TLanguageMenu menu(&menu_, vars_, dir_.path(), messages_, [this] { ++applied_; });
+  menu.BuildLanguageMenu();
+  Item("BROKEN")->trigger();
+  EXPECT_EQ(vars_.LanguageFile, "ENGLISH.ini");
+  EXPECT_EQ(Checked(), "ENGLISH");
+  EXPECT_EQ(applied_, 0);
+  EXPECT_EQ(LangText("MM_Edit"), "Edit");
+  ASSERT_EQ(messages_.shown().size(), 1u);
+}
+
+TEST_F(LanguageMenuTest, NoLangresFolderGivesAnEmptyMenu)
+{
+  vars_.LanguageFile = "english.ini";
+  TLanguageMenu menu(&menu_, vars_, dir_.filePath("langres"), messages_, [this] { ++applied_; });
+  menu.BuildLanguageMenu();
+  EXPECT_TRUE(menu_.actions().isEmpty());
+  EXPECT_EQ(LangText("MM_File"), "File");
+}
+
+TEST_F(LanguageTexts, ApplyLanguageTextsPutsTheTextsOnTheWindow)
+{
+  ASSERT_EQ(LoadLanguage(Write(dir_, "m.ini", LanguageFile([](const char* k) { return QByteArray("<") + k + ">"; })),
+                         messages_),
+            LanguageLoad::Loaded);
+  QWidget window;
+  QMenu file, edit, tools, help, convert, language;
+  QAction add, wav, ulaw, exit, about;
+  QToolButton addButton, stopButton;
+  QStandardItemModel list(0, 9);
+  for (int i = 0; i < 9; ++i)
+    list.setHeaderData(i, Qt::Horizontal, QString("fixed%1").arg(i));
+  int statusRefreshed = 0;
+
+  TMainFormTexts t;
+  t.window = &window;
+  t.mainMenus = {&file, &edit, &tools, &help};
+  t.convertToMenu = &convert;
+  t.languageMenu = &language;
+  t.ActionAddFile = &add;
+  t.convertToActions[0] = &wav;
+  t.convertToActions[11] = &ulaw;
+  t.ActionExit = &exit;
+  t.ActionAbout = &about;
+  t.toolButtons[0] = &addButton;
+  t.toolButtons[6] = &stopButton;
+  t.listModel = &list;
+  t.updateStatusBar = [&] { ++statusRefreshed; };
+  ApplyLanguageTexts(t);
+
+  EXPECT_EQ(window.windowTitle(), "<MSG_APP_NAME>");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "<MSG_APP_NAME>");
+  EXPECT_EQ(file.title(), "<MM_File>");
+  EXPECT_EQ(help.title(), "<MM_Help>");
+  EXPECT_EQ(convert.title(), "<MM_File_Covert_To>");
+  EXPECT_EQ(language.title(), "<MM_Language>");
+  EXPECT_EQ(add.text(), "<AC_File_Add_Files>");
+  EXPECT_EQ(wav.text(), "<AC_File_Convert_to_wav>");
+  EXPECT_EQ(ulaw.text(), "<AC_File_Convert_to_uLaw>");
+  EXPECT_EQ(exit.text(), "<AC_File_Exit>");
+  EXPECT_EQ(about.text(), "<AC_About>");
+  EXPECT_EQ(addButton.text(), "<TB_Add_File>");
+  EXPECT_EQ(stopButton.text(), "<TB_Stop>");
+  EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), "<LV_Files_File>");
+  EXPECT_EQ(list.headerData(4, Qt::Horizontal).toString(), "<LV_Files_Audio_Properties>");
+  EXPECT_EQ(list.headerData(5, Qt::Horizontal).toString(), "fixed5");
+  EXPECT_EQ(list.headerData(8, Qt::Horizontal).toString(), "fixed8");
+  EXPECT_EQ(statusRefreshed, 1);
+  QGuiApplication::setApplicationDisplayName(QString());
+}
