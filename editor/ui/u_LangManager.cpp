@@ -2,7 +2,7 @@
 
 #include "ProgramDirectory.h"
 
-#include <SimpleIni.h>
+#include "SettingsFile.h"
 
 #include <algorithm>
 
@@ -49,12 +49,13 @@ TlangManager::~TlangManager()
 
 void TlangManager::DataModuleCreate(const QString& programDirectory)
 {
-    CSimpleIniA ini;
-    ini.SetUnicode(true);
-    const QByteArray iniPath = ProgramFile(programDirectory, QStringLiteral(".ini")).toUtf8();
-    long count = TextTable::LanguageCount;
-    if (ini.LoadFile(iniPath.constData()) >= 0)
-        count = ini.GetLongValue("Languages", "Count", TextTable::LanguageCount);
+    // The settings file is shared with other writers, so it is read under
+    // its lock.
+    const SettingsFile settings(ProgramFile(programDirectory, QStringLiteral(".ini")));
+    bool ok = false;
+    long count = settings.Value(QStringLiteral("Languages"), QStringLiteral("Count")).trimmed().toLong(&ok);
+    if (!ok)
+        count = TextTable::LanguageCount;
     langDispatcher->SetLanguageCount(static_cast<int>(std::clamp<long>(count, 1, TextTable::LanguageCount)));
 
     // The translation file replaces built-in cells; the language names and
