@@ -100,7 +100,12 @@ public:
   // when no format is configured or the kind does not match the configured one.
   virtual void Create(const QString& path, FileKind kind) = 0;
   virtual int ErrorCode() const = 0;
+  // Writer: completes the output and puts it in place under its name.
   virtual void Close() = 0;
+  // Writer: drops the output being written instead (a stopped run); no partial
+  // file is left and an existing file of that name stays as it was. Objects
+  // that write no file have nothing to drop.
+  virtual void Discard() {}
 
   // Reader: the source's channel count and sample rate. One Read of
   // SourceChannels() * SourceSampleRate() values returns about a second.

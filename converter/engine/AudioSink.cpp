@@ -1,0 +1,465 @@
+#include "AudioSink.h"
+
+#include "AtomicOutput.h"
+#include "FfmpegUtil.h"
+
+#include <lame/lame.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace sabrelune::engine {
+
+// ---------------------------------------------------------------- AudioSink
+
+struct AudioSink::Impl
+{
+    int dstRate;
+    AVChannelLayout dstLayout{};
+    AVSampleFormat dstFormat;
+    int chunk;
+    bool pad;
+
+    int srcRate;
+    int srcChannels;
+    SwrPtr swr; // none while the source already has the output's shape
+    AudioFifoPtr fifo;
+
+    uint8_t* convPlanes[AV_NUM_DATA_POINTERS] = {};
+    int convCapacity = 0;
+    uint8_t* chunkPlanes[AV_NUM_DATA_POINTERS] = {};
+
+    ~Impl()
+    {
+        av_freep(&convPlanes[0]);
+        av_freep(&chunkPlanes[0]);
+        av_channel_layout_uninit(&dstLayout);
+    }
+
+    int dstChannels() const { return dstLayout.nb_channels; }
+
+    void configure(int rate, int channels)
+    {
+        if (rate <= 0 || channels <= 0 || channels > 8)
+            throw EngineFailure(EngineCode::BadValue, "source shape " + std::to_string(rate) + " Hz, " +
+                                                          std::to_string(channels) + " channels is not supported");
+        srcRate = rate;
+        srcChannels = channels;
+        swr.reset();
+        if (rate == dstRate && channels == dstChannels() && dstFormat == AV_SAMPLE_FMT_S16)
+            return;
+        AVChannelLayout srcLayout = defaultLayout(channels);
+        SwrContext* raw = nullptr;
+        const int err = swr_alloc_set_opts2(&raw, &dstLayout, dstFormat, dstRate, &srcLayout, AV_SAMPLE_FMT_S16,
+                                            rate, 0, nullptr);
+        av_channel_layout_uninit(&srcLayout);
+        avCheck(err, EngineCode::WriteFailed, "sample conversion");
+        swr.reset(raw);
+        avCheck(swr_init(swr.get()), EngineCode::WriteFailed, "sample conversion");
+    }
+
+    void convertIntoFifo(const uint8_t* const* in, int frames)
+    {
+        const int room = swr_get_out_samples(swr.get(), frames);
+        if (room > convCapacity) {
+            av_freep(&convPlanes[0]);
+            avCheck(av_samples_alloc(convPlanes, nullptr, dstChannels(), room, dstFormat, 0), EngineCode::WriteFailed,
+                    "out of memory");
+            convCapacity = room;
+        }
+        const int got = swr_convert(swr.get(), convPlanes, convCapacity, const_cast<const uint8_t**>(in), frames);
+        avCheck(got, EngineCode::WriteFailed, "sample conversion");
+        if (got > 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(convPlanes), got) < got)
+            throw EngineFailure(EngineCode::WriteFailed, "out of memory");
+    }
+};
+
+AudioSink::AudioSink(int rate, int channels, int sampleFormat, int chunkFrames, bool padLastChunk)
+    : m_impl(std::make_unique<Impl>())
+{
+    Impl& d = *m_impl;
+    d.dstRate = rate;
+    d.dstLayout = defaultLayout(channels);
+    d.dstFormat = static_cast<AVSampleFormat>(sampleFormat);
+    d.chunk = chunkFrames;
+    d.pad = padLastChunk;
+    d.fifo.reset(av_audio_fifo_alloc(d.dstFormat, channels, chunkFrames * 2));
+    if (!d.fifo)
+        throw EngineFailure(EngineCode::WriteFailed, "out of memory");
+    avCheck(av_samples_alloc(d.chunkPlanes, nullptr, channels, chunkFrames, d.dstFormat, 0), EngineCode::WriteFailed,
+            "out of memory");
+    d.configure(rate, channels);
+}
+
+AudioSink::~AudioSink() = default;
+
+void AudioSink::setSource(int rate, int channels)
+{
+    m_impl->configure(rate, channels);
+}
+
+void AudioSink::write(const int16_t* samples, size_t count)
+{
+    Impl& d = *m_impl;
+    const int frames = static_cast<int>(count / static_cast<size_t>(d.srcChannels));
+    if (frames <= 0)
+        return;
+    const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(samples)};
+    if (d.swr) {
+        d.convertIntoFifo(in, frames);
+    } else if (av_audio_fifo_write(d.fifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(in)), frames) <
+               frames) {
+        throw EngineFailure(EngineCode::WriteFailed, "out of memory");
+    }
+    drain(false);
+}
+
+void AudioSink::drain(bool all)
+{
+    Impl& d = *m_impl;
+    while (av_audio_fifo_size(d.fifo.get()) >= d.chunk) {
+        av_audio_fifo_read(d.fifo.get(), reinterpret_cast<void**>(d.chunkPlanes), d.chunk);
+        encode(d.chunkPlanes, d.chunk);
+    }
+    const int rest = av_audio_fifo_size(d.fifo.get());
+    if (all && rest > 0) {
+        av_audio_fifo_read(d.fifo.get(), reinterpret_cast<void**>(d.chunkPlanes), rest);
+        if (d.pad) { // encoders with a fixed frame size get the last frame filled with silence
+            av_samples_set_silence(d.chunkPlanes, rest, d.chunk - rest, d.dstChannels(), d.dstFormat);
+            encode(d.chunkPlanes, d.chunk);
+        } else {
+            encode(d.chunkPlanes, rest);
+        }
+    }
+}
+
+void AudioSink::finish()
+{
+    Impl& d = *m_impl;
+    if (d.swr)
+        d.convertIntoFifo(nullptr, 0); // what the resampler still holds
+    drain(true);
+    complete();
+}
+
+namespace {
+
+constexpr int kDefaultChunk = 4096;
+
+// ---------------------------------------------------------------- FFmpeg encoders
+
+struct EncoderChoice
+{
+    const char* encoder;
+    const char* muxer;
+    bool unofficialRates; // the codec's standard knows 8000 Hz only; the settings allow others
+};
+
+EncoderChoice choose(const OutputSpec& s)
+{
+    switch (s.kind) {
+    case OutputKind::WavPcm:
+        switch (s.bits) {
+        case 8: return {"pcm_u8", "wav", false};
+        case 24: return {"pcm_s24le", "wav", false};
+        case 32: return {"pcm_s32le", "wav", false};
+        default: return {"pcm_s16le", "wav", false};
+        }
+    case OutputKind::MsAdpcm: return {"adpcm_ms", "wav", false};
+    case OutputKind::Gsm: return {"libgsm_ms", "wav", true};
+    case OutputKind::ALaw: return {"pcm_alaw", "wav", false};
+    case OutputKind::MuLaw: return {"pcm_mulaw", "wav", false};
+    case OutputKind::Wma: return {"wmav2", "asf", false};
+    case OutputKind::Mp2: return {"mp2", "mp2", false};
+    case OutputKind::Ogg: return {"libvorbis", "ogg", false};
+    case OutputKind::G723:
+    case OutputKind::G726: return {"g726", "g726", true};
+    case OutputKind::Mp3:
+    case OutputKind::Vox: break;
+    }
+    throw EngineFailure(EngineCode::EncoderRefused, "no FFmpeg encoder for this format");
+}
+
+CodecContextPtr openEncoder(const OutputSpec& s, const EncoderChoice& c)
+{
+    quietFfmpegLog();
+    const AVCodec* codec = avcodec_find_encoder_by_name(c.encoder);
+    if (!codec)
+        throw EngineFailure(EngineCode::EncoderRefused, std::string("no encoder ") + c.encoder);
+    CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx)
+        throw EngineFailure(EngineCode::EncoderRefused, "out of memory");
+    ctx->sample_rate = s.rate;
+    ctx->ch_layout = defaultLayout(s.channels);
+    ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    ctx->time_base = AVRational{1, s.rate};
+    if (c.unofficialRates)
+        ctx->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
+
+    AVDictionary* opts = nullptr;
+    switch (s.kind) {
+    case OutputKind::Wma:
+    case OutputKind::Mp2: ctx->bit_rate = int64_t(s.kbps) * 1000; break;
+    case OutputKind::Ogg:
+        if (s.oggQuality >= 0) { // quality x 10 over 0..1000 is Vorbis quality 0..10
+            ctx->flags |= AV_CODEC_FLAG_QSCALE;
+            ctx->global_quality = static_cast<int>(s.oggQuality / 100.0 * FF_QP2LAMBDA);
+        } else {
+            ctx->bit_rate = int64_t(s.kbps) * 1000;
+        }
+        ctx->rc_min_rate = int64_t(s.minKbps) * 1000;
+        ctx->rc_max_rate = int64_t(s.maxKbps) * 1000;
+        break;
+    case OutputKind::G723:
+    case OutputKind::G726:
+        ctx->bit_rate = int64_t(s.bits) * s.rate;
+        av_dict_set_int(&opts, "code_size", s.bits, 0);
+        break;
+    default: break;
+    }
+    if (const AVOutputFormat* of = av_guess_format(c.muxer, nullptr, nullptr); of && (of->flags & AVFMT_GLOBALHEADER))
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int err = avcodec_open2(ctx.get(), codec, &opts);
+    av_dict_free(&opts);
+    avCheck(err, EngineCode::EncoderRefused, std::string(c.encoder) + " refuses these settings");
+    return ctx;
+}
+
+int chunkOf(const AVCodecContext* ctx)
+{
+    const bool variable = (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || ctx->frame_size <= 0;
+    return variable ? kDefaultChunk : ctx->frame_size;
+}
+
+bool padsLast(const AVCodecContext* ctx)
+{
+    const bool variable = (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || ctx->frame_size <= 0;
+    return !variable && !(ctx->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+}
+
+class FfmpegSink final : public AudioSink
+{
+public:
+    FfmpegSink(CodecContextPtr ctx, const char* muxer, const std::string& path)
+        : AudioSink(ctx->sample_rate, ctx->ch_layout.nb_channels, ctx->sample_fmt, chunkOf(ctx.get()),
+                    padsLast(ctx.get())),
+          m_out(path), m_enc(std::move(ctx))
+    {
+        AVFormatContext* oc = nullptr;
+        avCheck(avformat_alloc_output_context2(&oc, nullptr, muxer, nullptr), EngineCode::CannotCreate, muxer);
+        m_mux.reset(oc);
+        m_stream = avformat_new_stream(oc, nullptr);
+        if (!m_stream)
+            throw EngineFailure(EngineCode::CannotCreate, "out of memory");
+        avCheck(avcodec_parameters_from_context(m_stream->codecpar, m_enc.get()), EngineCode::CannotCreate, muxer);
+        m_stream->time_base = m_enc->time_base;
+        oc->pb = m_out.avio();
+        avCheck(avformat_write_header(oc, nullptr), EngineCode::WriteFailed, "writing the header");
+        m_frame = makeFrame();
+        m_frame->format = m_enc->sample_fmt;
+        m_frame->sample_rate = m_enc->sample_rate;
+        av_channel_layout_copy(&m_frame->ch_layout, &m_enc->ch_layout);
+        m_frame->nb_samples = chunkOf(m_enc.get());
+        avCheck(av_frame_get_buffer(m_frame.get(), 0), EngineCode::WriteFailed, "out of memory");
+        m_packet = makePacket();
+    }
+
+protected:
+    void encode(uint8_t* const* planes, int frames) override
+    {
+        avCheck(av_frame_make_writable(m_frame.get()), EngineCode::WriteFailed, "out of memory");
+        m_frame->nb_samples = frames;
+        av_samples_copy(m_frame->extended_data, planes, 0, 0, frames, m_enc->ch_layout.nb_channels,
+                        m_enc->sample_fmt);
+        m_frame->pts = m_pts;
+        m_pts += frames;
+        avCheck(avcodec_send_frame(m_enc.get(), m_frame.get()), EngineCode::WriteFailed, "encoding failed");
+        writePackets();
+    }
+
+    void complete() override
+    {
+        avCheck(avcodec_send_frame(m_enc.get(), nullptr), EngineCode::WriteFailed, "encoding failed");
+        writePackets();
+        avCheck(av_write_trailer(m_mux.get()), EngineCode::WriteFailed, "writing the trailer");
+        m_out.commit();
+    }
+
+private:
+    void writePackets()
+    {
+        for (;;) {
+            const int err = avcodec_receive_packet(m_enc.get(), m_packet.get());
+            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
+                return;
+            avCheck(err, EngineCode::WriteFailed, "encoding failed");
+            av_packet_rescale_ts(m_packet.get(), m_enc->time_base, m_stream->time_base);
+            m_packet->stream_index = m_stream->index;
+            const int written = av_write_frame(m_mux.get(), m_packet.get());
+            av_packet_unref(m_packet.get());
+            avCheck(written, EngineCode::WriteFailed, "writing failed");
+        }
+    }
+
+    AtomicOutput m_out; // declared first: the muxer writes through it until it is gone
+    CodecContextPtr m_enc;
+    OutputContextPtr m_mux;
+    AVStream* m_stream = nullptr;
+    FramePtr m_frame;
+    PacketPtr m_packet;
+    int64_t m_pts = 0;
+};
+
+// ---------------------------------------------------------------- VOX through libsndfile
+
+class VoxSink final : public AudioSink
+{
+public:
+    VoxSink(const OutputSpec& s, const std::string& path)
+        : AudioSink(s.rate, 1, AV_SAMPLE_FMT_S16, kDefaultChunk, false), m_out(path)
+    {
+        static SF_VIRTUAL_IO io{&VoxSink::length, &VoxSink::seek, &VoxSink::read, &VoxSink::writeBytes,
+                                &VoxSink::tell};
+        SF_INFO info{};
+        info.samplerate = s.rate;
+        info.channels = 1;
+        info.format = SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM;
+        m_file = sf_open_virtual(&io, SFM_WRITE, &info, &m_out.device());
+        if (!m_file)
+            throw EngineFailure(EngineCode::CannotCreate, std::string("VOX: ") + sf_strerror(nullptr));
+    }
+    ~VoxSink() override
+    {
+        if (m_file)
+            sf_close(m_file);
+    }
+
+protected:
+    void encode(uint8_t* const* planes, int frames) override
+    {
+        if (sf_writef_short(m_file, reinterpret_cast<const short*>(planes[0]), frames) != frames)
+            throw EngineFailure(EngineCode::WriteFailed, std::string("VOX: ") + sf_strerror(m_file));
+    }
+
+    void complete() override
+    {
+        const int err = sf_close(m_file);
+        m_file = nullptr;
+        if (err != 0)
+            throw EngineFailure(EngineCode::WriteFailed, std::string("VOX: ") + sf_error_number(err));
+        m_out.commit();
+    }
+
+private:
+    static QIODevice& dev(void* user) { return *static_cast<QIODevice*>(user); }
+    static sf_count_t length(void* user) { return dev(user).size(); }
+    static sf_count_t tell(void* user) { return dev(user).pos(); }
+    static sf_count_t read(void*, sf_count_t, void*) { return 0; }
+    static sf_count_t writeBytes(const void* ptr, sf_count_t count, void* user)
+    {
+        return dev(user).write(static_cast<const char*>(ptr), count);
+    }
+    static sf_count_t seek(sf_count_t offset, int whence, void* user)
+    {
+        QIODevice& d = dev(user);
+        const sf_count_t base = whence == SEEK_CUR ? d.pos() : whence == SEEK_END ? d.size() : 0;
+        return d.seek(base + offset) ? d.pos() : -1;
+    }
+
+    AtomicOutput m_out;
+    SNDFILE* m_file = nullptr;
+};
+
+// ---------------------------------------------------------------- MP3 through LAME
+
+struct LameDeleter { void operator()(lame_global_flags* g) const { lame_close(g); } };
+using LamePtr = std::unique_ptr<lame_global_flags, LameDeleter>;
+
+LamePtr openLame(const Mp3Options& o)
+{
+    LamePtr gf(lame_init());
+    if (!gf)
+        throw EngineFailure(EngineCode::EncoderRefused, "MP3 encoder cannot start");
+    configureLame(gf.get(), o);
+    return gf;
+}
+
+class LameSink final : public AudioSink
+{
+public:
+    LameSink(LamePtr gf, const Mp3Options& o, const std::string& path)
+        : AudioSink(o.sampleRate, o.channels, AV_SAMPLE_FMT_S16, kChunk, false), m_out(path), m_gf(std::move(gf)),
+          m_channels(o.channels), m_tag(o.vbrHeader), m_mp3(kChunk * 5 / 4 + 7200)
+    {
+    }
+
+protected:
+    void encode(uint8_t* const* planes, int frames) override
+    {
+        auto* pcm = reinterpret_cast<short*>(planes[0]);
+        const int n = m_channels == 2
+                          ? lame_encode_buffer_interleaved(m_gf.get(), pcm, frames, m_mp3.data(), int(m_mp3.size()))
+                          : lame_encode_buffer(m_gf.get(), pcm, nullptr, frames, m_mp3.data(), int(m_mp3.size()));
+        if (n < 0)
+            throw EngineFailure(EngineCode::WriteFailed, "MP3 encoding failed (" + std::to_string(n) + ")");
+        m_out.write(m_mp3.data(), n);
+    }
+
+    void complete() override
+    {
+        const int n = lame_encode_flush(m_gf.get(), m_mp3.data(), int(m_mp3.size()));
+        if (n < 0)
+            throw EngineFailure(EngineCode::WriteFailed, "MP3 encoding failed (" + std::to_string(n) + ")");
+        m_out.write(m_mp3.data(), n);
+        if (m_tag) { // the first frame was reserved for the Xing/Info header, now complete
+            const size_t tag = lame_get_lametag_frame(m_gf.get(), m_mp3.data(), m_mp3.size());
+            if (tag > 0 && tag <= m_mp3.size()) {
+                m_out.seek(0);
+                m_out.write(m_mp3.data(), static_cast<int64_t>(tag));
+            }
+        }
+        m_out.commit();
+    }
+
+private:
+    static constexpr int kChunk = 4608; // four MPEG-1 frames
+
+    AtomicOutput m_out;
+    LamePtr m_gf;
+    int m_channels;
+    bool m_tag;
+    std::vector<unsigned char> m_mp3;
+};
+
+} // namespace
+
+std::unique_ptr<AudioSink> createSink(const OutputSpec& spec, const std::string& path)
+{
+    switch (spec.kind) {
+    case OutputKind::Mp3: {
+        LamePtr gf = openLame(spec.mp3);
+        return std::make_unique<LameSink>(std::move(gf), spec.mp3, path);
+    }
+    case OutputKind::Vox: return std::make_unique<VoxSink>(spec, path);
+    default: {
+        const EncoderChoice c = choose(spec);
+        return std::make_unique<FfmpegSink>(openEncoder(spec, c), c.muxer, path);
+    }
+    }
+}
+
+bool encoderOpens(const OutputSpec& spec)
+{
+    try {
+        switch (spec.kind) {
+        case OutputKind::Mp3: openLame(spec.mp3); return true;
+        case OutputKind::Vox: return true;
+        default: openEncoder(spec, choose(spec)); return true;
+        }
+    } catch (const EngineFailure&) {
+        return false;
+    }
+}
+
+} // namespace sabrelune::engine

@@ -1,0 +1,427 @@
+#include "AudioSource.h"
+
+#include "FfmpegUtil.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace sabrelune::engine {
+
+// ---------------------------------------------------------------- AudioSource
+
+void AudioSource::setShape(int rate, int channels, int64_t totalFrames)
+{
+    m_rate = rate;
+    m_channels = channels;
+    m_totalFrames = std::max<int64_t>(0, totalFrames);
+}
+
+std::vector<int16_t> AudioSource::read(int64_t maxFrames)
+{
+    const size_t ch = static_cast<size_t>(m_channels);
+    const size_t want = static_cast<size_t>(std::max<int64_t>(1, maxFrames)) * ch;
+    while (!m_ended && m_pending.size() - m_pendingStart < want) {
+        if (!decodeMore(m_pending))
+            m_ended = true;
+    }
+    const size_t available = (m_pending.size() - m_pendingStart) / ch * ch;
+    const size_t take = std::min(want, available);
+    std::vector<int16_t> block(m_pending.begin() + static_cast<ptrdiff_t>(m_pendingStart),
+                               m_pending.begin() + static_cast<ptrdiff_t>(m_pendingStart + take));
+    m_pendingStart += take;
+    if (m_pendingStart == m_pending.size()) {
+        m_pending.clear();
+        m_pendingStart = 0;
+    } else if (m_pendingStart > 0) {
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<ptrdiff_t>(m_pendingStart));
+        m_pendingStart = 0;
+    }
+    m_framesDelivered += static_cast<int64_t>(take / ch);
+    // Once the data ran out the true length is known; the container's figure was an estimate.
+    if (m_ended && take == 0)
+        m_totalFrames = m_framesDelivered;
+    return block;
+}
+
+namespace {
+
+// ------------------------------------------------- decoded frames to interleaved 16-bit
+
+// Turns decoder frames of any sample format into interleaved 16-bit samples at the frame's own
+// rate and channel count; rebuilt when a decoder changes its output format mid-stream.
+class FrameToS16
+{
+public:
+    FrameToS16() = default;
+    FrameToS16(const FrameToS16&) = delete;
+    FrameToS16& operator=(const FrameToS16&) = delete;
+    ~FrameToS16() { av_channel_layout_uninit(&m_layout); }
+
+    void append(const AVFrame* frame, std::vector<int16_t>& out)
+    {
+        const int ch = frame->ch_layout.nb_channels;
+        const size_t n = static_cast<size_t>(frame->nb_samples) * static_cast<size_t>(ch);
+        const size_t old = out.size();
+        if (frame->format == AV_SAMPLE_FMT_S16) {
+            out.resize(old + n);
+            std::memcpy(out.data() + old, frame->data[0], n * sizeof(int16_t));
+            return;
+        }
+        ensure(frame);
+        out.resize(old + n);
+        uint8_t* dst[] = {reinterpret_cast<uint8_t*>(out.data() + old)};
+        const int got = swr_convert(m_swr.get(), dst, frame->nb_samples,
+                                    const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (got < 0)
+            throw EngineFailure(EngineCode::DecodeFailed, "sample conversion failed: " + avErrorText(got));
+        out.resize(old + static_cast<size_t>(got) * static_cast<size_t>(ch));
+    }
+
+private:
+    void ensure(const AVFrame* frame)
+    {
+        if (m_swr && m_format == frame->format && m_rate == frame->sample_rate &&
+            av_channel_layout_compare(&m_layout, &frame->ch_layout) == 0)
+            return;
+        av_channel_layout_uninit(&m_layout);
+        av_channel_layout_copy(&m_layout, &frame->ch_layout);
+        m_format = frame->format;
+        m_rate = frame->sample_rate;
+        SwrContext* raw = nullptr;
+        avCheck(swr_alloc_set_opts2(&raw, &m_layout, AV_SAMPLE_FMT_S16, m_rate, &m_layout,
+                                    static_cast<AVSampleFormat>(m_format), m_rate, 0, nullptr),
+                EngineCode::DecodeFailed, "sample conversion");
+        m_swr.reset(raw);
+        avCheck(swr_init(m_swr.get()), EngineCode::DecodeFailed, "sample conversion");
+    }
+
+    SwrPtr m_swr;
+    AVChannelLayout m_layout{};
+    int m_format = -1;
+    int m_rate = 0;
+};
+
+int64_t framesOf(int64_t duration, AVRational timeBase, int rate)
+{
+    if (duration == AV_NOPTS_VALUE || duration <= 0)
+        return 0;
+    return av_rescale_q(duration, timeBase, AVRational{1, rate});
+}
+
+// A source decoded by an FFmpeg decoder: subclasses feed it packets, this drains its frames.
+class DecodingSource : public AudioSource
+{
+protected:
+    DecodingSource() : m_packet(makePacket()), m_frame(makeFrame()) {}
+
+    // Sends the next packet to the decoder, or calls flush() when the input is used up.
+    virtual void feed() = 0;
+
+    void flush()
+    {
+        avCheck(avcodec_send_packet(m_dec.get(), nullptr), EngineCode::DecodeFailed, "decoding failed");
+        m_flushed = true;
+    }
+
+    void send(AVPacket* packet)
+    {
+        const int sent = avcodec_send_packet(m_dec.get(), packet);
+        av_packet_unref(packet);
+        avCheck(sent, EngineCode::DecodeFailed, "decoding failed");
+    }
+
+    bool decodeMore(std::vector<int16_t>& out) override
+    {
+        for (;;) {
+            bool gotAny = false;
+            const bool more = drain(out, gotAny);
+            if (gotAny)
+                return true;
+            if (!more || m_flushed)
+                return false; // the decoder's end, or nothing more after the flush
+            feed();
+        }
+    }
+
+    CodecContextPtr m_dec;
+    PacketPtr m_packet;
+
+private:
+    // Takes every frame the decoder has ready. False once the decoder reports its end.
+    bool drain(std::vector<int16_t>& out, bool& gotAny)
+    {
+        for (;;) {
+            const int err = avcodec_receive_frame(m_dec.get(), m_frame.get());
+            if (err == AVERROR(EAGAIN))
+                return true;
+            if (err == AVERROR_EOF)
+                return false;
+            avCheck(err, EngineCode::DecodeFailed, "decoding failed");
+            if (m_frame->nb_samples > 0) {
+                m_conv.append(m_frame.get(), out);
+                gotAny = true;
+            }
+            av_frame_unref(m_frame.get());
+        }
+    }
+
+    FramePtr m_frame;
+    FrameToS16 m_conv;
+    bool m_flushed = false;
+};
+
+// ---------------------------------------------------------------- demuxed sources
+
+class DemuxedSource final : public DecodingSource
+{
+public:
+    DemuxedSource(const std::string& path, const AVInputFormat* format, AVDictionary* options, int streamIndex = -1)
+    {
+        AVFormatContext* raw = nullptr;
+        const int err = avformat_open_input(&raw, path.c_str(), format, &options);
+        av_dict_free(&options);
+        if (err < 0)
+            throw EngineFailure(err == AVERROR(ENOENT) || err == AVERROR(EACCES) ? EngineCode::FileNotFound
+                                                                                : EngineCode::NotAudio,
+                                path + ": " + avErrorText(err));
+        m_fmt.reset(raw);
+        avCheck(avformat_find_stream_info(m_fmt.get(), nullptr), EngineCode::NotAudio, path);
+
+        m_stream = chooseAudioStream(m_fmt.get(), streamIndex, path);
+        const AVCodec* codec = avcodec_find_decoder(m_fmt->streams[m_stream]->codecpar->codec_id);
+        if (!codec)
+            throw EngineFailure(EngineCode::NoDecoder, path + ": no decoder for its audio");
+        for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+            if (static_cast<int>(i) != m_stream)
+                m_fmt->streams[i]->discard = AVDISCARD_ALL;
+
+        const AVStream* st = m_fmt->streams[m_stream];
+        m_dec.reset(avcodec_alloc_context3(codec));
+        if (!m_dec)
+            throw EngineFailure(EngineCode::NoDecoder, "out of memory");
+        avCheck(avcodec_parameters_to_context(m_dec.get(), st->codecpar), EngineCode::NoDecoder, path);
+        m_dec->pkt_timebase = st->time_base;
+        avCheck(avcodec_open2(m_dec.get(), codec, nullptr), EngineCode::NoDecoder, path);
+
+        const int rate = m_dec->sample_rate;
+        const int channels = m_dec->ch_layout.nb_channels;
+        if (rate <= 0 || channels <= 0)
+            throw EngineFailure(EngineCode::NotAudio, path + ": audio stream without rate or channels");
+        int64_t total = framesOf(st->duration, st->time_base, rate);
+        if (total == 0)
+            total = framesOf(m_fmt->duration, AVRational{1, AV_TIME_BASE}, rate);
+        setShape(rate, channels, total);
+    }
+
+protected:
+    void feed() override
+    {
+        const int err = av_read_frame(m_fmt.get(), m_packet.get());
+        if (err == AVERROR_EOF) {
+            flush();
+            return;
+        }
+        avCheck(err, EngineCode::DecodeFailed, "reading the source failed");
+        if (m_packet->stream_index == m_stream)
+            send(m_packet.get());
+        else
+            av_packet_unref(m_packet.get());
+    }
+
+private:
+    InputContextPtr m_fmt;
+    int m_stream = -1;
+};
+
+// ------------------------------------------- raw ADPCM blocks without a demuxer
+
+// IMA and Microsoft ADPCM have no raw demuxer: the file is cut into blocks of the size the
+// WAV form of these codings uses and each block is decoded as one packet.
+class AdpcmBlockSource final : public DecodingSource
+{
+public:
+    AdpcmBlockSource(const std::string& path, const HeaderlessInput& in)
+        : m_file(path, std::ios::binary)
+    {
+        if (!m_file)
+            throw EngineFailure(EngineCode::FileNotFound, path + ": cannot be read");
+        const bool ima = in.rawCoding == RawCoding::ImaAdpcm;
+        const AVCodec* codec = avcodec_find_decoder(ima ? AV_CODEC_ID_ADPCM_IMA_WAV : AV_CODEC_ID_ADPCM_MS);
+        if (!codec)
+            throw EngineFailure(EngineCode::NoDecoder, "no ADPCM decoder");
+        m_dec.reset(avcodec_alloc_context3(codec));
+        if (!m_dec)
+            throw EngineFailure(EngineCode::NoDecoder, "out of memory");
+        const int ch = in.rawChannels;
+        m_blockAlign = 256 * ch * std::max(1, in.rawRate / 11025);
+        const int bits = ima ? in.rawBits : 4;
+        m_dec->sample_rate = in.rawRate;
+        m_dec->ch_layout = defaultLayout(ch);
+        m_dec->block_align = m_blockAlign;
+        m_dec->bits_per_coded_sample = bits;
+        avCheck(avcodec_open2(m_dec.get(), codec, nullptr), EngineCode::NoDecoder, path);
+
+        const int64_t perBlock = ima ? (int64_t(m_blockAlign) - 4 * ch) * 8 / (int64_t(bits) * ch) + 1
+                                     : (int64_t(m_blockAlign) - 7 * ch) * 2 / ch + 2;
+        std::error_code ec;
+        const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
+        setShape(in.rawRate, ch, ec ? 0 : size / m_blockAlign * perBlock);
+    }
+
+protected:
+    void feed() override
+    {
+        avCheck(av_new_packet(m_packet.get(), m_blockAlign), EngineCode::DecodeFailed, "out of memory");
+        m_file.read(reinterpret_cast<char*>(m_packet->data), m_blockAlign);
+        const auto got = m_file.gcount();
+        if (m_file.bad())
+            throw EngineFailure(EngineCode::DecodeFailed, "reading the source failed");
+        // A trailing piece shorter than a block header holds no samples.
+        if (got < 8 * m_dec->ch_layout.nb_channels) {
+            av_packet_unref(m_packet.get());
+            flush();
+            return;
+        }
+        av_shrink_packet(m_packet.get(), static_cast<int>(got));
+        send(m_packet.get());
+    }
+
+private:
+    std::ifstream m_file;
+    int m_blockAlign = 0;
+};
+
+// ---------------------------------------------------------------- VOX through libsndfile
+
+class VoxSource final : public AudioSource
+{
+public:
+    VoxSource(const std::string& path, int rate)
+    {
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 1;
+        info.format = SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM;
+        m_file = sf_open(path.c_str(), SFM_READ, &info);
+        if (!m_file)
+            throw EngineFailure(EngineCode::FileNotFound, path + ": " + sf_strerror(nullptr));
+        setShape(rate, 1, info.frames);
+    }
+    ~VoxSource() override { sf_close(m_file); }
+
+protected:
+    bool decodeMore(std::vector<int16_t>& out) override
+    {
+        constexpr sf_count_t kChunk = 8192;
+        const size_t old = out.size();
+        out.resize(old + kChunk);
+        const sf_count_t got = sf_readf_short(m_file, out.data() + old, kChunk);
+        out.resize(old + static_cast<size_t>(std::max<sf_count_t>(0, got)));
+        if (got > 0)
+            return true;
+        if (sf_error(m_file) != SF_ERR_NO_ERROR)
+            throw EngineFailure(EngineCode::DecodeFailed, std::string("reading the source failed: ") +
+                                                              sf_strerror(m_file));
+        return false;
+    }
+
+private:
+    SNDFILE* m_file = nullptr;
+};
+
+// ---------------------------------------------------------------- choosing a back end
+
+AVDictionary* rawOptions(int rate, int channels)
+{
+    AVDictionary* opts = nullptr;
+    av_dict_set_int(&opts, "sample_rate", rate, 0);
+    if (channels > 0)
+        av_dict_set(&opts, "ch_layout", channels == 1 ? "mono" : "stereo", 0);
+    return opts;
+}
+
+AVDictionary* g726Options(int rate, int bits)
+{
+    AVDictionary* opts = nullptr;
+    av_dict_set_int(&opts, "sample_rate", rate, 0);
+    av_dict_set_int(&opts, "code_size", bits, 0);
+    return opts;
+}
+
+const AVInputFormat* demuxer(const char* name)
+{
+    const AVInputFormat* f = av_find_input_format(name);
+    if (!f)
+        throw EngineFailure(EngineCode::NoDecoder, std::string("no demuxer ") + name);
+    return f;
+}
+
+const char* pcmDemuxerFor(int bits)
+{
+    switch (bits) {
+    case 8: return "u8";
+    case 24: return "s24le";
+    case 32: return "s32le";
+    default: return "s16le";
+    }
+}
+
+} // namespace
+
+int chooseAudioStream(AVFormatContext* fmt, int streamIndex, const std::string& path)
+{
+    if (streamIndex >= 0) {
+        if (static_cast<unsigned>(streamIndex) >= fmt->nb_streams ||
+            fmt->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            throw EngineFailure(EngineCode::NotAudio,
+                                path + ": stream " + std::to_string(streamIndex) + " is not an audio stream");
+        return streamIndex;
+    }
+    const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (best < 0)
+        throw EngineFailure(EngineCode::NotAudio, path + ": no audio stream");
+    return best;
+}
+
+std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& in, int streamIndex)
+{
+    quietFfmpegLog();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw EngineFailure(EngineCode::FileNotFound, path + ": no such file");
+
+    switch (headerlessKindOf(path)) {
+    case HeaderlessKind::Vox:
+        return std::make_unique<VoxSource>(path, in.voxRate);
+    case HeaderlessKind::G723:
+        return std::make_unique<DemuxedSource>(path, demuxer("g726"), g726Options(in.g723Rate, in.g723Bits));
+    case HeaderlessKind::G726:
+        return std::make_unique<DemuxedSource>(path, demuxer("g726"), g726Options(in.g726Rate, in.g726Bits));
+    case HeaderlessKind::Raw:
+        switch (in.rawCoding) {
+        case RawCoding::Pcm:
+            return std::make_unique<DemuxedSource>(path, demuxer(pcmDemuxerFor(in.rawBits)),
+                                                   rawOptions(in.rawRate, in.rawChannels));
+        case RawCoding::ALaw:
+            return std::make_unique<DemuxedSource>(path, demuxer("alaw"), rawOptions(in.rawRate, in.rawChannels));
+        case RawCoding::ULaw:
+            return std::make_unique<DemuxedSource>(path, demuxer("mulaw"),
+                                                   rawOptions(in.rawRate, in.rawChannels));
+        case RawCoding::Gsm: // GSM 06.10 is mono by definition
+            return std::make_unique<DemuxedSource>(path, demuxer("gsm"), rawOptions(in.rawRate, 0));
+        case RawCoding::ImaAdpcm:
+        case RawCoding::MsAdpcm:
+            return std::make_unique<AdpcmBlockSource>(path, in);
+        }
+        break;
+    case HeaderlessKind::None:
+        break;
+    }
+    return std::make_unique<DemuxedSource>(path, nullptr, nullptr, streamIndex);
+}
+
+} // namespace sabrelune::engine

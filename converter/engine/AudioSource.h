@@ -1,0 +1,56 @@
+#pragma once
+
+#include "HeaderlessInput.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+
+namespace sabrelune::engine {
+
+// A decoded source: interleaved 16-bit samples at the source's own rate and channel count.
+class AudioSource
+{
+public:
+    virtual ~AudioSource() = default;
+
+    int sampleRate() const { return m_rate; }
+    int channels() const { return m_channels; }
+
+    // Length in frames: the container's estimate while decoding, the exact count once the end was read.
+    int64_t totalFrames() const { return m_totalFrames; }
+
+    // Up to maxFrames whole frames. Empty only at the true end of the data; a damaged or
+    // unreadable source raises EngineFailure(DecodeFailed) instead.
+    std::vector<int16_t> read(int64_t maxFrames);
+
+protected:
+    void setShape(int rate, int channels, int64_t totalFrames);
+
+    // Appends the next decoded samples to out; returns false (appending nothing) at the end.
+    virtual bool decodeMore(std::vector<int16_t>& out) = 0;
+
+private:
+    int m_rate = 0;
+    int m_channels = 0;
+    int64_t m_totalFrames = 0;
+    int64_t m_framesDelivered = 0;
+    bool m_ended = false;
+    std::vector<int16_t> m_pending;
+    size_t m_pendingStart = 0;
+};
+
+// Opens path: a headerless kind (by its extension) with the given parameters, anything else
+// through FFmpeg's own probing. streamIndex -1 takes the best audio stream, another value that
+// stream of the file. Raises EngineFailure(FileNotFound, NotAudio or NoDecoder).
+std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& input,
+                                             int streamIndex = -1);
+
+// The audio stream to use in an opened container: the best one for -1, else the given index when
+// it is an audio stream. Raises EngineFailure(NotAudio or NoDecoder).
+int chooseAudioStream(AVFormatContext* fmt, int streamIndex, const std::string& path);
+
+} // namespace sabrelune::engine

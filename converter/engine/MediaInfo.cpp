@@ -1,0 +1,122 @@
+#include "MediaInfo.h"
+
+#include "AudioSource.h"
+#include "FfmpegUtil.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace sabrelune::engine {
+
+namespace {
+
+std::string channelText(int channels)
+{
+    if (channels == 1)
+        return "Mono";
+    if (channels == 2)
+        return "Stereo";
+    return std::to_string(channels) + " channels";
+}
+
+std::string describe(const std::string& codec, int rate, int channels, int bits, int64_t bitRate)
+{
+    std::string text = codec + ", " + std::to_string(rate) + " Hz, " + channelText(channels);
+    if (bits > 0)
+        text += ", " + std::to_string(bits) + " bit";
+    if (bitRate > 0)
+        text += ", " + std::to_string((bitRate + 500) / 1000) + " kbps";
+    return text;
+}
+
+std::string tag(const AVDictionary* primary, const AVDictionary* secondary, const char* key)
+{
+    const AVDictionaryEntry* e = av_dict_get(primary, key, nullptr, 0);
+    if (!e)
+        e = av_dict_get(secondary, key, nullptr, 0);
+    return e ? e->value : std::string();
+}
+
+int leadingYear(const std::string& date)
+{
+    int year = 0;
+    size_t i = 0;
+    while (i < date.size() && std::isspace(static_cast<unsigned char>(date[i])))
+        ++i;
+    for (int digits = 0; i < date.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(date[i]));
+         ++i, ++digits)
+        year = year * 10 + (date[i] - '0');
+    return year;
+}
+
+std::string headerlessName(HeaderlessKind kind, const HeaderlessInput& in)
+{
+    switch (kind) {
+    case HeaderlessKind::Vox: return "Dialogic ADPCM (VOX)";
+    case HeaderlessKind::G723: return "G.723 ADPCM, " + std::to_string(in.g723Bits) + " bit codes";
+    case HeaderlessKind::G726: return "G.726 ADPCM, " + std::to_string(in.g726Bits) + " bit codes";
+    case HeaderlessKind::Raw:
+        switch (in.rawCoding) {
+        case RawCoding::Pcm: return "Raw PCM";
+        case RawCoding::ALaw: return "Raw A-law";
+        case RawCoding::ULaw: return "Raw u-law";
+        case RawCoding::Gsm: return "Raw GSM 6.10";
+        case RawCoding::ImaAdpcm: return "Raw IMA ADPCM";
+        case RawCoding::MsAdpcm: return "Raw Microsoft ADPCM";
+        }
+        break;
+    case HeaderlessKind::None: break;
+    }
+    return "Raw";
+}
+
+} // namespace
+
+MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, int streamIndex)
+{
+    MediaInfo info;
+    const HeaderlessKind kind = headerlessKindOf(path);
+    if (kind != HeaderlessKind::None) {
+        const auto source = openAudioSource(path, input);
+        info.lengthMs = source->sampleRate() > 0 ? source->totalFrames() * 1000 / source->sampleRate() : 0;
+        info.properties = describe(headerlessName(kind, input), source->sampleRate(), source->channels(), 0, 0);
+        return info;
+    }
+
+    quietFfmpegLog();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw EngineFailure(EngineCode::FileNotFound, path + ": no such file");
+    AVFormatContext* raw = nullptr;
+    const int err = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (err < 0)
+        throw EngineFailure(EngineCode::NotAudio, path + ": " + avErrorText(err));
+    InputContextPtr fmt(raw);
+    avCheck(avformat_find_stream_info(fmt.get(), nullptr), EngineCode::NotAudio, path);
+    const int index = chooseAudioStream(fmt.get(), streamIndex, path);
+    const AVStream* st = fmt->streams[index];
+    const AVCodecParameters* par = st->codecpar;
+
+    if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
+        info.lengthMs = av_rescale(fmt->duration, 1000, AV_TIME_BASE);
+    else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        info.lengthMs = av_rescale_q(st->duration, st->time_base, AVRational{1, 1000});
+
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(par->codec_id);
+    std::string codec = desc ? (desc->long_name ? desc->long_name : desc->name) : "Unknown";
+    const int bits = par->bits_per_raw_sample > 0 ? par->bits_per_raw_sample : av_get_bits_per_sample(par->codec_id);
+    const int64_t bitRate = par->bit_rate > 0 ? par->bit_rate : fmt->bit_rate;
+    info.properties = describe(codec, par->sample_rate, par->ch_layout.nb_channels, bits, bitRate);
+
+    // Containers keep tags on the file (ID3, ASF, RIFF INFO) or on the stream (Vorbis comments).
+    info.artist = tag(fmt->metadata, st->metadata, "artist");
+    info.album = tag(fmt->metadata, st->metadata, "album");
+    info.genre = tag(fmt->metadata, st->metadata, "genre");
+    std::string date = tag(fmt->metadata, st->metadata, "date");
+    if (date.empty())
+        date = tag(fmt->metadata, st->metadata, "year");
+    info.year = leadingYear(date);
+    return info;
+}
+
+} // namespace sabrelune::engine

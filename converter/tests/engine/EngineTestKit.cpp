@@ -1,0 +1,134 @@
+#include "EngineTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <numbers>
+
+namespace enginetest {
+
+ProgramResult run(const QString& program, const QStringList& args)
+{
+    ProgramResult r;
+    const QString exe = QStandardPaths::findExecutable(program);
+    if (exe.isEmpty()) {
+        ADD_FAILURE() << program.toStdString() << " is not installed (scripts/setup installs it)";
+        return r;
+    }
+    QProcess p;
+    p.start(exe, args);
+    if (!p.waitForFinished(120000)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs)
+{
+    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i",
+                     QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+                     "-ac", QString::number(channels)};
+    args << outputArgs << path;
+    const ProgramResult r = run("ffmpeg", args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+Probe probe(const QString& path, const QStringList& inputArgs)
+{
+    Probe p;
+    QStringList args{"-v", "error", "-select_streams", "a:0", "-show_entries",
+                     "stream=codec_name,sample_rate,channels,bits_per_sample,bit_rate:format=format_name,duration",
+                     "-of", "json"};
+    args << inputArgs << path;
+    const ProgramResult r = run("ffprobe", args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonObject st = root["streams"].toArray().at(0).toObject();
+    const QJsonObject fmt = root["format"].toObject();
+    p.codec = st["codec_name"].toString();
+    p.rate = st["sample_rate"].toString().toInt();
+    p.channels = st["channels"].toInt();
+    p.bits = st["bits_per_sample"].toInt();
+    p.bitRate = st["bit_rate"].toString().toLongLong();
+    p.format = fmt["format_name"].toString();
+    p.duration = fmt["duration"].toString().toDouble();
+    return p;
+}
+
+double toneShare(const std::vector<int16_t>& x, int channels, int rate, double hz)
+{
+    // Goertzel power at hz against the total power, summed over the channels.
+    const size_t frames = x.size() / static_cast<size_t>(channels);
+    if (frames == 0)
+        return 0;
+    const double w = 2 * std::numbers::pi * hz / rate;
+    double tone = 0;
+    double total = 0;
+    for (int c = 0; c < channels; ++c) {
+        double s1 = 0, s2 = 0, energy = 0;
+        for (size_t i = 0; i < frames; ++i) {
+            const double v = x[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+            energy += v * v;
+            const double s0 = v + 2 * std::cos(w) * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+        tone += 2 * power / static_cast<double>(frames); // a pure tone gives its energy here
+        total += energy;
+    }
+    return total > 0 ? tone / total : 0;
+}
+
+Decoded decodeAll(sabrelune::IAudioFile2& reader, const QString& path)
+{
+    Decoded d;
+    reader.Open(path);
+    EXPECT_EQ(reader.ErrorCode(), 0) << path.toStdString();
+    if (reader.ErrorCode() != 0)
+        return d;
+    d.rate = reader.SourceSampleRate();
+    d.channels = reader.SourceChannels();
+    for (;;) {
+        const std::vector<int16_t> block = reader.Read(int64_t(d.channels) * d.rate);
+        if (block.empty())
+            break;
+        EXPECT_LE(block.size(), size_t(d.channels) * size_t(d.rate));
+        d.samples.insert(d.samples.end(), block.begin(), block.end());
+        d.position += static_cast<int64_t>(block.size()) / reader.PositionDivisor();
+    }
+    d.total = reader.TotalLength();
+    reader.Close();
+    return d;
+}
+
+void convert(sabrelune::IAudioFile2& reader, sabrelune::IAudioFile2& writer, const QString& source,
+             const QString& destination, sabrelune::FileKind kind)
+{
+    reader.Open(source);
+    ASSERT_EQ(reader.ErrorCode(), 0) << source.toStdString();
+    writer.Create(destination, kind);
+    ASSERT_EQ(writer.ErrorCode(), 0) << destination.toStdString();
+    writer.SetSource(reader.SourceSampleRate(), reader.SourceChannels());
+    const int64_t blockSize = int64_t(reader.SourceChannels()) * reader.SourceSampleRate();
+    for (;;) {
+        const std::vector<int16_t> block = reader.Read(blockSize);
+        if (block.empty())
+            break;
+        writer.Write(block);
+    }
+    writer.Close();
+    reader.Close();
+}
+
+} // namespace enginetest

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "AudioEngine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace enginetest {
+
+// Runs an outside program with an argument list; the test fails (never skips) when it is missing.
+struct ProgramResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+ProgramResult run(const QString& program, const QStringList& args);
+
+// Makes a sine tone file with the ffmpeg program: 440 Hz, the given rate, channels and length,
+// written with the extra output arguments (codec, bit rate, muxer, tags).
+void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs = {});
+
+// What ffprobe says of the first audio stream and the container. inputArgs go before -i
+// (for raw formats: -f g726 -code_size 3 -sample_rate 8000).
+struct Probe
+{
+    QString codec;
+    QString format;
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    int64_t bitRate = 0;
+    double duration = 0;
+};
+Probe probe(const QString& path, const QStringList& inputArgs = {});
+
+// The share of the signal's power at the given frequency (0..1), over all channels.
+double toneShare(const std::vector<int16_t>& interleaved, int channels, int rate, double hz);
+
+// Reads a whole source with the reader the way a conversion does (blocks of one second), and
+// checks that the position reaches the reader's total length.
+struct Decoded
+{
+    std::vector<int16_t> samples;
+    int rate = 0;
+    int channels = 0;
+    int64_t position = 0;
+    int64_t total = 0;
+};
+Decoded decodeAll(sabrelune::IAudioFile2& reader, const QString& path);
+
+// Converts source to destination with the configured writer; the reader must open the source.
+void convert(sabrelune::IAudioFile2& reader, sabrelune::IAudioFile2& writer, const QString& source,
+             const QString& destination, sabrelune::FileKind kind);
+
+} // namespace enginetest
