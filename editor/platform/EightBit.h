@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The 8-bit text the controller takes: the program, and every text inside it,
+// travels in the code page the user's locale implies, as Windows derives its
+// ANSI code page from the user's language.
+enum class CodePage { CP1250, CP1251, CP1252 };
+
+// uk, ru, be, bg, sr give CP1251; pl, cs, sk, hu, ro, hr, sl give CP1250;
+// every other language, and a name without one ("C", ""), CP1252. Takes a
+// locale name such as "uk_UA.UTF-8", "pl-PL" or "de".
+CodePage CodePageForLocale(const QString& localeName);
+
+// The code page of the user's locale (QLocale::system()).
+CodePage UserCodePage();
+
+// The iconv name of the page ("CP1251").
+const char* CodePageName(CodePage page);
+
+struct EightBitText {
+    QByteArray bytes;   // the text in the code page, without what it cannot hold
+    QString unmappable; // each character the page cannot hold, once, in order
+
+    bool IsComplete() const { return unmappable.isEmpty(); }
+};
+
+// Converts `text` into `page` with iconv. Characters the page cannot hold
+// are left out of the bytes and listed in `unmappable`, so that a caller can
+// refuse the text and name them. Throws std::runtime_error when iconv does
+// not know the page.
+EightBitText ToEightBit(const QString& text, CodePage page);
+
+// Reads 8-bit text of `page`; a byte the page does not define becomes U+FFFD.
+QString FromEightBit(const QByteArray& bytes, CodePage page);
