@@ -53,3 +53,13 @@ inline TLinkTiming ShortTiming()
     t.writeTimeout = ms(1000);
     return t;
 }
+
+// Waits for lrzsz rx as the device's receiver: rx acknowledges the end of
+// transmission one second after it, just past the documented 1000 ms wait,
+// so the end wait is longer here.
+inline TLinkTiming RxTiming()
+{
+    TLinkTiming t = ShortTiming();
+    t.endAnswerTimeout = std::chrono::milliseconds(2500);
+    return t;
+}

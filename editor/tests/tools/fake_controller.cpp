@@ -3,13 +3,13 @@
 // terminal: it echoes every byte (a carriage return as CR LF), answers each
 // line with a prompt, and on "RECEIVE FILE" takes an XModem transfer, either
 // by handing the line to lrzsz `rx -c` through a socketpair or by playing a
-// faulty receiver. Every byte received in terminal mode is appended to the
+// scripted (often faulty) receiver. Every byte received is appended to the
 // record file.
 //
 // Usage: fake_controller --port PATH [options]; prints "ready" once the port
 // is open and runs until SIGTERM.
 //
-//   --record FILE        append the bytes received in terminal mode
+//   --record FILE        append every byte received
 //   --reply TEXT         text sent after each line, before the prompt
 //   --prompt TEXT        prompt after each line (default "> "; "" for none)
 //   --prompt-delay MS    wait before answering a line
@@ -19,8 +19,13 @@
 //   --no-reply           echo, but never answer a line
 //   --silent             send nothing at all
 //   --receive-reply TEXT answer to "RECEIVE FILE" (default "...")
-//   --xmodem MODE        rx | silent | nak | badack | cancel | ack
+//   --xmodem MODE        rx | silent | nak | badack | cancel | ack | mute
+//   --naks N             (ack) NAK the first N sends of every block
+//   --noise TEXT         (ack, nak) sent before each block answer
+//   --noise-before-c N   N noise bytes before the "C"
+//   --eot-answer MODE    (ack) ack | nak | cancel | silent
 //   --start-delay MS     wait after "RECEIVE FILE" before the receiver starts
+//                        (default 400, past the sender's wait for "..." in tests)
 //   --rx-file FILE       where rx stores the file
 //   --rx-errors N        rx makes a CRC error every N bytes
 //   --xmodem-now         start in XModem mode (no terminal part)
@@ -55,7 +60,8 @@ void OnSignal(int)
 
 struct Options {
     std::string port, record, reply, prompt = "> ", receiveReply = "...", xmodem = "rx", rxFile, times;
-    int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 100, rxErrors = 0;
+    std::string noise, eotAnswer = "ack";
+    int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0, noiseBeforeC = 0;
     bool split = false, noReply = false, silent = false, xmodemNow = false;
 };
 
@@ -114,8 +120,10 @@ private:
         if (ready <= 0)
             return 0;
         ssize_t n = ::read(fd_, &byte, 1);
-        if (n == 1)
+        if (n == 1) {
+            Record(reinterpret_cast<const char*>(&byte), 1);
             return 1;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             return 0;
         // A pty whose other end is closed reports EIO until it is reopened.
@@ -153,10 +161,14 @@ private:
         }
     }
 
-    void Terminal(unsigned char byte)
+    void Record(const char* bytes, std::size_t size)
     {
         if (record_ >= 0)
-            WriteAll(record_, reinterpret_cast<const char*>(&byte), 1);
+            WriteAll(record_, bytes, size);
+    }
+
+    void Terminal(unsigned char byte)
+    {
         ++count_;
         if (o_.echoLimit >= 0 && count_ > o_.echoLimit)
             return;
@@ -203,31 +215,45 @@ private:
         const std::string& mode = o_.xmodem;
         if (mode == "silent")
             return;
-        Send("C");
+        Send(std::string(std::size_t(o_.noiseBeforeC), '?') + "C");
         if (mode == "cancel") {
             Send("\x18");
             return;
         }
         std::vector<unsigned char> block;
+        int sends = 0;
         while (!stopping) {
             unsigned char byte;
             int n = ReadByte(byte, 5000);
             if (n <= 0)
                 return;
             if (block.empty() && byte == 0x04) {
-                Send(mode == "nak" ? "\x15" : "\x06");
+                const std::string& e = o_.eotAnswer;
+                if (mode == "nak" || e == "nak")
+                    Send("\x15");
+                else if (e == "cancel")
+                    Send("\x18");
+                else if (e != "silent")
+                    Send("\x06");
                 return;
             }
             block.push_back(byte);
             if (block.size() < 133)
                 continue;
             block.clear();
-            if (mode == "nak")
+            if (mode == "mute")
+                continue;
+            Send(o_.noise);
+            if (mode == "nak") {
                 Send("\x15");
-            else if (mode == "badack")
+            } else if (mode == "badack") {
                 Send("\x86"); // an ACK with a flipped bit
-            else
+            } else if (++sends <= o_.naks) {
+                Send("\x15");
+            } else {
+                sends = 0;
                 Send("\x06");
+            }
         }
     }
 
@@ -245,12 +271,21 @@ private:
             int null = ::open("/dev/null", O_WRONLY);
             if (null >= 0)
                 ::dup2(null, 2);
+            // rx refuses paths in its restricted mode: run it in the file's
+            // folder with the bare name.
+            std::string file = o_.rxFile;
+            const std::size_t slash = file.rfind('/');
+            if (slash != std::string::npos) {
+                if (::chdir(file.substr(0, slash + 1).c_str()) != 0)
+                    ::_exit(126);
+                file = file.substr(slash + 1);
+            }
             std::vector<std::string> args = {"rx", "-c", "-b", "-q", "-y"};
             if (o_.rxErrors > 0) {
                 args.push_back("--errors");
                 args.push_back(std::to_string(o_.rxErrors));
             }
-            args.push_back(o_.rxFile);
+            args.push_back(file);
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -270,8 +305,10 @@ private:
             int ready = ::poll(p, 2, exited ? 0 : 50);
             if (ready > 0 && (p[0].revents & POLLIN)) {
                 ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-                if (n > 0)
+                if (n > 0) {
+                    Record(buffer.data(), std::size_t(n));
                     WriteAll(sv[0], buffer.data(), std::size_t(n));
+                }
             }
             if (ready > 0 && (p[1].revents & (POLLIN | POLLHUP))) {
                 ssize_t n = ::read(sv[0], buffer.data(), buffer.size());
@@ -332,6 +369,10 @@ int main(int argc, char** argv)
         else if (a == "--rx-errors") o.rxErrors = std::atoi(next().c_str());
         else if (a == "--xmodem-now") o.xmodemNow = true;
         else if (a == "--times") o.times = next();
+        else if (a == "--naks") o.naks = std::atoi(next().c_str());
+        else if (a == "--noise") o.noise = Unescape(next());
+        else if (a == "--noise-before-c") o.noiseBeforeC = std::atoi(next().c_str());
+        else if (a == "--eot-answer") o.eotAnswer = next();
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;

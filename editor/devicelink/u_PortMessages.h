@@ -1,0 +1,86 @@
+#pragma once
+
+#include "u_ThreadMessage.h"
+
+#include <string>
+#include <vector>
+
+// Requests to the port thread (4,0) and their replies. A reply is a copy of
+// its request (string lists copied deeply) with the outcome filled in.
+// FailedFlag on a reply marks a request that did not do what it asked
+// (settings not applied, nothing changed, a transfer that stopped early).
+class TPortMessage : public TThreadMessage
+{
+public:
+    TPortMessage();
+    std::unique_ptr<TThreadMessage> Clone() const override;
+
+    void SetText(const std::string& text) { text_ = text; }
+    const std::string& GetText() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Request: text = port name, settings = port settings text (may be empty).
+// Reply: opened = whether the port is open after the attempt.
+class TOpenPortMessage : public TPortMessage
+{
+public:
+    std::unique_ptr<TThreadMessage> Clone() const override;
+
+    void SetSettings(const std::string& settings) { settings_ = settings; }
+    const std::string& GetSettings() const { return settings_; }
+    void SetOpened(bool opened) { opened_ = opened; }
+    bool GetOpened() const { return opened_; }
+
+private:
+    std::string settings_;
+    bool opened_ = false;
+};
+
+// Reply: settings = the settings text read just before closing ("" when no
+// port was open); opened false.
+class TClosePortMessage : public TOpenPortMessage
+{
+public:
+    std::unique_ptr<TThreadMessage> Clone() const override;
+};
+
+// Reply: text = the settings text after the configuration dialog. With no
+// open port the reply keeps the request's text and carries FailedFlag.
+class TChangeSettingsMessage : public TPortMessage
+{
+public:
+    std::unique_ptr<TThreadMessage> Clone() const override;
+};
+
+// Request: lines = the Forth lines. Reply: text = the transcript.
+class TTerminalProgrammerMessage : public TPortMessage
+{
+public:
+    std::unique_ptr<TThreadMessage> Clone() const override;
+
+    std::vector<std::string>& GetLines() { return lines_; }
+    const std::vector<std::string>& GetLines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Request: text = the data, preamble = lines sent in terminal mode first.
+// Reply: log = the status lines of the transfer.
+class TXModemMessage : public TPortMessage
+{
+public:
+    std::unique_ptr<TThreadMessage> Clone() const override;
+
+    std::vector<std::string>& GetLog() { return log_; }
+    const std::vector<std::string>& GetLog() const { return log_; }
+    std::vector<std::string>& GetPreamble() { return preamble_; }
+    const std::vector<std::string>& GetPreamble() const { return preamble_; }
+
+private:
+    std::vector<std::string> log_;
+    std::vector<std::string> preamble_;
+};

@@ -1,0 +1,179 @@
+#include "u_XModem.h"
+
+#include "u_ComPort.h"
+#include "u_LangManager.h"
+#include "u_TerminalProgrammer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int BlockTries = 11;
+constexpr int StartReads = 10;
+constexpr int WakeUpTries = 10;
+
+} // namespace
+
+std::uint16_t XModemCrc(const std::uint8_t* data, std::size_t size)
+{
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= std::uint16_t(data[i] << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? std::uint16_t((crc << 1) ^ 0x1021) : std::uint16_t(crc << 1);
+    }
+    return crc;
+}
+
+std::size_t XModemBlockCount(std::size_t size)
+{
+    return (size + 127) / 128;
+}
+
+TXModemBlock XModemBlock(const std::string& text, std::size_t k)
+{
+    TXModemBlock block;
+    const auto number = std::uint8_t((k + 1) % 256);
+    block[0] = XModemByte::SOH;
+    block[1] = number;
+    block[2] = std::uint8_t(255 - number);
+    std::uint8_t* data = block.data() + 3;
+    std::fill(data, data + 128, XModemByte::Fill);
+    const std::size_t start = k * 128;
+    if (start < text.size())
+        std::memcpy(data, text.data() + start, std::min<std::size_t>(128, text.size() - start));
+    const std::uint16_t crc = XModemCrc(data, 128);
+    block[131] = std::uint8_t(crc >> 8);
+    block[132] = std::uint8_t(crc & 0xFF);
+    return block;
+}
+
+TXModem::TXModem(TComPort* port, TLinkTiming timing, TLog* debug) : port_(port), timing_(timing), debug_(debug) {}
+
+void TXModem::Report(const std::string& text)
+{
+    if (log_)
+        log_->push_back(text);
+}
+
+bool TXModem::WriteBytes(const std::uint8_t* bytes, int count)
+{
+    if (!port_ || !port_->IsOpen()) {
+        Report(LangTextUtf8("IDS_14"));
+        return false;
+    }
+    return port_->Write(bytes, count) == count;
+}
+
+void TXModem::PutByte(std::uint8_t byte)
+{
+    WriteBytes(&byte, 1);
+}
+
+int TXModem::GetByte(int timeoutMs)
+{
+    std::uint8_t byte;
+    if (!port_ || port_->StopRequested() || port_->Read(&byte, 1, timeoutMs) != 1)
+        return -1;
+    return byte;
+}
+
+bool TXModem::PrepareDevice()
+{
+    port_->Purge(true, true);
+    TTerminalProgrammer terminal(port_, timing_, debug_);
+    std::string wakeUp; // kept nowhere
+    const int wakeMs = int(timing_.wakeUpTimeout.count());
+    terminal.SendLine("\r", wakeUp);
+    terminal.WaitPrompt("\r", wakeMs, wakeUp);
+    bool ready = false;
+    for (int i = 0; i < WakeUpTries && !ready && !port_->StopRequested(); ++i) {
+        terminal.SendLine("\r", wakeUp);
+        ready = terminal.WaitPrompt("(OK)\r\n> ", wakeMs, wakeUp);
+    }
+    if (!ready) {
+        Report("Device isn't ready!!!");
+        return false;
+    }
+    static const std::vector<std::string> noLines;
+    terminal.Program(preamble_ ? *preamble_ : noLines);
+    std::string receive;
+    terminal.SendLine("RECEIVE FILE\r", receive);
+    terminal.WaitPrompt("...", int(timing_.receiveFileTimeout.count()), receive);
+    return true;
+}
+
+void TXModem::SendBlock(const TXModemBlock& block)
+{
+    const std::uint16_t crc = std::uint16_t(block[131] << 8 | block[132]);
+    LinkDebug(debug_, LangTextUtf8("IDS_18") + std::to_string(crc));
+    // One write for the whole block: the bytes on the wire are those of
+    // putting them one at a time.
+    WriteBytes(block.data(), int(block.size()));
+}
+
+int TXModem::Send(const std::string& text)
+{
+    succeeded_ = false;
+    if (!port_ || !port_->IsOpen()) {
+        Report(LangTextUtf8("IDS_19"));
+        return Finished;
+    }
+    Report(LangTextUtf8("IDS_20"));
+    if (!PrepareDevice())
+        return Finished;
+
+    bool started = false;
+    for (int i = 0; i < StartReads && !started; ++i)
+        started = GetByte(int(timing_.startTimeout.count())) == XModemByte::Start;
+    if (!started) {
+        Report(LangTextUtf8("IDS_21"));
+        return NoStart;
+    }
+
+    const int answerMs = int(timing_.blockAnswerTimeout.count());
+    const std::size_t blocks = XModemBlockCount(text.size());
+    for (std::size_t k = 0; k < blocks; ++k) {
+        const TXModemBlock block = XModemBlock(text, k);
+        for (int sent = 1;; ++sent) {
+            SendBlock(block);
+            std::string phrase;
+            int answer;
+            do {
+                answer = GetByte(answerMs);
+                phrase += char(answer < 0 ? 0xFF : answer);
+            } while (answer >= 0 && answer != XModemByte::ACK && answer != XModemByte::NAK &&
+                     answer != XModemByte::CAN);
+            LinkDebug(debug_, LangTextUtf8("IDS_24") + phrase);
+
+            if (answer == XModemByte::ACK)
+                break;
+            if (answer == XModemByte::CAN) {
+                Report(LangTextUtf8("IDS_26"));
+                return Aborted;
+            }
+            if (answer < 0) {
+                Report(LangTextUtf8("IDS_27"));
+                return NoBlockAnswer;
+            }
+            if (sent >= BlockTries) { // NAK after the last try
+                Report(LangTextUtf8("IDS_25"));
+                return Aborted;
+            }
+        }
+    }
+
+    PutByte(XModemByte::EOT);
+    int answer;
+    do {
+        answer = GetByte(int(timing_.endAnswerTimeout.count()));
+    } while (answer >= 0 && answer != XModemByte::ACK && answer != XModemByte::NAK && answer != XModemByte::CAN);
+    if (answer == XModemByte::ACK) {
+        succeeded_ = true;
+        Report(LangTextUtf8("IDS_23"));
+        return Finished;
+    }
+    Report(LangTextUtf8("IDS_22"));
+    return NoEndAnswer;
+}

@@ -1,0 +1,220 @@
+#include "LinkTestSupport.h"
+#include "u_ComPort.h"
+#include "u_XModem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const std::string Finished = "Programming finished!";
+const std::string Sending = "XModem data sending.";
+
+TEST(XModemCrc, KnownValues)
+{
+    const std::string check = "123456789";
+    EXPECT_EQ(XModemCrc(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x31C3);
+    const std::vector<std::uint8_t> zeros(128, 0x00);
+    EXPECT_EQ(XModemCrc(zeros.data(), zeros.size()), 0x0000);
+    // A bit-by-bit reference: the CRC is the remainder of the message times
+    // x^16 divided by x^16 + x^12 + x^5 + 1.
+    const std::vector<std::uint8_t> fill(128, 0x1A);
+    std::uint32_t remainder = 0;
+    for (std::size_t i = 0; i < fill.size() + 2; ++i) {
+        const std::uint8_t byte = i < fill.size() ? fill[i] : 0;
+        for (int bit = 7; bit >= 0; --bit) {
+            remainder = (remainder << 1) | ((byte >> bit) & 1u);
+            if (remainder & 0x10000)
+                remainder ^= 0x11021;
+        }
+    }
+    EXPECT_EQ(XModemCrc(fill.data(), fill.size()), remainder);
+}
+
+TEST(XModemBlock, EveryByteOfABlock)
+{
+    const std::string text = "1 2 + .\r\n";
+    const TXModemBlock block = XModemBlock(text, 0);
+    EXPECT_EQ(block[0], 0x01);
+    EXPECT_EQ(block[1], 1);
+    EXPECT_EQ(block[2], 254);
+    EXPECT_EQ(std::string(block.begin() + 3, block.begin() + 3 + long(text.size())), text);
+    for (std::size_t i = 3 + text.size(); i < 131; ++i)
+        ASSERT_EQ(block[i], 0x1A) << i;
+    const std::uint16_t crc = XModemCrc(block.data() + 3, 128);
+    EXPECT_EQ(block[131], crc >> 8);
+    EXPECT_EQ(block[132], crc & 0xFF);
+}
+
+TEST(XModemBlock, ChunkingAndNumbering)
+{
+    const struct {
+        std::size_t length;
+        std::size_t blocks;
+        std::size_t lastNumber;  // number of the last block
+        std::size_t lastData;    // text bytes in the last block
+    } cases[] = {
+        {0, 0, 0, 0},         {1, 1, 1, 1},           {128, 1, 1, 128},       {129, 2, 2, 1},
+        {32640, 255, 255, 128}, {32641, 256, 0, 1},   {32769, 257, 1, 1},
+    };
+    for (const auto& c : cases) {
+        std::string text(c.length, '\0');
+        for (std::size_t i = 0; i < text.size(); ++i)
+            text[i] = char('A' + (i / 128) % 26); // each chunk recognisable
+        ASSERT_EQ(XModemBlockCount(c.length), c.blocks) << c.length;
+        if (c.blocks == 0)
+            continue;
+        const TXModemBlock last = XModemBlock(text, c.blocks - 1);
+        EXPECT_EQ(last[1], c.lastNumber) << c.length;
+        EXPECT_EQ(last[2], 255 - c.lastNumber) << c.length;
+        EXPECT_EQ(last[3], std::uint8_t(text[(c.blocks - 1) * 128])) << "the block carries its own chunk";
+        const std::size_t fill = 128 - c.lastData;
+        for (std::size_t i = 0; i < 128; ++i)
+            ASSERT_EQ(last[3 + i] == 0x1A, i >= 128 - fill) << c.length << " byte " << i;
+    }
+}
+
+// A TXModem on a pty pair against the fake controller.
+struct Session {
+    explicit Session(std::vector<std::string> options, TLinkTiming linkTiming = ShortTiming())
+        : timing(linkTiming)
+    {
+        EXPECT_TRUE(pair.Ready());
+        device = std::make_unique<FakeController>(pair.DeviceSide(), pair.Folder(), std::move(options));
+        EXPECT_TRUE(device->Ready());
+        EXPECT_TRUE(port.Open());
+    }
+    std::vector<std::string> Send(const std::string& text, std::vector<std::string> preamble = {})
+    {
+        TXModem sender(&port, timing, &trace);
+        std::vector<std::string> log;
+        sender.SetLog(&log);
+        sender.SetPreamble(&preamble);
+        result = sender.Send(text);
+        return log;
+    }
+    // Everything the device received after the receiver was started.
+    std::string FileBytes()
+    {
+        device->Stop();
+        const std::string all = device->Received();
+        const std::size_t at = all.find("RECEIVE FILE\r");
+        return at == std::string::npos ? std::string() : all.substr(at + 13);
+    }
+
+    TLinkTiming timing;
+    PtyPair pair;
+    TComPort port{pair.ProgramSide()};
+    std::unique_ptr<FakeController> device;
+    RecordingLog trace;
+    int result = -1;
+};
+
+std::string Blocks(const std::string& text, std::size_t k, int times)
+{
+    const TXModemBlock block = XModemBlock(text, k);
+    std::string bytes;
+    for (int i = 0; i < times; ++i)
+        bytes.append(block.begin(), block.end());
+    return bytes;
+}
+
+TEST(XModemSender, ClosedPortGivesOneLine)
+{
+    TComPort closed("/nonexistent");
+    TXModem sender(&closed, ShortTiming());
+    std::vector<std::string> log;
+    sender.SetLog(&log);
+    sender.Send("data");
+    EXPECT_EQ(log, std::vector<std::string>{"Can't write into closed port."});
+}
+
+TEST(XModemSender, SilentDeviceIsNotReadyAndGetsOnlyCarriageReturns)
+{
+    Session s({"--silent"});
+    EXPECT_EQ(s.Send("data"), (std::vector<std::string>{Sending, "Device isn't ready!!!"}));
+    s.device->Stop();
+    EXPECT_EQ(s.device->Received(), std::string(11, '\r'));
+}
+
+TEST(XModemSender, AnyAnswerToTheWakeUpCountsAsReady)
+{
+    Session s({"--prompt", "?", "--xmodem", "ack"});
+    EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, Finished}));
+}
+
+TEST(XModemSender, BlocksAndEndOnTheWire)
+{
+    const std::string text(129, 'z');
+    Session s({"--xmodem", "ack", "--noise", "xy"});
+    EXPECT_EQ(s.Send(text, {"\r;", "STOPALL"}), (std::vector<std::string>{Sending, Finished}))
+        << "noise before an ACK is skipped";
+    EXPECT_EQ(s.result, TXModem::Finished);
+    EXPECT_EQ(s.FileBytes(), Blocks(text, 0, 1) + Blocks(text, 1, 1) + "\x04");
+    const std::string all = s.device->Received();
+    EXPECT_NE(all.find("\r;\rSTOPALL\rRECEIVE FILE\r"), std::string::npos) << "preamble typed before the command";
+    EXPECT_TRUE(s.trace.Contains("crc : "));
+}
+
+TEST(XModemSender, EmptyTextSendsOnlyTheEnd)
+{
+    Session s({"--xmodem", "ack"});
+    EXPECT_EQ(s.Send(""), (std::vector<std::string>{Sending, Finished}));
+    EXPECT_EQ(s.FileBytes(), "\x04");
+}
+
+TEST(XModemSender, RetriesUpToElevenSends)
+{
+    const std::string text = "1 2 +";
+    {
+        Session s({"--xmodem", "ack", "--naks", "10"});
+        EXPECT_EQ(s.Send(text), (std::vector<std::string>{Sending, Finished}));
+        EXPECT_EQ(s.FileBytes(), Blocks(text, 0, 11) + "\x04");
+    }
+    {
+        Session s({"--xmodem", "ack", "--naks", "11"});
+        EXPECT_EQ(s.Send(text), (std::vector<std::string>{Sending, "Xmodem error: Retry limit exceeded"}));
+        EXPECT_EQ(s.result, TXModem::Aborted);
+        EXPECT_EQ(s.FileBytes(), Blocks(text, 0, 11)) << "no EOT after a failure";
+    }
+}
+
+TEST(XModemSender, FailureLines)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string line;
+        int result;
+        bool slowStart = false; // the first read for "C" covers the device's start
+    } cases[] = {
+        {"no C", {"--xmodem", "silent"}, "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart},
+        {"noise uses up the C reads", {"--xmodem", "ack", "--noise-before-c", "10"},
+         "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart, true},
+        {"nine noise bytes leave the C its read", {"--xmodem", "ack", "--noise-before-c", "9"}, Finished,
+         TXModem::Finished, true},
+        {"cancel", {"--xmodem", "cancel"}, "Xmodem error: Transferring stopped by remote system.", TXModem::Aborted},
+        {"silence after a block", {"--xmodem", "mute"},
+         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer},
+        {"corrupted ACK", {"--xmodem", "badack"},
+         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer},
+        {"EOT answered with NAK", {"--xmodem", "ack", "--eot-answer", "nak"}, "Xmodem error: No ACK or EOT",
+         TXModem::NoEndAnswer},
+        {"EOT answered with CAN", {"--xmodem", "ack", "--eot-answer", "cancel"}, "Xmodem error: No ACK or EOT",
+         TXModem::NoEndAnswer},
+        {"EOT not answered", {"--xmodem", "ack", "--eot-answer", "silent"}, "Xmodem error: No ACK or EOT",
+         TXModem::NoEndAnswer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLinkTiming timing = ShortTiming();
+        if (c.slowStart)
+            timing.startTimeout = std::chrono::milliseconds(2000);
+        Session s(c.options, timing);
+        EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, c.line}));
+        EXPECT_EQ(s.result, c.result);
+    }
+}
+
+} // namespace
