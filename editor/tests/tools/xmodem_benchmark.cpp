@@ -1,0 +1,181 @@
+// Benchmark (not a test): sends a 64 KiB program through the port thread to
+// lrzsz rx over a socat pty pair, and lrzsz sx sending the same bytes to rx
+// over the same kind of pair, and prints both times. The XModem stage is the
+// time the receiver runs (from its start to its end, taken by the fake
+// controller), so both senders are measured the same way.
+//
+// Usage: devicelink_xmodem_benchmark [size in bytes, default 65536] [rounds, default 3]
+// Build it in a Release tree for meaningful figures.
+
+#include "FakeLink.h"
+#include "u_PortMessages.h"
+#include "u_PortThread.h"
+#include "u_ThreadManager.h"
+#include "u_VCLThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ForthProgram(std::size_t size)
+{
+    std::string text;
+    for (int i = 0; text.size() < size; ++i)
+        text += ": WORD" + std::to_string(i) + " " + std::to_string(i % 64) + " FLAG? IF " + std::to_string(i % 7) +
+                " FLAG! THEN ;\r\n";
+    text.resize(size);
+    return text;
+}
+
+// Seconds between the two stamps the fake controller wrote.
+double StageSeconds(const std::string& timesFile)
+{
+    std::istringstream in(ReadFileBytes(timesFile));
+    long long start = 0, end = 0;
+    in >> start >> end;
+    return double(end - start) / 1e9;
+}
+
+bool SameBytes(const std::string& file, const std::string& data)
+{
+    std::string expected = data;
+    expected.append((128 - data.size() % 128) % 128, '\x1A');
+    return ReadFileBytes(file) == expected;
+}
+
+struct Run {
+    double total = 0;
+    double stage = 0;
+    bool ok = false;
+    std::string outcome;
+};
+
+Run ThroughPortThread(const std::string& data)
+{
+    Run run;
+    PtyPair pair;
+    if (!pair.Ready())
+        return run;
+    const std::string file = pair.Folder() + "/ours.bin", times = pair.Folder() + "/ours.times";
+    FakeController device(pair.DeviceSide(), pair.Folder(),
+                          {"--xmodem", "rx", "--rx-file", file, "--times", times});
+    if (!device.Ready())
+        return run;
+
+    // The documented waits, except the wait for the acknowledgement of the
+    // end: rx sends it one second after EOT, just past the documented 1000 ms.
+    TLinkTiming timing = TLinkTiming::Product();
+    timing.endAnswerTimeout = std::chrono::milliseconds(2500);
+    TThreadManager router([&](TThreadManager& m) { m.Register(std::make_unique<TPortThread>(&m, nullptr, timing)); });
+    auto vcl = std::make_unique<TVCLThread>(&router);
+    TVCLThread* endpoint = vcl.get();
+    router.Register(std::move(vcl));
+
+    bool done = false;
+    auto open = std::make_unique<TOpenPortMessage>();
+    open->SetText(pair.ProgramSide());
+    endpoint->Request(std::move(open));
+    auto request = std::make_unique<TXModemMessage>();
+    request->SetText(data);
+    request->GetPreamble() = {"\r;", "FORGET PRG_START", "STOPALL", ": PRG_START ;"};
+    QElapsedTimer timer;
+    timer.start();
+    endpoint->Request(std::move(request), [&](TThreadMessage* reply) {
+        const auto& log = static_cast<TXModemMessage*>(reply)->GetLog();
+        run.outcome = log.empty() ? std::string() : log.back();
+        done = true;
+    });
+    while (!done && timer.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    run.total = double(timer.nsecsElapsed()) / 1e9;
+    device.Stop();
+    run.stage = StageSeconds(times);
+    run.ok = done && SameBytes(file, data);
+    return run;
+}
+
+Run WithSx(const std::string& data)
+{
+    Run run;
+    PtyPair pair;
+    if (!pair.Ready())
+        return run;
+    const std::string source = pair.Folder() + "/program.fth", file = pair.Folder() + "/sx.bin",
+                      times = pair.Folder() + "/sx.times";
+    std::ofstream(source, std::ios::binary) << data;
+
+    int fd = ::open(pair.ProgramSide().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return run;
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t sx = SpawnWithIo({"sx", "-q", "-b", source}, fd, fd);
+    ::close(fd);
+    // sx waits for the receiver's first "C"; start the receiver after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    FakeController device(pair.DeviceSide(), pair.Folder(),
+                          {"--xmodem-now", "--xmodem", "rx", "--start-delay", "0", "--rx-file", file, "--times",
+                           times});
+    int status = -1;
+    if (sx > 0)
+        ::waitpid(sx, &status, 0);
+    run.total = double(timer.nsecsElapsed()) / 1e9;
+    // The receiver may still be finishing its file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    device.Stop();
+    run.stage = StageSeconds(times);
+    run.ok = sx > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && SameBytes(file, data);
+    run.outcome = run.ok ? "sx finished" : "sx failed";
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::size_t size = argc > 1 ? std::size_t(std::atol(argv[1])) : 65536;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const std::string data = ForthProgram(size);
+
+    std::printf("XModem-CRC, %zu bytes (%zu blocks), socat pty pair, lrzsz rx as receiver\n", data.size(),
+                (data.size() + 127) / 128);
+    std::printf("(each stage includes the one second rx waits before it acknowledges the end)\n");
+    std::vector<double> oursStages, sxStages;
+    bool allOk = true;
+    for (int round = 1; round <= rounds; ++round) {
+        const Run ours = ThroughPortThread(data);
+        const Run reference = WithSx(data);
+        std::printf("round %d\n", round);
+        std::printf("  port thread: XModem stage %.3f s, whole request %.3f s (wake-up and preamble included), "
+                    "%s, file %s\n",
+                    ours.stage, ours.total, ours.outcome.c_str(), ours.ok ? "identical" : "WRONG");
+        std::printf("  lrzsz sx   : XModem stage %.3f s, %s, file %s\n", reference.stage, reference.outcome.c_str(),
+                    reference.ok ? "identical" : "WRONG");
+        allOk = allOk && ours.ok && reference.ok;
+        oursStages.push_back(ours.stage);
+        sxStages.push_back(reference.stage);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("median XModem stage: port thread %.3f s, sx %.3f s, ratio %.2f\n", median(oursStages),
+                median(sxStages), median(oursStages) / median(sxStages));
+    return allOk ? 0 : 1;
+}
