@@ -70,7 +70,7 @@ void TFlexControl::PropChangedNotify(TFlexProp& prop)
 {
     PropChanged(prop);
     if (owner_)
-        owner_->ControlPropChanged(*this, prop);
+        owner_->NotifyPropChanged(*this, prop);
 }
 
 TFlexControlState TFlexControl::SaveState() const

@@ -21,6 +21,9 @@ struct TFlexControlState
     QString className;
     uint32_t id = 0;
     std::vector<std::pair<QString, QString>> props;
+    // A derived document's own saved form of the control (an element's
+    // scheme form); empty for plain controls.
+    QString form = {};
     friend bool operator==(const TFlexControlState&, const TFlexControlState&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "u_FlexDocument.h"
 
 #include "DrawSurface.h"
+#include "u_FlexConnector.h"
 
 #include <algorithm>
 #include <set>
@@ -113,8 +114,39 @@ TFlexControl* TFlexDocument::RecreateControl(const TFlexControlState& state, int
     std::unique_ptr<TFlexControl> control = CreateControl(state.className);
     if (!control)
         return nullptr;
-    control->LoadState(state);
+    RestoreControl(*control, state);
     return Insert(index < 0 ? Count() : index, std::move(control));
+}
+
+TFlexControlState TFlexDocument::CaptureControl(const TFlexControl& control) const
+{
+    return control.SaveState();
+}
+
+void TFlexDocument::RestoreControl(TFlexControl& control, const TFlexControlState& state)
+{
+    control.LoadState(state);
+}
+
+std::vector<TFlexConnector*> TFlexDocument::ConnectorsOn(const TFlexControl& control) const
+{
+    std::vector<TFlexConnector*> result;
+    for (const auto& item : controls_) {
+        auto* connector = dynamic_cast<TFlexConnector*>(item.get());
+        if (connector && connector != &control
+            && (connector->getLinkAProp().ControlId() == control.ID()
+                || connector->getLinkBProp().ControlId() == control.ID()))
+            result.push_back(connector);
+    }
+    return result;
+}
+
+void TFlexDocument::DetachConnectorsFrom(const TFlexControl& control)
+{
+    for (TFlexConnector* connector : ConnectorsOn(control))
+        for (int end = 0; end < 2; ++end)
+            if (connector->LinkProp(end).ControlId() == control.ID())
+                connector->LinkProp(end).SetControl(nullptr);
 }
 
 void TFlexDocument::SetGridSize(int32_t width, int32_t height)
@@ -159,8 +191,59 @@ void TFlexDocument::Paint(DrawSurface& canvas)
 
 void TFlexDocument::ControlPropChanged(TFlexControl&, TFlexProp&) {}
 
+namespace {
+
+bool IsGeometry(const TFlexControl& control, const TFlexProp& prop)
+{
+    return &prop == &control.LeftProp() || &prop == &control.TopProp() || &prop == &control.WidthProp()
+        || &prop == &control.HeightProp();
+}
+
+} // namespace
+
 void TFlexDocument::NotifyPropChanging(TFlexControl& control, TFlexProp& prop)
 {
     if (history_)
         history_->PropChanging(control, prop);
+    if (!IsGeometry(control, prop) || dynamic_cast<TFlexConnector*>(&control))
+        return;
+    TFollowFrame frame{&control, QPoint(control.Left(), control.Top()), {}, true};
+    for (const TFollowFrame& outer : follow_)
+        if (outer.control == &control)
+            frame.outermost = false;
+    if (frame.outermost && !(history_ && history_->Replaying())) {
+        for (TFlexConnector* connector : ConnectorsOn(control)) {
+            for (int end = 0; end < 2; ++end) {
+                const TLinkPointProp& link = connector->LinkProp(end);
+                if (link.ControlId() != control.ID())
+                    continue;
+                int index = -1;
+                for (int i = 0; i < control.GetDefaultLinkPointCount() && index < 0; ++i)
+                    if (control.LinkPointPos(i) == link.LinkPoint())
+                        index = i;
+                frame.ends.push_back({connector, end, index, link.LinkPoint()});
+            }
+        }
+    }
+    follow_.push_back(std::move(frame));
+}
+
+void TFlexDocument::NotifyPropChanged(TFlexControl& control, TFlexProp& prop)
+{
+    if (IsGeometry(control, prop) && !dynamic_cast<TFlexConnector*>(&control) && !follow_.empty()) {
+        TFollowFrame frame = std::move(follow_.back());
+        follow_.pop_back();
+        const QPoint shift = QPoint(control.Left(), control.Top()) - frame.topLeft;
+        for (const TFollowedEnd& followed : frame.ends) {
+            if (IndexOf(followed.connector) < 0)
+                continue;
+            const QPoint to = followed.linkIndex >= 0 ? control.LinkPointPos(followed.linkIndex)
+                                                      : followed.place + shift;
+            if (to != followed.connector->LinkProp(followed.end).LinkPoint())
+                followed.connector->MoveEnd(followed.end, to);
+        }
+    }
+    if (history_)
+        history_->PropChanged(control, prop);
+    ControlPropChanged(control, prop);
 }

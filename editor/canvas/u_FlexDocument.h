@@ -10,6 +10,7 @@
 #include <vector>
 
 class DrawSurface;
+class TFlexConnector;
 
 // Told before every property change of a control on the document, while the
 // old value can still be read; the undo history implements it.
@@ -18,6 +19,11 @@ class IFlexHistory
 public:
     virtual ~IFlexHistory() = default;
     virtual void PropChanging(TFlexControl& control, const TFlexProp& prop) = 0;
+    // After the change and everything it set off (connector ends following).
+    virtual void PropChanged(TFlexControl&, const TFlexProp&) {}
+    // True while undo or redo puts recorded values back: attached connector
+    // ends then do not follow their controls, the records hold their places.
+    virtual bool Replaying() const { return false; }
 };
 
 // The canvas document: owns its controls in one explicit z-order (index 0 at
@@ -59,6 +65,16 @@ public:
     // from a saved state, with its id and properties, at a z-index.
     virtual std::unique_ptr<TFlexControl> CreateControl(const QString& className);
     TFlexControl* RecreateControl(const TFlexControlState& state, int index = -1);
+    // The full saved form of a control that RecreateControl brings back: its
+    // state, plus whatever a derived document keeps in the state's form.
+    virtual TFlexControlState CaptureControl(const TFlexControl& control) const;
+    // Puts a captured state on a fresh control before it joins the document.
+    virtual void RestoreControl(TFlexControl& control, const TFlexControlState& state);
+
+    // Connectors with an end attached to the control.
+    std::vector<TFlexConnector*> ConnectorsOn(const TFlexControl& control) const;
+    // Frees every connector end attached to the control (its point stays).
+    void DetachConnectorsFrom(const TFlexControl& control);
 
     // Geometry in document units.
     int32_t DocWidth() const { return docWidth_; }
@@ -97,6 +113,29 @@ protected:
 private:
     friend class TFlexControl;
     void NotifyPropChanging(TFlexControl& control, TFlexProp& prop);
+    void NotifyPropChanged(TFlexControl& control, TFlexProp& prop);
+
+    // Connector ends attached to a control whose rectangle is changing: each
+    // end with the index of the control's link point it sits on (-1 for
+    // none) and its place, and the control's top-left corner before the
+    // change. Only the outermost change of a control collects ends, so a
+    // change the control makes while handling another one (the placement
+    // rule) is followed once, with the final rectangle.
+    struct TFollowedEnd
+    {
+        TFlexConnector* connector;
+        int end;
+        int linkIndex;
+        QPoint place;
+    };
+    struct TFollowFrame
+    {
+        TFlexControl* control;
+        QPoint topLeft;
+        std::vector<TFollowedEnd> ends;
+        bool outermost;
+    };
+    std::vector<TFollowFrame> follow_;
 
     std::vector<std::unique_ptr<TFlexControl>> controls_;
     IFlexHistory* history_ = nullptr;

@@ -1,0 +1,267 @@
+#pragma once
+
+#include "u_FlexDocument.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QUndoStack>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The kinds of history entries, in the order a caption provider tests them.
+// A group is begun with one of the group kinds; single changes made outside
+// any group become an entry of the action kind that records them.
+enum class THistoryKind {
+    PropAction,              // one property of one control
+    PropGroup,               // several properties of one element
+    DocRectAction,           // position and size of one control
+    OrderAction,             // z-order of one control
+    PointsAction,            // route and ends of one connector
+    PanelSizeMoveGroup,      // moving or resizing the selection
+    PanelAlignGroup,
+    PanelCreateControlsGroup,
+    PanelDestroyControlsGroup,
+    ControlGroupAction,
+    ControlUngroupAction,
+    PanelUngroupControlsGroup,
+    PanelDuplicateGroup,
+    PanelCloneGroup,
+    PanelOrderGroup,
+    PanelPointsGroup,
+    PanelRerouteGroup,
+    PanelColorGroup,
+    PanelPropsGroup,
+    ControlCreateGroup,      // creating one control
+    ControlDestroyGroup,     // destroying one control
+};
+
+// What a caption is built from: the entry's kind, the name of the control it
+// was begun for (ActionSourceName) and, for a property change, the property
+// path ("<control name>.<property>").
+struct THistoryCaptionInfo
+{
+    THistoryKind kind;
+    bool hasSource = false;
+    QString sourceName;
+    QString propPath;
+};
+
+// The control's Name, or its class name in angle brackets when the name is
+// empty; an empty text without a control.
+QString ActionSourceName(const TFlexControl* control);
+
+// English captions; the editor plugs in its translated ones.
+QString DefaultHistoryCaption(const THistoryCaptionInfo& info);
+
+class TFlexHistory;
+
+// The base of the recorded actions: each is one QUndoCommand child of the
+// entry's group command and finds its control by id when it runs.
+class THistoryAction : public QUndoCommand
+{
+public:
+    THistoryAction(TFlexHistory& history, uint32_t id, QUndoCommand* parent);
+    uint32_t ControlId() const { return id_; }
+
+protected:
+    TFlexDocument& Document() const;
+    TFlexControl* Control() const;
+
+private:
+    TFlexHistory& history_;
+    uint32_t id_;
+};
+
+// A control made: undo takes it away, redo brings it back from its full
+// saved form, with its id and at its z-index.
+class TControlCreateHistoryAction final : public THistoryAction
+{
+public:
+    TControlCreateHistoryAction(TFlexHistory& history, TFlexControlState state, int index, QUndoCommand* parent);
+    void undo() override;
+    void redo() override;
+
+private:
+    TFlexControlState state_;
+    int index_;
+};
+
+// A control destroyed: the mirror image of creation.
+class TControlDestroyHistoryAction final : public THistoryAction
+{
+public:
+    TControlDestroyHistoryAction(TFlexHistory& history, TFlexControlState state, int index, QUndoCommand* parent);
+    void undo() override;
+    void redo() override;
+
+private:
+    TFlexControlState state_;
+    int index_;
+};
+
+// Named properties of one control as texts, before and after.
+class TPropHistoryAction : public THistoryAction
+{
+public:
+    using Values = std::vector<std::pair<QString, QString>>;
+    TPropHistoryAction(TFlexHistory& history, uint32_t id, Values before, Values after, QUndoCommand* parent);
+    void undo() override { Apply(before_); }
+    void redo() override { Apply(after_); }
+
+private:
+    void Apply(const Values& values);
+    Values before_;
+    Values after_;
+};
+
+// Left, Top, Width and Height of one control.
+class TDocRectHistoryAction final : public TPropHistoryAction
+{
+public:
+    using TPropHistoryAction::TPropHistoryAction;
+};
+
+// The ends and the route of one connector.
+class TPointsHistoryAction final : public TPropHistoryAction
+{
+public:
+    using TPropHistoryAction::TPropHistoryAction;
+};
+
+// The z-index of one control.
+class TOrderHistoryAction final : public THistoryAction
+{
+public:
+    TOrderHistoryAction(TFlexHistory& history, uint32_t id, int before, int after, QUndoCommand* parent);
+    void undo() override { MoveTo(before_); }
+    void redo() override { MoveTo(after_); }
+
+private:
+    void MoveTo(int index);
+    int before_;
+    int after_;
+};
+
+// The undo history of one document on a QUndoStack. Every change of a
+// property of a control on the document is recorded while recording is on;
+// changes between BeginGroup and EndGroup make one entry (nested groups join
+// the outer one), a change outside any group makes an entry of its own. An
+// entry that changed nothing is dropped, and so is everything about a
+// control made and destroyed within one group.
+class TFlexHistory : public QObject, private IFlexHistory
+{
+    Q_OBJECT
+public:
+    explicit TFlexHistory(TFlexDocument& document, QObject* parent = nullptr);
+    ~TFlexHistory() override;
+
+    TFlexDocument& Document() const { return document_; }
+    QUndoStack& Stack() { return stack_; }
+
+    // Entries, and the index of the entry the next Undo takes back (-1 when
+    // there is none).
+    int ActionCount() const { return stack_.count(); }
+    int CurrentIndex() const { return stack_.index() - 1; }
+    QString ActionCaption(int index) const { return stack_.text(index); }
+    bool CanUndo() const { return stack_.canUndo(); }
+    bool CanRedo() const { return stack_.canRedo(); }
+    void Undo();
+    void Redo();
+    void Clear();
+
+    // Recording: on after construction; off while a guard lives.
+    bool Recording() const { return enabled_ && suspended_ == 0 && replaying_ == 0; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    class TRecordingOff
+    {
+    public:
+        explicit TRecordingOff(TFlexHistory* history) : history_(history)
+        {
+            if (history_)
+                ++history_->suspended_;
+        }
+        ~TRecordingOff()
+        {
+            if (history_)
+                --history_->suspended_;
+        }
+        TRecordingOff(const TRecordingOff&) = delete;
+        TRecordingOff& operator=(const TRecordingOff&) = delete;
+
+    private:
+        TFlexHistory* history_;
+    };
+
+    // A group with a kind (for its caption) and the control it is about.
+    // A caption given here is used as it stands.
+    void BeginGroup(THistoryKind kind, const TFlexControl* source = nullptr, const QString& caption = {});
+    void EndGroup();
+    bool InGroup() const { return groupDepth_ > 0; }
+
+    // Records a control that has just joined the document.
+    void RecordCreate(TFlexControl& control);
+    // Records and destroys a control; connector ends attached to it are
+    // freed first (recorded too). Destroys while recording is off as well.
+    void DestroyControl(TFlexControl* control);
+    // Moves a control to a z-index and records the move.
+    void ChangeOrder(TFlexControl& control, int index);
+
+    void SetCaptionProvider(std::function<QString(const THistoryCaptionInfo&)> provider);
+
+signals:
+    // After every change of the entries or of the current index.
+    void changed();
+
+private:
+    friend class THistoryAction;
+    friend class THistoryGroupCommand;
+
+    enum class RecordKind { Create, Destroy, Prop, Rect, Points, Order };
+    struct Record
+    {
+        RecordKind kind;
+        uint32_t id;
+        TPropHistoryAction::Values before;
+        TPropHistoryAction::Values after;
+        TFlexControlState state;
+        int indexBefore = -1;
+        int indexAfter = -1;
+        bool closed = false;
+        QString sourceName;
+    };
+
+    void PropChanging(TFlexControl& control, const TFlexProp& prop) override;
+    void PropChanged(TFlexControl& control, const TFlexProp& prop) override;
+    bool Replaying() const override { return replaying_ > 0; }
+
+    RecordKind KindOf(const TFlexControl& control, const TFlexProp& prop) const;
+    static QStringList PropsOf(RecordKind kind, const TFlexControl& control, const TFlexProp& prop);
+    static TPropHistoryAction::Values Read(const TFlexControl& control, const TPropHistoryAction::Values& names);
+    Record* Find(RecordKind kind, uint32_t id);
+    bool CreatedInGroup(uint32_t id) const;
+    void CloseRecords(const TFlexControl& control);
+    void BeginImplicit(THistoryKind kind);
+    void Push();
+    QString Caption() const;
+
+    TFlexDocument& document_;
+    QUndoStack stack_;
+    std::function<QString(const THistoryCaptionInfo&)> captions_;
+    bool enabled_ = true;
+    int suspended_ = 0;
+    int replaying_ = 0;
+
+    int groupDepth_ = 0;
+    bool implicit_ = false;
+    int propDepth_ = 0;
+    THistoryKind groupKind_ = THistoryKind::PropAction;
+    uint32_t groupSource_ = 0;
+    QString groupSourceName_;
+    bool groupHasSource_ = false;
+    QString groupCaption_;
+    std::vector<Record> records_;
+};
