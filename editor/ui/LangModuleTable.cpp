@@ -2,8 +2,9 @@
 
 // The module's text table. Cells are stored as written, with "\\n" escapes;
 // the columns are English, Ukrainian, Polish, Russian. Element names, the
-// transfer trace prefixes and the diagram format texts are English only; the
-// undo captions have no Polish cells. An empty cell shows the English text.
+// transfer trace prefixes, the diagram format texts and the period log line
+// are English only; the undo captions have no Polish cells. An empty cell
+// shows the English text.
 namespace {
 struct Row {
     const char* key;
@@ -170,6 +171,15 @@ const Row moduleRows[] = {
     {"IDS_75", {"destroying '%s' element",
      "знищення елемента '%s'", "",
      "уничтожение элемента '%s'"}},
+    {"IDS_76", {"The device with id %d is not in the device list.\\nThe diagram is opened without a device; its device and marker settings are kept and saved unchanged.",
+     "Пристрою з ідентифікатором %d немає у списку пристроїв.\\nСхему відкрито без пристрою; її пристрій і налаштування маркерів збережено без змін.",
+     "Urządzenia o identyfikatorze %d nie ma na liście urządzeń.\\nSchemat otwarto bez urządzenia; jego urządzenie i ustawienia markerów zostaną zapisane bez zmian.",
+     "Устройства с идентификатором %d нет в списке устройств.\\nСхема открыта без устройства; её устройство и настройки маркеров сохранены без изменений."}},
+    {"IDS_77", {"Elements of unknown classes were skipped (class: count):",
+     "Елементи невідомих класів пропущено (клас: кількість):",
+     "Pominięto elementy nieznanych klas (klasa: liczba):",
+     "Элементы неизвестных классов пропущены (класс: количество):"}},
+    {"IDS_78", {"Main cycle period \"%s\" of the diagram is not a decimal number; %s is used.", "", "", ""}},
 };
 } // namespace
 

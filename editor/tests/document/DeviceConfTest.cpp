@@ -1,10 +1,9 @@
 #include "device_conf.h"
 
-#include "u_Log.h"
+#include "DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -14,13 +13,6 @@
 namespace {
 const QString ShippedFile = QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.xml");
 const QString Schema = QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.rng");
-
-class RecordingLog : public TLog
-{
-  public:
-    std::vector<std::string> lines;
-    void Write(const std::string& text) override { lines.push_back(text); }
-};
 
 void Parse(pugi::xml_document& document, const char* text)
 {
@@ -32,19 +24,6 @@ std::string Raw(pugi::xml_node node)
     std::ostringstream out;
     node.print(out, "", pugi::format_raw);
     return out.str();
-}
-
-// Runs xmllint with the arguments; the error text when it fails, empty when it passes.
-QString Xmllint(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xmllint"), arguments);
-    if (!process.waitForStarted(10000))
-        return QStringLiteral("xmllint could not be started: ") + process.errorString();
-    process.waitForFinished(30000);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString::fromLocal8Bit(process.readAllStandardError());
-    return {};
 }
 
 QStringList PinNames(const IDevicePins& pins)

@@ -1,0 +1,211 @@
+#include "u_DiagramFile.h"
+
+#include "KsConvert.h"
+#include "TextFormat.h"
+#include "u_LangManager.h"
+#include "u_Log.h"
+#include "u_XmlUtil.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The attribute as an integer when present; TDiagramFileError naming the
+// attribute when it is not a decimal integer.
+std::optional<int32_t> OptionalInt(pugi::xml_node root, const char* name)
+{
+    if (!HasAttr(root, name))
+        return std::nullopt;
+    try {
+        return StrToInt32(Attr(root, name));
+    } catch (const ConversionError& error) {
+        throw TDiagramFileError(QStringLiteral("attribute \"%1\" of \"%2\": %3")
+                                    .arg(QString::fromLatin1(name), NodeName(root), QString::fromUtf8(error.what())));
+    }
+}
+
+int32_t IntOr(pugi::xml_node root, const char* name, int32_t absent)
+{
+    return OptionalInt(root, name).value_or(absent);
+}
+
+bool IsDecimalPeriod(const QString& text)
+{
+    int digits = 0;
+    int points = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.')
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
+void WriteLogLine(TLog* log, const QString& text)
+{
+    if (!log)
+        return;
+    try {
+        log->Write(text.toStdString());
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log)
+{
+    TDiagramHeader header;
+    header.rows = OptionalInt(root, "rows");
+    header.columns = OptionalInt(root, "columns");
+    header.cellSize = IntOr(root, "cellsize", DiagramFormat::DefaultCellSize);
+    if (header.cellSize < 1)
+        throw TDiagramFileError(QStringLiteral("attribute \"cellsize\" of \"%1\": %2 is not a cell size")
+                                    .arg(NodeName(root))
+                                    .arg(header.cellSize));
+    header.build = IntOr(root, "build", DiagramFormat::AbsentBuild);
+    header.supportedBuild = IntOr(root, "supported_build", DiagramFormat::BaseSupportedBuild);
+    if (HasAttr(root, "period"))
+        header.period = CheckedPeriod(Attr(root, "period"), log);
+    header.device = IntOr(root, "device", -1);
+    return header;
+}
+
+void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header)
+{
+    if (header.rows)
+        SetAttr(root, "rows", *header.rows);
+    if (header.columns)
+        SetAttr(root, "columns", *header.columns);
+    SetAttr(root, "cellsize", header.cellSize);
+    SetAttr(root, "build", DiagramFormat::WriterBuild);
+    SetAttr(root, "period", header.period);
+    if (header.device >= 0)
+        SetAttr(root, "device", header.device);
+    SetAttr(root, "supported_build", header.supportedBuild);
+}
+
+QString CheckedPeriod(const QString& text, TLog* log)
+{
+    const QString period = TrimBlanks(text);
+    if (IsDecimalPeriod(period))
+        return period;
+    WriteLogLine(log, FormatText(LangText("IDS_78"), {text, QString::fromLatin1(DiagramFormat::DefaultPeriod)}));
+    return QString::fromLatin1(DiagramFormat::DefaultPeriod);
+}
+
+TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild)
+{
+    TVersionVerdict verdict;
+    const QString buildText = QStringLiteral("1.") + QString::number(build);
+    if (build < DiagramFormat::OldestReadableBuild) {
+        verdict.result = DiagramFormat::TooOld;
+        verdict.messages << LangText("IDS_45") + buildText;
+    }
+    if (supportedBuild > DiagramFormat::WriterBuild) {
+        verdict.result = DiagramFormat::TooNew;
+        verdict.messages << LangText("IDS_44") + buildText;
+    }
+    return verdict;
+}
+
+QString DiagramTitle(const QString& caption)
+{
+    const qsizetype cut = std::max(caption.lastIndexOf(u'/'), caption.lastIndexOf(u'\\'));
+    if (cut < 0 || cut == caption.size() - 1)
+        return caption;
+    return caption.mid(cut + 1);
+}
+
+QString UnknownClassesMessage(const QStringList& classNames)
+{
+    if (classNames.isEmpty())
+        return {};
+    std::vector<std::pair<QString, int>> counts;
+    for (const QString& name : classNames) {
+        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == name; });
+        if (found == counts.end())
+            counts.emplace_back(name, 1);
+        else
+            ++found->second;
+    }
+    QString text = LangText("IDS_77");
+    for (const auto& [name, count] : counts)
+        text += QStringLiteral("\n\"%1\": %2").arg(name).arg(count);
+    return text;
+}
+
+QString UnmatchedDeviceMessage(int32_t deviceId)
+{
+    return FormatText(LangText("IDS_76"), {deviceId});
+}
+
+TKeptDevice& TKeptDevice::operator=(const TKeptDevice& other)
+{
+    if (this == &other)
+        return *this;
+    deviceId_ = other.deviceId_;
+    model_.reset(other.model_);
+    return *this;
+}
+
+void TKeptDevice::Keep(int32_t deviceId, pugi::xml_node model)
+{
+    deviceId_ = deviceId;
+    model_.reset();
+    if (model)
+        model_.append_copy(model);
+}
+
+void TKeptDevice::Clear()
+{
+    deviceId_ = -1;
+    model_.reset();
+}
+
+pugi::xml_node TKeptDevice::AppendModel(pugi::xml_node parent) const
+{
+    if (const pugi::xml_node kept = model_.document_element())
+        return parent.append_copy(kept);
+    return parent.append_child("model");
+}
+
+void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    try {
+        LoadXml(document, bytes);
+    } catch (const XmlParseError& error) {
+        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(error.what())));
+    }
+    if (!document.document_element())
+        throw TDiagramFileError(QStringLiteral("%1: no root element").arg(fileName));
+}
+
+QByteArray DiagramDocumentBytes(const pugi::xml_document& document)
+{
+    return QByteArray::fromStdString(XmlToString(document));
+}
+
+void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+}

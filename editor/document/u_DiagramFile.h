@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+class TLog;
+
+// The pieces of the diagram file (*.lds) that do not need the canvas: the
+// root attributes, the version checks and their messages, the title and
+// period rules, the device kept when the device list does not hold it, and
+// the file itself (parsed whole on reading, replaced atomically on saving).
+//
+// Layout of the file:
+//   <diagram rows columns cellsize build period [device] supported_build>
+//     <title>  <model>  <element>*  <connector>*
+
+// A file the reader cannot take: not readable, not XML, a number that is not
+// an integer. Text() says which file and why; nothing of the file is used.
+class TDiagramFileError : public std::runtime_error
+{
+public:
+    explicit TDiagramFileError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& Text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+namespace DiagramFormat {
+// The format build this program writes; files from a newer one are refused.
+inline constexpr int32_t WriterBuild = 26;
+// Files written before this build are refused.
+inline constexpr int32_t OldestReadableBuild = 10;
+// Build assumed for a file without "build".
+inline constexpr int32_t AbsentBuild = 1;
+// "supported_build": the oldest build able to read the file.
+inline constexpr int32_t BaseSupportedBuild = 10;
+inline constexpr int32_t DisplaySupportedBuild = 15;
+inline constexpr int32_t DefaultCellSize = 100000;
+// The main cycle period of a diagram that gives none or a bad one.
+inline constexpr const char* DefaultPeriod = "0.1";
+// Read results of the whole file.
+enum Result : int { Loaded = 0, TooOld = 1, TooNew = 2 };
+} // namespace DiagramFormat
+
+// The root attributes as read or to be written.
+struct TDiagramHeader
+{
+    std::optional<int32_t> rows;    // absent: the canvas keeps its rows
+    std::optional<int32_t> columns; // absent: the canvas keeps its columns
+    int32_t cellSize = DiagramFormat::DefaultCellSize;
+    int32_t build = DiagramFormat::AbsentBuild;
+    int32_t supportedBuild = DiagramFormat::BaseSupportedBuild;
+    QString period = QString::fromLatin1(DiagramFormat::DefaultPeriod);
+    int32_t device = -1; // -1: no device
+};
+
+// Reads the root's attributes, each by its exact name; absent ones keep the
+// defaults above. A "rows", "columns", "cellsize", "build", "supported_build"
+// or "device" that is not a decimal integer, and a cell size below 1, throw
+// TDiagramFileError. A bad period reads as the default with a log line.
+TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log);
+
+// Sets the root's attributes in the order rows, columns, cellsize, build
+// (always WriterBuild), period, device (only when 0 or more),
+// supported_build. Rows and columns are written when set (the canvas always
+// sets them).
+void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header);
+
+// The period as the program uses it: blanks around it dropped; digits with
+// at most one "." between or around them ("0.25", "2", ".5"). Anything else
+// (a comma, a sign, an exponent, nothing at all) gives DefaultPeriod and a
+// log line naming the text.
+QString CheckedPeriod(const QString& text, TLog* log);
+
+// The version checks, both always made: a build below OldestReadableBuild
+// gives the "too old" text, a supported build above WriterBuild the "too new"
+// text, in that order; each text ends with "1." and the file's build. The
+// result is TooNew when the second fired, else TooOld when the first did,
+// else Loaded.
+struct TVersionVerdict
+{
+    int result = DiagramFormat::Loaded;
+    QStringList messages;
+};
+TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild);
+
+// The title written for a caption: what follows its last "/" or "\"; the
+// whole caption when it has neither or ends with one.
+QString DiagramTitle(const QString& caption);
+
+// The one message that lists the classes of the skipped elements, each
+// distinct class on a line of its own with its count, in first-seen order.
+// Empty for an empty list.
+QString UnknownClassesMessage(const QStringList& classNames);
+
+// The message for a device id that the device list does not hold.
+QString UnmatchedDeviceMessage(int32_t deviceId);
+
+// A device id of a file that no device of the list has, with the file's
+// "model" element. Saving writes both back unchanged, so opening a diagram
+// without its device never loses the device binding or the marker values.
+class TKeptDevice
+{
+public:
+    TKeptDevice() = default;
+    TKeptDevice(const TKeptDevice& other) { *this = other; }
+    TKeptDevice& operator=(const TKeptDevice& other);
+
+    // Keeps the id and a copy of the model element (none: an empty model).
+    void Keep(int32_t deviceId, pugi::xml_node model);
+    void Clear();
+    bool IsSet() const { return deviceId_ >= 0; }
+    int32_t DeviceId() const { return deviceId_; }
+
+    // Appends the kept "model" element to the parent: the copy as read, or an
+    // empty "model" when the file had none.
+    pugi::xml_node AppendModel(pugi::xml_node parent) const;
+
+private:
+    int32_t deviceId_ = -1;
+    pugi::xml_document model_;
+};
+
+// Reads and parses the whole file. A file that cannot be read, is not
+// well-formed XML or has no root element throws TDiagramFileError.
+void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName);
+
+// The document as the file holds it: XML declaration, one tab per level,
+// UTF-8. Saving and the text form both use it, so they are the same bytes.
+QByteArray DiagramDocumentBytes(const pugi::xml_document& document);
+
+// Replaces the file with exactly these bytes through a temporary file in the
+// same folder; a failure throws TDiagramFileError and leaves the original
+// file as it was.
+void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes);

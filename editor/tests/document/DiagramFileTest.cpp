@@ -1,0 +1,302 @@
+#include "u_DiagramFile.h"
+
+#include "DocumentTestSupport.h"
+#include "u_XmlUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+pugi::xml_node Parse(pugi::xml_document& document, const char* text)
+{
+    LoadXml(document, QByteArray(text));
+    return document.document_element();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(DiagramHeader, ReadsEachAttributeOrItsDefault)
+{
+    struct Case {
+        const char* root;
+        std::optional<int32_t> rows, columns;
+        int32_t cellSize, build, supportedBuild;
+        const char* period;
+        int32_t device;
+    };
+    const Case cases[] = {
+        {"<diagram/>", {}, {}, 100000, 1, 10, "0.1", -1},
+        {"<diagram rows=\"12\" columns=\"9\" cellsize=\"50000\" build=\"26\" period=\"0.5\" device=\"3\" "
+         "supported_build=\"15\"/>",
+         12, 9, 50000, 26, 15, "0.5", 3},
+        {"<any columns=\"4\" build=\"12\"/>", {}, 4, 100000, 12, 10, "0.1", -1},
+        {"<diagram rows=\"-3\" device=\"-1\"/>", -3, {}, 100000, 1, 10, "0.1", -1},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document document;
+        RecordingLog log;
+        const TDiagramHeader header = ReadDiagramHeader(Parse(document, c.root), &log);
+        EXPECT_EQ(header.rows, c.rows) << c.root;
+        EXPECT_EQ(header.columns, c.columns) << c.root;
+        EXPECT_EQ(header.cellSize, c.cellSize) << c.root;
+        EXPECT_EQ(header.build, c.build) << c.root;
+        EXPECT_EQ(header.supportedBuild, c.supportedBuild) << c.root;
+        EXPECT_EQ(header.period, QString::fromLatin1(c.period)) << c.root;
+        EXPECT_EQ(header.device, c.device) << c.root;
+        EXPECT_TRUE(log.lines.empty()) << c.root;
+    }
+}
+
+TEST(DiagramHeader, NumberThatIsNoIntegerFailsNamingTheAttribute)
+{
+    const char* roots[] = {
+        "<diagram rows=\"x\"/>",         "<diagram columns=\"7.5\"/>",  "<diagram cellsize=\"\"/>",
+        "<diagram cellsize=\"0\"/>",     "<diagram build=\"2 6\"/>",    "<diagram supported_build=\"0x1A\"/>",
+        "<diagram device=\"one\"/>",     "<diagram rows=\"99999999999\"/>",
+    };
+    for (const char* root : roots) {
+        pugi::xml_document document;
+        try {
+            ReadDiagramHeader(Parse(document, root), nullptr);
+            ADD_FAILURE() << "accepted " << root;
+        } catch (const TDiagramFileError& error) {
+            const QString attribute = QString::fromLatin1(root).section(u'=', 0, 0).section(u' ', 1);
+            EXPECT_TRUE(error.Text().contains(u'"' + attribute + u'"')) << error.what();
+        }
+    }
+}
+
+TEST(DiagramHeader, WritesAttributesInFileOrderWithBuild26)
+{
+    struct Case {
+        int32_t device;
+        int32_t supportedBuild;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {4, 15,
+         "<diagram rows=\"10\" columns=\"7\" cellsize=\"100000\" build=\"26\" period=\"0.25\" device=\"4\" "
+         "supported_build=\"15\" />\n"},
+        {0, 10,
+         "<diagram rows=\"10\" columns=\"7\" cellsize=\"100000\" build=\"26\" period=\"0.25\" device=\"0\" "
+         "supported_build=\"10\" />\n"},
+        {-1, 10,
+         "<diagram rows=\"10\" columns=\"7\" cellsize=\"100000\" build=\"26\" period=\"0.25\" "
+         "supported_build=\"10\" />\n"},
+    };
+    for (const Case& c : cases) {
+        TDiagramHeader header;
+        header.rows = 10;
+        header.columns = 7;
+        header.build = 12; // what a file said; the writer always states its own build
+        header.period = QStringLiteral("0.25");
+        header.device = c.device;
+        header.supportedBuild = c.supportedBuild;
+        pugi::xml_document document;
+        const pugi::xml_node root = document.append_child("diagram");
+        WriteDiagramHeader(root, header);
+        EXPECT_EQ(XmlToString(root), c.expected);
+    }
+}
+
+TEST(DiagramHeader, WrittenHeaderReadsBack)
+{
+    TDiagramHeader header;
+    header.rows = 3;
+    header.columns = 11;
+    header.cellSize = 80000;
+    header.period = QStringLiteral("1.5");
+    header.device = 2;
+    header.supportedBuild = 15;
+    pugi::xml_document document;
+    WriteDiagramHeader(document.append_child("diagram"), header);
+    const TDiagramHeader back = ReadDiagramHeader(document.document_element(), nullptr);
+    EXPECT_EQ(back.rows, 3);
+    EXPECT_EQ(back.columns, 11);
+    EXPECT_EQ(back.cellSize, 80000);
+    EXPECT_EQ(back.build, DiagramFormat::WriterBuild);
+    EXPECT_EQ(back.period, QStringLiteral("1.5"));
+    EXPECT_EQ(back.device, 2);
+    EXPECT_EQ(back.supportedBuild, 15);
+}
+
+TEST(DiagramPeriod, DecimalWithPointIsKeptAnythingElseBecomesDefaultWithALogLine)
+{
+    struct Case {
+        const char* text;
+        const char* period;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"0.1", "0.1", false}, {"0.25", "0.25", false}, {"2", "2", false},     {".5", ".5", false},
+        {" 0.5 ", "0.5", false}, {"0,5", "0.1", true},  {"", "0.1", true},     {"-1", "0.1", true},
+        {"1e3", "0.1", true},  {"0.5.1", "0.1", true},  {"0.5 BYE", "0.1", true}, {".", "0.1", true},
+    };
+    for (const Case& c : cases) {
+        RecordingLog log;
+        EXPECT_EQ(CheckedPeriod(QString::fromLatin1(c.text), &log), QString::fromLatin1(c.period)) << c.text;
+        ASSERT_EQ(log.lines.size(), c.logged ? 1u : 0u) << c.text;
+        if (c.logged) {
+            EXPECT_EQ(log.lines[0], std::string("Main cycle period \"") + c.text
+                                        + "\" of the diagram is not a decimal number; 0.1 is used.");
+        }
+    }
+    pugi::xml_document document;
+    RecordingLog log;
+    EXPECT_EQ(ReadDiagramHeader(Parse(document, "<diagram period=\"0,5\"/>"), &log).period, QStringLiteral("0.1"));
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(DiagramVersion, RefusesOldAndNewFilesWithTheirMessages)
+{
+    const QString tooOld = QStringLiteral("Deprecated format of diagram.\nCreated by Kolvane build: ");
+    const QString tooNew = QStringLiteral("Diagram format is too new.\nCreated by Kolvane build: ");
+    struct Case {
+        int32_t build, supportedBuild;
+        int result;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {1, 10, DiagramFormat::TooOld, {tooOld + "1.1"}}, // a root without attributes
+        {9, 10, DiagramFormat::TooOld, {tooOld + "1.9"}},
+        {10, 10, DiagramFormat::Loaded, {}},
+        {26, 26, DiagramFormat::Loaded, {}},
+        {26, 27, DiagramFormat::TooNew, {tooNew + "1.26"}}, // the build, not the supported build
+        {5, 30, DiagramFormat::TooNew, {tooOld + "1.5", tooNew + "1.5"}},
+    };
+    for (const Case& c : cases) {
+        const TVersionVerdict verdict = CheckDiagramVersion(c.build, c.supportedBuild);
+        EXPECT_EQ(verdict.result, c.result) << c.build << " " << c.supportedBuild;
+        EXPECT_EQ(verdict.messages, c.messages) << c.build << " " << c.supportedBuild;
+    }
+}
+
+TEST(DiagramTitle, IsTheCaptionAfterItsLastSeparator)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\a\\b.lds", "b.lds"},   {"x.lds", "x.lds"},         {"C:\\dir\\", "C:\\dir\\"},
+        {"/home/u/b.lds", "b.lds"},  {"/home/u\\v/w.lds", "w.lds"}, {"/home/u/", "/home/u/"},
+        {"", ""},                    {"No name", "No name"},
+    };
+    for (const auto& [caption, title] : cases)
+        EXPECT_EQ(DiagramTitle(QString::fromUtf8(caption)), QString::fromUtf8(title)) << caption;
+}
+
+TEST(DiagramMessages, UnknownClassesAreListedOnceEachWithTheirCount)
+{
+    EXPECT_EQ(UnknownClassesMessage({}), QString());
+    EXPECT_EQ(UnknownClassesMessage({"TLDLamp", "TLDHorn", "TLDLamp", ""}),
+              QStringLiteral("Elements of unknown classes were skipped (class: count):\n\"TLDLamp\": 2\n"
+                             "\"TLDHorn\": 1\n\"\": 1"));
+}
+
+TEST(DiagramMessages, UnmatchedDeviceNamesTheId)
+{
+    EXPECT_TRUE(UnmatchedDeviceMessage(17).startsWith(QStringLiteral("The device with id 17 is not in the device list.\n")));
+}
+
+TEST(KeptDevice, WritesTheModelBackAsRead)
+{
+    pugi::xml_document file;
+    const pugi::xml_node root = Parse(file, "<diagram><model><variables><item index=\"5\" type=\"bool\">1</item>"
+                                            "<item index=\"2\" type=\"timer\">0.5</item></variables><note a=\"b\"/>"
+                                            "</model></diagram>");
+    TKeptDevice kept;
+    EXPECT_FALSE(kept.IsSet());
+    kept.Keep(7, root.child("model"));
+    file.reset(); // the kept model does not depend on the file's document
+
+    const TKeptDevice copy = kept;
+    pugi::xml_document out;
+    const pugi::xml_node model = copy.AppendModel(out.append_child("diagram"));
+    EXPECT_TRUE(copy.IsSet());
+    EXPECT_EQ(copy.DeviceId(), 7);
+    EXPECT_EQ(XmlToString(model), "<model>\n"
+                                  "\t<variables>\n"
+                                  "\t\t<item index=\"5\" type=\"bool\">1</item>\n"
+                                  "\t\t<item index=\"2\" type=\"timer\">0.5</item>\n"
+                                  "\t</variables>\n"
+                                  "\t<note a=\"b\" />\n"
+                                  "</model>\n");
+
+    kept.Keep(3, pugi::xml_node());
+    pugi::xml_document empty;
+    EXPECT_EQ(XmlToString(kept.AppendModel(empty.append_child("diagram"))), "<model />\n");
+    kept.Clear();
+    EXPECT_FALSE(kept.IsSet());
+}
+
+TEST(DiagramDocument, ReaderErrorsNameTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"text.lds", "this is not XML"},
+        {"cut.lds", "<?xml version=\"1.0\"?>\n<diagram rows=\"3\">\n\t<title>a</title>\n"},
+        {"empty.lds", ""},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        WriteAll(path, bytes);
+        pugi::xml_document document;
+        try {
+            LoadDiagramDocument(document, path);
+            ADD_FAILURE() << "accepted " << name;
+        } catch (const TDiagramFileError& error) {
+            EXPECT_TRUE(error.Text().startsWith(path)) << error.what();
+        }
+    }
+    pugi::xml_document document;
+    EXPECT_THROW(LoadDiagramDocument(document, dir.filePath(QStringLiteral("missing.lds"))), TDiagramFileError);
+}
+
+TEST(DiagramDocument, SaveWritesExactlyTheTextBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("d.lds"));
+    WriteAll(path, "old content that is longer than the new one, so a partial write would show");
+
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("diagram");
+    SetNodeText(root.append_child("title"), QStringLiteral("Насос & <вентиль>"));
+    root.append_child("model");
+    const QByteArray bytes = DiagramDocumentBytes(document);
+    EXPECT_EQ(bytes, QByteArray("<?xml version=\"1.0\"?>\n<diagram>\n\t<title>Насос &amp; &lt;вентиль&gt;</title>\n"
+                                "\t<model />\n</diagram>\n"));
+    SaveDiagramBytes(path, bytes);
+    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("d.lds")});
+
+    pugi::xml_document back;
+    LoadDiagramDocument(back, path);
+    EXPECT_EQ(DiagramDocumentBytes(back), bytes);
+}
+
+TEST(DiagramDocument, FailedSaveReportsAndWritesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/d.lds"));
+    EXPECT_THROW(SaveDiagramBytes(path, "<diagram/>"), TDiagramFileError);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace
