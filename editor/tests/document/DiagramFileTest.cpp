@@ -13,6 +13,9 @@
 
 namespace {
 
+const QString Schema = QStringLiteral(KS_SOURCE_DIR "/editor/data/lds.rng");
+const QString Examples = QStringLiteral(KS_SOURCE_DIR "/editor/examples");
+
 pugi::xml_node Parse(pugi::xml_document& document, const char* text)
 {
     LoadXml(document, QByteArray(text));
@@ -297,6 +300,52 @@ TEST(DiagramDocument, FailedSaveReportsAndWritesNothing)
     const QString path = dir.filePath(QStringLiteral("no/such/folder/d.lds"));
     EXPECT_THROW(SaveDiagramBytes(path, "<diagram/>"), TDiagramFileError);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(DiagramSchema, AcceptsEveryExampleThatTheReaderLoads)
+{
+    const QStringList examples = QDir(Examples).entryList({QStringLiteral("*.lds")}, QDir::Files);
+    ASSERT_FALSE(examples.isEmpty());
+    for (const QString& name : examples) {
+        const QString path = Examples + u'/' + name;
+        EXPECT_EQ(Xmllint({"--noout", "--relaxng", Schema, path}), QString()) << name.toStdString();
+        pugi::xml_document document;
+        LoadDiagramDocument(document, path);
+        const TDiagramHeader header = ReadDiagramHeader(document.document_element(), nullptr);
+        EXPECT_EQ(CheckDiagramVersion(header.build, header.supportedBuild).result, DiagramFormat::Loaded);
+        EXPECT_EQ(QString::fromUtf8(document.document_element().child("title").text().get()), name);
+    }
+}
+
+TEST(DiagramSchema, RefusesMisplacedChildrenAndMissingAttributes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char* root = "<diagram rows=\"1\" columns=\"1\" cellsize=\"100000\" build=\"26\" period=\"0.1\" "
+                       "supported_build=\"10\">";
+    const char* connector = "<connector id=\"4\" left=\"0\" top=\"0\" height=\"0\" width=\"0\"><cid>TLDConnector</cid>"
+                            "<types/><io><pin/><pin/></io></connector>";
+    const char* element = "<element id=\"3\" left=\"0\" top=\"0\" width=\"100\" height=\"100\" realwidth=\"1\" "
+                          "realheight=\"1\"><cid>TLDConstant</cid><g stroke=\"black\"/><io/><options/><forth/>"
+                          "<rect x=\"0\" y=\"0\" width=\"0\" height=\"0\" fill=\"none\" inside=\"true\"/></element>";
+    struct Case {
+        QByteArray text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {QByteArray(root) + "<title/><model/>" + element + connector + "</diagram>", true},
+        {QByteArray(root) + "<title/><model/>" + connector + element + "</diagram>", false},
+        {QByteArray(root) + "<model/><title/></diagram>", false},
+        {QByteArray(root) + "<title/></diagram>", false},
+        {QByteArray(root).replace(" supported_build=\"10\"", "") + "<title/><model/></diagram>", false},
+        {QByteArray(root).replace("period=\"0.1\"", "period=\"0,1\"") + "<title/><model/></diagram>", false},
+        {QByteArray(root).replace("diagram", "scheme") + "<title/><model/></scheme>", false},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("case.lds"));
+        WriteAll(path, c.text);
+        EXPECT_EQ(Xmllint({"--noout", "--relaxng", Schema, path}).isEmpty(), c.valid) << c.text.toStdString();
+    }
 }
 
 } // namespace

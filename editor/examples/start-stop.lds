@@ -1,0 +1,161 @@
+<?xml version="1.0"?>
+<diagram rows="2" columns="7" cellsize="100000" build="26" period="0.1" device="1" supported_build="10">
+	<title>start-stop.lds</title>
+	<model>
+		<variables />
+	</model>
+	<element id="3" left="105000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
+		<cid>TLDMakeContact</cid>
+		<g stroke="black">
+			<line x1="0" y1="55" x2="35" y2="55" />
+			<line x1="35" y1="35" x2="35" y2="75" />
+			<line x1="65" y1="35" x2="65" y2="75" />
+			<line x1="65" y1="55" x2="100" y2="55" />
+			<text x="35" y="25" font-family="Arial" font-size="8pt" stroke="none">DI1</text>
+		</g>
+		<io>
+			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
+			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+		</io>
+		<options>
+			<number>1</number>
+			<type>DI</type>
+		</options>
+		<forth>%d DI?</forth>
+		<rect x="30" y="30" width="40" height="50" fill="none" inside="true" />
+	</element>
+	<element id="4" left="305000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
+		<cid>TLDBreakContact</cid>
+		<g stroke="black">
+			<line x1="0" y1="55" x2="35" y2="55" />
+			<line x1="35" y1="35" x2="35" y2="75" />
+			<line x1="65" y1="35" x2="65" y2="75" />
+			<line x1="65" y1="55" x2="100" y2="55" />
+			<line x1="30" y1="75" x2="70" y2="35" />
+			<text x="35" y="25" font-family="Arial" font-size="8pt" stroke="none">DI2</text>
+		</g>
+		<io>
+			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
+			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+		</io>
+		<options>
+			<number>2</number>
+			<type>DI</type>
+		</options>
+		<forth>%d DI? NOT</forth>
+		<rect x="30" y="30" width="40" height="50" fill="none" inside="true" />
+	</element>
+	<element id="5" left="505000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
+		<cid>TLDRelayCoil</cid>
+		<g stroke="black">
+			<line x1="0" y1="55" x2="30" y2="55" />
+			<ellipse cx="50" cy="55" rx="20" ry="20" fill="none" />
+			<line x1="70" y1="55" x2="100" y2="55" />
+			<text x="35" y="25" font-family="Arial" font-size="8pt" stroke="none">RO1</text>
+		</g>
+		<io>
+			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
+			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+		</io>
+		<options>
+			<number>1</number>
+			<type>RO</type>
+		</options>
+		<forth>%d RO!</forth>
+		<rect x="30" y="35" width="40" height="40" fill="none" inside="true" />
+	</element>
+	<element id="6" left="105000" top="100000" width="100" height="100" realwidth="100000" realheight="100000">
+		<cid>TLDMakeContact</cid>
+		<g stroke="black">
+			<line x1="0" y1="55" x2="35" y2="55" />
+			<line x1="35" y1="35" x2="35" y2="75" />
+			<line x1="65" y1="35" x2="65" y2="75" />
+			<line x1="65" y1="55" x2="100" y2="55" />
+			<text x="35" y="25" font-family="Arial" font-size="8pt" stroke="none">RO1</text>
+		</g>
+		<io>
+			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
+			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+		</io>
+		<options>
+			<number>1</number>
+			<type>RO</type>
+		</options>
+		<forth>%d RO?</forth>
+		<rect x="30" y="30" width="40" height="50" fill="none" inside="true" />
+	</element>
+	<connector id="7" left="5000" top="55000" height="0" width="100000">
+		<cid>TLDConnector</cid>
+		<types>
+			<point number="0" type="ptNode" />
+			<point number="1" type="ptEndNode" />
+		</types>
+		<polyline points="5000,55000 105000,55000" fill="none" />
+		<io>
+			<pin x="5000" y="55000" name="" linkid="1">1</pin>
+			<pin x="105000" y="55000" name="" linkid="3">2</pin>
+		</io>
+	</connector>
+	<connector id="8" left="205000" top="55000" height="0" width="100000">
+		<cid>TLDConnector</cid>
+		<types>
+			<point number="0" type="ptNode" />
+			<point number="1" type="ptEndNode" />
+		</types>
+		<polyline points="205000,55000 305000,55000" fill="none" />
+		<io>
+			<pin x="205000" y="55000" name="" linkid="3">1</pin>
+			<pin x="305000" y="55000" name="" linkid="4">2</pin>
+		</io>
+	</connector>
+	<connector id="9" left="405000" top="55000" height="0" width="100000">
+		<cid>TLDConnector</cid>
+		<types>
+			<point number="0" type="ptNode" />
+			<point number="1" type="ptEndNode" />
+		</types>
+		<polyline points="405000,55000 505000,55000" fill="none" />
+		<io>
+			<pin x="405000" y="55000" name="" linkid="4">1</pin>
+			<pin x="505000" y="55000" name="" linkid="5">2</pin>
+		</io>
+	</connector>
+	<connector id="10" left="605000" top="55000" height="0" width="100000">
+		<cid>TLDConnector</cid>
+		<types>
+			<point number="0" type="ptNode" />
+			<point number="1" type="ptEndNode" />
+		</types>
+		<polyline points="605000,55000 705000,55000" fill="none" />
+		<io>
+			<pin x="605000" y="55000" name="" linkid="5">1</pin>
+			<pin x="705000" y="55000" name="" linkid="2">2</pin>
+		</io>
+	</connector>
+	<connector id="11" left="5000" top="155000" height="0" width="100000">
+		<cid>TLDConnector</cid>
+		<types>
+			<point number="0" type="ptNode" />
+			<point number="1" type="ptEndNode" />
+		</types>
+		<polyline points="5000,155000 105000,155000" fill="none" />
+		<io>
+			<pin x="5000" y="155000" name="" linkid="1">1</pin>
+			<pin x="105000" y="155000" name="" linkid="6">2</pin>
+		</io>
+	</connector>
+	<connector id="12" left="205000" top="55000" height="100000" width="100000">
+		<cid>TLDConnector</cid>
+		<types>
+			<point number="0" type="ptNode" />
+			<point number="1" type="ptNode" />
+			<point number="2" type="ptNode" />
+			<point number="3" type="ptEndNode" />
+		</types>
+		<polyline points="205000,155000 255000,155000 255000,55000 305000,55000" fill="none" />
+		<io>
+			<pin x="205000" y="155000" name="" linkid="6">1</pin>
+			<pin x="305000" y="55000" name="" linkid="4">2</pin>
+		</io>
+	</connector>
+</diagram>
