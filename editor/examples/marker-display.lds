@@ -9,38 +9,35 @@
 	<element id="3" left="105000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
 		<cid>TLDMakeContact</cid>
 		<g stroke="black">
-			<line x1="0" y1="55" x2="35" y2="55" />
-			<line x1="35" y1="35" x2="35" y2="75" />
-			<line x1="65" y1="35" x2="65" y2="75" />
-			<line x1="65" y1="55" x2="100" y2="55" />
-			<text x="35" y="25" font-family="Arial" font-size="8pt" stroke="none">M1</text>
+			<line x1="0" y1="55" x2="40" y2="55" />
+			<line x1="40" y1="38" x2="40" y2="72" />
+			<line x1="60" y1="38" x2="60" y2="72" />
+			<line x1="60" y1="55" x2="100" y2="55" />
+			<text x="30" y="32" font-family="Arial" font-size="10pt" stroke="none">M1</text>
 		</g>
 		<io>
-			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
-			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+			<pin x="0" y="55" name="in" type="input" valuetype="boolean">1</pin>
+			<pin x="100" y="55" name="out" type="output" valuetype="boolean">2</pin>
 		</io>
 		<options>
 			<number>1</number>
 			<type>M</type>
 		</options>
-		<forth>%d FLAG?</forth>
-		<rect x="30" y="30" width="40" height="50" fill="none" inside="true" />
+		<forth>%d DI?</forth>
+		<rect x="15" y="18" width="70" height="60" fill="none" inside="true" />
 	</element>
 	<element id="4" left="505000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
 		<cid>TLDDisplay</cid>
-		<notsupported>
-			<device>1</device>
-		</notsupported>
 		<g stroke="black">
-			<line x1="0" y1="55" x2="20" y2="55" />
-			<rect x="20" y="30" width="60" height="50" fill="none" />
-			<line x1="80" y1="55" x2="100" y2="55" />
-			<text x="25" y="25" font-family="Arial" font-size="8pt" stroke="none">Print1</text>
-			<text x="25" y="60" font-family="Arial" font-size="8pt" stroke="none">LCD</text>
+			<rect x="25" y="38" width="50" height="34" fill="none" />
+			<line x1="0" y1="55" x2="25" y2="55" />
+			<line x1="75" y1="55" x2="100" y2="55" />
+			<text x="30" y="32" font-family="Arial" font-size="10pt" stroke="none">Print1</text>
+			<text x="37" y="62" font-family="Arial" font-size="10pt" stroke="none">LCD</text>
 		</g>
 		<io>
-			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
-			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+			<pin x="0" y="55" name="in" type="input" valuetype="boolean">1</pin>
+			<pin x="100" y="55" name="out" type="output" valuetype="boolean">2</pin>
 		</io>
 		<options>
 			<color>GREEN</color>
@@ -49,47 +46,48 @@
 			<y>1</y>
 		</options>
 		<forth />
-		<rect x="20" y="30" width="60" height="50" fill="none" inside="true" />
+		<rect x="15" y="18" width="70" height="60" fill="none" inside="true" />
 	</element>
 	<element id="5" left="105000" top="100000" width="100" height="100" realwidth="100000" realheight="100000">
 		<cid>TLDBreakContact</cid>
 		<g stroke="black">
-			<line x1="0" y1="55" x2="35" y2="55" />
-			<line x1="35" y1="35" x2="35" y2="75" />
-			<line x1="65" y1="35" x2="65" y2="75" />
-			<line x1="65" y1="55" x2="100" y2="55" />
-			<line x1="30" y1="75" x2="70" y2="35" />
-			<text x="35" y="25" font-family="Arial" font-size="8pt" stroke="none">DI3</text>
+			<line x1="0" y1="55" x2="40" y2="55" />
+			<line x1="40" y1="38" x2="40" y2="72" />
+			<line x1="60" y1="38" x2="60" y2="72" />
+			<line x1="60" y1="55" x2="100" y2="55" />
+			<line x1="34" y1="72" x2="66" y2="38" />
+			<text x="30" y="32" font-family="Arial" font-size="10pt" stroke="none">DI3</text>
 		</g>
 		<io>
-			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
-			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+			<pin x="0" y="55" name="in" type="input" valuetype="boolean">1</pin>
+			<pin x="100" y="55" name="out" type="output" valuetype="boolean">2</pin>
 		</io>
 		<options>
 			<number>3</number>
 			<type>DI</type>
 		</options>
 		<forth>%d DI? NOT</forth>
-		<rect x="30" y="30" width="40" height="50" fill="none" inside="true" />
+		<rect x="15" y="18" width="70" height="60" fill="none" inside="true" />
 	</element>
 	<element id="6" left="505000" top="100000" width="100" height="100" realwidth="100000" realheight="100000">
 		<cid>TLDRelayCoil</cid>
 		<g stroke="black">
-			<line x1="0" y1="55" x2="30" y2="55" />
-			<ellipse cx="50" cy="55" rx="20" ry="20" fill="none" />
-			<line x1="70" y1="55" x2="100" y2="55" />
-			<text x="35" y="25" font-family="Arial" font-size="8pt" stroke="none">M1</text>
+			<line x1="0" y1="55" x2="34" y2="55" />
+			<path d="M40,38 C32,45 32,65 40,72" fill="none" />
+			<path d="M60,38 C68,45 68,65 60,72" fill="none" />
+			<line x1="66" y1="55" x2="100" y2="55" />
+			<text x="30" y="32" font-family="Arial" font-size="10pt" stroke="none">M1</text>
 		</g>
 		<io>
-			<pin x="0" y="55" name="" type="input" valuetype="boolean" />
-			<pin x="100" y="55" name="" type="output" valuetype="boolean" />
+			<pin x="0" y="55" name="in" type="input" valuetype="boolean">1</pin>
+			<pin x="100" y="55" name="out" type="output" valuetype="boolean">2</pin>
 		</io>
 		<options>
 			<number>1</number>
 			<type>M</type>
 		</options>
-		<forth>%d FLAG!</forth>
-		<rect x="30" y="35" width="40" height="40" fill="none" inside="true" />
+		<forth>%d RO!</forth>
+		<rect x="15" y="18" width="70" height="60" fill="none" inside="true" />
 	</element>
 	<connector id="7" left="5000" top="55000" height="0" width="100000">
 		<cid>TLDConnector</cid>
