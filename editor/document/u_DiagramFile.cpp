@@ -2,6 +2,8 @@
 
 #include "KsConvert.h"
 #include "TextFormat.h"
+#include "u_FlexDocument.h"
+#include "u_LDElement.h"
 #include "u_LangManager.h"
 #include "u_Log.h"
 #include "u_XmlUtil.h"
@@ -177,6 +179,47 @@ pugi::xml_node TKeptDevice::AppendModel(pugi::xml_node parent) const
     if (const pugi::xml_node kept = model_.document_element())
         return parent.append_copy(kept);
     return parent.append_child("model");
+}
+
+QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory)
+{
+    QStringList unknown;
+    for (pugi::xml_node child : root.children()) {
+        if (child.type() != pugi::node_element || NodeName(child).toLower() != u"element")
+            continue;
+        const QString className = NodeText(child.child("cid"));
+        std::unique_ptr<TLDElement> made = factory ? factory(className) : nullptr;
+        if (!made) {
+            unknown << className;
+            continue;
+        }
+        TLDElement* element = made.get();
+        canvas.Add(std::move(made));
+        element->LoadFromScheme(child);
+        element->VisibleProp().SetValue(true);
+        element->SelectableProp().SetValue(true);
+        for (const TFlexControl* other : canvas.Controls()) {
+            if (other != element && other->ID() == element->ID()) {
+                element->SetID(canvas.AllocateId());
+                break;
+            }
+        }
+    }
+    return unknown;
+}
+
+int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements)
+{
+    const bool display = std::any_of(elements.begin(), elements.end(), [](const TLDElement* element) {
+        return element->ClassName() == QLatin1String(DisplayClassName);
+    });
+    return display ? DiagramFormat::DisplaySupportedBuild : DiagramFormat::BaseSupportedBuild;
+}
+
+void WriteDiagramElements(pugi::xml_node root, const std::vector<TLDElement*>& elements)
+{
+    for (TLDElement* element : elements)
+        element->SaveToScheme(root.append_child("element"));
 }
 
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)

@@ -7,9 +7,14 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
+class TFlexDocument;
+class TLDElement;
 class TLog;
 
 // The pieces of the diagram file (*.lds) that do not need the canvas: the
@@ -128,6 +133,28 @@ private:
     int32_t deviceId_ = -1;
     pugi::xml_document model_;
 };
+
+// The element factory the reader builds elements with: a fresh element of the
+// class, none for a class it does not know.
+using TElementFactory = std::function<std::unique_ptr<TLDElement>(const QString& className)>;
+
+// The element pass: every child of the root whose lower-cased name is
+// "element", first to last, becomes an element of the class its first "cid"
+// child names. Each joins the canvas (at the front), reads its entry, and is
+// made visible and selectable; an id that another control of the canvas
+// already bears is replaced by a fresh one. Returns the class names of the
+// entries no factory entry knows, in file order; those are skipped. A
+// reading error of an element leaves here with the element on the canvas.
+QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory);
+
+// The class name of the display kind, whose presence raises the supported
+// build of a file.
+inline constexpr const char* DisplayClassName = "TLDDisplay";
+// DisplaySupportedBuild when any element is a display, else BaseSupportedBuild.
+int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements);
+// Appends one "element" child per element, in order, each written by the
+// element itself.
+void WriteDiagramElements(pugi::xml_node root, const std::vector<TLDElement*>& elements);
 
 // Reads and parses the whole file. A file that cannot be read, is not
 // well-formed XML or has no root element throws TDiagramFileError.
