@@ -2,7 +2,9 @@
 
 #include "KsConvert.h"
 #include "TextFormat.h"
+#include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
+#include "u_FlexSchemeControl.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
 #include "u_Log.h"
@@ -208,6 +210,25 @@ QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, cons
     return unknown;
 }
 
+void ReadDiagramConnectors(TFlexDocument& canvas, pugi::xml_node root)
+{
+    static const QString connectorClass = QStringLiteral("TLDConnector");
+    for (pugi::xml_node child = root.last_child(); child; child = child.previous_sibling()) {
+        if (child.type() != pugi::node_element || NodeName(child).toLower() != u"connector")
+            continue;
+        std::unique_ptr<TFlexControl> made = canvas.CreateControl(connectorClass);
+        auto* connector = dynamic_cast<TFlexConnector*>(made.get());
+        auto* io = dynamic_cast<TIOInterface*>(made.get());
+        if (!connector || !io)
+            throw std::logic_error("the canvas makes no readable connector");
+        canvas.Add(std::move(made));
+        io->LoadFromScheme(child);
+        connector->BeginCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
+        connector->EndCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
+        canvas.SendToBack(connector);
+    }
+}
+
 int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements)
 {
     const bool display = std::any_of(elements.begin(), elements.end(), [](const TLDElement* element) {
@@ -216,10 +237,10 @@ int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements)
     return display ? DiagramFormat::DisplaySupportedBuild : DiagramFormat::BaseSupportedBuild;
 }
 
-void WriteDiagramElements(pugi::xml_node root, const std::vector<TLDElement*>& elements)
+void WriteSchemeChildren(pugi::xml_node root, const char* tag, const std::vector<TIOInterface*>& objects)
 {
-    for (TLDElement* element : elements)
-        element->SaveToScheme(root.append_child("element"));
+    for (TIOInterface* object : objects)
+        object->SaveToScheme(root.append_child(tag));
 }
 
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)

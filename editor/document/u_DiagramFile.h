@@ -14,6 +14,7 @@
 #include <vector>
 
 class TFlexDocument;
+class TIOInterface;
 class TLDElement;
 class TLog;
 
@@ -147,14 +148,23 @@ using TElementFactory = std::function<std::unique_ptr<TLDElement>(const QString&
 // reading error of an element leaves here with the element on the canvas.
 QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory);
 
+// The connector pass: every child whose lower-cased name is "connector",
+// last to first, becomes a connector made by the canvas's re-creation by
+// class name ("TLDConnector"); it joins the canvas, reads its entry (its ends
+// find their controls by id, so the elements are read first), gets circle
+// caps at both ends and goes to the back. The connectors thus end up behind
+// every other control, in file order. A reading error leaves here with the
+// connector on the canvas.
+void ReadDiagramConnectors(TFlexDocument& canvas, pugi::xml_node root);
+
 // The class name of the display kind, whose presence raises the supported
 // build of a file.
 inline constexpr const char* DisplayClassName = "TLDDisplay";
 // DisplaySupportedBuild when any element is a display, else BaseSupportedBuild.
 int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements);
-// Appends one "element" child per element, in order, each written by the
-// element itself.
-void WriteDiagramElements(pugi::xml_node root, const std::vector<TLDElement*>& elements);
+// Appends one child named tag ("element", "connector") per object, in
+// order, each written in its scheme form by the object itself.
+void WriteSchemeChildren(pugi::xml_node root, const char* tag, const std::vector<TIOInterface*>& objects);
 
 // Reads and parses the whole file. A file that cannot be read, is not
 // well-formed XML or has no root element throws TDiagramFileError.

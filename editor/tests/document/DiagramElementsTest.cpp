@@ -2,6 +2,7 @@
 
 #include "../model/ElementKinds.h"
 #include "KsConvert.h"
+#include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
 #include "u_XmlUtil.h"
 
@@ -9,12 +10,45 @@
 
 namespace {
 
+// A readable connector: its id, and its ends by link id (0: free).
+class Wire : public TFlexConnector, public TIOInterface
+{
+public:
+    QString ClassName() const override { return QStringLiteral("TLDConnector"); }
+    void Paint(DrawSurface& canvas, const QRect& rect) override { TFlexConnector::Paint(canvas, rect); }
+    void LoadSymbol(pugi::xml_node) override {}
+    void SaveSymbol(pugi::xml_node) override {}
+    void LoadFromScheme(pugi::xml_node element) override
+    {
+        SetID(StrToUInt32(Attr(element, "id")));
+        for (int end = 0; end < 2; ++end) {
+            const char* name = end == 0 ? "a" : "b";
+            const TFlexControl* control = Owner()->FindControlById(StrToUInt32(Attr(element, name)));
+            SetEnd(end, control, control ? control->LinkPointPos(0) : QPoint());
+        }
+    }
+    void SaveToScheme(pugi::xml_node element) override
+    {
+        SetAttr(element, "id", ID());
+        SetAttr(element, "a", LinkProp(0).ControlId());
+        SetAttr(element, "b", LinkProp(1).ControlId());
+    }
+
+protected:
+    friend class TFlexControl;
+    Wire() = default;
+};
+
 struct Page : TFlexDocument
 {
     Page()
     {
         SetDocWidth(710000);
         SetDocHeight(1000000);
+    }
+    std::unique_ptr<TFlexControl> CreateControl(const QString& className) override
+    {
+        return className == u"TLDConnector" ? TFlexControl::Make<Wire>() : nullptr;
     }
 };
 
@@ -28,13 +62,19 @@ std::unique_ptr<TLDElement> Factory(const QString& className)
     return nullptr;
 }
 
+template <class T = TLDElement>
+std::vector<T*> Controls(const TFlexDocument& page)
+{
+    std::vector<T*> controls;
+    for (TFlexControl* control : page.Controls())
+        if (auto* wanted = dynamic_cast<T*>(control))
+            controls.push_back(wanted);
+    return controls;
+}
+
 std::vector<TLDElement*> Elements(const TFlexDocument& page)
 {
-    std::vector<TLDElement*> elements;
-    for (TFlexControl* control : page.Controls())
-        if (auto* element = dynamic_cast<TLDElement*>(control))
-            elements.push_back(element);
-    return elements;
+    return Controls<TLDElement>(page);
 }
 
 const char* const Diagram = R"(<diagram>
@@ -95,21 +135,76 @@ TEST(DiagramElements, OneDisplayRaisesTheSupportedBuild)
     EXPECT_EQ(SupportedBuildFor({contact.get(), display.get()}), 15);
 }
 
-TEST(DiagramElements, WrittenElementsReadBackIntoAFreshCanvas)
+const char* const Wired = R"(<diagram>
+  <connector id="12" a="3" b="4"/>
+  <element id="3"><cid>TLDMakeContact</cid><io><pin x="0" y="55"/></io></element>
+  <Connector id="10" a="4" b="99"/>
+  <element id="4"><cid>TLDMakeContact</cid><io><pin x="0" y="55"/></io></element>
+  <connector id="11" a="3" b="0"/>
+</diagram>)";
+
+TEST(DiagramConnectors, LieBehindTheElementsInFileOrderWithCircleCaps)
 {
     Page page;
     pugi::xml_document document;
-    LoadXml(document, Diagram);
+    LoadXml(document, Wired);
     ReadDiagramElements(page, document.document_element(), Factory);
+    ReadDiagramConnectors(page, document.document_element());
 
-    pugi::xml_document written;
-    WriteDiagramElements(written.append_child("diagram"), Elements(page));
+    std::vector<uint32_t> order;
+    for (const TFlexControl* control : page.Controls())
+        order.push_back(control->ID());
+    EXPECT_EQ(order, (std::vector<uint32_t>{12, 10, 11, 3, 4}));
+    for (const Wire* wire : Controls<Wire>(page)) {
+        EXPECT_EQ(wire->BeginCapProp().Value(), TFlexSchemeControl::MarkerCircle);
+        EXPECT_EQ(wire->EndCapProp().Value(), TFlexSchemeControl::MarkerCircle);
+    }
+    // Ends find their elements, wherever the element stands in the file; an
+    // id no control bears leaves the end free.
+    const Wire* ten = dynamic_cast<const Wire*>(page.FindControlById(10));
+    ASSERT_NE(ten, nullptr);
+    EXPECT_EQ(ten->getLinkAProp().ControlId(), 4u);
+    EXPECT_EQ(ten->getLinkBProp().ControlId(), 0u);
+}
+
+TEST(DiagramConnectors, AConnectorThatFailsToReadStopsThePass)
+{
+    Page page;
+    pugi::xml_document document;
+    LoadXml(document, "<diagram><connector id=\"5\" a=\"0\" b=\"0\"/><connector id=\"x\"/></diagram>");
+    EXPECT_THROW(ReadDiagramConnectors(page, document.document_element()), ConversionError);
+    EXPECT_EQ(page.Count(), 1);
+}
+
+TEST(DiagramElements, WrittenDiagramReadsBackIntoAFreshCanvas)
+{
+    const auto write = [](const Page& page) {
+        std::vector<TIOInterface*> elements;
+        for (TLDElement* element : Elements(page))
+            elements.push_back(element);
+        std::vector<TIOInterface*> wires;
+        for (Wire* wire : Controls<Wire>(page))
+            wires.push_back(wire);
+        pugi::xml_document written;
+        const pugi::xml_node root = written.append_child("diagram");
+        WriteSchemeChildren(root, "element", elements);
+        WriteSchemeChildren(root, "connector", wires);
+        return XmlToString(written);
+    };
+    Page page;
+    pugi::xml_document document;
+    LoadXml(document, Wired);
+    ReadDiagramElements(page, document.document_element(), Factory);
+    ReadDiagramConnectors(page, document.document_element());
+    const std::string written = write(page);
+
     Page fresh;
-    EXPECT_TRUE(ReadDiagramElements(fresh, written.document_element(), Factory).isEmpty());
     pugi::xml_document again;
-    WriteDiagramElements(again.append_child("diagram"), Elements(fresh));
-    EXPECT_EQ(XmlToString(again), XmlToString(written));
-    EXPECT_EQ(fresh.Count(), 2);
+    LoadXml(again, QByteArray::fromStdString(written));
+    EXPECT_TRUE(ReadDiagramElements(fresh, again.document_element(), Factory).isEmpty());
+    ReadDiagramConnectors(fresh, again.document_element());
+    EXPECT_EQ(write(fresh), written);
+    EXPECT_EQ(fresh.Count(), 5);
 }
 
 } // namespace
