@@ -111,6 +111,10 @@ protected:
     void CreateProperties() override;
     void CopyControlFrom(const TFlexControl& source) override;
 
+    // Kinds that rebuild their Forth template keep it here, so a diagram
+    // saved afterwards carries it in the element's "forth" child.
+    void SetCodeTemplate(const QString& codeTemplate) { codeTemplate_ = codeTemplate; }
+
 private:
     const TLDPin& CheckedPin(int index) const;
     int32_t ReadSymbolSize(pugi::xml_node element, const char* name);

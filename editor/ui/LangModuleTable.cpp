@@ -2,9 +2,9 @@
 
 // The module's text table. Cells are stored as written, with "\\n" escapes;
 // the columns are English, Ukrainian, Polish, Russian. Element names, the
-// transfer trace prefixes, the diagram format texts and the period log line
-// are English only; the undo captions have no Polish cells. An empty cell
-// shows the English text.
+// transfer trace prefixes, the diagram format texts, the period log line and
+// the code generation refusals (IDS_200 on) are English only; the undo
+// captions have no Polish cells. An empty cell shows the English text.
 namespace {
 struct Row {
     const char* key;
@@ -180,6 +180,16 @@ const Row moduleRows[] = {
      "Pominięto elementy nieznanych klas (klasa: liczba):",
      "Элементы неизвестных классов пропущены (класс: количество):"}},
     {"IDS_78", {"Main cycle period \"%s\" of the diagram is not a decimal number; %s is used.", "", "", ""}},
+    {"IDS_200", {"These elements have no pin chosen: %s. Choose a pin in each element's options.", "", "", ""}},
+    {"IDS_201", {"Pin type \"%s\" of element %s cannot stand in the program.", "", "", ""}},
+    {"IDS_202", {"No free %s is left for element %s. The program is not generated.", "", "", ""}},
+    {"IDS_203", {"No free timer is left for the main cycle. The program is not generated.", "", "", ""}},
+    {"IDS_204", {"These outputs are not wired to the right rail: %s. Check scheme.", "", "", ""}},
+    {"IDS_205", {"Different outputs carry the same name %s. Give each output its own name.", "", "", ""}},
+    {"IDS_206", {"Element %s holds characters the controller cannot take: %s", "", "", ""}},
+    {"IDS_207", {"flag", "", "", ""}},
+    {"IDS_208", {"integer variable", "", "", ""}},
+    {"IDS_209", {"timer", "", "", ""}},
 };
 } // namespace
 

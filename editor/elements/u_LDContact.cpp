@@ -1,0 +1,131 @@
+#include "u_LDContact.h"
+
+#include "KsConvert.h"
+#include "u_DeviceModel.h"
+#include "u_LDKinds.h"
+#include "u_LDRelayCoil.h"
+#include "u_LangManager.h"
+
+void TLDContact::CreateProperties()
+{
+    TLDInput::CreateProperties();
+    number_ = &Props().Create<TIntProp>(QStringLiteral("Number"), -1);
+    contactType_ = &Props().Create<TStrProp>(QStringLiteral("ContactType"), QString());
+}
+
+void TLDContact::ControlCreate()
+{
+    TLDInput::ControlCreate();
+    UpdateCaption();
+    UpdateHint();
+}
+
+void TLDContact::CopyControlFrom(const TFlexControl& source)
+{
+    TLDInput::CopyControlFrom(source);
+    if (const auto* contact = dynamic_cast<const TLDContact*>(&source)) {
+        SetNumber(contact->GetNumber());
+        SetContactType(contact->GetContactType());
+    }
+    UpdateCaption();
+    UpdateHint();
+}
+
+void TLDContact::UpdateHint()
+{
+    HintProp().SetValue(LangText(CaptionKey()));
+}
+
+void TLDContact::UpdateCaption()
+{
+    NameProp().SetValue(LangText(CaptionKey()));
+}
+
+QString TLDContact::GetName() const
+{
+    if (GetNumber() < 0)
+        return TLDInput::GetName();
+    return GetContactType() + QString::number(GetNumber());
+}
+
+void TLDContact::LoadFromScheme(pugi::xml_node element)
+{
+    TLDInput::LoadFromScheme(element);
+    SetContactType(Options().GetValue(QStringLiteral("type")));
+    SetNumber(-1);
+    const QString number = Options().GetValue(QStringLiteral("number"));
+    if (number.isEmpty())
+        return;
+    try {
+        SetNumber(StrToInt32(number));
+    } catch (const ConversionError& error) {
+        WriteLog(error.what());
+    }
+}
+
+void TLDContact::SaveToScheme(pugi::xml_node element)
+{
+    Options().Add(QStringLiteral("number"), QString::number(GetNumber()));
+    Options().Add(QStringLiteral("type"), GetContactType());
+    // The symbol's text shows the display name, also in the file.
+    Primitives().SetText(GetName());
+    TLDInput::SaveToScheme(element);
+}
+
+QString TLDContact::BuildCode()
+{
+    CheckPinType(GetContactType(), *this);
+    SetCodeTemplate(TemplateFor(PinWord(GetContactType())));
+    return FillTemplate(CodeTemplate(), GetNumber());
+}
+
+TLDMakeContact::TLDMakeContact()
+{
+    SetCodeTemplate(QStringLiteral("%d DI?"));
+}
+
+QString TLDMakeContact::GenerateCode(TCommandList&, TDeviceModel&)
+{
+    return BuildCode();
+}
+
+QString TLDMakeContact::TemplateFor(const QString& pinWord) const
+{
+    return QStringLiteral("%d ") + pinWord + QStringLiteral("?");
+}
+
+TLDBreakContact::TLDBreakContact()
+{
+    SetCodeTemplate(QStringLiteral("%d DI? NOT"));
+}
+
+QString TLDBreakContact::TemplateFor(const QString& pinWord) const
+{
+    return QStringLiteral("%d ") + pinWord + QStringLiteral("? NOT");
+}
+
+bool MarkerInUse(const std::vector<TLDElement*>& elements, int32_t number, const TLDElement* except)
+{
+    for (const TLDElement* element : elements) {
+        if (element == except)
+            continue;
+        if (const auto* contact = dynamic_cast<const TLDContact*>(element)) {
+            if (contact->GetContactType() == QLatin1String("M") && contact->GetNumber() == number)
+                return true;
+        } else if (const auto* coil = dynamic_cast<const TLDRelayCoil*>(element)) {
+            if (coil->GetOutputType() == QLatin1String("M") && coil->GetNumber() == number)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>& elements, TDeviceModel* model)
+{
+    if (!model || contact.GetContactType() != QLatin1String("M"))
+        return false;
+    if (MarkerInUse(elements, contact.GetNumber(), &contact) || !model->GetBoolPool().contains(contact.GetNumber()))
+        return false;
+    model->RemoveBool(contact.GetNumber());
+    return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "u_LDElement.h"
+
+#include <vector>
+
+// The base of the contacts: an input element that tests one bit of the
+// controller, chosen as a pin type ("DI", "M"...) and a pin number (-1: none
+// chosen yet). Never placed by itself.
+class TLDContact : public TLDInput
+{
+public:
+    int32_t GetNumber() const { return number_->Value(); }
+    void SetNumber(int32_t number) { number_->SetValue(number); }
+    QString GetContactType() const { return contactType_->Value(); }
+    void SetContactType(const QString& type) { contactType_->SetValue(type); }
+
+    // Display name: the pin type followed by its number ("DI3", "M7"); the
+    // element's own name while no pin is chosen.
+    QString GetName() const override;
+
+    // Options "number" (decimal) and "type" (the text as it is). A "number"
+    // that is not a decimal integer reads as -1 and goes to the log.
+    void LoadFromScheme(pugi::xml_node element) override;
+    void SaveToScheme(pugi::xml_node element) override;
+
+    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
+    void UpdateHint() override;
+    void UpdateCaption() override;
+
+protected:
+    TLDContact() = default;
+    TLDContact(const TLDContact& prototype) = default;
+
+    void CreateProperties() override;
+    // Caption and hint from the kind's text.
+    void ControlCreate() override;
+    // Number and ContactType from the prototype; caption and hint from the
+    // kind's text.
+    void CopyControlFrom(const TFlexControl& source) override;
+
+    // The key of the kind's caption and hint.
+    virtual const char* CaptionKey() const = 0;
+    // "%d DI?" for a make contact: the template for a pin word.
+    virtual QString TemplateFor(const QString& pinWord) const = 0;
+
+    // Rebuilds the template from the pin type, keeps it in the element and
+    // answers it filled with the pin number.
+    QString BuildCode();
+
+private:
+    TIntProp* number_ = nullptr;
+    TStrProp* contactType_ = nullptr;
+};
+
+// Passes when the bit is set: "3 DI?", "7 FLAG?".
+class TLDMakeContact : public TLDContact
+{
+public:
+    QString ClassName() const override { return QStringLiteral("TLDMakeContact"); }
+    QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
+    std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
+
+protected:
+    friend class TFlexControl;
+    TLDMakeContact();
+    TLDMakeContact(const TLDMakeContact& prototype) = default;
+
+    const char* CaptionKey() const override { return "IDS_13"; }
+    QString TemplateFor(const QString& pinWord) const override;
+};
+
+// Passes when the bit is clear: "3 DI? NOT".
+class TLDBreakContact : public TLDMakeContact
+{
+public:
+    QString ClassName() const override { return QStringLiteral("TLDBreakContact"); }
+    std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
+
+protected:
+    friend class TFlexControl;
+    TLDBreakContact();
+    TLDBreakContact(const TLDBreakContact& prototype) = default;
+
+    const char* CaptionKey() const override { return "IDS_28"; }
+    QString TemplateFor(const QString& pinWord) const override;
+};
+
+// Whether a contact or relay coil among `elements`, other than `except`, uses
+// marker flag `number` (pin type exactly "M").
+bool MarkerInUse(const std::vector<TLDElement*>& elements, int32_t number, const TLDElement* except);
+
+// For a marker contact that leaves its canvas: erases the marker's initial
+// value from the canvas's model unless another contact or coil among the
+// canvas's `elements` still uses that marker. Answers whether it erased one.
+// Nothing for another pin type or without a model.
+bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>& elements, TDeviceModel* model);

@@ -1,0 +1,57 @@
+#include "u_LDKinds.h"
+
+#include "TextFormat.h"
+#include "u_DeviceModel.h"
+#include "u_LDElement.h"
+#include "u_LangManager.h"
+
+QString PoolName(TResourcePool pool)
+{
+    switch (pool) {
+    case TResourcePool::Flag: return LangText("IDS_207");
+    case TResourcePool::Integer: return LangText("IDS_208");
+    case TResourcePool::Timer: return LangText("IDS_209");
+    }
+    return {};
+}
+
+int TakeFreeIndex(TDeviceModel& model, TResourcePool pool, const TLDElement& element, float period)
+{
+    int index = -1;
+    switch (pool) {
+    case TResourcePool::Flag:
+        if ((index = model.FreeBoolIndex()) > 0)
+            model.SetBool(index, true);
+        break;
+    case TResourcePool::Integer:
+        if ((index = model.FreeIntIndex()) > 0)
+            model.SetInt(index, 1);
+        break;
+    case TResourcePool::Timer:
+        if ((index = model.FreeTimerIndex()) > 0)
+            model.SetTimer(index, period);
+        break;
+    }
+    if (index <= 0)
+        throw TGenerationError(FormatText(LangText("IDS_202"), {PoolName(pool), element.GetName()}), &element);
+    return index;
+}
+
+QString FillTemplate(const QString& codeTemplate, int number)
+{
+    return FormatText(codeTemplate, {static_cast<long long>(number)});
+}
+
+QString PinWord(const QString& pinType)
+{
+    return pinType == QLatin1String("M") ? QStringLiteral("FLAG") : pinType;
+}
+
+void CheckPinType(const QString& pinType, const TLDElement& element)
+{
+    bool sound = true;
+    for (QChar c : pinType)
+        sound = sound && !c.isSpace() && c != QLatin1Char('"') && c.category() != QChar::Other_Control;
+    if (!sound)
+        throw TGenerationError(FormatText(LangText("IDS_201"), {pinType, element.GetName()}), &element);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "u_KolvaneError.h"
+
+#include <QString>
+
+class TDeviceModel;
+class TLDElement;
+
+// Raised by a kind's GenerateCode when it cannot produce a sound fragment (a
+// pin not chosen, a text the program cannot carry, a resource pool used up).
+// The converter catches it, shows Text() and produces no program.
+class TGenerationError : public KolvaneError
+{
+public:
+    TGenerationError(const QString& text, const TLDElement* element) : KolvaneError(text), element_(element) {}
+    // The element to mark; none when the fault is not one element's.
+    const TLDElement* Element() const { return element_; }
+
+private:
+    const TLDElement* element_;
+};
+
+// The controller resources a kind allocates in the converter's model copy.
+enum class TResourcePool { Flag, Integer, Timer };
+
+// The pool's name as the user reads it ("flag", "integer variable"...).
+QString PoolName(TResourcePool pool);
+
+// Takes the smallest free index of the pool in the model (flags are set
+// true, integers 1, timers to `period`) and answers it. A full pool
+// raises TGenerationError naming the pool and the element.
+int TakeFreeIndex(TDeviceModel& model, TResourcePool pool, const TLDElement& element, float period = 0.0f);
+
+// The template with its first "%d" replaced by the number; every other
+// character, "%" included, stays as it is.
+QString FillTemplate(const QString& codeTemplate, int number);
+
+// The Forth word stem of a pin type: "M" (exactly) is a marker flag and
+// becomes "FLAG"; any other type stands as it is.
+QString PinWord(const QString& pinType);
+
+// A pin type goes into the program as part of one Forth word. Raises
+// TGenerationError naming the element when it holds a blank, a double quote
+// or a control character, which would let a diagram file put other words into
+// the program. (An empty type is refused earlier, by the scheme check.)
+void CheckPinType(const QString& pinType, const TLDElement& element);

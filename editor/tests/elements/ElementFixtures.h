@@ -1,0 +1,52 @@
+#pragma once
+
+#include "u_LDElement.h"
+
+#include <QFile>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+// A kind made as the element library makes its prototypes: default
+// construction, the symbol of a two-pin fixture, the name from its text.
+template <class T>
+std::unique_ptr<T> MakeFromFixture()
+{
+    pugi::xml_document doc;
+    const std::string path = KS_SOURCE_DIR "/editor/tests/elements/fixtures/twopin.xml";
+    EXPECT_TRUE(doc.load_file(path.c_str())) << path;
+    auto element = TFlexControl::Make<T>();
+    element->LoadSymbol(doc.document_element());
+    element->SetName(element->Primitives().GetText());
+    return element;
+}
+
+// The element written as a diagram's "element" child.
+inline std::string SavedScheme(TLDElement& element)
+{
+    pugi::xml_document doc;
+    element.SaveToScheme(doc.append_child("element"));
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+// A fresh kind read from an "element" child with the given options.
+template <class T>
+std::unique_ptr<T> LoadedWithOptions(const std::string& optionsXml)
+{
+    pugi::xml_document doc;
+    const std::string xml = "<element id=\"3\" left=\"0\" top=\"0\" width=\"100\" height=\"100\">"
+                            "<g><text x=\"1\" y=\"1\">Saved</text></g><io/><options>"
+                            + optionsXml + "</options><forth>%d DI?</forth></element>";
+    EXPECT_TRUE(doc.load_string(xml.c_str()));
+    auto element = TFlexControl::Make<T>();
+    element->LoadFromScheme(doc.document_element());
+    return element;
+}
