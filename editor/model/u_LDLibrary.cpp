@@ -1,0 +1,191 @@
+#include "u_LDLibrary.h"
+
+#include "ProgramDirectory.h"
+#include "u_LDElement.h"
+#include "u_Log.h"
+#include "u_QueuedThread.h"
+#include "u_ThreadMessage.h"
+#include "u_XmlUtil.h"
+
+#include <QThread>
+
+namespace {
+
+std::map<QString, TElementMaker>& Makers()
+{
+    static std::map<QString, TElementMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+const QStringList& LDElementClassNames()
+{
+    static const QStringList names{
+        "TLDAnalogContact",      "TLDMakeContact",        "TLDBreakContact",  "TLDRelayCoil",
+        "TLDTimeOnDelay",        "TLDTimeOffDelay",       "TLDCellSMS",       "TLDCellVoice",
+        "TLDTimeCounter",        "TLDPulseCounter",       "TLDAnalogComparator", "TLDDigitalComparator",
+        "TLDTimeComparator",     "TLDPositiveTransition", "TLDNegativeTransition", "TLDConstant",
+        "TLDDisplay"};
+    return names;
+}
+
+const QStringList& LDSymbolFileNames()
+{
+    static const QStringList names{
+        "BreakContact.svg",      "MakeContact.svg",        "AnalogContact.svg",   "RelayCoil.svg",
+        "TimeOnDelay.svg",       "TimeOffDelay.svg",       "CellSMS.svg",         "CellVoice.svg",
+        "DigitalComparator.svg", "AnalogComparator.svg",   "TimeComparator.svg",  "PulseCounter.svg",
+        "TimeCounter.svg",       "PositiveTransition.svg", "NegativeTransition.svg", "Constant.svg",
+        "Display.svg"};
+    return names;
+}
+
+bool RegisterElementKind(const QString& className, TElementMaker maker)
+{
+    if (!maker || !LDElementClassNames().contains(className))
+        return false;
+    Makers()[className] = std::move(maker);
+    return true;
+}
+
+void UnregisterElementKind(const QString& className)
+{
+    Makers().erase(className);
+}
+
+bool IsElementKindRegistered(const QString& className)
+{
+    return Makers().count(className) != 0;
+}
+
+std::unique_ptr<TLDElement> CreateElementByClassName(const QString& className)
+{
+    const auto it = Makers().find(className);
+    return it == Makers().end() ? nullptr : it->second();
+}
+
+QString DirectoryOfPath(const QString& path)
+{
+    const qsizetype at = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return at < 0 ? QString() : path.left(at + 1);
+}
+
+void TLDControlsLibrary::Add(std::unique_ptr<TFlexSchemeControl> prototype)
+{
+    if (!prototype)
+        return;
+    const QString key = prototype->ClassName();
+    Remove(key);
+    prototypes_[key] = std::move(prototype);
+}
+
+void TLDControlsLibrary::Remove(const QString& className)
+{
+    prototypes_.erase(className);
+}
+
+TFlexSchemeControl* TLDControlsLibrary::Find(const QString& className) const
+{
+    const auto it = prototypes_.find(className);
+    return it == prototypes_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<TFlexSchemeControl> TLDControlsLibrary::CreateElement(const QString& className) const
+{
+    const TFlexSchemeControl* prototype = Find(className);
+    return prototype ? prototype->Clone() : nullptr;
+}
+
+QStringList TLDControlsLibrary::ClassNames() const
+{
+    QStringList names;
+    for (const auto& entry : prototypes_)
+        names << entry.first;
+    return names;
+}
+
+TLDLibraryLoader::TLDLibraryLoader(TLog* log, TClientThread* clientThread)
+    : log_(log), client_(clientThread), self_(std::make_shared<TLDLibraryLoader*>(this))
+{
+}
+
+TLDLibraryLoader::~TLDLibraryLoader() = default;
+
+bool TLDLibraryLoader::Load(TLDControlsLibrary* library)
+{
+    return LoadFrom(library, ProgramDirectory() + QStringLiteral("LDLib/"), DefaultPauseMs);
+}
+
+bool TLDLibraryLoader::LoadFrom(TLDControlsLibrary* library, const QString& folder, int pauseMs)
+{
+    library_ = library;
+    bool ok = true;
+    for (const QString& file : LDSymbolFileNames()) {
+        ok = PostReadRequest(folder + file);
+        if (!ok)
+            break;
+    }
+    if (pauseMs > 0)
+        QThread::msleep(static_cast<unsigned long>(pauseMs));
+    return ok;
+}
+
+bool TLDLibraryLoader::PostReadRequest(const QString& fileName)
+{
+    if (!client_)
+        return false;
+    auto message = std::make_unique<TFileMessage>(TFileMessage::Read);
+    message->sender = client_->Identifier();
+    message->SetFileName(fileName.toStdString());
+    const std::weak_ptr<TLDLibraryLoader*> self = self_;
+    message->callback = [self](TThreadMessage* reply) {
+        if (const auto loader = self.lock())
+            (*loader)->OnSymbolRead(reply);
+    };
+    text_.clear();
+    client_->Forward(std::move(message));
+    return true;
+}
+
+void TLDLibraryLoader::OnSymbolRead(TThreadMessage* reply)
+{
+    const auto* file = dynamic_cast<const TFileMessage*>(reply);
+    if (!file)
+        return;
+    text_ = file->GetContent();
+    // The empty content that answers a missing or unreadable file has no root.
+    if (text_.empty())
+        return;
+    pugi::xml_document document;
+    LoadXml(document, QByteArray::fromStdString(text_));
+    const pugi::xml_node root = document.document_element();
+    if (!root)
+        return;
+    const QString className = NodeText(root.child("cid"));
+    if (!library_ || className.isEmpty())
+        return;
+    std::unique_ptr<TLDElement> element = CreateElementByClassName(className);
+    if (!element) {
+        // The kinds arrive one by one; until a kind is built its symbol is
+        // passed over, and the log says so.
+        if (log_ && LDElementClassNames().contains(className))
+            log_->Write("Element kind " + className.toStdString() + " is not available; the symbol file "
+                        + file->GetFileName() + " is skipped");
+        return;
+    }
+    element->LoadSymbol(root);
+    library_->Add(std::move(element));
+}
+
+const QString TLDElementDragObject::MimeType = QStringLiteral("application/x-kolvane-element");
+
+TLDElementDragObject::TLDElementDragObject(TFlexSchemeControl* prototype) : prototype_(prototype)
+{
+    setData(MimeType, prototype ? prototype->ClassName().toUtf8() : QByteArray());
+}
+
+QString TLDElementDragObject::ClassNameOf(const QMimeData* data)
+{
+    return data && data->hasFormat(MimeType) ? QString::fromUtf8(data->data(MimeType)) : QString();
+}

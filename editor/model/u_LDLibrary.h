@@ -1,0 +1,125 @@
+#pragma once
+
+#include "u_FlexSchemeControl.h"
+
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class TClientThread;
+class TLDElement;
+class TLog;
+class TThreadMessage;
+
+// The class names of the seventeen element kinds, in the factory's order.
+const QStringList& LDElementClassNames();
+// The seventeen symbol files, in the order the loader requests them.
+const QStringList& LDSymbolFileNames();
+
+// The element factory is a table from class name to the kind's default
+// constructor; each kind adds its row when it is built, and tests add stub
+// kinds. Only the seventeen class names can have a row.
+using TElementMaker = std::function<std::unique_ptr<TLDElement>()>;
+// Adds or replaces the row of a kind; false (nothing added) for a name that
+// is not one of the seventeen.
+bool RegisterElementKind(const QString& className, TElementMaker maker);
+void UnregisterElementKind(const QString& className);
+bool IsElementKindRegistered(const QString& className);
+// A fresh element of the kind whose class name is exactly this text (bytes
+// and case); none for any other text and for a kind without a row yet. The
+// caller owns it.
+std::unique_ptr<TLDElement> CreateElementByClassName(const QString& className);
+
+// The part of a path up to and including its last "/" or "\"; "" without one.
+QString DirectoryOfPath(const QString& path);
+
+// The element library: one prototype per class name, ordered by name; owns
+// them. The palette finds prototypes here and the canvas clones them.
+class TLDControlsLibrary
+{
+public:
+    TLDControlsLibrary() = default;
+    virtual ~TLDControlsLibrary() = default;
+    TLDControlsLibrary(const TLDControlsLibrary&) = delete;
+    TLDControlsLibrary& operator=(const TLDControlsLibrary&) = delete;
+
+    // Stores the prototype under its class name, deleting an earlier one of
+    // that name. None does nothing.
+    void Add(std::unique_ptr<TFlexSchemeControl> prototype);
+    // Deletes the prototype of that name; nothing when there is none.
+    void Remove(const QString& className);
+    TFlexSchemeControl* Find(const QString& className) const;
+    // A clone of the prototype, owned by the caller; none without a prototype.
+    std::unique_ptr<TFlexSchemeControl> CreateElement(const QString& className) const;
+
+    int Count() const { return int(prototypes_.size()); }
+    QStringList ClassNames() const;
+
+private:
+    std::map<QString, std::unique_ptr<TFlexSchemeControl>> prototypes_;
+};
+
+// Fills a library from the symbol files: one read request per file to the
+// file thread through the client thread (the main-thread endpoint), and on
+// each reply, on the main thread, the element of the file's "cid" class reads
+// the symbol and becomes the prototype of its class.
+//
+// A missing file (empty reply), a file without "cid" and a class name the
+// factory has no row for register nothing; a kind that is one of the
+// seventeen but not built yet is logged. Text that is not well-formed XML and
+// a symbol whose reading raises leave OnSymbolRead with the error, which the
+// endpoint reports; nothing is registered for that file.
+class TLDLibraryLoader
+{
+public:
+    static constexpr int DefaultPauseMs = 500;
+
+    // Neither is owned; the client thread may be none.
+    TLDLibraryLoader(TLog* log, TClientThread* clientThread);
+    virtual ~TLDLibraryLoader();
+    TLDLibraryLoader(const TLDLibraryLoader&) = delete;
+    TLDLibraryLoader& operator=(const TLDLibraryLoader&) = delete;
+
+    // Requests the files of the folder "LDLib" beside the program, then
+    // pauses 500 ms; true when every request was posted.
+    virtual bool Load(TLDControlsLibrary* library);
+    // The same for a folder (ending with "/") and a pause; the first request
+    // that cannot be posted ends the loop.
+    bool LoadFrom(TLDControlsLibrary* library, const QString& folder, int pauseMs);
+
+    // False without a client thread; otherwise posts a read of the file.
+    bool PostReadRequest(const QString& fileName);
+    // The completion callback of every read request.
+    void OnSymbolRead(TThreadMessage* reply);
+
+private:
+    TLog* log_;
+    TClientThread* client_;
+    TLDControlsLibrary* library_ = nullptr;
+    std::string text_;
+    // Replies that arrive after the loader is gone are dropped.
+    std::shared_ptr<TLDLibraryLoader*> self_;
+};
+
+// What the palette hands to QDrag: the prototype being dragged (not owned)
+// and, under a private format, its class name.
+class TLDElementDragObject : public QMimeData
+{
+    Q_OBJECT
+public:
+    static const QString MimeType;
+
+    explicit TLDElementDragObject(TFlexSchemeControl* prototype);
+    TFlexSchemeControl* Prototype() const { return prototype_; }
+
+    // The class name carried by drag data; "" when it carries none.
+    static QString ClassNameOf(const QMimeData* data);
+
+private:
+    TFlexSchemeControl* prototype_;
+};
