@@ -80,6 +80,7 @@ public:
     TLinkPointProp& getLinkAProp() const { return *linkA_; }
     TLinkPointProp& getLinkBProp() const { return *linkB_; }
     TLinkPointProp& LinkProp(int end) const { return end == 0 ? *linkA_ : *linkB_; }
+    std::pair<TLinkPointProp*, TLinkPointProp*> GetLinkProps() const { return {linkA_, linkB_}; }
     TPointsProp& PointsProp() const { return *points_; }
     TBoolProp& OrthogonalProp() const { return *orthogonal_; }
     TIntProp& BeginCapProp() const { return *beginCap_; }
