@@ -1,0 +1,205 @@
+#pragma once
+
+#include "device_conf.h"
+#include "u_DeviceModel.h"
+#include "u_FlexPanel.h"
+#include "u_FlexSchemeControl.h"
+#include "u_LDConnector.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QMimeData;
+class TFlexConnector;
+class TFlexDiagram;
+class TLDControlsLibrary;
+class TLDElement;
+class TLinkPointProp;
+
+// A power rail: a black strip 5000 units wide along the left (side 0) or
+// right (side 1) edge of a ladder canvas, with one link point per row on its
+// inner edge. Rails keep the position they are given (no page clamping).
+class TFlexBorder : public TFlexSchemeControl, public IFlexRail
+{
+public:
+    // The position, not the rail side of the same name.
+    using TFlexControl::Left;
+
+    static constexpr int32_t RailWidth = 5000;
+
+    QString ClassName() const override { return QStringLiteral("TFlexBorder"); }
+
+    // Side 1 moves the rail to the canvas's right edge, side 0 to x 0.
+    void SetSide(int side);
+    int GetSide() const override { return side_; }
+
+    void Paint(DrawSurface& canvas, const QRect& paintRect) override;
+    // The canvas's row count; 0 off a canvas.
+    int GetDefaultLinkPointCount() const override;
+    // Row i's point at y = cell x (i + 0.55), truncated, on the inner edge;
+    // an index outside the rows gives half a cell.
+    QPoint GetDefaultLinkPoint(int index) const override;
+    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
+
+protected:
+    friend class TFlexControl;
+    TFlexBorder() = default;
+    void ControlCreate() override;
+    void PropChanged(TFlexProp& prop) override;
+
+private:
+    const TFlexDiagram* Diagram() const;
+    int side_ = IFlexRail::Left;
+};
+
+// Ordered from a rail link point index to the connector ends sitting on it;
+// every end on a shared point is kept.
+using TLinkPointPropsMap = std::multimap<int, std::pair<TFlexConnector*, int>>;
+
+// The first link point index of the control whose position equals the
+// document point exactly; -1 when none does.
+int LinkPointIndexAt(const TFlexControl& control, QPoint point);
+
+inline constexpr int MinZoomPercent = 10;
+inline constexpr int MaxZoomPercent = 1000;
+int ClampZoomPercent(int percent);
+// Sets the clamped zoom and returns the zoom then in force.
+int SetClampedScale(TFlexPanel& panel, int percent);
+
+// The main cycle period of a new diagram.
+inline const QString DefaultPeriod = QStringLiteral("0.1");
+
+// The ladder canvas: the drawing surface of one diagram page and the diagram
+// document. A grid of rows and columns of square cells between two power
+// rails; wires drawn from link points and checked on release; elements
+// dropped from the palette; the device (held by id and looked up in the
+// current device description document) and the device variable model.
+class TFlexDiagram : public TFlexPanel
+{
+    Q_OBJECT
+public:
+    static constexpr TColor HighlightColour = 0xC08C00;
+    static constexpr TColor RefusedColour = 255;
+    static constexpr int DefaultRefusedDelayMs = 500;
+
+    explicit TFlexDiagram(QWidget* owner = nullptr);
+    ~TFlexDiagram() override;
+
+    void SetLibrary(TLDControlsLibrary* library) { library_ = library; }
+    TLDControlsLibrary* Library() const { return library_; }
+
+    // The device list of the current device description document; asked
+    // whenever the device is looked up.
+    void SetDeviceSource(std::function<IDevices()> source) { deviceSource_ = std::move(source); }
+    // Keeps the device's id. A device with another id than the one held (or
+    // the first one) gets a fresh device variable model; the same device
+    // keeps the model and its marker initial values. A null device clears
+    // the device and the model.
+    void SetDevice(const IDevice& device);
+    // The held device in the current document; null without one or when
+    // the document has no device of that id.
+    IDevice GetDeviceNode() const;
+    int DeviceId() const { return deviceId_; }
+    // Binds the model to the current document's device of the held id,
+    // keeping its values; call whenever the device document is replaced.
+    void RebindDevice();
+    TDeviceModel* GetModel() const { return model_.get(); }
+
+    int32_t CellSize() const { return cellSize_; }
+    void SetCellSize(int32_t size);
+    int RowCount() const { return rowCount_; }
+    int ColumnCount() const { return columnCount_; }
+    // Below 1 becomes 1; grows to keep every control above the bottom.
+    void SetRowCount(int rows);
+    // Below 1 becomes 1; grows so that every element ends left of the
+    // right rail: ceil((left + width - grid offset) / cell).
+    void SetColumnCount(int columns);
+    void SetDocumentHeight(int32_t height);
+    void SetDocumentWidth(int32_t width);
+    // Puts every connector end that sits on a rail link point back on that
+    // point after the rails changed size.
+    void ReanchorRailConnectors();
+
+    TFlexBorder* LeftRail() const;
+    TFlexBorder* RightRail() const;
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    const QString& FileName() const { return fileName_; }
+    // Sets the caption to the name as well.
+    void SetFileName(const QString& name);
+    const QString& Period() const { return period_; }
+    void SetPeriod(const QString& period);
+    int Build() const { return build_; }
+    void SetBuild(int build) { build_ = build; }
+    int SupportedBuild() const { return supportedBuild_; }
+    void SetSupportedBuild(int build) { supportedBuild_ = build; }
+
+    TLDElement* HighlightElement() const;
+    int32_t LinkPointToleranceValue() const { return LinkPointTolerance(); }
+
+    // All elements black, no highlighted element; not recorded.
+    void ClearHighlight();
+    // Every element's caption and hint anew; not recorded.
+    void UpdateLanguage();
+
+    // Called with the name of a diagram property after it changed.
+    std::function<void(const QString&)> OnDiagramPropChanged;
+    void PropChanged(const QString& name);
+
+    // How long a refused wire stays red before it goes.
+    void SetRefusedWireDelay(int ms) { refusedDelayMs_ = ms; }
+
+    // Whether a drag carries an element from the palette.
+    static bool IsElementDrag(const QMimeData* data);
+    // Places a clone of the prototype at the client point, snapped to the
+    // grid, as one history entry; the clone, or none.
+    TFlexControl* DropElement(const TFlexSchemeControl& prototype, QPoint client);
+
+    // Re-creation by class name: a connector, else an element of the
+    // library (or the factory) restored from its saved form.
+    std::unique_ptr<TFlexControl> CreateControl(const QString& className) override;
+    TFlexControlState CaptureControl(const TFlexControl& control) const override;
+    void RestoreControl(TFlexControl& control, const TFlexControlState& state) override;
+
+signals:
+    // True exactly while an element is highlighted (the page's Copy command).
+    void highlightChanged(bool highlighted);
+
+protected:
+    std::unique_ptr<TFlexConnector> CreateConnector() override;
+    void CanvasMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) override;
+    void CanvasMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) override;
+    void CanvasMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) override;
+    bool CanvasMouseWheel(int delta) override;
+
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void SetHighlight(TLDElement* element);
+
+    TFlexToolMode savedMode_ = ftmSelect;
+    uint32_t highlightId_ = 0;
+    bool connecting_ = false;
+    int deviceId_ = -1;
+    std::function<IDevices()> deviceSource_;
+    std::unique_ptr<TDeviceModel> model_;
+    TLDControlsLibrary* library_ = nullptr;
+    uint32_t leftRail_ = 0;
+    uint32_t rightRail_ = 0;
+    int32_t cellSize_ = 100000;
+    int rowCount_ = 0;
+    int columnCount_ = 0;
+    QString caption_;
+    QString fileName_;
+    QString period_ = DefaultPeriod;
+    int build_ = 26;
+    int supportedBuild_ = 10;
+    int refusedDelayMs_ = DefaultRefusedDelayMs;
+};
