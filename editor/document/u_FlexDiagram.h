@@ -2,6 +2,7 @@
 
 #include "device_conf.h"
 #include "u_DeviceModel.h"
+#include "u_DiagramFile.h"
 #include "u_FlexPanel.h"
 #include "u_FlexSchemeControl.h"
 #include "u_LDConnector.h"
@@ -71,7 +72,7 @@ int ClampZoomPercent(int percent);
 int SetClampedScale(TFlexPanel& panel, int percent);
 
 // The main cycle period of a new diagram.
-inline const QString DefaultPeriod = QStringLiteral("0.1");
+inline const QString DefaultPeriod = QString::fromLatin1(DiagramFormat::DefaultPeriod);
 
 // The ladder canvas: the drawing surface of one diagram page and the diagram
 // document. A grid of rows and columns of square cells between two power
@@ -160,6 +161,23 @@ public:
     // grid, as one history entry; the clone, or none.
     TFlexControl* DropElement(const TFlexSchemeControl& prototype, QPoint client);
 
+    // Reads a diagram file into this fresh canvas with history recording off
+    // (DiagramFormat::Result). A file too old or too new is refused with its
+    // message and nothing after the root's attributes is read. A file that
+    // cannot be read (not XML, a number that is not one) throws
+    // TDiagramFileError and leaves the canvas empty, without device and
+    // without a file name, so nothing partial can be saved over the file. A
+    // device id the list does not hold is kept with the file's model and
+    // written back; it and elements of unknown classes are reported in a
+    // message each. The log gets the line of a bad period.
+    virtual int LoadDiagram(const QString& fileName, IDevices devices, TLog* log = nullptr);
+    // Replaces the file with exactly the bytes of DiagramBytes; a failure
+    // throws TDiagramFileError and leaves the file as it was.
+    virtual void SaveDiagram(const QString& fileName);
+    // The device id the device list did not hold, with the file's model; it
+    // is written while the canvas has no device of its own.
+    const TKeptDevice& KeptDevice() const { return keptDevice_; }
+
     // Re-creation by class name: a connector, else an element of the
     // library (or the factory) restored from its saved form.
     std::unique_ptr<TFlexControl> CreateControl(const QString& className) override;
@@ -183,6 +201,8 @@ protected:
 
 private:
     void SetHighlight(TLDElement* element);
+    // Removes everything but the rails, the device and the file name.
+    void DiscardDiagram();
 
     TFlexToolMode savedMode_ = ftmSelect;
     uint32_t highlightId_ = 0;
@@ -202,4 +222,11 @@ private:
     int build_ = 26;
     int supportedBuild_ = 10;
     int refusedDelayMs_ = DefaultRefusedDelayMs;
+    TKeptDevice keptDevice_;
 };
+
+// The diagram as its file holds it; sets the diagram's supported build.
+QByteArray DiagramBytes(TFlexDiagram& diagram);
+// The same as text, for the change test: equal to the saved file's text
+// exactly when saving now would write the same bytes.
+QString DiagramToText(TFlexDiagram& diagram);

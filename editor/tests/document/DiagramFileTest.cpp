@@ -22,19 +22,6 @@ pugi::xml_node Parse(pugi::xml_document& document, const char* text)
     return document.document_element();
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TEST(DiagramHeader, ReadsEachAttributeOrItsDefault)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "u_Log.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,3 +20,8 @@ public:
 // Runs xmllint with the arguments; its error text when it fails or cannot be
 // started, empty when it passes.
 QString Xmllint(const QStringList& arguments);
+
+// The whole file; empty when it cannot be read.
+QByteArray ReadAll(const QString& path);
+// Replaces the file with the bytes; a test failure when it cannot be written.
+void WriteAll(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,132 @@
+// The diagram file operations of the ladder canvas: reading a *.lds file into
+// a fresh canvas, writing it, and the text form the change test compares.
+
+#include "u_FlexDiagram.h"
+
+#include "Prompter.h"
+#include "u_DiagramFile.h"
+#include "u_LDConnector.h"
+#include "u_LDElement.h"
+#include "u_LDLibrary.h"
+#include "u_XmlUtil.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void Show(PromptKind kind, const QString& text)
+{
+    if (!text.isEmpty())
+        Prompter().Show(kind, QCoreApplication::applicationName(), text);
+}
+
+template <class T>
+std::vector<TIOInterface*> Writers(const std::vector<T*>& objects)
+{
+    return std::vector<TIOInterface*>(objects.begin(), objects.end());
+}
+
+} // namespace
+
+int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* log)
+{
+    const TFlexHistory::TRecordingOff recordingOff(&History());
+    QString unmatched;
+    QStringList unknown;
+    try {
+        pugi::xml_document document;
+        LoadDiagramDocument(document, fileName);
+        const pugi::xml_node root = document.document_element();
+        const TDiagramHeader header = ReadDiagramHeader(root, log);
+        // The cell size first, so that rows and columns are sized with it.
+        SetCellSize(header.cellSize);
+        if (header.rows)
+            SetRowCount(*header.rows);
+        if (header.columns)
+            SetColumnCount(*header.columns);
+        SetBuild(header.build);
+        SetSupportedBuild(header.supportedBuild);
+        const TVersionVerdict verdict = CheckDiagramVersion(header.build, header.supportedBuild);
+        if (verdict.result != DiagramFormat::Loaded) {
+            for (const QString& message : verdict.messages)
+                Show(PromptKind::Information, message);
+            UpdateLanguage();
+            return verdict.result;
+        }
+        SetPeriod(header.period);
+        keptDevice_.Clear();
+        if (header.device >= 0) {
+            if (const IDevice device = devices.FindById(header.device)) {
+                SetDevice(device);
+            } else {
+                keptDevice_.Keep(header.device, root.child("model"));
+                unmatched = UnmatchedDeviceMessage(header.device);
+            }
+        }
+        SetCaption(NodeText(root.child("title")));
+        if (TDeviceModel* model = GetModel())
+            model->LoadVariables(root.child("model"));
+        unknown = ReadDiagramElements(*this, root, CreateElementByClassName);
+        ReadDiagramConnectors(*this, root);
+    } catch (const std::exception& error) {
+        DiscardDiagram();
+        const QString text = QString::fromUtf8(error.what());
+        throw TDiagramFileError(text.startsWith(fileName) ? text : fileName + QStringLiteral(": ") + text);
+    }
+    UpdateLanguage();
+    Show(PromptKind::Warning, unmatched);
+    Show(PromptKind::Warning, UnknownClassesMessage(unknown));
+    return DiagramFormat::Loaded;
+}
+
+void TFlexDiagram::DiscardDiagram()
+{
+    for (TFlexControl* control : Controls())
+        if (control != LeftRail() && control != RightRail())
+            Take(control);
+    SetDevice(IDevice());
+    keptDevice_.Clear();
+    SetFileName(QString());
+}
+
+void TFlexDiagram::SaveDiagram(const QString& fileName)
+{
+    SaveDiagramBytes(fileName, DiagramBytes(*this));
+}
+
+QByteArray DiagramBytes(TFlexDiagram& diagram)
+{
+    const std::vector<TLDElement*> elements = CollectElements(diagram);
+    const std::vector<TLDConnector*> connectors = CollectConnectors(diagram);
+    const TKeptDevice& kept = diagram.KeptDevice();
+    const bool hasDevice = diagram.DeviceId() >= 0;
+
+    TDiagramHeader header;
+    header.rows = diagram.RowCount();
+    header.columns = diagram.ColumnCount();
+    header.cellSize = diagram.CellSize();
+    header.period = diagram.Period();
+    header.device = hasDevice ? diagram.DeviceId() : kept.DeviceId();
+    header.supportedBuild = SupportedBuildFor(elements);
+    diagram.SetSupportedBuild(header.supportedBuild);
+
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("diagram");
+    WriteDiagramHeader(root, header);
+    SetNodeText(root.append_child("title"), DiagramTitle(diagram.Caption()));
+    if (!hasDevice && kept.IsSet()) {
+        kept.AppendModel(root);
+    } else {
+        const pugi::xml_node model = root.append_child("model");
+        if (const TDeviceModel* deviceModel = diagram.GetModel())
+            deviceModel->SaveVariables(model);
+    }
+    WriteSchemeChildren(root, "element", Writers(elements));
+    WriteSchemeChildren(root, "connector", Writers(connectors));
+    return DiagramDocumentBytes(document);
+}
+
+QString DiagramToText(TFlexDiagram& diagram)
+{
+    return QString::fromUtf8(DiagramBytes(diagram));
+}
