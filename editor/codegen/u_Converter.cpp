@@ -1,5 +1,22 @@
 #include "u_Converter.h"
 
+#include "TextFormat.h"
+#include "u_CommandList.h"
+#include "u_DeviceModel.h"
+#include "u_FlexDocument.h"
+#include "u_LDContact.h"
+#include "u_LDElement.h"
+#include "u_LDKinds.h"
+#include "u_LDRelayCoil.h"
+#include "u_LangManager.h"
+#include "u_SchemeChecker.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+
+#include <QSet>
+
 namespace {
 
 const QChar kQuote = QLatin1Char('"');
@@ -90,4 +107,267 @@ QString TSchemeConverter::WrapLines(const QString& text)
         wrapped += QLatin1String("\r\n");
     }
     return wrapped;
+}
+
+namespace {
+
+const QChar kCR = QLatin1Char('\r');
+
+// Refuses a fragment (the code and the lines the element just added) that
+// holds a character the controller's code page cannot carry.
+void CheckFragment(const TLDElement& element, const QString& code, const TCommandList& commands, std::size_t from,
+                   CodePage codePage)
+{
+    auto check = [&](const QString& text) {
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii)
+            return;
+        const EightBitText converted = ToEightBit(text, codePage);
+        if (!converted.IsComplete())
+            throw TGenerationError(FormatText(LangText("IDS_206"), {element.GetName(), converted.unmappable}),
+                                   &element);
+    };
+    check(code);
+    for (std::size_t i = from; i < commands.Count(); ++i)
+        check(commands[i].text);
+}
+
+bool OnPowerRail(const TLinkPoint& point)
+{
+    return point.control && point.rail >= 0;
+}
+
+// The Y of each output's first wire to the right rail, at the rail end.
+std::unordered_map<const TFlexControl*, int> RailRows(const std::vector<TWire>& wires)
+{
+    std::unordered_map<const TFlexControl*, int> rows;
+    for (const TWire& wire : wires) {
+        if (!TSchemeConverter::TouchesRightRail(wire))
+            continue;
+        const int y = OnPowerRail(wire.a) ? wire.a.point.y() : wire.b.point.y();
+        for (const TLinkPoint* end : {&wire.a, &wire.b})
+            if (end->control && end->rail < 0 && wire.a.control && wire.b.control)
+                rows.emplace(end->control, y);
+    }
+    return rows;
+}
+
+TLDElement* Find(const std::vector<TLDElement*>& elements, const TLDElement* element)
+{
+    const auto it = std::find(elements.begin(), elements.end(), element);
+    return it == elements.end() ? nullptr : *it;
+}
+
+QString ConvertChecked(const TSchemeSource& source)
+{
+    TFlexDocument& canvas = *source.canvas;
+    const std::vector<TLDElement*> elements = SchemeElements(canvas);
+    std::vector<TWire> wires = CollectWires(canvas, source.railSide);
+    if (!TSchemeChecker::CheckConnections(canvas, elements, wires) || !TSchemeChecker::CheckPins(canvas, elements)
+        || !TSchemeChecker::CheckOutputNames(canvas, elements))
+        return QString();
+
+    for (TLDElement* element : elements)
+        element->Prepare();
+    const std::unordered_map<const TFlexControl*, int> railRows = RailRows(wires);
+    TSchemeConverter::RemoveRightRailConnectors(wires);
+    std::vector<TLDElement*> outputs = TSchemeConverter::CollectOutputs(elements);
+    const TNodes nodes(wires);
+    if (!TSchemeChecker::CheckLoops(canvas, nodes, elements) || !TSchemeChecker::CheckInputs(canvas, nodes, elements))
+        return QString();
+
+    std::vector<TLDElement*> unwired;
+    for (TLDElement* element : elements)
+        if (element->GetKind() == TLDElement::KindOutput && !railRows.contains(element))
+            unwired.push_back(element);
+    if (!unwired.empty()) {
+        QStringList names;
+        for (const TLDElement* element : unwired)
+            names.append(element->GetName());
+        TSchemeChecker::PaintRed(canvas, unwired);
+        TSchemeChecker::ShowError(FormatText(LangText("IDS_204"), {names.join(QStringLiteral(", "))}));
+        return QString();
+    }
+    // Rungs run down the right rail by the row their output is wired to it,
+    // then by the output's own top; equal outputs keep their element order.
+    std::stable_sort(outputs.begin(), outputs.end(), [&](const TLDElement* a, const TLDElement* b) {
+        const int ya = railRows.at(a);
+        const int yb = railRows.at(b);
+        return ya != yb ? ya < yb : a->Top() < b->Top();
+    });
+
+    TCommandList commands;
+    for (const char* line : {"FORGET PRG_START", "STOPALL", ": PRG_START ;"})
+        commands.Add(QString::fromLatin1(line), TPart(TPartKind::pkDefinition));
+    if (source.model)
+        for (const auto& [index, value] : source.model->GetBoolPool())
+            commands.Add(QString::number(value ? 1 : 0) + QLatin1Char(' ') + QString::number(index)
+                             + QStringLiteral(" FLAG!"),
+                         TPart(TPartKind::pkInit));
+
+    TDeviceModel model = source.model ? *source.model : TDeviceModel();
+    TSchemeConverter::ReserveMarkers(elements, model);
+
+    QString rungs;
+    for (TLDElement* output : outputs) {
+        std::vector<const TNode*> inputNodes;
+        for (int i = 0; i < output->GetDefaultLinkPointCount(); ++i)
+            if (output->Pins()[i].direction == TLDPin::Input)
+                if (const TNode* node = nodes.NodeAtPin(*output, i))
+                    if (std::find(inputNodes.begin(), inputNodes.end(), node) == inputNodes.end())
+                        inputNodes.push_back(node);
+        std::sort(inputNodes.begin(), inputNodes.end(),
+                  [](const TNode* a, const TNode* b) { return a->Order() < b->Order(); });
+        QString rung;
+        for (const TNode* node : inputNodes) {
+            const QString expression =
+                TSchemeConverter::BuildNodeExpression(*node, nodes, commands, model, source.codePage);
+            // An output fed straight from the left rail is always on.
+            rung += QLatin1Char(' ') + (expression.trimmed().isEmpty() ? QStringLiteral("1") : expression);
+        }
+        const std::size_t from = commands.Count();
+        const QString code = output->GenerateCode(commands, model);
+        CheckFragment(*output, code, commands, from, source.codePage);
+        rung += QLatin1Char(' ') + code;
+        rungs += rung + kCR;
+    }
+
+    QString init = QStringLiteral(": INIT ");
+    for (const QString& line : commands.LinesOf({TPartKind::pkInit, TPartKind::pkInitFixed}))
+        init += line + kCR;
+    if (init.endsWith(kCR))
+        init.chop(1);
+    init += QStringLiteral(" ;") + kCR;
+    auto joined = [&](TPartKind kind) {
+        QString text;
+        for (const QString& line : commands.LinesOf({kind}))
+            text += line + kCR;
+        return text;
+    };
+
+    const int timer = model.FreeTimerIndex();
+    if (timer < 0) {
+        TSchemeChecker::ShowError(LangText("IDS_203"));
+        return QString();
+    }
+    const QString exec = QStringLiteral(": EXEC ") + joined(TPartKind::pkExecHead) + rungs
+                         + joined(TPartKind::pkExecTail) + QLatin1Char(' ') + source.period + QLatin1Char(' ')
+                         + QString::number(timer)
+                         + QStringLiteral(" TIMER! EXEC ;\r .\" INIT EXEC \" BOOT\rINIT\rEXEC\r\r");
+    return TSchemeConverter::WrapLines(joined(TPartKind::pkDefinition) + init + exec);
+}
+
+} // namespace
+
+QString TSchemeConverter::Convert(const TSchemeSource& source)
+{
+    if (!source.canvas)
+        return QString();
+    try {
+        return ConvertChecked(source);
+    } catch (const TGenerationError& error) {
+        if (TLDElement* element = Find(SchemeElements(*source.canvas), error.Element()))
+            TSchemeChecker::PaintRed(*source.canvas, {element});
+        TSchemeChecker::ShowError(error.Text());
+    } catch (const KolvaneError& error) {
+        TSchemeChecker::ShowError(error.Text());
+    } catch (const std::exception& error) {
+        TSchemeChecker::ShowError(QString::fromUtf8(error.what()));
+    }
+    return QString();
+}
+
+bool TSchemeConverter::TouchesRightRail(const TWire& wire)
+{
+    if (OnPowerRail(wire.a))
+        return wire.a.rail == 1;
+    return OnPowerRail(wire.b) && wire.b.rail == 1;
+}
+
+void TSchemeConverter::RemoveRightRailConnectors(std::vector<TWire>& wires)
+{
+    wires.erase(std::remove_if(wires.begin(), wires.end(), &TSchemeConverter::TouchesRightRail), wires.end());
+}
+
+bool TSchemeConverter::ConnectorTouches(const TWire& wire, const TFlexControl& element)
+{
+    return wire.a.control && wire.b.control && (wire.a.control == &element || wire.b.control == &element);
+}
+
+std::vector<TLDElement*> TSchemeConverter::CollectOutputs(const std::vector<TLDElement*>& elements)
+{
+    std::vector<TLDElement*> outputs;
+    QSet<QString> names;
+    for (TLDElement* element : elements) {
+        if (element->GetKind() != TLDElement::KindOutput)
+            continue;
+        const QString name = element->GetName();
+        if (!names.contains(name)) {
+            names.insert(name);
+            outputs.push_back(element);
+        }
+    }
+    return outputs;
+}
+
+void TSchemeConverter::ReserveMarkers(const std::vector<TLDElement*>& elements, TDeviceModel& model)
+{
+    const QLatin1String marker("M");
+    for (const TLDElement* element : elements) {
+        if (const auto* coil = dynamic_cast<const TLDRelayCoil*>(element)) {
+            if (coil->GetOutputType() == marker)
+                model.SetBool(coil->GetNumber(), true);
+        } else if (const auto* contact = dynamic_cast<const TLDContact*>(element)) {
+            if (contact->GetContactType() == marker)
+                model.SetBool(contact->GetNumber(), true);
+        }
+    }
+}
+
+QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& nodes, TCommandList& commands,
+                                              TDeviceModel& model, CodePage codePage)
+{
+    QString expression;
+    const std::vector<TLDElement*> drivers = node.Drivers();
+    for (std::size_t d = 0; d < drivers.size(); ++d) {
+        TLDElement& driver = *drivers[d];
+        QStringList inputTexts;
+        bool hasInput = false;
+        bool lastOnLeftRail = false;
+        for (int i = 0; i < driver.GetDefaultLinkPointCount(); ++i) {
+            if (driver.Pins()[i].direction != TLDPin::Input)
+                continue;
+            hasInput = true;
+            const TNode* input = nodes.NodeAtPin(driver, i);
+            if (!input) // the scheme check refuses these first
+                throw TGenerationError(LangText("IDS_6"), &driver);
+            lastOnLeftRail = input->HoldsLeftRail();
+            QString text = BuildNodeExpression(*input, nodes, commands, model, codePage);
+            if (driver.GetKind() == TLDElement::KindFunctional && text.trimmed().isEmpty())
+                text = QStringLiteral("1 ");
+            inputTexts.append(text);
+        }
+        QString inputs;
+        for (const QString& text : inputTexts)
+            inputs += QLatin1Char(' ') + text;
+        if (driver.InputsBeforeCode())
+            expression += inputs;
+        const std::size_t from = commands.Count();
+        const QString code = driver.GenerateCode(commands, model);
+        CheckFragment(driver, code, commands, from, codePage);
+        expression += QLatin1Char(' ') + code;
+        for (std::size_t i = from; i < commands.Count(); ++i) {
+            const int index = commands[i].tag.InputIndex();
+            if (!commands[i].tag.NeedsInput())
+                continue;
+            if (index >= inputTexts.size()) // a kind asking for a pin it does not have
+                throw TGenerationError(LangText("IDS_6"), &driver);
+            commands.Complete(i, index < 0 ? inputs : inputTexts[index]);
+        }
+        if (driver.GetKind() == TLDElement::KindInput && hasInput && !lastOnLeftRail)
+            expression += QStringLiteral(" AND");
+        if (d != 0)
+            expression += QStringLiteral(" OR");
+    }
+    return expression;
 }

@@ -1,13 +1,65 @@
 #pragma once
 
+#include "EightBit.h"
+#include "u_SchemeGraph.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
+
+class TCommandList;
+class TDeviceModel;
+class TFlexDocument;
+class TLDElement;
+class TLDOutput;
+
+// What the converter reads of a diagram page.
+struct TSchemeSource
+{
+    TFlexDocument* canvas = nullptr;
+    // Tells the canvas's power rails from its other controls.
+    TRailSide railSide;
+    // The diagram's own device variable model; none: a fresh, empty one.
+    const TDeviceModel* model = nullptr;
+    // The main cycle period as stored ("0.1").
+    QString period;
+    // The 8-bit code page every text of the program must fit.
+    CodePage codePage = CodePage::CP1252;
+};
 
 // Turns a diagram into the Forth program for the controller.
 class TSchemeConverter
 {
 public:
+    // The program with CR LF line ends; an empty text, after one error box
+    // and with the offending elements painted red, when the diagram is
+    // refused: a failed check, a pin not chosen, an output without a wire to
+    // the right rail, a text the controller cannot take, a resource pool used
+    // up. Nothing throws out of here.
+    static QString Convert(const TSchemeSource& source);
+
+    // Removes, in place, the wires whose first end on a power rail (end A
+    // before end B) is on the right rail.
+    static void RemoveRightRailConnectors(std::vector<TWire>& wires);
+    static bool TouchesRightRail(const TWire& wire);
+    // Both ends are on controls and one of them is the element.
+    static bool ConnectorTouches(const TWire& wire, const TFlexControl& element);
+    // The outputs in element order, one per display name (the first).
+    static std::vector<TLDElement*> CollectOutputs(const std::vector<TLDElement*>& elements);
+    // Marks in the model every marker flag a relay coil or contact of type
+    // exactly "M" uses, so no flag search hands it out.
+    static void ReserveMarkers(const std::vector<TLDElement*>& elements, TDeviceModel& model);
+
+    // The node's postfix expression: each driver's inputs (before its code
+    // unless the kind says otherwise), its code, then " AND" for an input
+    // element not fed from the left rail and " OR" for every driver after the
+    // first. Lines the driver added that wait for an input text are
+    // completed with it. Checks every fragment against `codePage`.
+    static QString BuildNodeExpression(const TNode& node, const TNodes& nodes, TCommandList& commands,
+                                       TDeviceModel& model, CodePage codePage);
+
     // Lines of this many characters or more are cut by SplitLine.
     static constexpr qsizetype kLineWidth = 50;
 

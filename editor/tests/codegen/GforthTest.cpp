@@ -1,5 +1,6 @@
 // Loads Forth programs into the real gforth on top of the stub controller
 // vocabulary (controller.fs) and runs them with scripted inputs.
+#include "GforthRunner.h"
 #include "u_Converter.h"
 
 #include <QByteArray>
@@ -14,47 +15,6 @@
 #include <string>
 
 namespace {
-
-struct GforthRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Loads the prelude, then `program` (written as it stands, CR LF included),
-// then evaluates `script` and leaves gforth.
-GforthRun RunGforth(const QByteArray& program, const QString& script)
-{
-    GforthRun run;
-    const QString gforth = QStandardPaths::findExecutable("gforth");
-    if (gforth.isEmpty()) {
-        ADD_FAILURE() << "gforth is not installed";
-        return run;
-    }
-    QTemporaryDir dir;
-    const QString programFile = dir.filePath("program.fs");
-    QFile file(programFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(program) != program.size()) {
-        ADD_FAILURE() << "cannot write " << programFile.toStdString();
-        return run;
-    }
-    file.close();
-
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(gforth, {QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/controller.fs"), programFile,
-                           "-e", script + " bye"});
-    if (!process.waitForFinished(30000)) {
-        ADD_FAILURE() << "gforth did not finish";
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // A program in the converter's layout: a contact on DI1 drives relay 1, and a
 // break contact on DI1 in series with marker 5 (set by INIT) drives relay 2.

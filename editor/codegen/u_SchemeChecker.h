@@ -1,0 +1,60 @@
+#pragma once
+
+#include "u_SchemeGraph.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TFlexDocument;
+class TLDElement;
+class TNodes;
+
+// The wire ends each element still misses during the connection check.
+class TElementsMap
+{
+public:
+    // The element's entry := its number of link points.
+    void Add(const TLDElement& element);
+    // The entry, 0 when absent.
+    int32_t Count(const TLDElement* element) const;
+    // One end found: lowers the entry when above 1, else erases it (nothing
+    // for an absent entry, such as a rail).
+    void Release(const TFlexControl* control);
+    bool Empty() const { return map_.empty(); }
+
+private:
+    std::unordered_map<const TFlexControl*, int32_t> map_;
+};
+
+// The checks a diagram passes before it is converted. Each paints the
+// elements it refuses red (a view colour, never an undo step), shows one
+// error box and answers false; none throws.
+class TSchemeChecker
+{
+public:
+    static constexpr uint32_t Red = 255;
+
+    // Every element has as many wire ends on it as link points (ends are
+    // counted per element, not per pin). Box: IDS_6.
+    static bool CheckConnections(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,
+                                 const std::vector<TWire>& wires);
+    // Every contact and relay coil has a pin chosen: a number of 0 or more
+    // and a type. Box: IDS_200 with their names.
+    static bool CheckPins(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
+    // No two different outputs share a display name, except relay coils on
+    // the same output. Box: IDS_205 with the first such name.
+    static bool CheckOutputNames(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
+    // No element is both fed from and feeding one node. Box: IDS_8.
+    static bool CheckLoops(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements);
+    // Every input pin has a node; the input of a contact or an output comes
+    // from a node that has a driver or lies on the left rail. Box: IDS_6.
+    static bool CheckInputs(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements);
+
+    // Paints the elements red without recording an undo step.
+    static void PaintRed(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
+    // The error box of the checks and the converter.
+    static void ShowError(const QString& text);
+};

@@ -1,0 +1,331 @@
+#include "u_SchemeGraph.h"
+
+#include "u_FlexConnector.h"
+#include "u_FlexDocument.h"
+#include "u_LDElement.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+TLDElement* TLinkPoint::Element() const
+{
+    return dynamic_cast<TLDElement*>(control);
+}
+
+bool TLinkPoint::OnPinOf(int direction) const
+{
+    const TLDElement* element = Element();
+    if (!element)
+        return false;
+    for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i)
+        if (element->Pins()[i].direction == direction && element->LinkPointPos(i) == point)
+            return true;
+    return false;
+}
+
+std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& railSide)
+{
+    const std::vector<TFlexControl*> controls = canvas.Controls();
+    std::unordered_map<uint32_t, TFlexControl*> byId;
+    for (TFlexControl* control : controls)
+        byId.emplace(control->ID(), control); // the first of an id, as the canvas's own search
+    auto resolve = [&](const TFlexConnector& connector, const TLinkPointProp& end) {
+        TLinkPoint point;
+        point.point = end.LinkPoint();
+        if (end.ControlId() != 0) {
+            const auto found = byId.find(end.ControlId());
+            if (found != byId.end() && found->second != &connector)
+                point.control = found->second;
+        }
+        if (point.control && railSide)
+            point.rail = railSide(*point.control);
+        return point;
+    };
+    std::vector<TWire> wires;
+    for (TFlexControl* control : controls) {
+        auto* connector = dynamic_cast<TFlexConnector*>(control);
+        if (connector)
+            wires.push_back({connector, resolve(*connector, connector->getLinkAProp()),
+                             resolve(*connector, connector->getLinkBProp())});
+    }
+    return wires;
+}
+
+std::vector<TLDElement*> SchemeElements(const TFlexDocument& canvas)
+{
+    std::vector<TLDElement*> elements;
+    for (TFlexControl* control : canvas.Controls())
+        if (auto* element = dynamic_cast<TLDElement*>(control))
+            elements.push_back(element);
+    return elements;
+}
+
+namespace {
+
+// The elements with a pin of that direction on a point of the node.
+std::vector<TLDElement*> ElementsWithPin(const std::vector<TLinkPoint>& points, int direction)
+{
+    std::vector<TLDElement*> result;
+    for (const TLinkPoint& p : points) {
+        TLDElement* element = p.Element();
+        if (!element)
+            continue;
+        for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i)
+            if (element->Pins()[i].direction == direction && element->LinkPointPos(i) == p.point)
+                result.push_back(element);
+    }
+    return result;
+}
+
+// The display name of the output whose input pin the point lies on; a null
+// text for every other point.
+QString OutputInputName(const TLinkPoint& p)
+{
+    const auto* output = dynamic_cast<const TLDOutput*>(p.control);
+    if (!output || !p.OnPinOf(TLDPin::Input))
+        return QString();
+    const QString name = output->GetName();
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+} // namespace
+
+std::vector<TLDElement*> TNode::Drivers() const
+{
+    return ElementsWithPin(points_, TLDPin::Output);
+}
+
+std::vector<TLDElement*> TNode::Loads() const
+{
+    return ElementsWithPin(points_, TLDPin::Input);
+}
+
+bool TNode::HoldsPin(const TFlexControl& control, QPoint point) const
+{
+    return std::any_of(points_.begin(), points_.end(),
+                       [&](const TLinkPoint& p) { return p.control == &control && p.point == point; });
+}
+
+bool TNode::HoldsInputOf(const TLDElement& element) const
+{
+    return std::any_of(points_.begin(), points_.end(),
+                       [&](const TLinkPoint& p) { return p.control == &element && p.OnPinOf(TLDPin::Input); });
+}
+
+bool TNode::HoldsLeftRail() const
+{
+    return std::any_of(points_.begin(), points_.end(), [](const TLinkPoint& p) { return p.rail == 0; });
+}
+
+struct TNodes::Building
+{
+    std::vector<std::unique_ptr<TNode>> made; // in the order they joined the list
+    std::vector<bool> alive;
+};
+
+void TNodes::Register(Building&, TNode* node, const TLinkPoint& point)
+{
+    node->points_.push_back(point);
+    byPoint_.insert(KeyOf(point), node);
+    const QString name = OutputInputName(point);
+    if (!name.isNull() && !byOutputName_.contains(name))
+        byOutputName_.insert(name, node);
+}
+
+TNode* TNodes::Find(Building& building, const TLinkPoint& point)
+{
+    if (TNode* node = byPoint_.value(KeyOf(point)))
+        return node;
+    const QString name = OutputInputName(point);
+    if (name.isNull())
+        return nullptr;
+    TNode* node = byOutputName_.value(name);
+    if (node)
+        Register(building, node, point); // joins the input node of its namesake
+    return node;
+}
+
+TNodes::TNodes(const std::vector<TWire>& wires)
+{
+    Building building;
+    auto make = [&](const TLinkPoint& point) {
+        building.made.push_back(std::make_unique<TNode>());
+        building.alive.push_back(true);
+        TNode* node = building.made.back().get();
+        node->order_ = int(building.made.size() - 1);
+        Register(building, node, point);
+        return node;
+    };
+    for (const TWire& wire : wires) {
+        TNode* nodeA = Find(building, wire.a);
+        TNode* nodeB = Find(building, wire.b);
+        if (nodeA && nodeA == nodeB)
+            continue;
+        if (!nodeA)
+            nodeA = make(wire.a);
+        if (!nodeB)
+            nodeB = make(wire.b);
+        // nB joins nA and leaves the list; a node made for end A just now
+        // takes its place at the end of the list.
+        for (const TLinkPoint& p : nodeB->points_) {
+            nodeA->points_.push_back(p);
+            byPoint_[KeyOf(p)] = nodeA;
+        }
+        for (const TLinkPoint& p : nodeB->points_) {
+            const QString name = OutputInputName(p);
+            if (!name.isNull() && byOutputName_.value(name) == nodeB)
+                byOutputName_[name] = nodeA;
+        }
+        building.alive[size_t(nodeB->order_)] = false;
+        nodeB->points_.clear();
+    }
+    for (size_t i = 0; i < building.made.size(); ++i) {
+        if (!building.alive[i])
+            continue;
+        building.made[i]->order_ = int(nodes_.size());
+        nodes_.push_back(std::move(building.made[i]));
+    }
+}
+
+TNode* TNodes::FindHolding(const TLinkPoint& point) const
+{
+    if (TNode* node = byPoint_.value(KeyOf(point)))
+        return node;
+    const QString name = OutputInputName(point);
+    return name.isNull() ? nullptr : byOutputName_.value(name);
+}
+
+TNode* TNodes::NodeAtPin(const TLDElement& element, int pin) const
+{
+    return byPoint_.value(Key{&element, element.LinkPointPos(pin).x(), element.LinkPointPos(pin).y()});
+}
+
+namespace {
+
+void AddOnce(std::vector<TNode*>& list, TNode* node, const TNode& self)
+{
+    if (node && node != &self && std::find(list.begin(), list.end(), node) == list.end())
+        list.push_back(node);
+}
+
+} // namespace
+
+std::vector<TNode*> TNodes::Upstream(const TNode& node) const
+{
+    std::vector<TNode*> result;
+    for (TLDElement* driver : node.Drivers())
+        for (int i = 0; i < driver->GetDefaultLinkPointCount(); ++i)
+            if (driver->Pins()[i].direction == TLDPin::Input)
+                AddOnce(result, NodeAtPin(*driver, i), node);
+    return result;
+}
+
+std::vector<TNode*> TNodes::Downstream(const TNode& node) const
+{
+    std::vector<TNode*> result;
+    for (TLDElement* load : node.Loads())
+        for (int i = 0; i < load->GetDefaultLinkPointCount(); ++i)
+            if (load->Pins()[i].direction == TLDPin::Output)
+                AddOnce(result, NodeAtPin(*load, i), node);
+    return result;
+}
+
+bool TNodes::ReachesDownstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const
+{
+    if (std::find(visited.begin(), visited.end(), &node) != visited.end())
+        return false;
+    visited.push_back(&node);
+    const std::vector<TLDElement*> loads = node.Loads();
+    if (std::find(loads.begin(), loads.end(), &element) != loads.end())
+        return true;
+    for (TNode* next : Downstream(node))
+        if (ReachesDownstream(*next, visited, element))
+            return true;
+    return false;
+}
+
+bool TNodes::ReachesUpstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const
+{
+    if (std::find(visited.begin(), visited.end(), &node) != visited.end())
+        return false;
+    visited.push_back(&node);
+    const std::vector<TLDElement*> drivers = node.Drivers();
+    if (std::find(drivers.begin(), drivers.end(), &element) != drivers.end())
+        return true;
+    for (TNode* next : Upstream(node))
+        if (ReachesUpstream(*next, visited, element))
+            return true;
+    return false;
+}
+
+std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>& elements) const
+{
+    // The graph: node -> each load, element -> the node at each output pin.
+    // An element lies on a loop through some node exactly when it shares a
+    // strongly connected component with a node. Iterative Tarjan.
+    const int nodeCount = int(nodes_.size());
+    std::unordered_map<const TLDElement*, int> elementIndex;
+    for (const TLDElement* element : elements)
+        elementIndex.emplace(element, nodeCount + int(elementIndex.size()));
+    const int total = nodeCount + int(elementIndex.size());
+    std::vector<std::vector<int>> next(static_cast<size_t>(total));
+    for (const auto& node : nodes_)
+        for (const TLDElement* load : node->Loads())
+            if (auto it = elementIndex.find(load); it != elementIndex.end())
+                next[size_t(node->order_)].push_back(it->second);
+    for (const auto& [element, index] : elementIndex)
+        for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i)
+            if (element->Pins()[i].direction == TLDPin::Output)
+                if (const TNode* node = NodeAtPin(*element, i))
+                    next[size_t(index)].push_back(node->order_);
+
+    std::vector<int> index(size_t(total), -1), low(size_t(total), 0), component(size_t(total), -1);
+    std::vector<bool> onStack(size_t(total), false);
+    std::vector<int> stack;
+    std::vector<std::pair<int, size_t>> calls;
+    int counter = 0;
+    int components = 0;
+    for (int root = 0; root < total; ++root) {
+        if (index[size_t(root)] >= 0)
+            continue;
+        calls.push_back({root, 0});
+        while (!calls.empty()) {
+            auto& [v, edge] = calls.back();
+            if (edge == 0 && index[size_t(v)] < 0) {
+                index[size_t(v)] = low[size_t(v)] = counter++;
+                stack.push_back(v);
+                onStack[size_t(v)] = true;
+            }
+            if (edge < next[size_t(v)].size()) {
+                const int w = next[size_t(v)][edge++];
+                if (index[size_t(w)] < 0)
+                    calls.push_back({w, 0});
+                else if (onStack[size_t(w)])
+                    low[size_t(v)] = std::min(low[size_t(v)], index[size_t(w)]);
+                continue;
+            }
+            if (low[size_t(v)] == index[size_t(v)]) {
+                int w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[size_t(w)] = false;
+                    component[size_t(w)] = components;
+                } while (w != v);
+                ++components;
+            }
+            const int finished = v;
+            calls.pop_back();
+            if (!calls.empty())
+                low[size_t(calls.back().first)] = std::min(low[size_t(calls.back().first)], low[size_t(finished)]);
+        }
+    }
+    std::vector<bool> hasNode(size_t(components), false);
+    for (int v = 0; v < nodeCount; ++v)
+        hasNode[size_t(component[size_t(v)])] = true;
+    std::vector<TLDElement*> result;
+    for (TLDElement* element : elements)
+        if (hasNode[size_t(component[size_t(elementIndex.at(element))])])
+            result.push_back(element);
+    return result;
+}

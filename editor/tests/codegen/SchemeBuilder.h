@@ -1,0 +1,148 @@
+#pragma once
+
+// Builds diagram pages in code for the converter tests: a canvas with a left
+// and a right power rail, contacts and coils placed on a grid of cells, and
+// wires between link points.
+#include "ScriptedPrompter.h"
+#include "u_Converter.h"
+#include "u_DeviceModel.h"
+#include "u_FlexConnector.h"
+#include "u_FlexDocument.h"
+#include "u_LDContact.h"
+#include "u_LDRelayCoil.h"
+
+#include <pugixml.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// A power rail: a plain control that knows its side.
+class TestRail : public TFlexControl
+{
+public:
+    int side = 0;
+
+protected:
+    friend class TFlexControl;
+    TestRail() = default;
+};
+
+class SchemeBuilder
+{
+public:
+    static constexpr int Cell = 100000;
+    static constexpr int Offset = 5000;
+
+    explicit SchemeBuilder(int columns = 7) : columns_(columns)
+    {
+        left_ = AddRail(0);
+        right_ = AddRail(1);
+    }
+
+    TFlexDocument& Canvas() { return canvas_; }
+    TDeviceModel& Model() { return model_; }
+
+    static constexpr const char* TwoPins = "/editor/tests/elements/fixtures/twopin.xml";
+    static constexpr const char* ThreePins = "/editor/tests/codegen/fixtures/threepin.xml";
+
+    // An element made like a library prototype from a fixture symbol, its
+    // top-left corner at the cell.
+    template <class T>
+    T* Place(int column, int row, const char* fixture = TwoPins)
+    {
+        pugi::xml_document doc;
+        const std::string path = std::string(KS_SOURCE_DIR) + fixture;
+        EXPECT_TRUE(doc.load_file(path.c_str())) << path;
+        auto element = TFlexControl::Make<T>();
+        element->LoadSymbol(doc.document_element());
+        element->SetName(element->Primitives().GetText());
+        element->SetLeft(Offset + column * Cell);
+        element->SetTop(row * Cell);
+        return static_cast<T*>(canvas_.Add(std::move(element)));
+    }
+    TLDMakeContact* Make(const QString& type, int number, int column, int row)
+    {
+        auto* contact = Place<TLDMakeContact>(column, row);
+        contact->SetContactType(type);
+        contact->SetNumber(number);
+        return contact;
+    }
+    TLDBreakContact* Break(const QString& type, int number, int column, int row)
+    {
+        auto* contact = Place<TLDBreakContact>(column, row);
+        contact->SetContactType(type);
+        contact->SetNumber(number);
+        return contact;
+    }
+    TLDRelayCoil* Coil(const QString& type, int number, int column, int row)
+    {
+        auto* coil = Place<TLDRelayCoil>(column, row);
+        coil->SetOutputType(type);
+        coil->SetNumber(number);
+        return coil;
+    }
+
+    // A wire between two link points; a null control leaves that end free.
+    TFlexConnector* Wire(TFlexControl* a, QPoint pa, TFlexControl* b, QPoint pb)
+    {
+        auto* wire = static_cast<TFlexConnector*>(canvas_.Add(TFlexControl::Make<TFlexConnector>()));
+        wire->SetEnd(0, a, pa);
+        wire->SetEnd(1, b, pb);
+        return wire;
+    }
+    // Output pin of `from` to the input pin of `to`.
+    TFlexConnector* Wire(TLDElement* from, TLDElement* to) { return Wire(from, Out(from), to, In(to)); }
+    // The left rail at the element's row to its input pin.
+    TFlexConnector* FromLeft(TLDElement* element) { return Wire(left_, RailPoint(0, element), element, In(element)); }
+    // The element's output pin to the right rail at its row.
+    TFlexConnector* ToRight(TLDElement* element) { return Wire(element, Out(element), right_, RailPoint(1, element)); }
+
+    static QPoint In(const TLDElement* element) { return element->LinkPointPos(0); }
+    static QPoint Out(const TLDElement* element) { return element->LinkPointPos(1); }
+
+    TSchemeSource Source(bool withModel = true, const QString& period = QStringLiteral("0.1"))
+    {
+        TSchemeSource source;
+        source.canvas = &canvas_;
+        source.railSide = [](const TFlexControl& control) {
+            const auto* rail = dynamic_cast<const TestRail*>(&control);
+            return rail ? rail->side : -1;
+        };
+        source.model = withModel ? &model_ : nullptr;
+        source.period = period;
+        source.codePage = CodePage::CP1252;
+        return source;
+    }
+
+    // Converts with a scripted prompter; the boxes shown land in `prompts`.
+    QString Convert(bool withModel = true, const QString& period = QStringLiteral("0.1"))
+    {
+        PrompterGuard guard(prompter);
+        return TSchemeConverter::Convert(Source(withModel, period));
+    }
+
+    ScriptedPrompter prompter;
+
+private:
+    TestRail* AddRail(int side)
+    {
+        auto rail = TFlexControl::Make<TestRail>();
+        rail->side = side;
+        rail->SetLeft(side == 0 ? 0 : Offset + columns_ * Cell);
+        rail->SetWidth(Offset);
+        return static_cast<TestRail*>(canvas_.Add(std::move(rail)));
+    }
+    QPoint RailPoint(int side, const TLDElement* element) const
+    {
+        const int y = side == 0 ? In(element).y() : Out(element).y();
+        return QPoint(side == 0 ? Offset : Offset + columns_ * Cell, y);
+    }
+
+    int columns_;
+    TFlexDocument canvas_;
+    TDeviceModel model_;
+    TestRail* left_ = nullptr;
+    TestRail* right_ = nullptr;
+};
