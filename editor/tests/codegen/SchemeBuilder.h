@@ -43,6 +43,7 @@ public:
 
     TFlexDocument& Canvas() { return canvas_; }
     TDeviceModel& Model() { return model_; }
+    TestRail* RightRail() { return right_; }
 
     static constexpr const char* TwoPins = "/editor/tests/elements/fixtures/twopin.xml";
     static constexpr const char* ThreePins = "/editor/tests/codegen/fixtures/threepin.xml";

@@ -1,0 +1,224 @@
+#include "SchemeBuilder.h"
+#include "TestKinds.h"
+
+#include "u_FlexHistory.h"
+#include "u_SchemeChecker.h"
+
+#include <functional>
+
+namespace {
+
+// A page the converter refuses: the one box it shows, the elements it paints
+// red, no program.
+struct Refusal {
+    const char* name;
+    // Builds the page and answers the elements that must turn red.
+    std::function<std::vector<TLDElement*>(SchemeBuilder&)> build;
+    const char* message; // a part of the box's text
+};
+
+// DI1 -> coil; the usual healthy rung.
+TLDRelayCoil* Rung(SchemeBuilder& s, int row, int input, int output)
+{
+    auto* contact = s.Make("DI", input, 0, row);
+    auto* coil = s.Coil("RO", output, 1, row);
+    s.FromLeft(contact);
+    s.Wire(contact, coil);
+    s.ToRight(coil);
+    return coil;
+}
+
+const Refusal kRefusals[] = {
+    {"free pins",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         Rung(s, 0, 1, 1);
+         auto* a = s.Make("DI", 2, 0, 1);
+         auto* b = s.Make("DI", 3, 0, 2);
+         s.FromLeft(a);
+         s.FromLeft(b);
+         return {a, b};
+     },
+     "Some scheme elements are not fully connected. Check scheme."},
+    {"loop through a coil and a contact",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* contact = s.Make("DI", 1, 0, 0);
+         auto* coil = s.Coil("RO", 1, 1, 0);
+         auto* back = s.Make("RO", 1, 2, 0);
+         s.FromLeft(contact);
+         s.Wire(contact, coil);
+         s.Wire(coil, back);
+         s.Wire(back, coil);
+         return {coil, back};
+     },
+     "Scheme contain unresolvable loop. Check scheme."},
+    {"no pin chosen",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* contact = s.Make("", -1, 0, 0);
+         auto* coil = s.Coil("RO", -1, 1, 0);
+         s.FromLeft(contact);
+         s.Wire(contact, coil);
+         s.ToRight(coil);
+         return {contact, coil};
+     },
+     "These elements have no pin chosen: Proto, Proto."},
+    {"output without a wire to the right rail",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         Rung(s, 0, 1, 1);
+         auto* contact = s.Make("DI", 2, 0, 1);
+         auto* coil = s.Coil("RO", 2, 1, 1);
+         s.FromLeft(contact);
+         s.Wire(contact, coil);
+         s.Wire(contact, coil); // two ends on the input, none on the output
+         return {coil};
+     },
+     "These outputs are not wired to the right rail: RO2. Check scheme."},
+    {"different outputs with one name",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* coil = Rung(s, 0, 1, 1);
+         auto* contact = s.Make("DI", 2, 0, 1);
+         auto* named = s.Place<TestNamedOutput>(1, 1);
+         named->SetName("RO1");
+         s.FromLeft(contact);
+         s.Wire(contact, named);
+         s.ToRight(named);
+         return {coil, named};
+     },
+     "Different outputs carry the same name RO1."},
+    {"contact input wired only to the right rail",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* contact = s.Make("DI", 1, 0, 0);
+         auto* coil = s.Coil("RO", 1, 1, 0);
+         s.Wire(contact, SchemeBuilder::In(contact), s.RightRail(), QPoint(SchemeBuilder::Offset, 55000));
+         s.Wire(contact, coil);
+         s.ToRight(coil);
+         return {contact};
+     },
+     "Some scheme elements are not fully connected. Check scheme."},
+    {"contacts fed from a node without a driver",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* a = s.Make("DI", 1, 0, 0);
+         auto* b = s.Make("DI", 2, 0, 1);
+         auto* first = s.Coil("RO", 1, 1, 0);
+         auto* second = s.Coil("RO", 2, 1, 1);
+         s.Wire(a, SchemeBuilder::In(a), b, SchemeBuilder::In(b));
+         s.Wire(a, first);
+         s.Wire(b, second);
+         s.ToRight(first);
+         s.ToRight(second);
+         return {a, b};
+     },
+     "Some scheme elements are not fully connected. Check scheme."},
+    {"pin type that would add words",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* coil = Rung(s, 0, 1, 1);
+         coil->SetOutputType("RO! 1 DO");
+         return {coil};
+     },
+     "Pin type \"RO! 1 DO\" of element RO! 1 DO1 cannot stand in the program."},
+    {"text outside the code page",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         Rung(s, 0, 1, 1);
+         auto* contact = s.Make(QString::fromUtf8("ДІ"), 2, 0, 1);
+         auto* coil = s.Coil("RO", 2, 1, 1);
+         s.FromLeft(contact);
+         s.Wire(contact, coil);
+         s.ToRight(coil);
+         return {contact};
+     },
+     "holds characters the controller cannot take: ДІ"},
+    {"flags used up",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         for (int i = 1; i <= TDeviceModel::BoolCapacity; ++i)
+             s.Model().SetBool(i, false);
+         auto* user = s.Place<TestFlagUser>(0, 0);
+         auto* coil = s.Coil("RO", 1, 1, 0);
+         s.FromLeft(user);
+         s.Wire(user, coil);
+         s.ToRight(coil);
+         return {user};
+     },
+     "No free flag is left for element Proto."},
+    {"timers used up",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         for (int i = 1; i <= TDeviceModel::TimerCapacity; ++i)
+             s.Model().SetTimer(i, 1.0f);
+         Rung(s, 0, 1, 1);
+         return {};
+     },
+     "No free timer is left for the main cycle."},
+};
+
+std::vector<TLDElement*> RedElements(SchemeBuilder& s)
+{
+    std::vector<TLDElement*> red;
+    for (TLDElement* element : SchemeElements(s.Canvas()))
+        if (element->GetColor() == TSchemeChecker::Red)
+            red.push_back(element);
+    return red;
+}
+
+} // namespace
+
+TEST(ConverterRefusal, OneBoxNamingTheFaultTheOffendersRedAndNoProgram)
+{
+    for (const Refusal& refusal : kRefusals) {
+        SCOPED_TRACE(refusal.name);
+        SchemeBuilder scheme;
+        std::vector<TLDElement*> offenders = refusal.build(scheme);
+        TFlexHistory history(scheme.Canvas());
+        EXPECT_EQ(scheme.Convert(), QString());
+        ASSERT_EQ(scheme.prompter.Prompts().size(), 1u) << scheme.prompter.Texts().join("|").toStdString();
+        EXPECT_EQ(scheme.prompter.Prompts().front().kind, PromptKind::Error);
+        EXPECT_TRUE(scheme.prompter.Prompts().front().text.contains(QString::fromUtf8(refusal.message)))
+            << scheme.prompter.Prompts().front().text.toStdString();
+        EXPECT_EQ(RedElements(scheme), offenders);
+        EXPECT_EQ(history.ActionCount(), 0); // colour is never an undo step
+    }
+}
+
+TEST(ConverterRefusal, LastFreeFlagIsStillHandedOut)
+{
+    SchemeBuilder scheme;
+    for (int i = 1; i < TDeviceModel::BoolCapacity; ++i)
+        scheme.Model().SetBool(i, false);
+    auto* user = scheme.Place<TestFlagUser>(0, 0);
+    auto* coil = scheme.Coil("RO", 1, 1, 0);
+    scheme.FromLeft(user);
+    scheme.Wire(user, coil);
+    scheme.ToRight(coil);
+    EXPECT_TRUE(scheme.Convert().contains("128 FLAG! 128 FLAG?"));
+    EXPECT_TRUE(scheme.prompter.Prompts().empty());
+}
+
+TEST(ConverterRefusal, TextOfTheUsersCodePagePasses)
+{
+    SchemeBuilder scheme;
+    auto* contact = scheme.Make(QString::fromUtf8("ДІ"), 2, 0, 0);
+    auto* coil = scheme.Coil("RO", 2, 1, 0);
+    scheme.FromLeft(contact);
+    scheme.Wire(contact, coil);
+    scheme.ToRight(coil);
+    TSchemeSource source = scheme.Source();
+    source.codePage = CodePage::CP1251;
+    PrompterGuard guard(scheme.prompter);
+    EXPECT_TRUE(TSchemeConverter::Convert(source).contains(QString::fromUtf8("2 ДІ? 2 RO!")));
+    EXPECT_TRUE(scheme.prompter.Prompts().empty());
+}
+
+TEST(ConverterRefusal, PageWithoutADeviceConvertsLikeAnEmptyModel)
+{
+    SchemeBuilder scheme;
+    Rung(scheme, 0, 1, 1);
+    const QString withModel = scheme.Convert(true);
+    EXPECT_FALSE(withModel.isEmpty());
+    EXPECT_EQ(scheme.Convert(false), withModel);
+}
+
+TEST(ConverterRefusal, CoilStraightFromTheLeftRailIsAlwaysOn)
+{
+    SchemeBuilder scheme;
+    auto* coil = scheme.Coil("RO", 1, 0, 0);
+    scheme.FromLeft(coil);
+    scheme.ToRight(coil);
+    EXPECT_TRUE(scheme.Convert().contains(": EXEC  1 1 RO!\r\n"));
+}

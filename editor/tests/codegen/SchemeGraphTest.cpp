@@ -1,0 +1,114 @@
+#include "SchemeBuilder.h"
+
+#include "u_SchemeGraph.h"
+
+namespace {
+
+std::vector<TWire> WiresOf(SchemeBuilder& s)
+{
+    std::vector<TWire> wires = CollectWires(s.Canvas(), s.Source().railSide);
+    TSchemeConverter::RemoveRightRailConnectors(wires);
+    return wires;
+}
+
+} // namespace
+
+TEST(SchemeGraph, WiresJoinPointsIntoNodesInTheOrderTheyArrive)
+{
+    SchemeBuilder s;
+    auto* a = s.Make("DI", 1, 0, 0);
+    auto* b = s.Make("DI", 2, 1, 0);
+    auto* c = s.Make("DI", 3, 1, 1);
+    auto* coil = s.Coil("RO", 1, 2, 0);
+    s.Wire(a, b);                                              // node 1: a.out b.in
+    s.FromLeft(a);                                             // node 2: rail a.in
+    s.Wire(c, SchemeBuilder::Out(c), coil, SchemeBuilder::In(coil)); // node 3: c.out coil.in
+    s.Wire(b, SchemeBuilder::Out(b), coil, SchemeBuilder::In(coil)); // b.out is new: joins node 3 at the end
+    s.Wire(a, SchemeBuilder::Out(a), c, SchemeBuilder::In(c));       // a second wire on a.out: c.in joins node 1
+    s.ToRight(coil);                                           // removed before node building
+
+    const TNodes nodes(WiresOf(s));
+    ASSERT_EQ(nodes.List().size(), 3u);
+    auto pointsOf = [](const TNode& node) {
+        std::vector<std::pair<const TFlexControl*, QPoint>> points;
+        for (const TLinkPoint& p : node.Points())
+            points.push_back({p.control, p.point});
+        return points;
+    };
+    using P = std::vector<std::pair<const TFlexControl*, QPoint>>;
+    EXPECT_EQ(pointsOf(*nodes.List()[0]),
+              (P{{a, SchemeBuilder::Out(a)}, {b, SchemeBuilder::In(b)}, {c, SchemeBuilder::In(c)}}));
+    EXPECT_TRUE(nodes.List()[1]->HoldsLeftRail());
+    EXPECT_EQ(pointsOf(*nodes.List()[2]),
+              (P{{b, SchemeBuilder::Out(b)}, {c, SchemeBuilder::Out(c)}, {coil, SchemeBuilder::In(coil)}}));
+    EXPECT_EQ(nodes.List()[2]->Drivers(), (std::vector<TLDElement*>{b, c}));
+    EXPECT_EQ(nodes.List()[0]->Loads(), (std::vector<TLDElement*>{b, c}));
+    EXPECT_EQ(nodes.NodeAtPin(*coil, 0), nodes.List()[2].get());
+    EXPECT_EQ(nodes.NodeAtPin(*coil, 1), nullptr); // its only wire went to the right rail
+    EXPECT_EQ(nodes.List()[0]->Name(), "0");
+}
+
+TEST(SchemeGraph, SameNamedOutputsShareTheirInputNode)
+{
+    SchemeBuilder s;
+    auto* a = s.Make("DI", 1, 0, 0);
+    auto* first = s.Coil("RO", 1, 1, 0);
+    auto* b = s.Make("DI", 2, 0, 1);
+    auto* second = s.Coil("RO", 1, 1, 1);
+    auto* other = s.Coil("RO", 2, 1, 2);
+    s.Wire(a, first);
+    s.Wire(b, second);
+    s.Wire(b, SchemeBuilder::Out(b), other, SchemeBuilder::In(other));
+    const TNodes nodes(WiresOf(s));
+    ASSERT_EQ(nodes.List().size(), 1u);
+    EXPECT_TRUE(nodes.List()[0]->HoldsInputOf(*first));
+    EXPECT_TRUE(nodes.List()[0]->HoldsInputOf(*second));
+    EXPECT_EQ(nodes.List()[0]->Drivers(), (std::vector<TLDElement*>{b, a}));
+
+    // A coil on another output keeps a node of its own.
+    SchemeBuilder t;
+    auto* c = t.Make("DI", 1, 0, 0);
+    auto* d = t.Make("DI", 2, 0, 1);
+    auto* x = t.Coil("RO", 1, 1, 0);
+    auto* y = t.Coil("RO", 2, 1, 1);
+    t.Wire(c, x);
+    t.Wire(d, y);
+    EXPECT_EQ(TNodes(WiresOf(t)).List().size(), 2u);
+}
+
+TEST(SchemeGraph, WalksFindTheElementsOnALoopAndNothingElse)
+{
+    SchemeBuilder s;
+    auto* feed = s.Make("DI", 1, 0, 0);
+    auto* coil = s.Coil("RO", 1, 1, 0);
+    auto* back = s.Make("RO", 1, 2, 0);
+    auto* after = s.Make("DI", 2, 3, 0);
+    s.FromLeft(feed);
+    s.Wire(feed, coil);
+    s.Wire(coil, back);
+    s.Wire(back, coil);
+    s.Wire(back, SchemeBuilder::Out(back), after, SchemeBuilder::In(after));
+    const TNodes nodes(WiresOf(s));
+    const std::vector<TLDElement*> elements = SchemeElements(s.Canvas());
+
+    // The walks, asked for every node and element, agree with the linear
+    // search.
+    std::vector<TLDElement*> onLoop;
+    for (TLDElement* element : elements) {
+        bool found = false;
+        for (const auto& node : nodes.List()) {
+            std::vector<const TNode*> down, up;
+            found = found
+                    || (nodes.ReachesDownstream(*node, down, *element) && nodes.ReachesUpstream(*node, up, *element));
+        }
+        if (found)
+            onLoop.push_back(element);
+    }
+    EXPECT_EQ(onLoop, (std::vector<TLDElement*>{coil, back}));
+    EXPECT_EQ(nodes.ElementsOnLoops(elements), onLoop);
+
+    const TNode* coilInput = nodes.NodeAtPin(*coil, 0);
+    const TNode* coilOutput = nodes.NodeAtPin(*coil, 1);
+    EXPECT_EQ(nodes.Downstream(*coilInput), (std::vector<TNode*>{const_cast<TNode*>(coilOutput)}));
+    EXPECT_EQ(nodes.Upstream(*coilOutput), (std::vector<TNode*>{const_cast<TNode*>(coilInput)}));
+}
