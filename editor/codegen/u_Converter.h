@@ -19,7 +19,8 @@ class TLDOutput;
 struct TSchemeSource
 {
     TFlexDocument* canvas = nullptr;
-    // Tells the canvas's power rails from its other controls.
+    // Tells the canvas's power rails from its other controls; none: the
+    // controls that are an IFlexRail.
     TRailSide railSide;
     // The diagram's own device variable model; none: a fresh, empty one.
     const TDeviceModel* model = nullptr;

@@ -2,6 +2,7 @@
 
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
+#include "u_LDConnector.h"
 #include "u_LDElement.h"
 
 #include <algorithm>
@@ -37,8 +38,13 @@ std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& ra
             if (found != byId.end() && found->second != &connector)
                 point.control = found->second;
         }
-        if (point.control && railSide)
-            point.rail = railSide(*point.control);
+        if (point.control) {
+            if (railSide) {
+                point.rail = railSide(*point.control);
+            } else if (const auto* rail = dynamic_cast<const IFlexRail*>(point.control)) {
+                point.rail = rail->GetSide();
+            }
+        }
         return point;
     };
     std::vector<TWire> wires;

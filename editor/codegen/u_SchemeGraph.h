@@ -15,7 +15,8 @@ class TFlexDocument;
 class TLDElement;
 
 // Which power rail a control is: 0 the left rail, 1 the right rail, -1 any
-// other control. The canvas that owns the rails answers it.
+// other control. Without one, the rails are the controls that are an
+// IFlexRail.
 using TRailSide = std::function<int(const TFlexControl&)>;
 
 // One end of a wire: the control it is linked to (none for a free end), the

@@ -1,6 +1,9 @@
 #include "u_LDKinds.h"
 
 #include "TextFormat.h"
+#include "u_LDContact.h"
+#include "u_LDLibrary.h"
+#include "u_LDRelayCoil.h"
 #include "u_DeviceModel.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
@@ -54,4 +57,21 @@ void CheckPinType(const QString& pinType, const TLDElement& element)
         sound = sound && !c.isSpace() && c != QLatin1Char('"') && c.category() != QChar::Other_Control;
     if (!sound)
         throw TGenerationError(FormatText(LangText("IDS_201"), {pinType, element.GetName()}), &element);
+}
+
+namespace {
+
+template <class T>
+void Register()
+{
+    RegisterElementKind(TFlexControl::Make<T>()->ClassName(), [] { return TFlexControl::Make<T>(); });
+}
+
+} // namespace
+
+void RegisterElementKinds()
+{
+    Register<TLDMakeContact>();
+    Register<TLDBreakContact>();
+    Register<TLDRelayCoil>();
 }

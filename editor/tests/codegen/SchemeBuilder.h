@@ -8,6 +8,7 @@
 #include "u_DeviceModel.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
+#include "u_LDConnector.h"
 #include "u_LDContact.h"
 #include "u_LDRelayCoil.h"
 
@@ -19,10 +20,11 @@
 #include <string>
 
 // A power rail: a plain control that knows its side.
-class TestRail : public TFlexControl
+class TestRail : public TFlexControl, public IFlexRail
 {
 public:
     int side = 0;
+    int GetSide() const override { return side; }
 
 protected:
     friend class TFlexControl;
@@ -107,10 +109,6 @@ public:
     {
         TSchemeSource source;
         source.canvas = &canvas_;
-        source.railSide = [](const TFlexControl& control) {
-            const auto* rail = dynamic_cast<const TestRail*>(&control);
-            return rail ? rail->side : -1;
-        };
         source.model = withModel ? &model_ : nullptr;
         source.period = period;
         source.codePage = CodePage::CP1252;

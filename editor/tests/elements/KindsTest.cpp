@@ -3,6 +3,7 @@
 #include "u_DeviceModel.h"
 #include "u_LDContact.h"
 #include "u_LDKinds.h"
+#include "u_LDLibrary.h"
 
 namespace {
 
@@ -58,4 +59,16 @@ TEST(Kinds, TakenIndexIsMarkedInUse)
     EXPECT_EQ(TakeFreeIndex(model, TResourcePool::Timer, *element, 0.25f), 1);
     EXPECT_EQ(model.GetTimer(1), 0.25f);
     EXPECT_EQ(TakeFreeIndex(model, TResourcePool::Flag, *element), 3);
+}
+
+TEST(Kinds, FactoryMakesTheRegisteredKindsByExactClassName)
+{
+    RegisterElementKinds();
+    for (const char* name : {"TLDMakeContact", "TLDBreakContact", "TLDRelayCoil"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(name));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->ClassName(), QString::fromLatin1(name));
+    }
+    EXPECT_EQ(CreateElementByClassName("tldmakecontact"), nullptr);
 }
