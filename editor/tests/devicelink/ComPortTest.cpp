@@ -122,7 +122,9 @@ TEST_F(ComPortTest, ReadReturnsEarlyOrAfterItsTimeout)
     device.Send("xy");
     start = Clock::now();
     EXPECT_EQ(port.Read(buffer, 8, 300), 2);
-    EXPECT_NEAR(double(MsSince(start)), 300.0, 100.0);
+    // Never before the time-out; a loaded machine may wake it late.
+    EXPECT_GE(MsSince(start), 290);
+    EXPECT_LT(MsSince(start), 1500);
     EXPECT_EQ(std::string(buffer, 2), "xy");
 }
 

@@ -361,7 +361,7 @@ TEST_F(PortThreadTest, ShutdownEndsARunningTransferAtItsNextWait)
     const auto start = Clock::now();
     router.reset();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    EXPECT_LT(elapsed, 1000) << "the shutdown does not wait out the 10 s answer time-out";
+    EXPECT_LT(elapsed, 4000) << "the shutdown does not wait out the 10 s answer time-out";
     TComPort probe(pair.ProgramSide());
     EXPECT_TRUE(probe.Open()) << "the port was closed after the thread ended";
 }

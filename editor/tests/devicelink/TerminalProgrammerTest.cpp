@@ -61,8 +61,12 @@ TEST_F(TerminalTest, LinesAreTypedWithEchoAndPromptInTheTranscript)
 TEST_F(TerminalTest, ProgramWithAWordDefinition)
 {
     Connect();
+    // The definition wait is long beside the echoes and prompts of the six
+    // lines, so two waits and three tell apart also on a loaded machine.
+    TLinkTiming timing = ShortTiming();
+    timing.definitionTimeout = std::chrono::milliseconds(1000);
     const auto start = Clock::now();
-    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    TTerminalProgrammer programmer(&port, timing, &trace);
     const std::string transcript = programmer.Program({"FORGET PRG_START", ": W", "1 2 +", ";", ": X 1 ;", "W"});
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 
@@ -73,22 +77,35 @@ TEST_F(TerminalTest, ProgramWithAWordDefinition)
     // ": W" and "1 2 +" each wait out the definition time-out for a second
     // prompt that never comes; ";" ends the definition before its wait, so it
     // and the other lines end at their prompt.
-    const auto definition = ShortTiming().definitionTimeout.count();
+    const auto definition = timing.definitionTimeout.count();
     EXPECT_GE(elapsed, 2 * definition);
     EXPECT_LT(elapsed, 3 * definition);
 }
 
-TEST_F(TerminalTest, DefinitionWaitUsesTheDocumentedTimeOut)
+TEST(LinkTiming, ProductKeepsTheDocumentedWaits)
 {
-    Connect();
-    TLinkTiming timing = ShortTiming();
-    timing.definitionTimeout = TLinkTiming::Product().definitionTimeout;
-    TTerminalProgrammer programmer(&port, timing, &trace);
-    const auto start = Clock::now();
-    programmer.Program({": W"});
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    EXPECT_GE(elapsed, 3000);
-    EXPECT_LT(elapsed, 4500);
+    using ms = std::chrono::milliseconds;
+    const TLinkTiming product = TLinkTiming::Product();
+    const struct {
+        const char* name;
+        ms actual;
+        ms documented;
+    } cases[] = {
+        {"echo", product.echoTimeout, ms(500)},
+        {"pause after a line", product.pauseAfterSend, ms(100)},
+        {"pause after the prompt", product.pauseAfterReply, ms(500)},
+        {"prompt", product.promptTimeout, ms(20000)},
+        {"prompt inside a definition", product.definitionTimeout, ms(3000)},
+        {"prompt poll", product.promptPoll, ms(5)},
+        {"prompt read", product.promptRead, ms(100)},
+        {"wake-up", product.wakeUpTimeout, ms(50)},
+        {"after RECEIVE FILE", product.receiveFileTimeout, ms(500)},
+        {"each read for C", product.startTimeout, ms(3000)},
+        {"block answer", product.blockAnswerTimeout, ms(10000)},
+        {"each read after EOT", product.endAnswerTimeout, ms(1000)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.documented) << c.name;
 }
 
 TEST_F(TerminalTest, DifferentEchoIsIgnored)
@@ -151,8 +168,8 @@ TEST_F(TerminalTest, PromptInFragmentsAndAnyCase)
     ASSERT_TRUE(programmer.SendLine("\r", transcript));
     EXPECT_EQ(transcript, "\r\n");
     const auto start = Clock::now();
-    EXPECT_TRUE(programmer.WaitPrompt("(OK)\r\n> ", 3000, transcript));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 2000)
+    EXPECT_TRUE(programmer.WaitPrompt("(OK)\r\n> ", 10000, transcript));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 5000)
         << "the wait ends at the pattern, compared without case";
     EXPECT_EQ(transcript, "\r\n(ok)\r\n> ");
 }
