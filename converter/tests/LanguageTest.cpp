@@ -69,6 +69,9 @@ TEST(Crc32, RunningValueWithoutInversion)
   // Folding piece by piece gives the same value as all at once.
   EXPECT_EQ(CrcUpdate(CrcUpdate(0, "1234"), "56789"), 0x2DFD2D88u);
   EXPECT_EQ(CrcUpdate(0, ""), 0u);
+  // An empty text, even one without storage, leaves the running value as it is.
+  EXPECT_EQ(CrcUpdate(0x2DFD2D88u, QByteArray()), 0x2DFD2D88u);
+  EXPECT_EQ(CrcUpdate(0, QByteArrayView()), 0u);
 }
 
 TEST(LanguageTable, KeysAreUniqueAndGiveTheCheckConstant)
@@ -139,6 +142,10 @@ TEST_F(LanguageTexts, KeyNameCheck)
   ResetLanguageTexts();
   ASSERT_EQ(LoadLanguage(dir_.filePath("empty.ini"), messages_), LanguageLoad::Loaded);
   EXPECT_EQ(LangText("MM_Help"), "");
+
+  // A file without key names checks as 0, like a missing one, whatever else it holds.
+  EXPECT_EQ(LanguageKeysCrc(Write(dir_, "nokeys.ini", "[LANGRES]\n\n[Other]\nMM_File=x\n")), 0u);
+  EXPECT_EQ(LanguageKeysCrc(Write(dir_, "binary.ini", QByteArray("\x00\xff\x13garbage\x00", 12))), 0u);
 
   const QString missing = dir_.filePath("missing.ini");
   EXPECT_EQ(LanguageKeysCrc(missing), 0u);
