@@ -338,8 +338,17 @@ public:
 protected:
     void encode(uint8_t* const* planes, int frames) override
     {
-        if (sf_writef_short(m_file, reinterpret_cast<const short*>(planes[0]), frames) != frames)
-            throw EngineFailure(EngineCode::WriteFailed, std::string("VOX: ") + sf_strerror(m_file));
+        const auto* pcm = reinterpret_cast<const short*>(planes[0]);
+        if (frames % 2 == 0) {
+            write(pcm, frames);
+            return;
+        }
+        // VOX packs two samples into a byte, and libsndfile rounds an odd count up by reading one
+        // sample past the block. Only the last block of a file can be odd (the others are whole
+        // chunks): it is closed with one silent sample.
+        std::vector<short> padded(pcm, pcm + frames);
+        padded.push_back(0);
+        write(padded.data(), frames + 1);
     }
 
     void complete() override
@@ -352,6 +361,12 @@ protected:
     }
 
 private:
+    void write(const short* pcm, int frames)
+    {
+        if (sf_writef_short(m_file, pcm, frames) != frames)
+            throw EngineFailure(EngineCode::WriteFailed, std::string("VOX: ") + sf_strerror(m_file));
+    }
+
     static QIODevice& dev(void* user) { return *static_cast<QIODevice*>(user); }
     static sf_count_t length(void* user) { return dev(user).size(); }
     static sf_count_t tell(void* user) { return dev(user).pos(); }

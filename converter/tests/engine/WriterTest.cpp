@@ -265,6 +265,20 @@ TEST_F(WriterFiles, DiscardedOutputLeavesNoFileAndKeepsTheOldOne)
     EXPECT_EQ(folderEntries(), QStringList({"src.wav"}));
 }
 
+// VOX holds two samples per byte: a source whose length at the output rate is an odd number of
+// samples (one second at 11025 Hz) is written whole, its last byte filled with silence.
+TEST_F(WriterFiles, VoxOfAnOddSampleCountIsWrittenWhole)
+{
+    const QString out = dir.filePath("odd.vox");
+    e.writer->SetVoxFormat(11025);
+    enginetest::convert(*e.reader, *e.writer, source, out, FileKind::Vox);
+    ASSERT_TRUE(QFile::exists(out));
+    EXPECT_EQ(QFileInfo(out).size(), (11025 + 1) / 2);
+    const auto r = enginetest::run("sox", {"-t", "vox", "-r", "11025", out, "-n", "stat"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_NEAR(r.err.section("Length (seconds):", 1).section('\n', 0, 0).trimmed().toDouble(), 1.0, 0.001);
+}
+
 // ---------------------------------------------------------------- support tests
 
 struct SupportCase
