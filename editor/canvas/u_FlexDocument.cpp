@@ -51,6 +51,14 @@ std::unique_ptr<TFlexControl> TFlexDocument::Take(TFlexControl* control)
     return result;
 }
 
+std::unique_ptr<TFlexControl> TFlexDocument::Remove(TFlexControl* control)
+{
+    if (IndexOf(control) < 0)
+        return nullptr;
+    ControlRemoving(*control);
+    return Take(control);
+}
+
 int TFlexDocument::IndexOf(const TFlexControl* control) const
 {
     for (size_t i = 0; i < controls_.size(); ++i)

@@ -47,6 +47,9 @@ public:
     TFlexControl* Insert(int index, std::unique_ptr<TFlexControl> control);
     // Gives the control back to the caller; none when it is not on this document.
     std::unique_ptr<TFlexControl> Take(TFlexControl* control);
+    // Takes a control off the document because it is deleted (by the user,
+    // or by undo or redo): ControlRemoving runs first, then Take.
+    std::unique_ptr<TFlexControl> Remove(TFlexControl* control);
     void Clear();
 
     int Count() const { return int(controls_.size()); }
@@ -70,6 +73,9 @@ public:
     virtual TFlexControlState CaptureControl(const TFlexControl& control) const;
     // Puts a captured state on a fresh control before it joins the document.
     virtual void RestoreControl(TFlexControl& control, const TFlexControlState& state);
+
+    // Called while a deleted control is still on the document.
+    virtual void ControlRemoving(TFlexControl&) {}
 
     // Connectors with an end attached to the control.
     std::vector<TFlexConnector*> ConnectorsOn(const TFlexControl& control) const;

@@ -104,7 +104,7 @@ TControlCreateHistoryAction::TControlCreateHistoryAction(TFlexHistory& history, 
 
 void TControlCreateHistoryAction::undo()
 {
-    Document().Take(Control());
+    Document().Remove(Control());
 }
 
 void TControlCreateHistoryAction::redo()
@@ -127,7 +127,7 @@ void TControlDestroyHistoryAction::undo()
 
 void TControlDestroyHistoryAction::redo()
 {
-    Document().Take(Control());
+    Document().Remove(Control());
 }
 
 TPropHistoryAction::TPropHistoryAction(TFlexHistory& history, uint32_t id, Values before, Values after,
@@ -353,7 +353,7 @@ void TFlexHistory::DestroyControl(TFlexControl* control)
             records_.push_back(std::move(record));
         }
     }
-    document_.Take(control);
+    document_.Remove(control);
     if (own)
         EndGroup();
 }

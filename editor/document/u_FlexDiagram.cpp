@@ -145,12 +145,14 @@ void TFlexDiagram::SetDevice(const IDevice& device)
     if (!device) {
         deviceId_ = -1;
         model_.reset();
+        removedBookkeeping_.clear();
         return;
     }
     if (model_ && id == deviceId_)
         return;
     deviceId_ = id;
     model_ = std::make_unique<TDeviceModel>(device);
+    removedBookkeeping_.clear();
 }
 
 IDevice TFlexDiagram::GetDeviceNode() const
@@ -515,8 +517,26 @@ TFlexControlState TFlexDiagram::CaptureControl(const TFlexControl& control) cons
     return state;
 }
 
+void TFlexDiagram::ControlRemoving(TFlexControl& control)
+{
+    auto* element = dynamic_cast<TLDElement*>(&control);
+    if (!element)
+        return;
+    std::vector<TLDElement*> elements = CollectElements(*this);
+    std::function<void(TDeviceModel&)> restore = element->BeforeRemoval(elements, model_.get());
+    if (restore)
+        removedBookkeeping_[control.ID()] = std::move(restore);
+}
+
 void TFlexDiagram::RestoreControl(TFlexControl& control, const TFlexControlState& state)
 {
+    // An element deleted earlier comes back (undo of its deletion, redo of
+    // its creation): what its deletion took out of the model goes back.
+    if (auto it = removedBookkeeping_.find(state.id); it != removedBookkeeping_.end()) {
+        if (model_ && dynamic_cast<TLDElement*>(&control))
+            it->second(*model_);
+        removedBookkeeping_.erase(it);
+    }
     if (auto* element = dynamic_cast<TLDElement*>(&control); element && !state.form.isEmpty()) {
         pugi::xml_document form;
         const std::string text = state.form.toStdString();

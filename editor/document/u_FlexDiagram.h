@@ -183,6 +183,9 @@ public:
     std::unique_ptr<TFlexControl> CreateControl(const QString& className) override;
     TFlexControlState CaptureControl(const TFlexControl& control) const override;
     void RestoreControl(TFlexControl& control, const TFlexControlState& state) override;
+    // A deleted element undoes its bookkeeping in the device variable model
+    // (a marker contact's initial value); undo puts it back.
+    void ControlRemoving(TFlexControl& control) override;
 
 signals:
     // True exactly while an element is highlighted (the page's Copy command).
@@ -223,6 +226,7 @@ private:
     int supportedBuild_ = 10;
     int refusedDelayMs_ = DefaultRefusedDelayMs;
     TKeptDevice keptDevice_;
+    std::map<uint32_t, std::function<void(TDeviceModel&)>> removedBookkeeping_;
 };
 
 // The diagram as its file holds it; sets the diagram's supported build.

@@ -129,3 +129,18 @@ bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>
     model->RemoveBool(contact.GetNumber());
     return true;
 }
+
+std::function<void(TDeviceModel&)> TLDContact::BeforeRemoval(const std::vector<TLDElement*>& elements,
+                                                             TDeviceModel* model)
+{
+    if (!model || GetContactType() != QLatin1String("M") || !model->GetBoolPool().contains(GetNumber()))
+        return {};
+    const int32_t number = GetNumber();
+    const bool value = model->GetBool(number);
+    if (!ForgetMarkerValue(*this, elements, model))
+        return {};
+    return [number, value](TDeviceModel& restored) {
+        if (!restored.GetBoolPool().contains(number))
+            restored.SetBool(number, value);
+    };
+}

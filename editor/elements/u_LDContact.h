@@ -24,6 +24,11 @@ public:
     void LoadFromScheme(pugi::xml_node element) override;
     void SaveToScheme(pugi::xml_node element) override;
 
+    // A marker contact takes its marker's initial value out of the model
+    // when no other contact or coil on the diagram uses that marker.
+    std::function<void(TDeviceModel&)> BeforeRemoval(const std::vector<TLDElement*>& elements,
+                                                      TDeviceModel* model) override;
+
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     void UpdateHint() override;
     void UpdateCaption() override;

@@ -241,6 +241,11 @@ void TLDElement::WriteLog(const std::string& text)
     }
 }
 
+std::function<void(TDeviceModel&)> TLDElement::BeforeRemoval(const std::vector<TLDElement*>&, TDeviceModel*)
+{
+    return {};
+}
+
 bool TLDElement::IsSupportedBy(const IDevice&) const
 {
     return true;
