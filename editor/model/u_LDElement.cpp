@@ -18,6 +18,16 @@ int32_t Narrow(int64_t value)
                                        std::numeric_limits<int32_t>::max()));
 }
 
+// A control's width or height in document units: within MaxControlSize
+// either way, so that a position on the canvas plus the size stays within 32
+// bits. ConversionError for anything else.
+int32_t ControlSize(int64_t size, const char* name)
+{
+    if (size < -TLDElement::MaxControlSize || size > TLDElement::MaxControlSize)
+        throw ConversionError(std::string("control ") + name + " " + std::to_string(size) + " is out of range");
+    return int32_t(size);
+}
+
 int MarkerOf(int valueType)
 {
     switch (valueType) {
@@ -79,8 +89,13 @@ QPoint TLDElement::GetDefaultLinkPoint(int index) const
 {
     if (index < 0 || index >= pins_.Count() || symbolWidth_ <= 0 || symbolHeight_ <= 0)
         return QPoint();
+    // A pin outside the symbol's box is held on its edge, so that a link
+    // point never lies outside the control.
     const TLDPin& pin = pins_[index];
-    return QPoint(Narrow(int64_t(Width()) * pin.x / symbolWidth_), Narrow(int64_t(Height()) * pin.y / symbolHeight_));
+    const auto along = [](int64_t size, int64_t at, int64_t symbolSize) {
+        return int(std::clamp<int64_t>(size * at / symbolSize, 0, std::max<int64_t>(size, 0)));
+    };
+    return QPoint(along(Width(), pin.x, symbolWidth_), along(Height(), pin.y, symbolHeight_));
 }
 
 bool TLDElement::IsPointInside(int x, int y) const
@@ -111,10 +126,10 @@ void TLDElement::LoadSymbol(pugi::xml_node element)
         return;
     symbolWidth_ = ReadSymbolSize(element, "width");
     symbolHeight_ = ReadSymbolSize(element, "height");
-    SetWidth(HasAttr(element, "realwidth") ? StrToInt32(Attr(element, "realwidth"))
-                                           : Narrow(int64_t(symbolWidth_) * 1000));
-    SetHeight(HasAttr(element, "realheight") ? StrToInt32(Attr(element, "realheight"))
-                                             : Narrow(int64_t(symbolHeight_) * 1000));
+    SetWidth(ControlSize(HasAttr(element, "realwidth") ? StrToInt32(Attr(element, "realwidth"))
+                                                       : int64_t(symbolWidth_) * 1000, "width"));
+    SetHeight(ControlSize(HasAttr(element, "realheight") ? StrToInt32(Attr(element, "realheight"))
+                                                         : int64_t(symbolHeight_) * 1000, "height"));
     classId_ = NodeText(element.child("cid"));
 
     unsupported_.clear();

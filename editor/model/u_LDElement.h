@@ -40,7 +40,8 @@ public:
     using TIOInterface::Paint;
     int GetDefaultLinkPointCount() const override { return pins_.Count(); }
     // Pin i scaled from symbol units to the control's size, relative to its
-    // top-left corner; (0, 0) for an index out of range or before a symbol.
+    // top-left corner and held within the control's box; (0, 0) for an index
+    // out of range or before a symbol.
     QPoint GetDefaultLinkPoint(int index) const override;
     // Only the inner rectangle counts, at 1000 document units per symbol
     // unit, both ends inclusive.
@@ -49,9 +50,14 @@ public:
     virtual void SetColor(TColor color) { Pen().SetColor(color); }
     virtual TColor GetColor() const { return Pen().Value().color; }
 
+    // The largest control width or height a symbol can give, either way.
+    static constexpr int32_t MaxControlSize = 1 << 30;
+
     // Reads the symbol. A "width", "height", "realwidth" or "realheight" that
-    // is not an integer raises ConversionError and stops reading there; a
-    // width or height of 0 or less is logged and read as 100.
+    // is not an integer raises ConversionError and stops reading there, and
+    // so does a control size ("realwidth", "realheight", else the symbol size
+    // x 1000) beyond MaxControlSize either way; a width or height of 0 or less is
+    // logged and read as 100.
     void LoadSymbol(pugi::xml_node element) override;
     void SaveSymbol(pugi::xml_node element) override;
     // Placement ("id", "left", "top"), the symbol, then the name from the

@@ -313,7 +313,7 @@ int TSVGText::DefaultPixelsPerInch()
 
 int TSVGText::CharHeight() const
 {
-    return -Narrow(std::llround(double(fontSize) * pixelsPerInch / 72.0));
+    return Narrow(-std::llround(double(fontSize) * pixelsPerInch / 72.0));
 }
 
 void TSVGText::LoadSymbol(pugi::xml_node element)

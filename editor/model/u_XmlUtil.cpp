@@ -76,6 +76,17 @@ void CollectText(pugi::xml_node node, std::string& out)
     }
 }
 
+// Finds an element deeper than MaxXmlDepth without recursion.
+struct DepthCheck : pugi::xml_tree_walker
+{
+    bool tooDeep = false;
+    bool for_each(pugi::xml_node&) override
+    {
+        tooDeep = depth() >= MaxXmlDepth;
+        return !tooDeep;
+    }
+};
+
 } // namespace
 
 void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
@@ -92,6 +103,12 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
     }
     if (!result)
         throw XmlParseError(std::string(result.description()) + " at offset " + std::to_string(result.offset));
+    DepthCheck depth;
+    document.traverse(depth);
+    if (depth.tooDeep) {
+        document.reset();
+        throw XmlParseError("elements are nested more than " + std::to_string(MaxXmlDepth) + " levels deep");
+    }
 }
 
 std::string XmlToString(const pugi::xml_document& document)

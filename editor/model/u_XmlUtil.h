@@ -15,9 +15,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The deepest nesting a file may have. The program's files are a few levels
+// deep; deeper ones are refused, since walking or writing them costs stack
+// and time in proportion to their depth.
+inline constexpr int MaxXmlDepth = 256;
+
 // Parses a whole XML file into the document, replacing its content. A file
 // that declares an 8-bit encoding (windows-1251, ...) is converted to UTF-8
-// first. Text nodes that hold only white space are dropped.
+// first. Text nodes that hold only white space are dropped. Text that is not
+// well-formed or nests more than MaxXmlDepth levels raises XmlParseError.
 void LoadXml(pugi::xml_document& document, const QByteArray& bytes);
 
 // The document or element as UTF-8 text: one tab per indent level; for a
