@@ -25,6 +25,40 @@ void DrawSurface::LineTo(int x, int y)
     DrawLine(from, penPos_);
 }
 
+namespace {
+
+// Qt's painting works in far smaller ranges than int: coordinates are kept
+// within this many pixels of the origin, so that shapes read from a damaged
+// file neither overflow the corner arithmetic nor reach the raster engine.
+constexpr int Reach = 1 << 24;
+
+int Clamped(int value)
+{
+    return std::clamp(value, -Reach, Reach);
+}
+
+QPoint Clamped(QPoint point)
+{
+    return QPoint(Clamped(point.x()), Clamped(point.y()));
+}
+
+QPolygon Clamped(const QPolygon& points)
+{
+    QPolygon clamped(points.size());
+    for (qsizetype i = 0; i < points.size(); ++i)
+        clamped[i] = Clamped(points[i]);
+    return clamped;
+}
+
+QRect Box(int x1, int y1, int x2, int y2)
+{
+    x1 = Clamped(x1);
+    y1 = Clamped(y1);
+    return QRect(x1, y1, Clamped(x2) - x1, Clamped(y2) - y1);
+}
+
+} // namespace
+
 QPainterSurface::QPainterSurface(QPainter& painter) : painter_(painter)
 {
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -45,28 +79,29 @@ void QPainterSurface::Apply(bool fill)
 void QPainterSurface::DrawLine(QPoint from, QPoint to)
 {
     Apply(false);
-    painter_.drawLine(from, to);
+    painter_.drawLine(Clamped(from), Clamped(to));
 }
 
 void QPainterSurface::Polyline(const QPolygon& points)
 {
     Apply(false);
-    painter_.drawPolyline(points);
+    painter_.drawPolyline(Clamped(points));
 }
 
 void QPainterSurface::Polygon(const QPolygon& points)
 {
     Apply(true);
-    painter_.drawPolygon(points);
+    painter_.drawPolygon(Clamped(points));
 }
 
 void QPainterSurface::PolyBezier(const QPolygon& points)
 {
     if (points.size() % 3 != 1)
         return;
-    QPainterPath path(points[0]);
-    for (qsizetype i = 1; i + 2 < points.size(); i += 3)
-        path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    const QPolygon clamped = Clamped(points);
+    QPainterPath path(clamped[0]);
+    for (qsizetype i = 1; i + 2 < clamped.size(); i += 3)
+        path.cubicTo(clamped[i], clamped[i + 1], clamped[i + 2]);
     Apply(false);
     painter_.drawPath(path);
 }
@@ -74,19 +109,19 @@ void QPainterSurface::PolyBezier(const QPolygon& points)
 void QPainterSurface::Ellipse(int x1, int y1, int x2, int y2)
 {
     Apply(true);
-    painter_.drawEllipse(QRect(x1, y1, x2 - x1, y2 - y1));
+    painter_.drawEllipse(Box(x1, y1, x2, y2));
 }
 
 void QPainterSurface::Rectangle(int x1, int y1, int x2, int y2)
 {
     Apply(true);
-    painter_.drawRect(QRect(x1, y1, x2 - x1, y2 - y1));
+    painter_.drawRect(Box(x1, y1, x2, y2));
 }
 
 void QPainterSurface::FillRect(const QRect& rect)
 {
     if (brush.style == BrushStyle::Solid)
-        painter_.fillRect(rect, ToQColor(brush.color));
+        painter_.fillRect(QRect(Clamped(rect.topLeft()), Clamped(rect.bottomRight())), ToQColor(brush.color));
 }
 
 void QPainterSurface::TextOut(int x, int y, const QString& text)
@@ -102,7 +137,7 @@ void QPainterSurface::TextOut(int x, int y, const QString& text)
         painter_.setBackgroundMode(Qt::TransparentMode);
     }
     const QFontMetrics metrics(qfont);
-    painter_.drawText(x, y + metrics.ascent(), text);
+    painter_.drawText(Clamped(x), Clamped(y) + metrics.ascent(), text);
     painter_.setBackgroundMode(Qt::TransparentMode);
 }
 

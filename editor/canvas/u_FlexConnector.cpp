@@ -6,6 +6,8 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -107,8 +109,12 @@ void TFlexConnector::UpdateBounds()
     }
     SetLeft(left);
     SetTop(top);
-    SetWidth(right - left);
-    SetHeight(bottom - top);
+    // Points at both ends of the 32-bit range span more than an int holds.
+    const auto extent = [](int low, int high) {
+        return int(std::min<int64_t>(int64_t(high) - low, std::numeric_limits<int>::max()));
+    };
+    SetWidth(extent(left, right));
+    SetHeight(extent(top, bottom));
 }
 
 void TFlexConnector::SetPoints(const std::vector<TConnectorPoint>& points)

@@ -4,6 +4,8 @@
 #include "u_FlexConnector.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 TFlexDocument::~TFlexDocument()
@@ -207,6 +209,17 @@ bool IsGeometry(const TFlexControl& control, const TFlexProp& prop)
         || &prop == &control.HeightProp();
 }
 
+// A point moved by (dx, dy), in 64 bits so that far-apart positions (a
+// control read at the edge of the 32-bit range) cannot overflow; the result
+// is held within the 32-bit range.
+QPoint Shifted(QPoint point, int64_t dx, int64_t dy)
+{
+    const auto narrow = [](int64_t value) {
+        return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    return QPoint(narrow(point.x() + dx), narrow(point.y() + dy));
+}
+
 } // namespace
 
 void TFlexDocument::NotifyPropChanging(TFlexControl& control, TFlexProp& prop)
@@ -241,12 +254,13 @@ void TFlexDocument::NotifyPropChanged(TFlexControl& control, TFlexProp& prop)
     if (IsGeometry(control, prop) && !dynamic_cast<TFlexConnector*>(&control) && !follow_.empty()) {
         TFollowFrame frame = std::move(follow_.back());
         follow_.pop_back();
-        const QPoint shift = QPoint(control.Left(), control.Top()) - frame.topLeft;
+        const int64_t dx = int64_t(control.Left()) - frame.topLeft.x();
+        const int64_t dy = int64_t(control.Top()) - frame.topLeft.y();
         for (const TFollowedEnd& followed : frame.ends) {
             if (IndexOf(followed.connector) < 0)
                 continue;
             const QPoint to = followed.linkIndex >= 0 ? control.LinkPointPos(followed.linkIndex)
-                                                      : followed.place + shift;
+                                                      : Shifted(followed.place, dx, dy);
             if (to != followed.connector->LinkProp(followed.end).LinkPoint())
                 followed.connector->MoveEnd(followed.end, to);
         }
