@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <variant>
 
 namespace sabrelune {
@@ -272,8 +275,9 @@ TFormPlacement LoadFormPlacement(const QString& iniPath, const QString& section,
   ini.Load(iniPath);
   TFormPlacement p;
   p.maximized = ini.ReadBool(section, QStringLiteral("maximized"), false);
-  int x = ini.ReadInteger(section, QStringLiteral("x"), current.left);
-  int y = ini.ReadInteger(section, QStringLiteral("y"), current.top);
+  // In 64 bits: the file may hold any int, and sums of two would overflow.
+  int64_t x = ini.ReadInteger(section, QStringLiteral("x"), current.left);
+  int64_t y = ini.ReadInteger(section, QStringLiteral("y"), current.top);
   int height = ini.ReadInteger(section, QStringLiteral("height"), current.height);
   int width = ini.ReadInteger(section, QStringLiteral("width"), current.width);
   if (screen.width() < width)
@@ -281,11 +285,14 @@ TFormPlacement LoadFormPlacement(const QString& iniPath, const QString& section,
   if (screen.height() < height)
     height = screen.height();
   if (x + width > screen.width())
-    x = screen.width() - width;
+    x = int64_t(screen.width()) - width;
   if (y + height > screen.height())
-    y = screen.height() - height;
-  p.left = x < 0 ? 0 : x;
-  p.top = y < 0 ? 0 : y;
+    y = int64_t(screen.height()) - height;
+  const auto onScreen = [](int64_t value) {
+    return int(std::clamp<int64_t>(value, 0, std::numeric_limits<int>::max()));
+  };
+  p.left = onScreen(x);
+  p.top = onScreen(y);
   p.width = width;
   p.height = height;
   return p;
