@@ -3,6 +3,7 @@
 #include "KsConvert.h"
 #include "TextFormat.h"
 #include "u_FlexConnector.h"
+#include "u_FlexDiagram.h"
 #include "u_FlexDocument.h"
 #include "u_FlexSchemeControl.h"
 #include "u_LDElement.h"
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 
 #include <utility>
 #include <vector>
@@ -82,6 +84,21 @@ TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log)
         header.period = CheckedPeriod(Attr(root, "period"), log);
     header.device = IntOr(root, "device", -1);
     return header;
+}
+
+void CheckDiagramGrid(int rows, int columns, int32_t cellSize)
+{
+    constexpr int64_t reach = std::numeric_limits<int32_t>::max();
+    const int64_t rails = 2 * int64_t(TFlexBorder::RailWidth);
+    const auto check = [&](const char* name, int count, int64_t extent) {
+        if (count > DiagramFormat::MaxGridCount || extent > reach)
+            throw TDiagramFileError(QStringLiteral("attribute \"%1\": %2 %1 of %3 units do not fit the canvas")
+                                        .arg(QString::fromLatin1(name))
+                                        .arg(count)
+                                        .arg(cellSize));
+    };
+    check("rows", rows, int64_t(rows) * cellSize);
+    check("columns", columns, int64_t(columns) * cellSize + rails);
 }
 
 void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header)

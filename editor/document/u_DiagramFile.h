@@ -50,6 +50,9 @@ inline constexpr int32_t AbsentBuild = 1;
 inline constexpr int32_t BaseSupportedBuild = 10;
 inline constexpr int32_t DisplaySupportedBuild = 15;
 inline constexpr int32_t DefaultCellSize = 100000;
+// The most rows or columns a diagram can have: each row is a link point on
+// both rails, and no real ladder comes near it.
+inline constexpr int32_t MaxGridCount = 10000;
 // The main cycle period of a diagram that gives none or a bad one.
 inline constexpr const char* DefaultPeriod = "0.1";
 // Read results of the whole file.
@@ -73,6 +76,12 @@ struct TDiagramHeader
 // or "device" that is not a decimal integer, and a cell size below 1, throw
 // TDiagramFileError. A bad period reads as the default with a log line.
 TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log);
+
+// The grid a canvas would hold with the header's counts (or the canvas's own
+// where the header has none) and cell size: more than MaxGridCount
+// rows or columns, or a document taller or wider (with its rails) than 32-bit
+// document units reach, throws TDiagramFileError naming the attribute.
+void CheckDiagramGrid(int rows, int columns, int32_t cellSize);
 
 // Sets the root's attributes in the order rows, columns, cellsize, build
 // (always WriterBuild), period, device (only when 0 or more),

@@ -38,6 +38,7 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
         LoadDiagramDocument(document, fileName);
         const pugi::xml_node root = document.document_element();
         const TDiagramHeader header = ReadDiagramHeader(root, log);
+        CheckDiagramGrid(header.rows.value_or(RowCount()), header.columns.value_or(ColumnCount()), header.cellSize);
         // The cell size first, so that rows and columns are sized with it.
         SetCellSize(header.cellSize);
         if (header.rows)
