@@ -230,6 +230,8 @@ QString ConvertChecked(const TSchemeSource& source)
         CheckFragment(*output, code, commands, from, source.codePage);
         rung += QLatin1Char(' ') + code;
         rungs += rung + kCR;
+        if (rungs.size() > TSchemeConverter::kMaxRungsLength)
+            throw TGenerationError(FormatText(LangText("IDS_210"), {output->GetName()}), output);
     }
 
     QString init = QStringLiteral(": INIT ");
@@ -368,6 +370,8 @@ QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& n
             expression += QStringLiteral(" AND");
         if (d != 0)
             expression += QStringLiteral(" OR");
+        if (expression.size() > kMaxExpressionLength)
+            throw TGenerationError(FormatText(LangText("IDS_210"), {driver.GetName()}), &driver);
     }
     return expression;
 }

@@ -61,6 +61,13 @@ public:
     static QString BuildNodeExpression(const TNode& node, const TNodes& nodes, TCommandList& commands,
                                        TDeviceModel& model, CodePage codePage);
 
+    // The longest rung expression and the longest text of all rungs. Every
+    // path to a node repeats the code of the elements along it, so a mesh
+    // of parallel pairs in series doubles the text with each pair; such a
+    // scheme is refused before the text outgrows the memory.
+    static constexpr qsizetype kMaxExpressionLength = 65536;
+    static constexpr qsizetype kMaxRungsLength = 1048576;
+
     // Lines of this many characters or more are cut by SplitLine.
     static constexpr qsizetype kLineWidth = 50;
 

@@ -190,6 +190,7 @@ const Row moduleRows[] = {
     {"IDS_207", {"flag", "", "", ""}},
     {"IDS_208", {"integer variable", "", "", ""}},
     {"IDS_209", {"timer", "", "", ""}},
+    {"IDS_210", {"The program grows too large at element %s: the scheme reaches it along too many paths. Simplify the scheme.", "", "", ""}},
 };
 } // namespace
 

@@ -222,3 +222,68 @@ TEST(ConverterRefusal, CoilStraightFromTheLeftRailIsAlwaysOn)
     scheme.ToRight(coil);
     EXPECT_TRUE(scheme.Convert().contains(": EXEC  1 1 RO!\r\n"));
 }
+
+namespace {
+
+// Pairs of contacts in series stages, each contact of a stage fed by both of
+// the stage before: every stage doubles the paths to the last node. Answers
+// that node's two drivers.
+std::pair<TLDElement*, TLDElement*> Mesh(SchemeBuilder& s, int stages)
+{
+    TLDElement* a = nullptr;
+    TLDElement* b = nullptr;
+    for (int k = 0; k < stages; ++k) {
+        auto* nextA = s.Make("DI", 1, k, 0);
+        auto* nextB = s.Make("DI", 2, k, 1);
+        if (k == 0) {
+            s.FromLeft(nextA);
+            s.FromLeft(nextB);
+        } else {
+            s.Wire(a, nextA);
+            s.Wire(b, nextA);
+            s.Wire(a, nextB);
+        }
+        a = nextA;
+        b = nextB;
+    }
+    return {a, b};
+}
+
+} // namespace
+
+TEST(ConverterRefusal, SchemeWhoseTextWouldDoubleWithEveryStageIsRefused)
+{
+    struct Case {
+        const char* name;
+        int stages;
+        int coils;
+    };
+    // One rung of a deep mesh; many rungs of a shallow one.
+    const Case cases[] = {{"one rung too long", 24, 1}, {"all rungs too long", 10, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SchemeBuilder scheme(c.stages + 2);
+        const auto [a, b] = Mesh(scheme, c.stages);
+        for (int row = 0; row < c.coils; ++row) {
+            auto* coil = scheme.Coil("RO", row + 1, c.stages, row);
+            scheme.Wire(a, coil);
+            scheme.Wire(b, coil);
+            scheme.ToRight(coil);
+        }
+        EXPECT_EQ(scheme.Convert(), QString());
+        ASSERT_EQ(scheme.prompter.Prompts().size(), 1u) << scheme.prompter.Texts().join("|").toStdString();
+        EXPECT_TRUE(scheme.prompter.Prompts().front().text.contains("The program grows too large at element"))
+            << scheme.prompter.Prompts().front().text.toStdString();
+        EXPECT_EQ(RedElements(scheme).size(), 1u);
+    }
+
+    // Below the limits the same mesh converts.
+    SchemeBuilder small(8);
+    const auto [a, b] = Mesh(small, 6);
+    auto* coil = small.Coil("RO", 1, 6, 0);
+    small.Wire(a, coil);
+    small.Wire(b, coil);
+    small.ToRight(coil);
+    EXPECT_TRUE(small.Convert().endsWith(" 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\nINIT\r\nEXEC\r\n"));
+    EXPECT_TRUE(small.prompter.Prompts().empty());
+}
