@@ -1,8 +1,8 @@
 #include "PortConfigDialog.h"
+#include "WaitPumping.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -68,15 +68,6 @@ void AnswerNextDialog(bool accept, const QString& baud)
     });
 }
 
-bool PumpUntil(const std::atomic<bool>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done;
-}
-
 TEST(GuiPortConfigDialog, ShowsTheDialogOnTheMainThreadForAWorker)
 {
     TGuiPortConfigDialog gui;
@@ -89,7 +80,7 @@ TEST(GuiPortConfigDialog, ShowsTheDialogOnTheMainThreadForAWorker)
             result = gui.Edit("ttyUSB0", block, [] { return false; });
             done = true;
         });
-        EXPECT_TRUE(PumpUntil(done));
+        EXPECT_TRUE(WaitPumping([&] { return done.load(); }, 5000, 1));
         worker.join();
         EXPECT_EQ(result, accept);
         EXPECT_EQ(block.BaudRate(), accept ? 2400u : 9600u);

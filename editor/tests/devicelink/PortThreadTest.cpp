@@ -6,9 +6,8 @@
 #include "u_ThreadManager.h"
 #include "u_VCLThread.h"
 #include "u_XModem.h"
+#include "WaitPumping.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,11 +74,7 @@ protected:
     template <class M>
     M* Reply(std::size_t index, int timeoutMs = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (replies.size() <= index && timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (replies.size() <= index)
+        if (!WaitPumping([&] { return replies.size() > index; }, timeoutMs, 1))
             return nullptr;
         return dynamic_cast<M*>(replies[index].get());
     }
@@ -87,10 +82,7 @@ protected:
     // No further reply within the given time.
     void ExpectNoMoreReplies(std::size_t count, int ms = 300)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        PumpEventsFor(ms);
         EXPECT_EQ(replies.size(), count);
     }
 
@@ -352,11 +344,8 @@ TEST_F(PortThreadTest, ShutdownEndsARunningTransferAtItsNextWait)
     Post(std::move(request));
 
     // Wait until the first block is out and the sender waits for its answer.
-    QElapsedTimer timer;
-    timer.start();
-    while (device.Received().find("RECEIVE FILE\r\x01") == std::string::npos && timer.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_NE(device.Received().find("RECEIVE FILE\r\x01"), std::string::npos);
+    ASSERT_TRUE(WaitPumping([&] { return device.Received().find("RECEIVE FILE\r\x01") != std::string::npos; },
+                            15000, 1));
 
     const auto start = Clock::now();
     router.reset();

@@ -12,6 +12,7 @@
 #include "u_PortThread.h"
 #include "u_ThreadManager.h"
 #include "u_VCLThread.h"
+#include "WaitPumping.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,8 +101,7 @@ Run ThroughPortThread(const std::string& data)
         run.outcome = log.empty() ? std::string() : log.back();
         done = true;
     });
-    while (!done && timer.elapsed() < 300000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    WaitPumping([&] { return done; }, 300000, 0);
     run.total = double(timer.nsecsElapsed()) / 1e9;
     device.Stop();
     run.stage = StageSeconds(times);
