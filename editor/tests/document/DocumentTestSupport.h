@@ -1,10 +1,10 @@
 #pragma once
 
+#include "../common/Xmllint.h"
 #include "u_Log.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -16,10 +16,6 @@ public:
     std::vector<std::string> lines;
     void Write(const std::string& text) override { lines.push_back(text); }
 };
-
-// Runs xmllint with the arguments; its error text when it fails or cannot be
-// started, empty when it passes.
-QString Xmllint(const QStringList& arguments);
 
 // The whole file; empty when it cannot be read.
 QByteArray ReadAll(const QString& path);
