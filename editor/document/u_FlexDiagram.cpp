@@ -3,6 +3,7 @@
 #include "u_LDConnector.h"
 #include "u_LDElement.h"
 #include "u_LDLibrary.h"
+#include "u_XmlUtil.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -506,13 +507,7 @@ TFlexControlState TFlexDiagram::CaptureControl(const TFlexControl& control) cons
         pugi::xml_document form;
         pugi::xml_node node = form.append_child("element");
         const_cast<TLDElement*>(element)->SaveToScheme(node);
-        struct Writer : pugi::xml_writer
-        {
-            std::string text;
-            void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-        } writer;
-        form.save(writer, "\t", pugi::format_raw);
-        state.form = QString::fromStdString(writer.text);
+        state.form = QString::fromStdString(XmlToRawString(form));
     }
     return state;
 }

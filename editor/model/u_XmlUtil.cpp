@@ -125,6 +125,13 @@ std::string XmlToString(pugi::xml_node node)
     return out.str();
 }
 
+std::string XmlToRawString(pugi::xml_node node)
+{
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
 bool IsValidXmlName(const QString& name)
 {
     const std::u32string chars = name.toStdU32String();

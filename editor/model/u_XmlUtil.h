@@ -30,6 +30,9 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes);
 // document with the XML declaration, for an element without.
 std::string XmlToString(const pugi::xml_document& document);
 std::string XmlToString(pugi::xml_node node);
+// The node (a whole document too) as UTF-8 text on one line: no indentation,
+// no line breaks, no XML declaration.
+std::string XmlToRawString(pugi::xml_node node);
 
 // True when the text is a valid XML element or attribute name (no colon).
 bool IsValidXmlName(const QString& name);

@@ -152,9 +152,7 @@ TEST(DamagedDeviceModel, HostileIndexAndValueTextsLoadWholeOrNotAtAll)
             for (const std::string& text : {asValue, asIndex}) {
                 pugi::xml_document document;
                 document.load_string(text.c_str());
-                std::ostringstream out;
-                document.save(out);
-                CheckModel({text, QByteArray::fromStdString(out.str())});
+                CheckModel({text, damage::detail::Bytes(document)});
             }
         }
 }

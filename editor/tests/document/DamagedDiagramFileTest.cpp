@@ -121,10 +121,8 @@ TEST_F(DamagedDiagram, HostileNumbersInTheHeaderAndPlacementsAreReadOrRefused)
             pugi::xml_node node = document.select_node(place.xpath).node();
             ASSERT_TRUE(node) << place.xpath;
             node.attribute(place.attribute).set_value(value.c_str());
-            std::ostringstream out;
-            document.save(out);
             Check({std::string(place.xpath) + "@" + place.attribute + " = '" + value + "'",
-                   QByteArray::fromStdString(out.str())});
+                   damage::detail::Bytes(document)});
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "device_conf.h"
+#include "u_XmlUtil.h"
 
 #include "DocumentTestSupport.h"
 
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -17,13 +17,6 @@ const QString Schema = QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.rn
 void Parse(pugi::xml_document& document, const char* text)
 {
     ASSERT_TRUE(document.load_string(text)) << text;
-}
-
-std::string Raw(pugi::xml_node node)
-{
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
 }
 
 QStringList PinNames(const IDevicePins& pins)
@@ -119,7 +112,7 @@ TEST(DeviceConf, MissingChildrenAreCreatedInTheOrderFirstAskedFor)
     EXPECT_EQ(device.Get_Outputs().Get_Relay_outputs().Add().Node().parent().parent(),
               device.Get_Outputs().Node());
 
-    EXPECT_EQ(Raw(document.document_element()),
+    EXPECT_EQ(XmlToRawString(document.document_element()),
               "<devices><device id=\"5\"><name>Bare</name>"
               "<inputs><analog_inputs/><digital_inputs/></inputs>"
               "<outputs><relay_outputs><pin/></relay_outputs><digital_outputs/></outputs>"
@@ -156,7 +149,7 @@ TEST(DeviceConf, EditingAPinKeepsAccessAndSurvivesSaveAndReload)
     EXPECT_EQ(again.Get_Pin(0).Get_Number(), -1);
     EXPECT_EQ(again.Get_Pin(1).Get_Number(), 7);
     EXPECT_EQ(again.Get_Pin(1).Get_Access(), "read only");
-    EXPECT_EQ(Raw(again.Get_Pin(1).Node()), R"(<pin number="7" name="AI" code="AI" access="read only"/>)");
+    EXPECT_EQ(XmlToRawString(again.Get_Pin(1).Node()), R"(<pin number="7" name="AI" code="AI" access="read only"/>)");
     EXPECT_EQ(again.Get_Pin(2).Get_Name(), QString::fromUtf8("Вхід"));
     EXPECT_EQ(again.Get_Pin(2).Get_Access(), QString());
 }
@@ -193,7 +186,7 @@ TEST(DeviceConf, AddInsertDeleteAndClearTouchOnlyItems)
     EXPECT_EQ(numbers(), (std::vector<int>{10, 20, 2, 30, 40}));
     pins.Clear();
     EXPECT_EQ(pins.Count(), 0);
-    EXPECT_EQ(Raw(pins.Node()), "<markers><note>kept</note></markers>");
+    EXPECT_EQ(XmlToRawString(pins.Node()), "<markers><note>kept</note></markers>");
 }
 
 TEST(DeviceConf, DevicesWithoutAValidIdMatchNoDiagramAndAreLogged)
@@ -206,10 +199,10 @@ TEST(DeviceConf, DevicesWithoutAValidIdMatchNoDiagramAndAreLogged)
         <device id="2"/>
     </devices>)");
     RecordingLog log;
-    const std::string before = Raw(document);
+    const std::string before = XmlToRawString(document);
     const IDevices devices = DevicesOfDocument(document, &log);
 
-    EXPECT_EQ(Raw(document), before) << "logging must not create elements";
+    EXPECT_EQ(XmlToRawString(document), before) << "logging must not create elements";
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_NE(log.lines[0].find("No id"), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[1].find("abc"), std::string::npos) << log.lines[1];
@@ -227,7 +220,7 @@ TEST(DeviceConf, DevicesWithoutAValidIdMatchNoDiagramAndAreLogged)
     added.Set_Id(devices.NewDeviceId());
     added.Set_Name("New");
     EXPECT_EQ(devices.NewDeviceId(), 3);
-    EXPECT_EQ(Raw(added.Node()), R"(<device id="1"><name>New</name></device>)");
+    EXPECT_EQ(XmlToRawString(added.Node()), R"(<device id="1"><name>New</name></device>)");
 }
 
 TEST(DeviceConf, DocumentRootAndNullViews)

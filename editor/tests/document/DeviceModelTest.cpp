@@ -1,4 +1,5 @@
 #include "u_DeviceModel.h"
+#include "u_XmlUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +8,14 @@
 #include <bit>
 #include <clocale>
 #include <functional>
-#include <sstream>
 #include <string>
 
 namespace {
-std::string Raw(pugi::xml_node node)
-{
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
-}
-
 std::string Saved(const TDeviceModel& model)
 {
     pugi::xml_document document;
     model.SaveVariables(document.append_child("model"));
-    return Raw(document.document_element());
+    return XmlToRawString(document.document_element());
 }
 
 // Loads "<model><variables>items</variables></model>" into the model.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "u_LDElement.h"
+#include "u_XmlUtil.h"
 
 #include <QFile>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 // A kind made as the element library makes its prototypes: default
@@ -32,9 +32,7 @@ inline std::string SavedScheme(TLDElement& element)
 {
     pugi::xml_document doc;
     element.SaveToScheme(doc.append_child("element"));
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-    return out.str();
+    return XmlToRawString(doc);
 }
 
 // A fresh kind read from an "element" child with the given options.

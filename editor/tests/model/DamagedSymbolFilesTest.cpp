@@ -106,10 +106,8 @@ TEST_F(DamagedSymbols, HostileNumbersInSizesPinsAndDrawingAreReadOrRefused)
             for (pugi::xml_node node : elements)
                 if (damage::detail::Path(node) == path)
                     node.attribute(attribute.c_str()).set_value(value.c_str());
-            std::ostringstream out;
-            document.save(out);
             Check(QStringLiteral("AnalogComparator.svg"),
-                  {path + "@" + attribute + " = '" + value + "'", QByteArray::fromStdString(out.str())});
+                  {path + "@" + attribute + " = '" + value + "'", damage::detail::Bytes(document)});
         }
 }
 
