@@ -1,10 +1,8 @@
 #pragma once
 
+#include "../common/TestFiles.h"
 #include "../common/Xmllint.h"
 #include "u_Log.h"
-
-#include <QByteArray>
-#include <QString>
 
 #include <string>
 #include <vector>
@@ -16,8 +14,3 @@ public:
     std::vector<std::string> lines;
     void Write(const std::string& text) override { lines.push_back(text); }
 };
-
-// The whole file; empty when it cannot be read.
-QByteArray ReadAll(const QString& path);
-// Replaces the file with the bytes; a test failure when it cannot be written.
-void WriteAll(const QString& path, const QByteArray& bytes);

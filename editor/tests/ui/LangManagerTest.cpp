@@ -1,3 +1,4 @@
+#include "../common/TestFiles.h"
 #include "ProgramDirectory.h"
 #include "u_LangManager.h"
 
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // The placeholders and line-break escapes of a stored text, in order.
 QStringList Markers(const QString& text)
@@ -142,7 +136,7 @@ TEST(LangManager, LanguageCountComesFromTheSettingsFileClamped)
     for (const Case& c : cases) {
         QTemporaryDir dir;
         if (c.ini)
-            WriteFile(ProgramFile(dir.path(), ".ini"), c.ini);
+            WriteAll(ProgramFile(dir.path(), ".ini"), c.ini);
         TlangManager module(dir.path());
         EXPECT_EQ(module.langDispatcher->LanguageNames(), c.names) << (c.ini ? c.ini : "no file");
         EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 1);
@@ -152,7 +146,7 @@ TEST(LangManager, LanguageCountComesFromTheSettingsFileClamped)
 TEST(LangManager, LanguageBeyondTheCountIsRefused)
 {
     QTemporaryDir dir;
-    WriteFile(ProgramFile(dir.path(), ".ini"), "[Languages]\nCount=2\n");
+    WriteAll(ProgramFile(dir.path(), ".ini"), "[Languages]\nCount=2\n");
     TlangManager module(dir.path());
     int changes = 0;
     QObject::connect(module.langDispatcher, &LanguageDispatcher::languageChanged, [&] { ++changes; });
