@@ -1,12 +1,20 @@
 #include "u_LDKinds.h"
 
 #include "TextFormat.h"
+#include "u_LDKindBase.h"
+#include "u_LDAnalogContact.h"
+#include "u_LDConstant.h"
 #include "u_LDContact.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
 #include "u_DeviceModel.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
+
+QString KindText(const char* key)
+{
+    return LangText(key);
+}
 
 QString PoolName(TResourcePool pool)
 {
@@ -74,4 +82,8 @@ void RegisterElementKinds()
     Register<TLDMakeContact>();
     Register<TLDBreakContact>();
     Register<TLDRelayCoil>();
+    // Analog contact, constant, delay timers, transitions, counters and
+    // comparators.
+    Register<TLDAnalogContact>();
+    Register<TLDConstant>();
 }

@@ -2,6 +2,7 @@
 #include "TestKinds.h"
 
 #include "u_FlexHistory.h"
+#include "u_LDAnalogContact.h"
 #include "u_SchemeChecker.h"
 
 #include <functional>
@@ -146,6 +147,19 @@ const Refusal kRefusals[] = {
          return {};
      },
      "No free timer is left for the main cycle."},
+    // Element kinds of their own.
+    {"analog contact with no number",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* contact = s.Place<TLDAnalogContact>(0, 0, SchemeBuilder::AnalogContact);
+         contact->SetContactType("AI");
+         contact->SetName("Level");
+         auto* coil = s.Coil("RO", 1, 1, 0);
+         s.FromLeft(contact);
+         s.Wire(contact, coil);
+         s.ToRight(coil);
+         return {contact};
+     },
+     "These elements have no pin chosen: Level."},
 };
 
 std::vector<TLDElement*> RedElements(SchemeBuilder& s)

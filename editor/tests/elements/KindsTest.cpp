@@ -64,7 +64,7 @@ TEST(Kinds, TakenIndexIsMarkedInUse)
 TEST(Kinds, FactoryMakesTheRegisteredKindsByExactClassName)
 {
     RegisterElementKinds();
-    for (const char* name : {"TLDMakeContact", "TLDBreakContact", "TLDRelayCoil"}) {
+    for (const char* name : {"TLDMakeContact", "TLDBreakContact", "TLDRelayCoil", "TLDAnalogContact", "TLDConstant"}) {
         SCOPED_TRACE(name);
         const std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(name));
         ASSERT_NE(element, nullptr);
