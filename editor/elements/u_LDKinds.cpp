@@ -3,8 +3,13 @@
 #include "TextFormat.h"
 #include "u_LDKindBase.h"
 #include "u_LDAnalogContact.h"
+#include "u_LDComparator.h"
 #include "u_LDConstant.h"
 #include "u_LDContact.h"
+#include "u_LDPulseCounter.h"
+#include "u_LDTimeCounter.h"
+#include "u_LDTimeDelay.h"
+#include "u_LDTransition.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
 #include "u_DeviceModel.h"
@@ -86,4 +91,12 @@ void RegisterElementKinds()
     // comparators.
     Register<TLDAnalogContact>();
     Register<TLDConstant>();
+    Register<TLDTimeOnDelay>();
+    Register<TLDTimeOffDelay>();
+    Register<TLDPositiveTransition>();
+    Register<TLDNegativeTransition>();
+    Register<TLDPulseCounter>();
+    Register<TLDAnalogComparator>();
+    Register<TLDDigitalComparator>();
+    Register<TLDTimeCounter>();
 }

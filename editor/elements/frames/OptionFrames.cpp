@@ -1,6 +1,7 @@
 #include "OptionFrames.h"
 
 #include "u_LDContact.h"
+#include "u_LDElement.h"
 #include "u_LDLibrary.h"
 #include "u_frameContact.h"
 
@@ -23,4 +24,7 @@ void RegisterOptionFrames()
     Register<TframeContact, TLDContact>(QStringLiteral("TLDMakeContact"));
     Register<TframeContact, TLDContact>(QStringLiteral("TLDBreakContact"));
     Register<TframeAnalogContact, TLDContact>(QStringLiteral("TLDAnalogContact"));
+    // Kinds with nothing to set but their name.
+    for (const char* className : {"TLDPositiveTransition", "TLDNegativeTransition", "TLDPulseCounter"})
+        Register<TframeNameEditor, TLDElement>(QString::fromLatin1(className));
 }

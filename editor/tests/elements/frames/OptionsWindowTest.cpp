@@ -1,6 +1,7 @@
 #include "FramesTestSupport.h"
 
 #include "u_frameContact.h"
+#include "u_LDLibrary.h"
 #include "u_frameOptions.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+
+#include <typeinfo>
 
 #include <functional>
 #include <string>
@@ -279,6 +282,37 @@ TEST_F(OptionsWindow, AModalDialogOfTheFrameKeepsTheWindowOpenUntilItCloses)
             window->FormDeactivate();
         DeleteClosedWindows();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionsWindow, EachKindMakesItsOwnFrameThroughTheTable)
+{
+    struct Case
+    {
+        const char* className;
+        const std::type_info* frameType;
+    };
+    const Case cases[] = {
+        {"TLDMakeContact", &typeid(TframeContact)},          {"TLDBreakContact", &typeid(TframeContact)},
+        {"TLDAnalogContact", &typeid(TframeAnalogContact)},  {"TLDPositiveTransition", &typeid(TframeNameEditor)},
+        {"TLDNegativeTransition", &typeid(TframeNameEditor)}, {"TLDPulseCounter", &typeid(TframeNameEditor)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(c.className));
+        ASSERT_NE(element, nullptr) << c.className;
+        std::unique_ptr<TframeOptions> frame(element->CreateOptionsFrame(Device()));
+        ASSERT_NE(frame, nullptr) << c.className;
+        EXPECT_EQ(typeid(*frame), *c.frameType) << c.className;
+    }
+    UnregisterOptionsFrame(QStringLiteral("TLDPulseCounter"));
+    EXPECT_EQ(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))->CreateOptionsFrame(Device()), nullptr);
+    auto* counter = static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))));
+    EXPECT_EQ(TfrmOptions::ShowFor(*counter, diagram, page), nullptr) << "no frame, no window";
+    EXPECT_EQ(TfrmOptions::OpenOn(page), nullptr);
+    RegisterOptionFrames();
 }
 
 } // namespace
