@@ -147,3 +147,55 @@ QStringList TPropList::Names() const
         names << prop->Name();
     return names;
 }
+
+TStringListProp::TStringListProp(TPropList& owner, QString name) : TFlexProp(owner, std::move(name)) {}
+
+QString TStringListProp::GetText() const
+{
+    QString text = QString::number(value_.size());
+    for (const QString& line : value_) {
+        text += u'\n';
+        for (QChar c : line) {
+            if (c == u'\\')
+                text += QLatin1String("\\\\");
+            else if (c == u'\n')
+                text += QLatin1String("\\n");
+            else if (c == u'\r')
+                text += QLatin1String("\\r");
+            else
+                text += c;
+        }
+    }
+    return text;
+}
+
+void TStringListProp::SetText(const QString& text)
+{
+    const QStringList parts = text.split(u'\n');
+    const auto bad = [&text] { return ConversionError("'" + text.toStdString() + "' is not a valid list of lines"); };
+    if (StrToUInt32(parts.front()) != uint32_t(parts.size() - 1))
+        throw bad();
+    QStringList lines;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QString line;
+        const QString& part = parts[i];
+        for (qsizetype k = 0; k < part.size(); ++k) {
+            if (part[k] != u'\\') {
+                line += part[k];
+                continue;
+            }
+            if (++k == part.size())
+                throw bad();
+            if (part[k] == u'\\')
+                line += u'\\';
+            else if (part[k] == u'n')
+                line += u'\n';
+            else if (part[k] == u'r')
+                line += u'\r';
+            else
+                throw bad();
+        }
+        lines.append(line);
+    }
+    SetValue(lines);
+}

@@ -104,6 +104,24 @@ private:
     double value_;
 };
 
+// A list of text lines. Text form: the number of lines, then each line after
+// a line feed; a backslash, line feed or carriage return inside a line is
+// written as a backslash followed by a backslash, "n" or "r". An empty list
+// ("0") and a list of one empty line ("1" and a line feed) stay apart.
+class TStringListProp final : public TFlexProp
+{
+public:
+    TStringListProp(TPropList& owner, QString name);
+    const QStringList& Value() const { return value_; }
+    void SetValue(const QStringList& value) { Assign(value_, value); }
+    int Count() const { return int(value_.size()); }
+    QString GetText() const override;
+    void SetText(const QString& text) override;
+
+private:
+    QStringList value_;
+};
+
 struct TBrushValue
 {
     TColor color = clWhite;

@@ -1,12 +1,18 @@
 #include "u_LDKinds.h"
 
 #include "TextFormat.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
 #include "u_LDContact.h"
+#include "u_LDDisplay.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
 #include "u_DeviceModel.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
+
+#include <algorithm>
 
 QString PoolName(TResourcePool pool)
 {
@@ -59,6 +65,25 @@ void CheckPinType(const QString& pinType, const TLDElement& element)
         throw TGenerationError(FormatText(LangText("IDS_201"), {pinType, element.GetName()}), &element);
 }
 
+void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
+{
+    for (QChar c : text) {
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char('"') || category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            throw TGenerationError(FormatText(LangText("IDS_230"), {what, element.GetName()}), &element);
+    }
+}
+
+void CheckPhoneNumber(const QString& phone, const TLDElement& element)
+{
+    const bool sound = !phone.isEmpty() && std::all_of(phone.begin(), phone.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
+    });
+    if (!sound)
+        throw TGenerationError(FormatText(LangText("IDS_231"), {phone, element.GetName()}), &element);
+}
+
 namespace {
 
 template <class T>
@@ -74,4 +99,9 @@ void RegisterElementKinds()
     Register<TLDMakeContact>();
     Register<TLDBreakContact>();
     Register<TLDRelayCoil>();
+
+    Register<TLDCellSMS>();
+    Register<TLDDisplay>();
+    Register<TLDCellVoice>();
+    Register<TLDTimeComparator>();
 }
