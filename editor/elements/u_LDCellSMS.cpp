@@ -4,42 +4,12 @@
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDKinds.h"
-#include "u_LangManager.h"
-
-namespace {
-const char* const kCaptionKey = "IDS_31";
-}
 
 void TLDCellSMS::CreateProperties()
 {
-    TLDOutput::CreateProperties();
+    TLDKind::CreateProperties();
     phone_ = &Props().Create<TStrProp>(QStringLiteral("Phone"));
     text_ = &Props().Create<TStrProp>(QStringLiteral("Text"));
-}
-
-void TLDCellSMS::ControlCreate()
-{
-    TLDOutput::ControlCreate();
-    UpdateCaption();
-    UpdateHint();
-}
-
-void TLDCellSMS::CopyControlFrom(const TFlexControl& source)
-{
-    TLDOutput::CopyControlFrom(source);
-    UpdateCaption();
-    UpdateHint();
-    SetName(QStringLiteral("SMS"));
-}
-
-void TLDCellSMS::UpdateHint()
-{
-    HintProp().SetValue(LangText(kCaptionKey));
-}
-
-void TLDCellSMS::UpdateCaption()
-{
-    NameProp().SetValue(LangText(kCaptionKey));
 }
 
 QString TLDCellSMS::OneLine(const QString& text)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "u_LDElement.h"
+#include "u_LDKindBase.h"
 
 // Sends a text message to one phone number through the controller's
 // cellular modem when its rung is true; only devices with the feature "SMS"
 // take it. Options "phone" and "sms"; the Number of TLDOutput is not used.
-class TLDCellSMS : public TLDOutput
+class TLDCellSMS : public TLDKind<TLDOutput>
 {
 public:
     QString ClassName() const override { return QStringLiteral("TLDCellSMS"); }
@@ -18,7 +18,6 @@ public:
     void SetText(const QString& text) { text_->SetValue(OneLine(text)); }
     static QString OneLine(const QString& text);
 
-    bool NeedsUniqueName() const override { return true; }
     bool IsSupportedBy(const IDevice& device) const override;
 
     // A send word that retries itself on a 3.0 s timer while SMS fails, and
@@ -33,19 +32,16 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
-    void UpdateHint() override;
-    void UpdateCaption() override;
 
 protected:
     friend class TFlexControl;
     TLDCellSMS() = default;
     TLDCellSMS(const TLDCellSMS& prototype) = default;
 
+    const char* CaptionKey() const override { return "IDS_31"; }
+    // A copy starts with empty phone and text.
+    QString NameStem() const override { return QStringLiteral("SMS"); }
     void CreateProperties() override;
-    void ControlCreate() override;
-    // The output base's copy, then the name stem "SMS"; phone and text stay
-    // empty.
-    void CopyControlFrom(const TFlexControl& source) override;
 
 private:
     TStrProp* phone_ = nullptr;

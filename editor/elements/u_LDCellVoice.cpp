@@ -5,7 +5,6 @@
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDKinds.h"
-#include "u_LangManager.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,7 +12,6 @@
 
 namespace {
 
-const char* const kCaptionKey = "IDS_32";
 const QLatin1String kPhonePrefix("phone");
 
 // The index of an option named "phone<i>" with i written as QString::number
@@ -37,36 +35,16 @@ QString Word(int number)
 
 void TLDCellVoice::CreateProperties()
 {
-    TLDOutput::CreateProperties();
+    TLDKind::CreateProperties();
     phones_ = &Props().Create<TStringListProp>(QStringLiteral("Phones"));
     file_ = &Props().Create<TStrProp>(QStringLiteral("File"));
 }
 
-void TLDCellVoice::ControlCreate()
-{
-    TLDOutput::ControlCreate();
-    UpdateCaption();
-    UpdateHint();
-}
-
 void TLDCellVoice::CopyControlFrom(const TFlexControl& source)
 {
-    TLDOutput::CopyControlFrom(source);
+    TLDKind::CopyControlFrom(source);
     if (const auto* voice = dynamic_cast<const TLDCellVoice*>(&source))
         phones_->SetValue(voice->GetPhones().Value());
-    UpdateCaption();
-    UpdateHint();
-    SetName(QStringLiteral("Voice"));
-}
-
-void TLDCellVoice::UpdateHint()
-{
-    HintProp().SetValue(LangText(kCaptionKey));
-}
-
-void TLDCellVoice::UpdateCaption()
-{
-    NameProp().SetValue(LangText(kCaptionKey));
 }
 
 bool TLDCellVoice::IsSupportedBy(const IDevice& device) const

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "u_LDElement.h"
+#include "u_LDKindBase.h"
 
 // Calls a list of phone numbers through the controller's cellular modem and
 // plays a voice file when its rung becomes true; only devices with the
 // feature "Voice" take it. Options "file", "phonecount" and "phone1" to
 // "phone<n>"; the Number of TLDOutput is not used.
-class TLDCellVoice : public TLDOutput
+class TLDCellVoice : public TLDKind<TLDOutput>
 {
 public:
     QString ClassName() const override { return QStringLiteral("TLDCellVoice"); }
@@ -16,7 +16,6 @@ public:
     QString GetFile() const { return file_->Value(); }
     void SetFile(const QString& file) { file_->SetValue(file); }
 
-    bool NeedsUniqueName() const override { return true; }
     bool IsSupportedBy(const IDevice& device) const override;
 
     // In this order: an end word, a play word, one dial word per number from
@@ -38,18 +37,16 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
-    void UpdateHint() override;
-    void UpdateCaption() override;
 
 protected:
     friend class TFlexControl;
     TLDCellVoice() = default;
     TLDCellVoice(const TLDCellVoice& prototype) = default;
 
+    const char* CaptionKey() const override { return "IDS_32"; }
+    QString NameStem() const override { return QStringLiteral("Voice"); }
     void CreateProperties() override;
-    void ControlCreate() override;
-    // The output base's copy, the prototype's numbers, then the name stem
-    // "Voice"; the file name stays empty.
+    // A copy takes the prototype's numbers; its file name stays empty.
     void CopyControlFrom(const TFlexControl& source) override;
 
 private:

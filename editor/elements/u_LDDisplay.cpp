@@ -6,12 +6,9 @@
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDKinds.h"
-#include "u_LangManager.h"
 #include "u_XmlUtil.h"
 
 namespace {
-
-const char* const kCaptionKey = "IDS_42";
 
 // The text of the last child of "options" whose lower-cased tag is `name`,
 // as the option list picks it, but with only the control characters at
@@ -42,36 +39,11 @@ void TLDDisplay::FillDisplayColors(QStringList& colors)
 
 void TLDDisplay::CreateProperties()
 {
-    TLDOutput::CreateProperties();
+    TLDKind::CreateProperties();
     xPos_ = &Props().Create<TIntProp>(QStringLiteral("XPos"), 0);
     yPos_ = &Props().Create<TIntProp>(QStringLiteral("YPos"), 0);
     text_ = &Props().Create<TStrProp>(QStringLiteral("Text"));
     textColor_ = &Props().Create<TStrProp>(QStringLiteral("TextColor"), QStringLiteral("BLACK"));
-}
-
-void TLDDisplay::ControlCreate()
-{
-    TLDOutput::ControlCreate();
-    UpdateCaption();
-    UpdateHint();
-}
-
-void TLDDisplay::CopyControlFrom(const TFlexControl& source)
-{
-    TLDOutput::CopyControlFrom(source);
-    UpdateCaption();
-    UpdateHint();
-    SetName(QStringLiteral("Print"));
-}
-
-void TLDDisplay::UpdateHint()
-{
-    HintProp().SetValue(LangText(kCaptionKey));
-}
-
-void TLDDisplay::UpdateCaption()
-{
-    NameProp().SetValue(LangText(kCaptionKey));
 }
 
 bool TLDDisplay::IsSupportedBy(const IDevice& device) const
@@ -85,7 +57,7 @@ QString TLDDisplay::GenerateCode(TCommandList& commands, TDeviceModel& model)
     QStringList colors;
     FillDisplayColors(colors);
     if (!colors.contains(GetTextColor()))
-        throw TGenerationError(FormatText(LangText("IDS_232"), {GetTextColor(), GetName()}), this);
+        throw TGenerationError(FormatText(KindText("IDS_232"), {GetTextColor(), GetName()}), this);
 
     const QString print = QStringLiteral("WORD") + QString::number(model.NextNumber());
     const QString store = QStringLiteral("WORD") + QString::number(model.NextNumber());

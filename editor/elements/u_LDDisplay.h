@@ -1,6 +1,6 @@
 #pragma once
 
-#include "u_LDElement.h"
+#include "u_LDKindBase.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@
 // true and blanks the same place while it is false; only devices with the
 // feature "LCD Display" take it. Options "x", "y", "text" and "color"; the
 // Number of TLDOutput is not used.
-class TLDDisplay : public TLDOutput
+class TLDDisplay : public TLDKind<TLDOutput>
 {
 public:
     QString ClassName() const override { return QStringLiteral("TLDDisplay"); }
@@ -27,7 +27,6 @@ public:
     // GREEN, BLUE, DEEPBLUE, VIOLET.
     static void FillDisplayColors(QStringList& colors);
 
-    bool NeedsUniqueName() const override { return true; }
     bool IsSupportedBy(const IDevice& device) const override;
 
     // A print word that shows the text (or as many blanks) and re-arms itself
@@ -45,19 +44,16 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
-    void UpdateHint() override;
-    void UpdateCaption() override;
 
 protected:
     friend class TFlexControl;
     TLDDisplay() = default;
     TLDDisplay(const TLDDisplay& prototype) = default;
 
+    const char* CaptionKey() const override { return "IDS_42"; }
+    // A copy starts with the options at their defaults.
+    QString NameStem() const override { return QStringLiteral("Print"); }
     void CreateProperties() override;
-    void ControlCreate() override;
-    // The output base's copy, then the name stem "Print"; the options keep
-    // their defaults.
-    void CopyControlFrom(const TFlexControl& source) override;
 
 private:
     TIntProp* xPos_ = nullptr;

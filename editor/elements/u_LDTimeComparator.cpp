@@ -6,7 +6,7 @@
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDKinds.h"
-#include "u_LangManager.h"
+#include "u_LDComparator.h"
 
 #include <QDate>
 #include <QTime>
@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kCaptionKey = "IDS_40";
 constexpr qint64 kMsecsPerDay = 86400000;
 
 // Field order of the properties, the options and the variables.
@@ -88,7 +87,7 @@ int TLDTimeComparator::DaysInMonth(int year, int month)
 
 void TLDTimeComparator::CreateProperties()
 {
-    TLDInput::CreateProperties();
+    TLDKind::CreateProperties();
     const QDateTime now = Now();
     const QDate date = now.date();
     const QTime time = now.time();
@@ -106,30 +105,15 @@ void TLDTimeComparator::CreateProperties()
 
 void TLDTimeComparator::ControlCreate()
 {
-    TLDInput::ControlCreate();
+    TLDKind::ControlCreate();
     SetCompareType(QStringLiteral("="));
-    UpdateCaption();
-    UpdateHint();
 }
 
 void TLDTimeComparator::CopyControlFrom(const TFlexControl& source)
 {
-    TLDInput::CopyControlFrom(source);
+    TLDKind::CopyControlFrom(source);
     if (const auto* prototype = dynamic_cast<const TLDTimeComparator*>(&source))
         SetCompareType(prototype->GetCompareType());
-    UpdateCaption();
-    UpdateHint();
-    SetName(QStringLiteral("CMP"));
-}
-
-void TLDTimeComparator::UpdateHint()
-{
-    HintProp().SetValue(LangText(kCaptionKey));
-}
-
-void TLDTimeComparator::UpdateCaption()
-{
-    NameProp().SetValue(LangText(kCaptionKey));
 }
 
 bool TLDTimeComparator::IsWeekDaySet(int day) const
@@ -174,7 +158,7 @@ QString TLDTimeComparator::ProgramInterval() const
     };
     const std::optional<double> value = ParseDecimal(text);
     if (!digits(whole) || (point >= 0 && !digits(fraction)) || !value || *value <= 0.0)
-        throw TGenerationError(FormatText(LangText("IDS_233"), {text, GetName()}), this);
+        throw TGenerationError(FormatText(KindText("IDS_233"), {text, GetName()}), this);
     return point < 0 ? text + QStringLiteral(".0") : text;
 }
 
@@ -182,7 +166,7 @@ void TLDTimeComparator::CheckDate() const
 {
     const int month = fields_[Month]->Value();
     if (uses_[Month]->Value() && (month < 1 || month > 12))
-        throw TGenerationError(FormatText(LangText("IDS_234"), {(long long)month, GetName()}), this);
+        throw TGenerationError(FormatText(KindText("IDS_234"), {(long long)month, GetName()}), this);
     if (!uses_[Day]->Value())
         return;
     // Without the month any day of some month; without the year February
@@ -192,7 +176,7 @@ void TLDTimeComparator::CheckDate() const
         last = DaysInMonth(uses_[Year]->Value() ? fields_[Year]->Value() : 2000, month);
     const int day = fields_[Day]->Value();
     if (day < 1 || day > last)
-        throw TGenerationError(FormatText(LangText("IDS_235"), {(long long)day, GetName()}), this);
+        throw TGenerationError(FormatText(KindText("IDS_235"), {(long long)day, GetName()}), this);
 }
 
 QString TLDTimeComparator::TimePart(const std::array<QString, 6>& vars, const QString& ct) const
@@ -298,16 +282,14 @@ QString TLDTimeComparator::Condition(const std::array<QString, 6>& vars) const
 
 QString TLDTimeComparator::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
-    static const QStringList conditions = {QStringLiteral("<"),  QStringLiteral("="),  QStringLiteral(">"),
-                                           QStringLiteral("<="), QStringLiteral("<>"), QStringLiteral(">=")};
     const QString ct = GetCompareType();
-    if (!conditions.contains(ct))
-        throw TGenerationError(FormatText(LangText("IDS_236"), {ct, GetName()}), this);
+    if (!TLDAnalogComparator::AllCompareTypes().contains(ct))
+        throw TGenerationError(FormatText(KindText("IDS_221"), {GetName(), ct}), this);
     const int mode = GetMode();
     const bool timeOfDay = uses_[Hour]->Value() || uses_[Minute]->Value();
     const bool comparesFields = mode == 2 || mode == 3 || mode == 5 || mode == 6 || (mode == 4 && timeOfDay);
     if (comparesFields && IsOrdered(ct))
-        throw TGenerationError(FormatText(LangText("IDS_237"), {GetName(), ct}), this);
+        throw TGenerationError(FormatText(KindText("IDS_237"), {GetName(), ct}), this);
     const QString interval = ProgramInterval();
     CheckDate();
 
@@ -334,7 +316,7 @@ QString TLDTimeComparator::GenerateCode(TCommandList& commands, TDeviceModel& mo
 
 void TLDTimeComparator::LoadFromScheme(pugi::xml_node element)
 {
-    TLDInput::LoadFromScheme(element);
+    TLDKind::LoadFromScheme(element);
     const QString compare = Options().GetValue(QStringLiteral("compare"));
     SetCompareType(compare.isEmpty() ? QStringLiteral("<") : compare);
 
@@ -377,5 +359,5 @@ void TLDTimeComparator::SaveToScheme(pugi::xml_node element)
     }
     Options().Add(QStringLiteral("days"), QString::number(days_->Value()));
     Options().Add(QStringLiteral("interval"), interval_->Value());
-    TLDInput::SaveToScheme(element);
+    TLDKind::SaveToScheme(element);
 }

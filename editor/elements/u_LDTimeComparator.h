@@ -1,6 +1,6 @@
 #pragma once
 
-#include "u_LDElement.h"
+#include "u_LDKindBase.h"
 
 #include <QDateTime>
 
@@ -12,7 +12,7 @@
 // the rung: a word of its own runs every Interval seconds on a timer of its
 // own, evaluates the condition and stores the result in a flag, which the
 // rung reads.
-class TLDTimeComparator : public TLDInput
+class TLDTimeComparator : public TLDKind<TLDInput>
 {
 public:
     QString ClassName() const override { return QStringLiteral("TLDTimeComparator"); }
@@ -64,8 +64,6 @@ public:
     TIntProp& DaysProp() const { return *days_; }
     TStrProp& IntervalProp() const { return *interval_; }
 
-    bool NeedsUniqueName() const override { return true; }
-
     // Takes a timer (period Interval), a flag and six integer variables
     // (year, month, day, hour, minute, second, in this order); adds the INIT
     // lines that clear the flag, set the variables and run the handler once,
@@ -92,20 +90,20 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
-    void UpdateHint() override;
-    void UpdateCaption() override;
 
 protected:
     friend class TFlexControl;
     TLDTimeComparator() = default;
     TLDTimeComparator(const TLDTimeComparator& prototype) = default;
 
+    const char* CaptionKey() const override { return "IDS_40"; }
+    // The comparators' stem: they share one numbering.
+    QString NameStem() const override { return QStringLiteral("CMP"); }
     // The properties with the limit and the fields at now, condition "<".
     void CreateProperties() override;
-    // Condition "=", caption and hint.
+    // Condition "=".
     void ControlCreate() override;
-    // The base's copy, then the prototype's condition, caption and hint and
-    // the name stem "CMP"; the limit and the fields stay at now.
+    // The prototype's condition; the limit and the fields stay at now.
     void CopyControlFrom(const TFlexControl& source) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "GforthRunner.h"
 
 #include "u_CommandList.h"
+#include "u_Converter.h"
 #include "u_DeviceModel.h"
 #include "u_LDTimeComparator.h"
 
@@ -134,4 +135,35 @@ TEST(TimeComparatorGforth, EveryModeAndConditionLeavesItsFlagAndAnEmptyStack)
         EXPECT_EQ(actual, expected) << run.out.toStdString() << run.err.toStdString();
     }
     TLDTimeComparator::SetClock(previous);
+}
+
+TEST(TimeComparatorGforth, WrapKeepsTheHandlerBesideTheTimerThatRunsIt)
+{
+    // Sundays, re-armed every second: cut at 50 characters, the line would
+    // part "TIMER!" from "OnTimer1" and the controller would read the next
+    // line's first word as the handler.
+    struct Case {
+        int days;
+        const char* interval;
+    } cases[] = {{1, "1.0"}, {1 | 64, "1.0"}, {1, "12.5"}, {8, "0.1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.days) + " " + c.interval);
+        auto element = TFlexControl::Make<TLDTimeComparator>();
+        element->DaysProp().SetValue(c.days);
+        element->IntervalProp().SetValue(c.interval);
+        TDeviceModel model;
+        TCommandList commands;
+        element->GenerateCode(commands, model);
+        const QString program = TSchemeConverter::WrapLines(
+            commands.LinesOf({TPartKind::pkDefinition}).join(QLatin1Char('\r')) + QStringLiteral("\r: INIT ")
+            + commands.LinesOf({TPartKind::pkInit}).join(QLatin1Char('\r')) + QStringLiteral(" ;\rINIT\r"));
+        EXPECT_TRUE(program.contains(QStringLiteral("TIMER! OnTimer1"))) << program.toStdString();
+        // Sunday 2024-03-17 and Monday 2024-03-18.
+        const GforthRun run = RunGforth(program.toLatin1(), "0 0 12 2024 3 17 CLOCK-SET 1 FIRE 1 FLAG? . "
+                                                            "0 0 12 2024 3 18 CLOCK-SET 1 FIRE 1 FLAG? . "
+                                                            "1 TIMER-WORD. space depth .");
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), std::string(c.days & 1 ? "-1 " : "0 ") + "0 OnTimer1 0 ")
+            << run.err.toStdString() << program.toStdString();
+    }
 }

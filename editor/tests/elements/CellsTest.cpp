@@ -4,6 +4,7 @@
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_FlexControl.h"
+#include "u_DiagramFile.h"
 #include "u_FlexDocument.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
@@ -296,6 +297,14 @@ TEST(Display, NewCellHasItsDefaultsAndTheColoursComeInOrder)
     QStringList colors{"left over"};
     TLDDisplay::FillDisplayColors(colors);
     EXPECT_EQ(colors.join(',').toStdString(), "BLACK,WHITE,RED,ORANGE,YELLOW,GREEN,BLUE,DEEPBLUE,VIOLET");
+}
+
+TEST(Display, ADiagramWithADisplayNeedsTheNewerReader)
+{
+    auto display = MakeFromSymbol<TLDDisplay>("Display.svg");
+    auto sms = MakeFromSymbol<TLDCellSMS>("CellSMS.svg");
+    EXPECT_EQ(SupportedBuildFor({sms.get(), display.get()}), DiagramFormat::DisplaySupportedBuild);
+    EXPECT_EQ(SupportedBuildFor({sms.get()}), DiagramFormat::BaseSupportedBuild);
 }
 
 TEST(Display, ColumnAndRowReadAsZeroTogetherWhenEitherIsNotANumber)

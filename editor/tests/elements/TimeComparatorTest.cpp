@@ -264,7 +264,7 @@ TEST_F(TimeComparator, BadSettingsAreRefusedNamingTheElementAndGoodOnesPass)
         const char* interval = "0.1";
     } cases[] = {
         {"unknown condition", [](auto& e) { e.SetCompareType("=="); }, "\"==\""},
-        {"condition with a word", [](auto& e) { e.SetCompareType("= 1 RO!"); }, "is not one of"},
+        {"condition with a word", [](auto& e) { e.SetCompareType("= 1 RO!"); }, "none of <, ="},
         {"ordered condition on the time of day", [](auto& e) { Apply(e, {.hour = true, .ct = "<"}); },
          "only be \"=\" or \"<>\""},
         {"ordered condition on week days and hour", [](auto& e) { Apply(e, {.hour = true, .days = 2, .ct = ">="}); },
