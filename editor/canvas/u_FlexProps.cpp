@@ -4,6 +4,36 @@
 
 #include <QLocale>
 
+QString EscapeLine(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString UnescapeLine(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
+    }
+    return out;
+}
+
 TFlexProp::TFlexProp(TPropList& owner, QString name) : owner_(owner), name_(std::move(name)) {}
 
 void TFlexProp::Changing()
@@ -153,49 +183,17 @@ TStringListProp::TStringListProp(TPropList& owner, QString name) : TFlexProp(own
 QString TStringListProp::GetText() const
 {
     QString text = QString::number(value_.size());
-    for (const QString& line : value_) {
-        text += u'\n';
-        for (QChar c : line) {
-            if (c == u'\\')
-                text += QLatin1String("\\\\");
-            else if (c == u'\n')
-                text += QLatin1String("\\n");
-            else if (c == u'\r')
-                text += QLatin1String("\\r");
-            else
-                text += c;
-        }
-    }
+    for (const QString& line : value_)
+        text += u'\n' + EscapeLine(line);
     return text;
 }
 
 void TStringListProp::SetText(const QString& text)
 {
-    const QStringList parts = text.split(u'\n');
-    const auto bad = [&text] { return ConversionError("'" + text.toStdString() + "' is not a valid list of lines"); };
-    if (StrToUInt32(parts.front()) != uint32_t(parts.size() - 1))
-        throw bad();
-    QStringList lines;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        QString line;
-        const QString& part = parts[i];
-        for (qsizetype k = 0; k < part.size(); ++k) {
-            if (part[k] != u'\\') {
-                line += part[k];
-                continue;
-            }
-            if (++k == part.size())
-                throw bad();
-            if (part[k] == u'\\')
-                line += u'\\';
-            else if (part[k] == u'n')
-                line += u'\n';
-            else if (part[k] == u'r')
-                line += u'\r';
-            else
-                throw bad();
-        }
-        lines.append(line);
-    }
+    QStringList lines = text.split(u'\n');
+    if (StrToUInt32(lines.takeFirst()) != uint32_t(lines.size()))
+        throw ConversionError("'" + text.toStdString() + "' is not a valid list of lines");
+    for (QString& line : lines)
+        line = UnescapeLine(line);
     SetValue(lines);
 }

@@ -11,6 +11,13 @@
 
 class TPropList;
 
+// One line of text from any text: a backslash, line feed and carriage return
+// become a backslash followed by a backslash, "n" and "r". UnescapeLine
+// takes them back; a backslash before any other character, or at the end,
+// stands for itself.
+QString EscapeLine(const QString& text);
+QString UnescapeLine(const QString& text);
+
 // A named, typed property of a control. Every kind converts its value to and
 // from one line of text, so a control's full state can be saved as
 // (class name, id, property texts) and re-created exactly. Setting a value
@@ -105,9 +112,8 @@ private:
 };
 
 // A list of text lines. Text form: the number of lines, then each line after
-// a line feed; a backslash, line feed or carriage return inside a line is
-// written as a backslash followed by a backslash, "n" or "r". An empty list
-// ("0") and a list of one empty line ("1" and a line feed) stay apart.
+// a line feed, escaped by EscapeLine. An empty list ("0") and a list of one
+// empty line ("1" and a line feed) stay apart.
 class TStringListProp final : public TFlexProp
 {
 public:

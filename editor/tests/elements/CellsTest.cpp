@@ -484,7 +484,7 @@ TEST(CellVoice, PhonesSurviveASnapshotExactly)
         EXPECT_EQ(other->GetPhones().Value(), phones);
     }
     auto voice = MakeFromSymbol<TLDCellVoice>("CellVoice.svg");
-    for (const char* bad : {"", "2\na", "1", "1\na\\q", "x"}) {
+    for (const char* bad : {"", "2\na", "1", "x"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(voice->GetPhones().SetText(bad), ConversionError);
     }
