@@ -82,7 +82,7 @@ void TFakeAudioFile::Discard()
   Log("discard", {});
   isOpen = false;
 }
-std::vector<int16_t> TFakeAudioFile::Read(int64_t count)
+std::vector<int32_t> TFakeAudioFile::Read(int64_t count)
 {
   Log("read", {static_cast<int>(count)});
   ++reads_;
@@ -90,10 +90,10 @@ std::vector<int16_t> TFakeAudioFile::Read(int64_t count)
     onRead(reads_);
   if (reads_ > blocksPerFile)
     return {};
-  return std::vector<int16_t>(static_cast<size_t>(count), 0);
+  return std::vector<int32_t>(static_cast<size_t>(count), 0);
 }
 void TFakeAudioFile::SetSource(int r, int c) { Log("source", {r, c}); }
-void TFakeAudioFile::Write(std::span<const int16_t> block)
+void TFakeAudioFile::Write(std::span<const int32_t> block)
 {
   Log("write", {static_cast<int>(block.size())});
   if (++writes == throwOnWrite)
