@@ -49,6 +49,24 @@ void AppendPiece(QString piece, QStringList& out, bool& open)
         open = !open;
 }
 
+// The cut SplitLine makes in `head` (the next kLineWidth characters of the
+// line) for the blank at `cut`, `open` telling whether a string is open where
+// `head` starts.
+qsizetype KeepTimerWithItsWord(QStringView head, qsizetype cut, bool open)
+{
+    static const QLatin1String timerWord("TIMER!");
+    qsizetype end = cut;
+    while (end > 0 && head[end - 1] == QLatin1Char(' '))
+        --end;
+    const qsizetype before = end - timerWord.size() - 1;
+    // The blank before "TIMER!" must leave a piece in front of it.
+    if (before <= 0 || head[before] != QLatin1Char(' ') || head.mid(before + 1, timerWord.size()) != timerWord)
+        return cut;
+    // Inside a ." string the letters are text, not the controller word.
+    const bool inString = open != (head.left(before).count(kQuote) % 2 != 0);
+    return inString ? cut : before;
+}
+
 QStringList SplitIntoLines(const QString& text)
 {
     QStringList lines;
@@ -76,20 +94,22 @@ qsizetype TSchemeConverter::CountChar(const QString& text, QChar c)
 
 void TSchemeConverter::SplitLine(const QString& line, QStringList& out, bool& open)
 {
-    QString rest = line;
-    while (rest.size() >= kLineWidth) {
-        const QString head = rest.left(kLineWidth);
+    // Each piece is copied once from its place in the line, so a line of any
+    // length is cut in time proportional to its length.
+    const QStringView text(line);
+    qsizetype start = 0;
+    while (text.size() - start >= kLineWidth) {
+        const QStringView head = text.mid(start, kLineWidth);
         // Cut before the last blank; the rest starts with that blank.
         qsizetype cut = head.lastIndexOf(QLatin1Char(' '));
-        QString piece = rest.left(cut);
-        if (cut <= 0) {
-            piece = head;
+        if (cut <= 0)
             cut = kLineWidth;
-        }
-        AppendPiece(piece, out, open);
-        rest = rest.mid(cut);
+        else
+            cut = KeepTimerWithItsWord(head, cut, open);
+        AppendPiece(head.left(cut).toString(), out, open);
+        start += cut;
     }
-    AppendPiece(rest, out, open);
+    AppendPiece(text.mid(start).toString(), out, open);
 }
 
 QString TSchemeConverter::WrapLines(const QString& text)

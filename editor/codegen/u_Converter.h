@@ -83,6 +83,10 @@ public:
     // `open` says whether a ." string is still open at the end of `out`: a
     // piece that starts inside a string closes the previous piece and is
     // reopened with ." in front. `open` carries over from line to line.
+    // "TIMER!" takes the word it runs from the same line: where the cut
+    // would fall between "TIMER!" and that word, the line is cut at the blank
+    // before "TIMER!" instead (unless that blank starts the piece, or the
+    // letters lie inside a ." string). Runs in time linear in the line.
     static void SplitLine(const QString& line, QStringList& out, bool& open);
 
     static qsizetype CountChar(const QString& text, QChar c);

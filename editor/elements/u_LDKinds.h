@@ -46,6 +46,6 @@ QString PinWord(const QString& pinType);
 // the program. (An empty type is refused earlier, by the scheme check.)
 void CheckPinType(const QString& pinType, const TLDElement& element);
 
-// Adds the element factory's row of every kind of this folder (make and
-// break contact, relay coil). The program calls it once at start-up.
+// Adds the element factory's row of every kind of this folder. The program
+// calls it once at start-up.
 void RegisterElementKinds();

@@ -106,3 +106,14 @@ TEST(Gforth, ControllerWordsHaveTheirStackEffects)
         EXPECT_EQ(run.out.toStdString(), std::string(expected) + "depth=0 ") << script;
     }
 }
+
+TEST(Gforth, TimerKeepsTheWordItRunsAcrossTheWrap)
+{
+    // The 50-character cut falls right after the first "TIMER!"; the
+    // controller reads the word it runs from the same line only.
+    const QString program = TSchemeConverter::WrapLines(
+        ": OnTimer1 1 3 FLAG! ;\r: EXEC 1 DI? 2 RO! 1 DI? 3 RO! 1.50 1 TIMER! OnTimer1 0.1 2 TIMER! EXEC ;\rEXEC\r");
+    const GforthRun run = RunGforth(program.toLatin1(), "1 TIMER-WORD. space 2 TIMER-WORD. .(  depth=) depth .");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(), "OnTimer1 EXEC depth=0 ") << program.toStdString();
+}

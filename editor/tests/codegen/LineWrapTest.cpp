@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 QString Lines(std::initializer_list<QString> lines)
@@ -50,6 +52,17 @@ TEST(LineWrap, CutsLinesAndStringsAsTheControllerNeedsThem)
         {"empty lines and lines of a single 0 go", "A\r0\r\r 0\r00\rB\r", Lines({"A", " 0", "00", "B"})},
         {"CR, LF and CR LF all end lines", "A\r\nB\nC\rD", Lines({"A", "B", "C", "D"})},
         {"nothing gives nothing", "", ""},
+        {"TIMER! keeps the word it runs: the cut moves to the blank before it",
+         Repeat('X', 40) + " 1 TIMER! OnTimer1 THEN", Lines({Repeat('X', 40) + " 1", " TIMER! OnTimer1 THEN"})},
+        {"blanks after TIMER! still part it from its word", Repeat('X', 39) + " 1 TIMER!  OnTimer1",
+         Lines({Repeat('X', 39) + " 1", " TIMER!  OnTimer1"})},
+        {"a word merely ending in TIMER! keeps the rule's cut", Repeat('X', 39) + " 1 XTIMER! OnTimer1",
+         Lines({Repeat('X', 39) + " 1 XTIMER!", " OnTimer1"})},
+        {"TIMER! inside a string is text and keeps the rule's cut",
+         ".\" " + Repeat('X', 37) + " 1 TIMER! OnTimer1\"",
+         Lines({".\" " + Repeat('X', 37) + " 1 TIMER! \"", ".\"  OnTimer1\""})},
+        {"TIMER! at the start of a rest has no blank to move to", Repeat('A', 45) + " TIMER! " + Repeat('W', 45) + " B",
+         Lines({Repeat('A', 45), " TIMER!", " " + Repeat('W', 45) + " B"})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TSchemeConverter::WrapLines(c.text), c.wrapped) << c.what;
@@ -76,4 +89,18 @@ TEST(LineWrap, WorkedExampleKeepsItsLines)
     EXPECT_EQ(TSchemeConverter::WrapLines(program),
               Lines({"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": INIT  ;", ": EXEC    1 DI? 1 RO!",
                      " 0.1 1 TIMER! EXEC ;", " .\" INIT EXEC \" BOOT", "INIT", "EXEC"}));
+}
+
+TEST(LineWrap, AVeryLongLineIsCutInLinearTime)
+{
+    // A million letters without a blank: 20,000 hard cuts, each piece copied
+    // once. Copying the rest after every cut took over a minute.
+    const auto started = std::chrono::steady_clock::now();
+    const QString wrapped = TSchemeConverter::WrapLines(Repeat('A', 1000000));
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    QString expected;
+    for (int i = 0; i < 20000; ++i)
+        expected += Repeat('A', 50) + "\r\n";
+    EXPECT_EQ(wrapped, expected);
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
