@@ -8,7 +8,7 @@
 #include "u_LDElement.h"
 #include "u_LangManager.h"
 #include "u_frmCodeViewer.h"
-#include "WaitPumping.h"
+#include "u_frmOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,12 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-TframeDiagram::TOptionsWindowFactory& OptionsFactory()
-{
-    static TframeDiagram::TOptionsWindowFactory factory;
-    return factory;
-}
 
 FormTextTable DiagramFrameTexts()
 {
@@ -80,11 +75,6 @@ private:
 
 } // namespace
 
-void TframeDiagram::SetOptionsWindowFactory(TOptionsWindowFactory factory)
-{
-    OptionsFactory() = std::move(factory);
-}
-
 TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const QList<QAction*>& pageActions)
     : TframeTab(owner)
 {
@@ -131,8 +121,17 @@ TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const 
 
 TframeDiagram::~TframeDiagram()
 {
-    if (options_)
-        delete options_.data();
+    // The window is a child of this page; it goes first, without telling the
+    // page that is going.
+    if (TfrmOptions* window = TfrmOptions::OpenOn(*this)) {
+        window->OnOptionsDestroyed = {};
+        delete window;
+    }
+}
+
+QWidget* TframeDiagram::OptionsWindow() const
+{
+    return TfrmOptions::OpenOn(*this);
 }
 
 void TframeDiagram::CanvasNotify()
@@ -169,33 +168,22 @@ void TframeDiagram::actOptionsExecute()
     const std::vector<TFlexControl*> selected = canvas_->Selected();
     if (selected.size() != 1 || !dynamic_cast<TLDElement*>(selected.front()))
         return;
-    const uint32_t id = selected.front()->ID();
-    if (options_)
-        options_->close();
+    // The window closes an earlier one and lets events through for a moment
+    // before it opens; the command is off meanwhile, so a second request
+    // does nothing.
+    auto* element = static_cast<TLDElement*>(selected.front());
     const QPointer<TframeDiagram> self(this);
-    PumpEventsFor(200);
-    if (!self)
-        return;
-    auto* element = dynamic_cast<TLDElement*>(canvas_->FindControlById(id));
-    QWidget* window = element && OptionsFactory() ? OptionsFactory()(*canvas_, *element) : nullptr;
-    if (!window) {
-        actOptions->setEnabled(element != nullptr);
-        return;
-    }
-    options_ = window;
-    connect(window, &QObject::destroyed, this, &TframeDiagram::OptionsClosed);
-    window->setWindowTitle(element->HintProp().Value());
-    window->resize(width() - 2, window->height());
-    const QPoint corner = mapToGlobal(QPoint(0, height()));
-    window->move(corner.x() + 1, corner.y() - window->height());
-    window->show();
-    window->activateWindow();
-    window->setFocus();
+    TfrmOptions* window =
+        TfrmOptions::ShowFor(*element, *canvas_, *this, [self](TfrmOptions*) {
+            if (self)
+                self->OptionsClosed();
+        });
+    if (!window && self)
+        actOptions->setEnabled(true);
 }
 
 void TframeDiagram::OptionsClosed()
 {
-    options_ = nullptr;
     actOptions->setEnabled(true);
 }
 

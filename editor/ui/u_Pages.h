@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -32,11 +31,6 @@ class TframeDiagram : public TframeTab
 {
     Q_OBJECT
 public:
-    // Makes the floating options window of an element (a top-level widget
-    // that deletes itself when it closes); none opens nothing.
-    using TOptionsWindowFactory = std::function<QWidget*(TFlexDiagram& canvas, TLDElement& element)>;
-    static void SetOptionsWindowFactory(TOptionsWindowFactory factory);
-
     TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const QList<QAction*>& pageActions);
     ~TframeDiagram() override;
 
@@ -56,9 +50,9 @@ public:
     // both ends, as one undo step.
     void actDeleteExecute();
     // Opens the options window of the one selected element, closing any
-    // earlier one.
+    // earlier one; the command stays off while the window is open.
     void actOptionsExecute();
-    QWidget* OptionsWindow() const { return options_; }
+    QWidget* OptionsWindow() const;
 
     QMenu* mnuPanel;
     QAction* actDelete;
@@ -70,7 +64,6 @@ private:
     void OptionsClosed();
 
     TFlexDiagram* canvas_;
-    QPointer<QWidget> options_;
     FormLanguage* language_ = nullptr;
 };
 

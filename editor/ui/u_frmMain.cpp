@@ -1,6 +1,7 @@
 #include "u_frmMain.h"
 
 #include "FormLanguage.h"
+#include "OptionFrames.h"
 #include "ProgramDirectory.h"
 #include "SettingsFile.h"
 #include "u_Converter.h"
@@ -153,6 +154,7 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     runtime_ = std::make_unique<TMainRuntime>(runtime);
     runtime_->Log()->Write(Text("IDS_0").toStdString());
     RegisterElementKinds();
+    RegisterOptionFrames();
     runtime_->LoadLibrary(settings_.programDirectory + QStringLiteral("LDLib/"), settings_.libraryPauseMs);
     if (langManager)
         SelectComboLanguage(cbxLang, langManager->langDispatcher->ActiveLanguage());

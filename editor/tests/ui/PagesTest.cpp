@@ -3,10 +3,12 @@
 #include "u_DiagramClipboard.h"
 #include "u_LDConnector.h"
 #include "u_Pages.h"
+#include "u_frmOptions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMimeData>
 
@@ -227,44 +229,41 @@ TEST_F(PageTest, CommandsFollowTheSelectionAndTheClipboard)
 
 TEST_F(PageTest, TheOptionsWindowSitsOnThePagesBottomEdgeAndReplacesAnEarlierOne)
 {
-    int made = 0;
-    TframeDiagram::SetOptionsWindowFactory([&made](TFlexDiagram&, TLDElement&) {
-        ++made;
-        auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->resize(100, 80);
-        return window;
-    });
+    const TfrmOptions::Timing saved = TfrmOptions::DefaultTiming();
+    TfrmOptions::DefaultTiming() = {0, 0, 50};
     form->resize(800, 600);
     form->show();
 
     canvas->Select(Wires().front());
     page->actOptionsExecute();
-    EXPECT_EQ(made, 0);
-    EXPECT_FALSE(page->actOptions->isEnabled());
+    EXPECT_EQ(page->OptionsWindow(), nullptr);
+    EXPECT_FALSE(page->actOptions->isEnabled()); // until the selection changes
     page->actOptionsExecute();
-    EXPECT_EQ(made, 0);
-
-    canvas->UnselectAll();
-    canvas->Select(ElementNamed("RO1"));
-    page->actOptionsExecute();
-    ASSERT_EQ(made, 1);
-    QPointer<QWidget> first = page->OptionsWindow();
-    ASSERT_TRUE(first);
-    const QPoint corner = page->mapToGlobal(QPoint(0, page->height()));
-    EXPECT_EQ(first->width(), page->width() - 2);
-    EXPECT_EQ(first->pos(), QPoint(corner.x() + 1, corner.y() - first->height()));
-    EXPECT_FALSE(page->actOptions->isEnabled());
+    EXPECT_EQ(page->OptionsWindow(), nullptr);
 
     canvas->UnselectAll();
     canvas->Select(ElementNamed("DI1"));
     page->actOptionsExecute();
-    EXPECT_EQ(made, 2);
-    EXPECT_TRUE(first.isNull());
+    QPointer<QWidget> first = page->OptionsWindow();
+    ASSERT_TRUE(first);
+    const QPoint corner = page->mapToGlobal(QPoint(0, page->height()));
+    EXPECT_EQ(first->width(), page->width() - 2);
+    EXPECT_EQ(first->frameGeometry().topLeft(), QPoint(corner.x() + 1, corner.y() - first->height()));
+    EXPECT_FALSE(page->actOptions->isEnabled());
+
+    canvas->UnselectAll();
+    canvas->Select(ElementNamed("DI2"));
+    page->actOptionsExecute();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(page->OptionsWindow());
+    EXPECT_NE(page->OptionsWindow(), first.data());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+
     page->OptionsWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->OptionsWindow(), nullptr);
     EXPECT_TRUE(page->actOptions->isEnabled());
-    TframeDiagram::SetOptionsWindowFactory({});
+    TfrmOptions::DefaultTiming() = saved;
 }
 
 TEST_F(PageTest, TheEditMenuRunsTheActivePagesCommands)
