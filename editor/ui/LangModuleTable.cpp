@@ -193,6 +193,7 @@ const Row moduleRows[] = {
     {"IDS_210", {"The program grows too large at element %s: the scheme reaches it along too many paths. Simplify the scheme.", "", "", ""}},
     {"IDS_220", {"Element %s holds \"%s\", which is not a decimal number. The program is not generated.", "", "", ""}},
     {"IDS_221", {"Element %s holds the condition \"%s\", which is none of <, =, >, <=, <>, >=. The program is not generated.", "", "", ""}},
+    {"IDS_222", {"The main cycle period \"%s\" is not a decimal number. The program is not generated.", "", "", ""}},
 };
 } // namespace
 
