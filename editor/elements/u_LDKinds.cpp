@@ -8,6 +8,8 @@
 #include "u_LDElement.h"
 #include "u_LangManager.h"
 
+#include <algorithm>
+
 QString PoolName(TResourcePool pool)
 {
     switch (pool) {
@@ -36,7 +38,8 @@ int TakeFreeIndex(TDeviceModel& model, TResourcePool pool, const TLDElement& ele
         break;
     }
     if (index <= 0)
-        throw TGenerationError(FormatText(LangText("IDS_202"), {PoolName(pool), element.GetName()}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_202"), {PoolName(pool), Elided(element.GetName())}),
+                               &element);
     return index;
 }
 
@@ -50,13 +53,35 @@ QString PinWord(const QString& pinType)
     return pinType == QLatin1String("M") ? QStringLiteral("FLAG") : pinType;
 }
 
-void CheckPinType(const QString& pinType, const TLDElement& element)
+namespace {
+
+// Device pin names are a few letters; a longer word could even be cut by the
+// line wrap.
+constexpr qsizetype kMaxPinTypeLength = 16;
+
+bool IsPlainName(const QString& text)
 {
-    bool sound = true;
-    for (QChar c : pinType)
-        sound = sound && !c.isSpace() && c != QLatin1Char('"') && c.category() != QChar::Other_Control;
-    if (!sound)
-        throw TGenerationError(FormatText(LangText("IDS_201"), {pinType, element.GetName()}), &element);
+    return !text.isEmpty() && text.size() <= kMaxPinTypeLength && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
+}
+
+} // namespace
+
+void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, const TLDElement& element,
+                    const TDeviceModel& model)
+{
+    const QString name = Elided(element.GetName());
+    if (!IsPlainName(pinType))
+        throw TGenerationError(FormatText(LangText("IDS_201"), {Elided(pinType), name}), &element);
+    const IDevice device = model.GetDevice();
+    if (device.IsNull())
+        return;
+    if (!DeviceHasPin(device, lists, pinType))
+        throw TGenerationError(FormatText(LangText("IDS_230"), {name, Elided(pinType)}), &element);
+    if (!DeviceHasPin(device, lists, pinType, number))
+        throw TGenerationError(FormatText(LangText("IDS_231"), {name, Elided(pinType), static_cast<long long>(number)}),
+                               &element);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "u_FlexHistory.h"
 #include "u_SchemeChecker.h"
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -115,17 +116,19 @@ const Refusal kRefusals[] = {
          return {coil};
      },
      "Pin type \"RO! 1 DO\" of element RO! 1 DO1 cannot stand in the program."},
-    {"text outside the code page",
+    {"text outside the code page, named by its first character",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          Rung(s, 0, 1, 1);
-         auto* contact = s.Make(QString::fromUtf8("ДІ"), 2, 0, 1);
+         auto* text = s.Place<TestText>(0, 1);
+         text->SetName("Greeting");
+         text->text = QString::fromUtf8("Пуск ДІ");
          auto* coil = s.Coil("RO", 2, 1, 1);
-         s.FromLeft(contact);
-         s.Wire(contact, coil);
+         s.FromLeft(text);
+         s.Wire(text, coil);
          s.ToRight(coil);
-         return {contact};
+         return {text};
      },
-     "holds characters the controller cannot take: ДІ"},
+     "Element Greeting holds characters the controller cannot take: П"},
     {"flags used up",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          for (int i = 1; i <= TDeviceModel::BoolCapacity; ++i)
@@ -193,16 +196,37 @@ TEST(ConverterRefusal, LastFreeFlagIsStillHandedOut)
 TEST(ConverterRefusal, TextOfTheUsersCodePagePasses)
 {
     SchemeBuilder scheme;
-    auto* contact = scheme.Make(QString::fromUtf8("ДІ"), 2, 0, 0);
+    auto* text = scheme.Place<TestText>(0, 0);
+    text->text = QString::fromUtf8("Пуск ДІ");
     auto* coil = scheme.Coil("RO", 2, 1, 0);
-    scheme.FromLeft(contact);
-    scheme.Wire(contact, coil);
+    scheme.FromLeft(text);
+    scheme.Wire(text, coil);
     scheme.ToRight(coil);
     TSchemeSource source = scheme.Source();
     source.codePage = CodePage::CP1251;
     PrompterGuard guard(scheme.prompter);
-    EXPECT_TRUE(TSchemeConverter::Convert(source).contains(QString::fromUtf8("2 ДІ? 2 RO!")));
+    EXPECT_TRUE(TSchemeConverter::Convert(source).contains(QString::fromUtf8(".\" Пуск ДІ \" SAYS 2 RO!")));
     EXPECT_TRUE(scheme.prompter.Prompts().empty());
+}
+
+TEST(ConverterRefusal, AMillionCharactersOutsideTheCodePageAreRefusedAtTheFirst)
+{
+    // Converting on after every character the page lacks, and naming the
+    // whole text, took seconds and gave a box of megabytes.
+    SchemeBuilder scheme;
+    auto* text = scheme.Place<TestText>(0, 0);
+    text->SetName(QString(1000, u'N'));
+    text->text = QString(1000000, QChar(0x0416));
+    auto* coil = scheme.Coil("RO", 2, 1, 0);
+    scheme.FromLeft(text);
+    scheme.Wire(text, coil);
+    scheme.ToRight(coil);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(scheme.Convert(), QString());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(scheme.prompter.Prompts().front().text,
+              "Element " + QString(40, u'N') + "... holds characters the controller cannot take: " + QChar(0x0416));
 }
 
 TEST(ConverterRefusal, PageWithoutADeviceConvertsLikeAnEmptyModel)
