@@ -109,7 +109,7 @@ bool TSchemeChecker::CheckPins(TFlexDocument& canvas, const std::vector<TLDEleme
     std::vector<TLDElement*> offenders;
     for (TLDElement* element : elements) {
         if (const auto* contact = dynamic_cast<const TLDContact*>(element)) {
-            if (contact->GetNumber() < 0 || contact->GetContactType().isEmpty())
+            if ((contact->GetNumber() < 0 && !contact->AllowsNoNumber()) || contact->GetContactType().isEmpty())
                 offenders.push_back(element);
         } else if (const auto* coil = dynamic_cast<const TLDRelayCoil*>(element)) {
             if (coil->GetNumber() < 0 || coil->GetOutputType().isEmpty())

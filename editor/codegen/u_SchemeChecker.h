@@ -41,8 +41,9 @@ public:
     // counted per element, not per pin). Box: IDS_6.
     static bool CheckConnections(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,
                                  const std::vector<TWire>& wires);
-    // Every contact and relay coil has a pin chosen: a number of 0 or more
-    // and a type. Box: IDS_200 with their names.
+    // Every contact and relay coil has a pin chosen: a type and a number of
+    // 0 or more (none for a contact on a pin without a number, such as an
+    // analog contact on "POW"). Box: IDS_200 with their names.
     static bool CheckPins(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
     // No two different outputs share a display name, except relay coils on
     // the same output. Box: IDS_205 with the first such name.

@@ -19,6 +19,11 @@ public:
     // element's own name while no pin is chosen.
     QString GetName() const override;
 
+    // Whether the contact is complete without a pin number (Number -1): only
+    // pins the device names without a number, such as an analog contact on
+    // the supply or battery level, are.
+    virtual bool AllowsNoNumber() const { return false; }
+
     // Options "number" (decimal) and "type" (the text as it is). A "number"
     // that is not a decimal integer reads as -1 and goes to the log.
     void LoadFromScheme(pugi::xml_node element) override;

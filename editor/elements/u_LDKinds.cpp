@@ -1,7 +1,15 @@
 #include "u_LDKinds.h"
 
 #include "TextFormat.h"
+#include "u_LDKindBase.h"
+#include "u_LDAnalogContact.h"
+#include "u_LDComparator.h"
+#include "u_LDConstant.h"
 #include "u_LDContact.h"
+#include "u_LDPulseCounter.h"
+#include "u_LDTimeCounter.h"
+#include "u_LDTimeDelay.h"
+#include "u_LDTransition.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
 #include "u_DeviceModel.h"
@@ -9,6 +17,11 @@
 #include "u_LangManager.h"
 
 #include <algorithm>
+
+QString KindText(const char* key)
+{
+    return LangText(key);
+}
 
 QString PoolName(TResourcePool pool)
 {
@@ -99,4 +112,16 @@ void RegisterElementKinds()
     Register<TLDMakeContact>();
     Register<TLDBreakContact>();
     Register<TLDRelayCoil>();
+    // Analog contact, constant, delay timers, transitions, counters and
+    // comparators.
+    Register<TLDAnalogContact>();
+    Register<TLDConstant>();
+    Register<TLDTimeOnDelay>();
+    Register<TLDTimeOffDelay>();
+    Register<TLDPositiveTransition>();
+    Register<TLDNegativeTransition>();
+    Register<TLDPulseCounter>();
+    Register<TLDAnalogComparator>();
+    Register<TLDDigitalComparator>();
+    Register<TLDTimeCounter>();
 }

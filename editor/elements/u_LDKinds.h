@@ -57,6 +57,6 @@ QString PinWord(const QString& pinType);
 void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, const TLDElement& element,
                     const TDeviceModel& model);
 
-// Adds the element factory's row of every kind of this folder (make and
-// break contact, relay coil). The program calls it once at start-up.
+// Adds the element factory's row of every kind of this folder. The program
+// calls it once at start-up.
 void RegisterElementKinds();

@@ -126,3 +126,19 @@ std::optional<double> ParseDecimal(QStringView text)
         return std::nullopt;
     return value;
 }
+
+std::optional<float> ParseSingle(QStringView text)
+{
+    if (!ParseDecimal(text))
+        return std::nullopt;
+    const QByteArray bytes = text.trimmed().toLatin1();
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    if (*p == '+')
+        ++p;
+    float value = 0;
+    const auto result = std::from_chars(p, end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}

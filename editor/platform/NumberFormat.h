@@ -33,3 +33,8 @@ QString FormatSingle(float value);
 // an optional fraction, an optional exponent; blanks around it are ignored.
 // No value for anything else, nor for a number outside the double range.
 std::optional<double> ParseDecimal(QStringView text);
+
+// The same text read as a single-precision value, rounded once from the
+// decimal text to the nearest float. No value for anything ParseDecimal
+// refuses, nor for a magnitude beyond the float range.
+std::optional<float> ParseSingle(QStringView text);

@@ -191,6 +191,8 @@ const Row moduleRows[] = {
     {"IDS_208", {"integer variable", "", "", ""}},
     {"IDS_209", {"timer", "", "", ""}},
     {"IDS_210", {"The program grows too large at element %s: the scheme reaches it along too many paths. Simplify the scheme.", "", "", ""}},
+    {"IDS_220", {"Element %s holds \"%s\", which is not a decimal number. The program is not generated.", "", "", ""}},
+    {"IDS_221", {"Element %s holds the condition \"%s\", which is none of <, =, >, <=, <>, >=. The program is not generated.", "", "", ""}},
     {"IDS_230", {"Element %s uses the pin type \"%s\", which the diagram's device does not have. The program is not generated.", "", "", ""}},
     {"IDS_231", {"Element %s uses %s pin %d, which the diagram's device does not have. The program is not generated.", "", "", ""}},
 };

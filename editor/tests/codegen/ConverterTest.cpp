@@ -1,28 +1,9 @@
-#include "GforthRunner.h"
-#include "SchemeBuilder.h"
+#include "GoldenPrograms.h"
 #include "TestKinds.h"
 
 #include "u_FlexHistory.h"
 
-#include <functional>
-
 namespace {
-
-// Each generated line as the controller receives it, CR LF after each.
-QString Lines(std::initializer_list<const char*> lines)
-{
-    QString text;
-    for (const char* line : lines)
-        text += QString::fromUtf8(line) + QStringLiteral("\r\n");
-    return text;
-}
-
-struct Golden {
-    const char* name;
-    std::function<void(SchemeBuilder&)> build;
-    QString program;
-    QString period = QStringLiteral("0.1");
-};
 
 const Golden kGolden[] = {
     {"worked example",
@@ -154,28 +135,12 @@ const Golden kGolden[] = {
 
 TEST(Converter, GoldenProgramsByteForByte)
 {
-    for (const Golden& golden : kGolden) {
-        SCOPED_TRACE(golden.name);
-        SchemeBuilder scheme;
-        golden.build(scheme);
-        EXPECT_EQ(scheme.Convert(true, golden.period).toStdString(), golden.program.toStdString());
-        EXPECT_TRUE(scheme.prompter.Prompts().empty()) << scheme.prompter.Texts().join("|").toStdString();
-    }
+    ExpectProgramsByteForByte(kGolden);
 }
 
 TEST(Converter, GoldenProgramsLoadInGforthAndLeaveTheStackEmpty)
 {
-    for (const Golden& golden : kGolden) {
-        SCOPED_TRACE(golden.name);
-        SchemeBuilder scheme;
-        golden.build(scheme);
-        const QString program = scheme.Convert(true, golden.period);
-        ASSERT_FALSE(program.isEmpty());
-        // Loading runs INIT and EXEC once; one more cycle, then the depth.
-        const GforthRun run = RunGforth(program.toLatin1(), "EXEC .( depth=) depth .");
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains("depth=0 ")) << run.out.toStdString() << run.err.toStdString();
-    }
+    ExpectProgramsRunInGforth(kGolden);
 }
 
 TEST(Converter, ContactDrivesItsCoilInGforth)

@@ -115,6 +115,22 @@ TEST(NumberFormat, GeneralFormReadsBackAsTheSameNumber)
         EXPECT_DOUBLE_EQ(*ParseDecimal(FormatGeneral(value)), value);
 }
 
+TEST(NumberFormat, ParseSingleRoundsOnceToTheNearestFloat)
+{
+    const std::pair<const char*, float> table[] = {
+        {"0.1", 0.1f},
+        {"16777217", 16777216.0f},
+        {"1234567.891", 1234567.875f},
+        {"-2.5", -2.5f},
+        {"+3", 3.0f},
+        {" 3.4e38 ", 3.4e38f},
+    };
+    for (const auto& [text, value] : table)
+        EXPECT_EQ(ParseSingle(QString::fromLatin1(text)), value) << text;
+    for (const char* text : {"1e39", "-1e39", "abc", "2,5", "inf", "nan", ""})
+        EXPECT_FALSE(ParseSingle(QString::fromLatin1(text)).has_value()) << text;
+}
+
 // A comma-decimal user locale, in the C library and in Qt, changes nothing.
 TEST(NumberFormat, KeepsThePointUnderACommaLocale)
 {

@@ -2,6 +2,11 @@
 #include "TestKinds.h"
 
 #include "u_FlexHistory.h"
+#include "u_LDAnalogContact.h"
+#include "u_LDComparator.h"
+#include "u_LDConstant.h"
+#include "u_LDPulseCounter.h"
+#include "u_LDTimeDelay.h"
 #include "u_SchemeChecker.h"
 
 #include <chrono>
@@ -149,6 +154,81 @@ const Refusal kRefusals[] = {
          return {};
      },
      "No free timer is left for the main cycle."},
+    // Element kinds of their own.
+    {"analog contact with no number",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* contact = s.Place<TLDAnalogContact>(0, 0, SchemeBuilder::AnalogContact);
+         contact->SetContactType("AI");
+         contact->SetName("Level");
+         auto* coil = s.Coil("RO", 1, 1, 0);
+         s.FromLeft(contact);
+         s.Wire(contact, coil);
+         s.ToRight(coil);
+         return {contact};
+     },
+     "These elements have no pin chosen: Level."},
+    {"constant that is no decimal number",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* constant = s.Place<TLDConstant>(0, 0, SchemeBuilder::Constant);
+         constant->SetName("C1");
+         constant->SetValue("1 RO!");
+         auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
+         auto* coil = s.Coil("RO", 1, 2, 0);
+         s.FromLeft(constant);
+         s.Wire(constant, 1, comparator, 0);
+         s.Wire(constant, 1, comparator, 1);
+         s.Wire(comparator, 2, coil, 0);
+         s.ToRight(coil);
+         return {constant};
+     },
+     "Element C1 holds \"1 RO!\", which is not a decimal number."},
+    {"condition that is none of the six",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* constant = s.Place<TLDConstant>(0, 0, SchemeBuilder::Constant);
+         auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
+         comparator->SetName("CMP1");
+         comparator->SetCompareType("< 2 RO! 0");
+         auto* coil = s.Coil("RO", 1, 2, 0);
+         s.FromLeft(constant);
+         s.Wire(constant, 1, comparator, 0);
+         s.Wire(constant, 1, comparator, 1);
+         s.Wire(comparator, 2, coil, 0);
+         s.ToRight(coil);
+         return {comparator};
+     },
+     "Element CMP1 holds the condition \"< 2 RO! 0\""},
+    {"timers used up by a delay timer",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         for (int i = 1; i <= TDeviceModel::TimerCapacity; ++i)
+             s.Model().SetTimer(i, 1.0f);
+         auto* timer = s.Place<TLDTimeOnDelay>(0, 0, SchemeBuilder::TimeOnDelay);
+         timer->SetName("TON1");
+         auto* coil = s.Coil("RO", 1, 1, 0);
+         s.FromLeft(timer);
+         s.Wire(timer, coil);
+         s.ToRight(coil);
+         return {timer};
+     },
+     "No free timer is left for element TON1."},
+    {"integer variables used up by a pulse counter",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         for (int i = 1; i <= TDeviceModel::IntCapacity; ++i)
+             s.Model().SetInt(i, 0);
+         auto* counter = s.Place<TLDPulseCounter>(0, 0, SchemeBuilder::PulseCounter);
+         counter->SetName("CNT1");
+         auto* constant = s.Place<TLDConstant>(0, 2, SchemeBuilder::Constant);
+         auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
+         auto* coil = s.Coil("RO", 1, 2, 0);
+         s.FromLeft(counter, 0);
+         s.FromLeft(counter, 1);
+         s.FromLeft(constant);
+         s.Wire(counter, 2, comparator, 0);
+         s.Wire(constant, 1, comparator, 1);
+         s.Wire(comparator, 2, coil, 0);
+         s.ToRight(coil);
+         return {counter};
+     },
+     "No free integer variable is left for element CNT1."},
 };
 
 std::vector<TLDElement*> RedElements(SchemeBuilder& s)

@@ -49,6 +49,17 @@ public:
 
     static constexpr const char* TwoPins = "/editor/tests/elements/fixtures/twopin.xml";
     static constexpr const char* ThreePins = "/editor/tests/codegen/fixtures/threepin.xml";
+    // The shipped symbols of the kinds with pins of their own.
+    static constexpr const char* AnalogContact = "/editor/LDLib/AnalogContact.svg";
+    static constexpr const char* Constant = "/editor/LDLib/Constant.svg";
+    static constexpr const char* TimeOnDelay = "/editor/LDLib/TimeOnDelay.svg";
+    static constexpr const char* TimeOffDelay = "/editor/LDLib/TimeOffDelay.svg";
+    static constexpr const char* PositiveTransition = "/editor/LDLib/PositiveTransition.svg";
+    static constexpr const char* NegativeTransition = "/editor/LDLib/NegativeTransition.svg";
+    static constexpr const char* PulseCounter = "/editor/LDLib/PulseCounter.svg";
+    static constexpr const char* TimeCounter = "/editor/LDLib/TimeCounter.svg";
+    static constexpr const char* AnalogComparator = "/editor/LDLib/AnalogComparator.svg";
+    static constexpr const char* DigitalComparator = "/editor/LDLib/DigitalComparator.svg";
 
     // An element made like a library prototype from a fixture symbol, its
     // top-left corner at the cell.
@@ -104,6 +115,17 @@ public:
 
     static QPoint In(const TLDElement* element) { return element->LinkPointPos(0); }
     static QPoint Out(const TLDElement* element) { return element->LinkPointPos(1); }
+    // Output pin `from` of one element to input pin `to` of another.
+    TFlexConnector* Wire(TLDElement* a, int from, TLDElement* b, int to)
+    {
+        return Wire(a, a->LinkPointPos(from), b, b->LinkPointPos(to));
+    }
+    // The left rail to input pin `pin` of the element.
+    TFlexConnector* FromLeft(TLDElement* element, int pin)
+    {
+        const QPoint at = element->LinkPointPos(pin);
+        return Wire(left_, QPoint(Offset, at.y()), element, at);
+    }
 
     TSchemeSource Source(bool withModel = true, const QString& period = QStringLiteral("0.1"))
     {

@@ -153,3 +153,11 @@ variable colour
 : FORGET ( "name" -- ) parse-name 2drop ;
 
 warnings on
+
+\ Cycle helpers for test scripts:
+\   CYCLE ( -- )        runs the program's EXEC once (found when it runs, as the
+\                       program comes after this file); aborts when the cycle
+\                       leaves anything on the stack
+\   CLOCK+ ( secs -- )  moves the clock on
+: CYCLE ( -- ) s" EXEC" evaluate depth if .s true abort" stack not empty after a cycle" then ;
+: CLOCK+ ( secs -- ) clock +! ;

@@ -4,6 +4,7 @@
 
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
+#include "u_LDAnalogContact.h"
 #include "u_LDContact.h"
 #include "u_LDKinds.h"
 #include "u_LDRelayCoil.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum class Kind { Make, Break, Coil };
+enum class Kind { Make, Break, Analog, Coil };
 
 std::unique_ptr<TLDElement> Element(Kind kind, const QString& type, int number)
 {
@@ -25,8 +26,10 @@ std::unique_ptr<TLDElement> Element(Kind kind, const QString& type, int number)
     std::unique_ptr<TLDContact> contact;
     if (kind == Kind::Make)
         contact = MakeFromFixture<TLDMakeContact>();
-    else
+    else if (kind == Kind::Break)
         contact = MakeFromFixture<TLDBreakContact>();
+    else
+        contact = MakeFromFixture<TLDAnalogContact>();
     contact->SetContactType(type);
     contact->SetNumber(number);
     return contact;
@@ -69,6 +72,15 @@ TEST(DevicePin, OnlyAPinOfTheDeviceReachesTheProgram)
         {Kind::Coil, true, "RO", 1, "1 RO!", false},
         {Kind::Coil, true, "DO", 1, "1 DO!", false},
         {Kind::Coil, true, "M", 1, "1 FLAG!", false},
+        // An analog contact reads the device's analog inputs, the supply
+        // level without a number.
+        {Kind::Analog, true, "AI", 1, "1 AI?", false},
+        {Kind::Analog, true, "POW", -1, " POW?", false},
+        {Kind::Analog, false, "BAT", -1, " BAT?", false},
+        {Kind::Analog, true, "BAT", -1, "Element BAT uses the pin type \"BAT\"", true},
+        {Kind::Analog, true, "AI", 2, "Element AI 2 uses AI pin 2", true},
+        {Kind::Analog, true, "POW", 3, "uses POW pin 3", true},
+        {Kind::Analog, true, "DI", 1, "uses the pin type \"DI\"", true},
         // Pin types the device lacks for the kind, or spells otherwise.
         {Kind::Make, true, "di", 1, "uses the pin type \"di\", which the diagram's device does not have", true},
         {Kind::Make, true, "AI", 1, "uses the pin type \"AI\"", true},

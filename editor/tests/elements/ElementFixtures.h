@@ -35,14 +35,15 @@ inline std::string SavedScheme(TLDElement& element)
     return XmlToRawString(doc);
 }
 
-// A fresh kind read from an "element" child with the given options.
+// A fresh kind read from an "element" child with the given options (and the
+// pins of `ioXml`, none by default).
 template <class T>
-std::unique_ptr<T> LoadedWithOptions(const std::string& optionsXml)
+std::unique_ptr<T> LoadedWithOptions(const std::string& optionsXml, const std::string& ioXml = "")
 {
     pugi::xml_document doc;
     const std::string xml = "<element id=\"3\" left=\"0\" top=\"0\" width=\"100\" height=\"100\">"
-                            "<g><text x=\"1\" y=\"1\">Saved</text></g><io/><options>"
-                            + optionsXml + "</options><forth>%d DI?</forth></element>";
+                            "<g><text x=\"1\" y=\"1\">Saved</text></g><io>"
+                            + ioXml + "</io><options>" + optionsXml + "</options><forth>%d DI?</forth></element>";
     EXPECT_TRUE(doc.load_string(xml.c_str()));
     auto element = TFlexControl::Make<T>();
     element->LoadFromScheme(doc.document_element());

@@ -64,7 +64,10 @@ TEST(Kinds, TakenIndexIsMarkedInUse)
 TEST(Kinds, FactoryMakesTheRegisteredKindsByExactClassName)
 {
     RegisterElementKinds();
-    for (const char* name : {"TLDMakeContact", "TLDBreakContact", "TLDRelayCoil"}) {
+    for (const char* name :
+         {"TLDMakeContact", "TLDBreakContact", "TLDRelayCoil", "TLDAnalogContact", "TLDConstant", "TLDTimeOnDelay",
+          "TLDTimeOffDelay", "TLDPositiveTransition", "TLDNegativeTransition", "TLDPulseCounter",
+          "TLDAnalogComparator", "TLDDigitalComparator", "TLDTimeCounter"}) {
         SCOPED_TRACE(name);
         const std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(name));
         ASSERT_NE(element, nullptr);

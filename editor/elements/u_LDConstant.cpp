@@ -1,0 +1,196 @@
+#include "u_LDConstant.h"
+
+#include "KsConvert.h"
+#include "NumberFormat.h"
+#include "TextFormat.h"
+#include "u_LDKinds.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kInteger = QStringLiteral("integer");
+
+// A scaling text as a float; anything else raises ConversionError.
+float ReadPoint(const QString& text)
+{
+    const std::optional<float> value = ParseSingle(text);
+    if (!value)
+        throw ConversionError("'" + ToUtf8(text) + "' is not a valid floating point value");
+    return *value;
+}
+
+} // namespace
+
+TFloatPoint::TFloatPoint(TPropList& properties, const QString& name)
+    : name_(name), x_(&properties.Create<TStrProp>(name + QStringLiteral("_X"), QStringLiteral("0"))),
+      y_(&properties.Create<TStrProp>(name + QStringLiteral("_Y"), QStringLiteral("0")))
+{
+}
+
+QString TFloatPoint::GetX() const
+{
+    return x_->Value();
+}
+
+void TFloatPoint::SetX(const QString& x)
+{
+    x_->SetValue(x);
+}
+
+QString TFloatPoint::GetY() const
+{
+    return y_->Value();
+}
+
+void TFloatPoint::SetY(const QString& y)
+{
+    y_->SetValue(y);
+}
+
+TScaleData::TScaleData(TPropList& properties)
+    : valueToScale_(&properties.Create<TStrProp>(QStringLiteral("ValueToScale"), QStringLiteral("0"))),
+      first_(properties, QStringLiteral("FirstPoint")), second_(properties, QStringLiteral("SecondPoint"))
+{
+}
+
+QString TScaleData::GetValueToScale() const
+{
+    return valueToScale_->Value();
+}
+
+void TScaleData::SetValueToScale(const QString& value)
+{
+    valueToScale_->SetValue(value);
+}
+
+float TScaleData::Scale() const
+{
+    const float x1 = ReadPoint(first_.GetX());
+    const float y1 = ReadPoint(first_.GetY());
+    const float x2 = ReadPoint(second_.GetX());
+    const float y2 = ReadPoint(second_.GetY());
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    if (dx == 0.0f || dy == 0.0f)
+        return 0.0f;
+    const float b = y1 - x1 * dy / dx;
+    return (ReadPoint(GetValueToScale()) - b) * dx / dy;
+}
+
+void TScaleData::Load(const TLDProperties& options)
+{
+    SetValueToScale(options.GetValue(QStringLiteral("value_scale")));
+    first_.SetX(options.GetValue(QStringLiteral("first_x")));
+    first_.SetY(options.GetValue(QStringLiteral("first_y")));
+    second_.SetX(options.GetValue(QStringLiteral("second_x")));
+    second_.SetY(options.GetValue(QStringLiteral("second_y")));
+}
+
+void TScaleData::Save(TLDProperties& options) const
+{
+    options.Add(QStringLiteral("value_scale"), GetValueToScale());
+    options.Add(QStringLiteral("first_x"), first_.GetX());
+    options.Add(QStringLiteral("first_y"), first_.GetY());
+    options.Add(QStringLiteral("second_x"), second_.GetX());
+    options.Add(QStringLiteral("second_y"), second_.GetY());
+}
+
+void TLDConstant::CreateProperties()
+{
+    TLDKind::CreateProperties();
+    constantType_ = &Props().Create<TStrProp>(QStringLiteral("ConstantType"), kInteger);
+    value_ = &Props().Create<TStrProp>(QStringLiteral("Value"), QStringLiteral("0"));
+    scale_ = std::make_unique<TScaleData>(Props());
+}
+
+void TLDConstant::CopyControlFrom(const TFlexControl& source)
+{
+    TLDKind::CopyControlFrom(source);
+    if (const auto* constant = dynamic_cast<const TLDConstant*>(&source)) {
+        SetConstantType(constant->GetConstantType());
+        SetValue(constant->GetValue());
+    }
+}
+
+void TLDConstant::PropChanged(TFlexProp& prop)
+{
+    TLDKind::PropChanged(prop);
+    if (&prop == constantType_)
+        ApplyPinType();
+}
+
+QString TLDConstant::GetConstantType() const
+{
+    return constantType_->Value();
+}
+
+void TLDConstant::SetConstantType(const QString& type)
+{
+    constantType_->SetValue(type);
+    ApplyPinType();
+}
+
+void TLDConstant::ApplyPinType()
+{
+    const QString type = GetConstantType();
+    int valueType = TLDPin::ValueUnset;
+    if (type == QLatin1String("boolean"))
+        valueType = TLDPin::Boolean;
+    else if (type == kInteger)
+        valueType = TLDPin::Integer;
+    else if (type == QLatin1String("float"))
+        valueType = TLDPin::Float;
+    for (int i = 0; i < Pins().Count(); ++i) {
+        if (Pins()[i].direction == TLDPin::Output) {
+            SetPinValueType(i, valueType);
+            return;
+        }
+    }
+}
+
+QString TLDConstant::GetValue() const
+{
+    return value_->Value();
+}
+
+void TLDConstant::SetValue(const QString& value)
+{
+    value_->SetValue(value);
+}
+
+QString TLDConstant::GenerateCode(TCommandList&, TDeviceModel&)
+{
+    const std::optional<double> value = ParseDecimal(GetValue());
+    if (!value)
+        throw TGenerationError(FormatText(KindText("IDS_220"), {GetName(), GetValue()}), this);
+    if (GetConstantType() == kInteger) {
+        // Read at double precision: a float would turn 16777217 into
+        // 16777216.
+        constexpr double lowest = std::numeric_limits<int32_t>::min();
+        constexpr double highest = std::numeric_limits<int32_t>::max();
+        const double whole = std::trunc(std::clamp(*value, lowest, highest));
+        return QLatin1Char(' ') + QString::number(static_cast<int32_t>(whole));
+    }
+    return QLatin1Char(' ') + FormatSingle(ParseSingle(GetValue()).value_or(0.0f));
+}
+
+void TLDConstant::LoadFromScheme(pugi::xml_node element)
+{
+    TLDKind::LoadFromScheme(element);
+    SetConstantType(Options().GetValue(QStringLiteral("type")));
+    if (GetConstantType().isEmpty())
+        SetConstantType(kInteger);
+    const QString value = Options().GetValue(QStringLiteral("value"));
+    SetValue(value.isEmpty() ? QStringLiteral("0") : value);
+    scale_->Load(Options());
+}
+
+void TLDConstant::SaveToScheme(pugi::xml_node element)
+{
+    Options().Add(QStringLiteral("type"), GetConstantType());
+    Options().Add(QStringLiteral("value"), GetValue());
+    scale_->Save(Options());
+    TLDKind::SaveToScheme(element);
+}

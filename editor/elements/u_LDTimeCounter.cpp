@@ -1,0 +1,89 @@
+#include "u_LDTimeCounter.h"
+
+#include "KsConvert.h"
+#include "u_CommandList.h"
+#include "u_DeviceModel.h"
+#include "u_LDKinds.h"
+
+namespace {
+
+const QString kPrecisionOption = QStringLiteral("precision");
+
+QString Divisor(int32_t precision)
+{
+    switch (precision) {
+    case 1:
+        return QStringLiteral(" 60 /");
+    case 2:
+        return QStringLiteral(" 3600 /");
+    case 3:
+        return QStringLiteral(" 86400 /");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+void TLDTimeCounter::CreateProperties()
+{
+    TLDKind::CreateProperties();
+    precision_ = &Props().Create<TIntProp>(QStringLiteral("Precision"), DefaultPrecision);
+}
+
+int32_t TLDTimeCounter::GetPrecision() const
+{
+    return precision_->Value();
+}
+
+void TLDTimeCounter::SetPrecision(int32_t precision)
+{
+    precision_->SetValue(precision);
+}
+
+QString TLDTimeCounter::GenerateCode(TCommandList& commands, TDeviceModel& model)
+{
+    const QString a =
+        QString::number(TakeFreeIndex(model, TResourcePool::Integer, *this)) + QStringLiteral(" VAR");
+    const QString b =
+        QString::number(TakeFreeIndex(model, TResourcePool::Integer, *this)) + QStringLiteral(" VAR");
+    const QString c =
+        QString::number(TakeFreeIndex(model, TResourcePool::Integer, *this)) + QStringLiteral(" VAR");
+    const QString add = QStringLiteral("WORD") + QString::number(model.NextNumber());
+    const QString reset = QStringLiteral("WORD") + QString::number(model.NextNumber());
+    commands.Add(QStringLiteral(": ") + add + QStringLiteral(" IF ") + a + QStringLiteral("? ") + c +
+                     QStringLiteral("? + ") + b + QStringLiteral("? - ") + a + QStringLiteral("! THEN ;"),
+                 TPart(TPartKind::pkDefinition));
+    commands.Add(QStringLiteral(": ") + reset + QStringLiteral(" IF  0 ") + a + QStringLiteral("! THEN ;"),
+                 TPart(TPartKind::pkDefinition));
+    commands.Add(QStringLiteral("0 ") + a + QLatin1Char('!'), TPart(TPartKind::pkInit));
+    commands.Add(QStringLiteral("UTC? ") + b + QLatin1Char('!'), TPart(TPartKind::pkInit));
+    // Each cycle: the clock into c, c - b added while running, the reset
+    // after the adding, so both in one cycle leave 0, then c into b.
+    commands.Add(QStringLiteral("UTC? ") + c + QLatin1Char('!'), TPart(TPartKind::pkExecHead));
+    commands.Add(add, TPart(TPartKind::pkExecHeadInput, 0));
+    commands.Add(reset, TPart(TPartKind::pkExecHeadInput, 1));
+    commands.Add(c + QStringLiteral("? ") + b + QLatin1Char('!'), TPart(TPartKind::pkExecHead));
+    return a + QLatin1Char('?') + Divisor(GetPrecision());
+}
+
+void TLDTimeCounter::LoadFromScheme(pugi::xml_node element)
+{
+    TLDKind::LoadFromScheme(element);
+    const QString text = Options().GetValue(kPrecisionOption);
+    if (text.isEmpty()) {
+        SetPrecision(DefaultPrecision);
+        return;
+    }
+    try {
+        SetPrecision(StrToInt32(text));
+    } catch (const ConversionError& error) {
+        WriteLog(error.what());
+    }
+}
+
+void TLDTimeCounter::SaveToScheme(pugi::xml_node element)
+{
+    Options().Add(kPrecisionOption, QString::number(GetPrecision()));
+    TLDKind::SaveToScheme(element);
+}

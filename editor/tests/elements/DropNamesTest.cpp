@@ -1,0 +1,115 @@
+#include "u_FlexDiagram.h"
+#include "u_LDComparator.h"
+#include "u_LDConstant.h"
+#include "u_LDKinds.h"
+#include "u_LDLibrary.h"
+#include "u_LDTimeCounter.h"
+
+#include <pugixml.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A library of the shipped symbols, as the loader fills it.
+void LoadPrototypes(TLDControlsLibrary& library)
+{
+    RegisterElementKinds();
+    for (const QString& file : LDSymbolFileNames()) {
+        pugi::xml_document doc;
+        const QString path = QStringLiteral(KS_SOURCE_DIR "/editor/LDLib/") + file;
+        ASSERT_TRUE(doc.load_file(path.toUtf8().constData())) << path.toStdString();
+        const QString className = QString::fromUtf8(doc.document_element().child_value("cid"));
+        std::unique_ptr<TLDElement> prototype = CreateElementByClassName(className);
+        if (!prototype)
+            continue; // a kind built elsewhere
+        prototype->LoadSymbol(doc.document_element());
+        library.Add(std::move(prototype));
+    }
+}
+
+} // namespace
+
+TEST(DropNames, DroppedKindsAreNumberedPerStemAndSharedStemsShareTheNumbering)
+{
+    TLDControlsLibrary library;
+    LoadPrototypes(library);
+    TFlexDiagram diagram;
+    diagram.SetLibrary(&library);
+
+    const std::pair<const char*, const char*> drops[] = {
+        {"TLDConstant", "C1"},
+        {"TLDConstant", "C2"},
+        {"TLDPulseCounter", "CNT1"},
+        {"TLDTimeCounter", "CNT2"},
+        {"TLDPulseCounter", "CNT3"},
+        {"TLDAnalogComparator", "CMP1"},
+        {"TLDDigitalComparator", "CMP2"},
+        {"TLDTimeOnDelay", "TON1"},
+        {"TLDTimeOffDelay", "TOF1"},
+        {"TLDTimeOnDelay", "TON2"},
+        {"TLDPositiveTransition", "PT1"},
+        {"TLDPositiveTransition", "PT2"},
+        {"TLDNegativeTransition", "NT1"},
+    };
+    for (const auto& [className, name] : drops) {
+        TFlexSchemeControl* prototype = library.Find(QString::fromLatin1(className));
+        ASSERT_NE(prototype, nullptr) << className;
+        auto* element = dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, QPoint(10, 10)));
+        ASSERT_NE(element, nullptr) << className;
+        EXPECT_EQ(element->GetName().toStdString(), name) << className;
+    }
+
+    // A freed number is taken again by the next drop of any kind of the stem.
+    for (TLDElement* element : CollectElements(diagram))
+        if (element->GetName() == QLatin1String("CNT1"))
+            diagram.History().DestroyControl(element);
+    auto* counter =
+        dynamic_cast<TLDElement*>(diagram.DropElement(*library.Find("TLDTimeCounter"), QPoint(10, 10)));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetName(), "CNT1");
+
+    // The analog contact takes no name of its own.
+    auto* contact =
+        dynamic_cast<TLDElement*>(diagram.DropElement(*library.Find("TLDAnalogContact"), QPoint(10, 10)));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->GetName(), static_cast<TLDElement*>(library.Find("TLDAnalogContact"))->GetName());
+}
+
+TEST(DropNames, DropTakesWhatEachKindCopiesFromItsPrototype)
+{
+    TLDControlsLibrary library;
+    LoadPrototypes(library);
+    TFlexDiagram diagram;
+    diagram.SetLibrary(&library);
+
+    auto* comparatorPrototype = dynamic_cast<TLDAnalogComparator*>(library.Find("TLDDigitalComparator"));
+    auto* counterPrototype = dynamic_cast<TLDTimeCounter*>(library.Find("TLDTimeCounter"));
+    auto* constantPrototype = dynamic_cast<TLDConstant*>(library.Find("TLDConstant"));
+    ASSERT_TRUE(comparatorPrototype && counterPrototype && constantPrototype);
+    comparatorPrototype->SetCompareType(">=");
+    counterPrototype->SetPrecision(3);
+    constantPrototype->SetConstantType("float");
+    constantPrototype->SetValue("2.5");
+    constantPrototype->GetScaleData().GetSecondPoint().SetX("10");
+
+    auto* comparator =
+        dynamic_cast<TLDAnalogComparator*>(diagram.DropElement(*comparatorPrototype, QPoint(1, 1)));
+    auto* counter = dynamic_cast<TLDTimeCounter*>(diagram.DropElement(*counterPrototype, QPoint(1, 1)));
+    auto* constant = dynamic_cast<TLDConstant*>(diagram.DropElement(*constantPrototype, QPoint(1, 1)));
+    ASSERT_TRUE(comparator && counter && constant);
+    EXPECT_EQ(comparator->GetCompareType(), ">=");
+    EXPECT_EQ(counter->GetPrecision(), 2);
+    EXPECT_EQ(constant->GetConstantType(), "float");
+    EXPECT_EQ(constant->GetValue(), "2.5");
+    EXPECT_EQ(constant->GetScaleData().GetSecondPoint().GetX(), "0");
+
+    // Undo and redo of the drop bring back the element with its name.
+    diagram.History().Undo();
+    diagram.History().Redo();
+    bool found = false;
+    for (TLDElement* element : CollectElements(diagram))
+        if (auto* again = dynamic_cast<TLDConstant*>(element))
+            found = again->GetName() == QLatin1String("C1") && again->GetValue() == QLatin1String("2.5");
+    EXPECT_TRUE(found);
+}
