@@ -5,6 +5,14 @@
 
 TFlexControl::~TFlexControl() = default;
 
+void TFlexControl::SetID(uint32_t id)
+{
+    if (owner_)
+        owner_->ChangeId(*this, id);
+    else
+        id_ = id;
+}
+
 void TFlexControl::InitializeControl()
 {
     props_.Clear();
@@ -51,6 +59,38 @@ QPoint TFlexControl::LinkPointPos(int index) const
     return QPoint(Left() + p.x(), Top() + p.y());
 }
 
+namespace {
+
+uint64_t PointKey(QPoint point)
+{
+    return (uint64_t(uint32_t(point.x())) << 32) | uint32_t(point.y());
+}
+
+} // namespace
+
+TLinkPointIndex::TLinkPointIndex(const TFlexControl& control, size_t lookups) : control_(control)
+{
+    const int count = control.GetDefaultLinkPointCount();
+    if (lookups < 2 || count < 8)
+        return;
+    tabled_ = true;
+    table_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        table_.emplace(PointKey(control.LinkPointPos(i)), i); // the first of a position stays
+}
+
+int TLinkPointIndex::Find(QPoint point) const
+{
+    if (tabled_) {
+        const auto it = table_.find(PointKey(point));
+        return it == table_.end() ? -1 : it->second;
+    }
+    for (int i = 0; i < control_.GetDefaultLinkPointCount(); ++i)
+        if (control_.LinkPointPos(i) == point)
+            return i;
+    return -1;
+}
+
 void TFlexControl::Paint(DrawSurface&, const QRect&) {}
 
 bool TFlexControl::IsPointInside(int x, int y) const
@@ -68,6 +108,8 @@ void TFlexControl::PropChanging(TFlexProp& prop)
 
 void TFlexControl::PropChangedNotify(TFlexProp& prop)
 {
+    if (owner_)
+        owner_->NotifyPropStored(*this, prop);
     PropChanged(prop);
     if (owner_)
         owner_->NotifyPropChanged(*this, prop);
@@ -85,7 +127,7 @@ TFlexControlState TFlexControl::SaveState() const
 
 void TFlexControl::LoadState(const TFlexControlState& state)
 {
-    id_ = state.id;
+    SetID(state.id);
     for (const auto& [name, text] : state.props)
         if (TFlexProp* prop = props_.Find(name))
             prop->SetText(text);

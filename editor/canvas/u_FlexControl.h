@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,8 +71,9 @@ public:
     virtual QString ClassName() const { return QStringLiteral("TFlexControl"); }
 
     uint32_t ID() const { return id_; }
-    // Sets the id as it stands (ids read from a file are kept).
-    void SetID(uint32_t id) { id_ = id; }
+    // Sets the id as it stands (ids read from a file are kept); the
+    // document's id index follows.
+    void SetID(uint32_t id);
 
     TFlexDocument* Owner() const { return owner_; }
 
@@ -141,6 +143,9 @@ private:
     TPropList props_;
     uint32_t id_ = 0;
     TFlexDocument* owner_ = nullptr;
+    // The control's place in its document's z-order, as the document last
+    // numbered it (see TFlexDocument::IndexOf).
+    mutable int zIndex_ = -1;
 
     TStrProp* name_ = nullptr;
     TIntProp* left_ = nullptr;
@@ -153,4 +158,20 @@ private:
     TIntProp* transparency_ = nullptr;
     TBoolProp* visible_ = nullptr;
     TBoolProp* selectable_ = nullptr;
+};
+
+// Finds which of a control's link points lies at a document point: the first
+// index with that position, -1 for none. For many look-ups on a control with
+// many link points (a rail has one per row) the positions are put in a table
+// once, so each look-up takes constant time; otherwise each one walks them.
+class TLinkPointIndex
+{
+public:
+    TLinkPointIndex(const TFlexControl& control, size_t lookups);
+    int Find(QPoint point) const;
+
+private:
+    const TFlexControl& control_;
+    std::unordered_map<uint64_t, int> table_;
+    bool tabled_ = false;
 };

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <set>
+#include <iterator>
 
 TFlexDocument::~TFlexDocument()
 {
@@ -22,6 +22,12 @@ void TFlexDocument::Clear()
         controls_.pop_back();
         control->owner_ = nullptr;
     }
+    numbered_ = 0;
+    byId_.clear();
+    highest_ = 0;
+    highestStale_ = false;
+    endsOn_.clear();
+    members_.clear();
 }
 
 TFlexControl* TFlexDocument::Add(std::unique_ptr<TFlexControl> control)
@@ -34,11 +40,16 @@ TFlexControl* TFlexDocument::Insert(int index, std::unique_ptr<TFlexControl> con
     if (!control)
         return nullptr;
     if (control->ID() == 0)
-        control->SetID(AllocateId());
+        control->id_ = AllocateId();
     control->owner_ = this;
     index = std::clamp(index, 0, Count());
     TFlexControl* result = control.get();
     controls_.insert(controls_.begin() + index, std::move(control));
+    numbered_ = std::min(numbered_, index);
+    result->zIndex_ = index;
+    if (numbered_ == index)
+        ++numbered_;
+    IndexControl(*result);
     return result;
 }
 
@@ -49,7 +60,10 @@ std::unique_ptr<TFlexControl> TFlexDocument::Take(TFlexControl* control)
         return nullptr;
     std::unique_ptr<TFlexControl> result = std::move(controls_[size_t(index)]);
     controls_.erase(controls_.begin() + index);
+    numbered_ = std::min(numbered_, index);
+    UnindexControl(*result);
     result->owner_ = nullptr;
+    result->zIndex_ = -1;
     return result;
 }
 
@@ -61,17 +75,28 @@ std::unique_ptr<TFlexControl> TFlexDocument::Remove(TFlexControl* control)
     return Take(control);
 }
 
+void TFlexDocument::Renumber() const
+{
+    for (size_t i = size_t(numbered_); i < controls_.size(); ++i)
+        controls_[i]->zIndex_ = int(i);
+    numbered_ = Count();
+}
+
 int TFlexDocument::IndexOf(const TFlexControl* control) const
 {
-    for (size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i].get() == control)
-            return int(i);
-    return -1;
+    if (!control || !members_.count(control))
+        return -1;
+    const int held = control->zIndex_;
+    if (held >= 0 && held < Count() && controls_[size_t(held)].get() == control)
+        return held;
+    Renumber();
+    return control->zIndex_;
 }
 
 std::vector<TFlexControl*> TFlexDocument::Controls() const
 {
     std::vector<TFlexControl*> result;
+    result.reserve(controls_.size());
     for (const auto& control : controls_)
         result.push_back(control.get());
     return result;
@@ -83,6 +108,33 @@ void TFlexDocument::SendToBack(TFlexControl* control)
         Insert(0, std::move(taken));
 }
 
+void TFlexDocument::SendToBack(const std::vector<TFlexControl*>& controls)
+{
+    // A control named twice stands at its first place, as it would after
+    // being sent to the back last.
+    std::vector<int> places;
+    places.reserve(controls.size());
+    std::vector<char> taken(controls_.size(), 0);
+    for (TFlexControl* control : controls) {
+        const int index = IndexOf(control);
+        if (index >= 0 && !taken[size_t(index)]) {
+            taken[size_t(index)] = 1;
+            places.push_back(index);
+        }
+    }
+    if (places.empty())
+        return;
+    std::vector<std::unique_ptr<TFlexControl>> ordered;
+    ordered.reserve(controls_.size());
+    for (int place : places)
+        ordered.push_back(std::move(controls_[size_t(place)]));
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (!taken[i])
+            ordered.push_back(std::move(controls_[i]));
+    controls_ = std::move(ordered);
+    numbered_ = 0;
+}
+
 void TFlexDocument::BringToFront(TFlexControl* control)
 {
     if (auto taken = Take(control))
@@ -91,27 +143,130 @@ void TFlexDocument::BringToFront(TFlexControl* control)
 
 TFlexControl* TFlexDocument::FindControlById(uint32_t id) const
 {
-    for (const auto& control : controls_)
-        if (control->ID() == id)
-            return control.get();
-    return nullptr;
+    const auto [first, last] = byId_.equal_range(id);
+    if (first == last)
+        return nullptr;
+    TFlexControl* found = first->second;
+    for (auto it = std::next(first); it != last; ++it)
+        if (IndexOf(it->second) < IndexOf(found))
+            found = it->second;
+    return found;
+}
+
+bool TFlexDocument::Holds(uint32_t id, const TFlexControl* control) const
+{
+    const auto [first, last] = byId_.equal_range(id);
+    return std::any_of(first, last, [control](const auto& entry) { return entry.second == control; });
+}
+
+std::vector<TFlexControl*> TFlexDocument::ControlsWithId(uint32_t id) const
+{
+    std::vector<TFlexControl*> result;
+    const auto [first, last] = byId_.equal_range(id);
+    for (auto it = first; it != last; ++it)
+        result.push_back(it->second);
+    std::sort(result.begin(), result.end(),
+              [this](const TFlexControl* a, const TFlexControl* b) { return IndexOf(a) < IndexOf(b); });
+    return result;
 }
 
 uint32_t TFlexDocument::AllocateId() const
 {
-    uint32_t highest = 0;
-    for (const auto& control : controls_)
-        if (control->ID() <= MaxId)
-            highest = std::max(highest, control->ID());
-    if (highest < MaxId)
-        return highest + 1;
-    std::set<uint32_t> used;
-    for (const auto& control : controls_)
-        used.insert(control->ID());
+    if (highestStale_) {
+        highest_ = 0;
+        for (const auto& [id, control] : byId_)
+            if (id <= MaxId)
+                highest_ = std::max(highest_, id);
+        highestStale_ = false;
+    }
+    if (highest_ < MaxId)
+        return highest_ + 1;
     uint32_t id = 1;
-    while (used.count(id))
+    while (byId_.find(id) != byId_.end())
         ++id;
     return id;
+}
+
+void TFlexDocument::ChangeId(TFlexControl& control, uint32_t id)
+{
+    if (control.id_ == id)
+        return;
+    UnindexId(control);
+    control.id_ = id;
+    IndexId(control);
+}
+
+void TFlexDocument::IndexControl(TFlexControl& control)
+{
+    IndexId(control);
+    TMember& member = members_[&control];
+    if (auto* connector = dynamic_cast<TFlexConnector*>(&control)) {
+        member.connector = true;
+        IndexEnds(*connector);
+    }
+}
+
+void TFlexDocument::UnindexControl(TFlexControl& control)
+{
+    UnindexId(control);
+    const auto member = members_.find(&control);
+    if (member == members_.end())
+        return;
+    if (member->second.connector)
+        UnindexEnds(static_cast<const TFlexConnector&>(control));
+    members_.erase(member);
+}
+
+void TFlexDocument::IndexId(TFlexControl& control)
+{
+    const uint32_t id = control.id_;
+    byId_.emplace(id, &control);
+    // Above the highest, or above its upper bound, is the highest.
+    if (id <= MaxId && id > highest_) {
+        highest_ = id;
+        highestStale_ = false;
+    }
+}
+
+void TFlexDocument::UnindexId(TFlexControl& control)
+{
+    const uint32_t id = control.id_;
+    const auto [first, last] = byId_.equal_range(id);
+    auto it = std::find_if(first, last, [&control](const auto& entry) { return entry.second == &control; });
+    if (it == last)
+        return;
+    const bool alone = it == first && std::next(first) == last;
+    byId_.erase(it);
+    if (alone && id == highest_)
+        highestStale_ = true;
+}
+
+void TFlexDocument::IndexEnds(TFlexConnector& connector)
+{
+    const std::array<uint32_t, 2> ids{connector.getLinkAProp().ControlId(), connector.getLinkBProp().ControlId()};
+    for (uint32_t id : ids)
+        endsOn_[id].push_back(&connector);
+    members_[&connector].ends = ids;
+}
+
+void TFlexDocument::UnindexEnds(const TFlexConnector& connector)
+{
+    const auto member = members_.find(&connector);
+    if (member == members_.end())
+        return;
+    for (uint32_t id : member->second.ends) {
+        const auto ends = endsOn_.find(id);
+        if (ends == endsOn_.end())
+            continue;
+        std::vector<TFlexConnector*>& list = ends->second;
+        const auto it = std::find(list.begin(), list.end(), &connector);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+        if (list.empty())
+            endsOn_.erase(ends);
+    }
 }
 
 std::unique_ptr<TFlexControl> TFlexDocument::CreateControl(const QString&)
@@ -141,13 +296,15 @@ void TFlexDocument::RestoreControl(TFlexControl& control, const TFlexControlStat
 std::vector<TFlexConnector*> TFlexDocument::ConnectorsOn(const TFlexControl& control) const
 {
     std::vector<TFlexConnector*> result;
-    for (const auto& item : controls_) {
-        auto* connector = dynamic_cast<TFlexConnector*>(item.get());
-        if (connector && connector != &control
-            && (connector->getLinkAProp().ControlId() == control.ID()
-                || connector->getLinkBProp().ControlId() == control.ID()))
+    const auto ends = endsOn_.find(control.ID());
+    if (ends == endsOn_.end())
+        return result;
+    for (TFlexConnector* connector : ends->second)
+        if (connector != &control)
             result.push_back(connector);
-    }
+    std::sort(result.begin(), result.end(),
+              [this](const TFlexConnector* a, const TFlexConnector* b) { return IndexOf(a) < IndexOf(b); });
+    result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
 
@@ -233,20 +390,32 @@ void TFlexDocument::NotifyPropChanging(TFlexControl& control, TFlexProp& prop)
         if (outer.control == &control)
             frame.outermost = false;
     if (frame.outermost && !(history_ && history_->Replaying())) {
-        for (TFlexConnector* connector : ConnectorsOn(control)) {
+        const std::vector<TFlexConnector*> connectors = ConnectorsOn(control);
+        // Each end's link point among the control's: a rail has one per row,
+        // so many ends look theirs up in a table of the positions.
+        TLinkPointIndex points(control, connectors.size() * 2);
+        for (TFlexConnector* connector : connectors) {
             for (int end = 0; end < 2; ++end) {
                 const TLinkPointProp& link = connector->LinkProp(end);
                 if (link.ControlId() != control.ID())
                     continue;
-                int index = -1;
-                for (int i = 0; i < control.GetDefaultLinkPointCount() && index < 0; ++i)
-                    if (control.LinkPointPos(i) == link.LinkPoint())
-                        index = i;
-                frame.ends.push_back({connector, end, index, link.LinkPoint()});
+                frame.ends.push_back({connector, connector->ID(), end, points.Find(link.LinkPoint()), link.LinkPoint()});
             }
         }
     }
     follow_.push_back(std::move(frame));
+}
+
+void TFlexDocument::NotifyPropStored(TFlexControl& control, TFlexProp& prop)
+{
+    // A connector end attached or detached: the index of ends follows.
+    if (!dynamic_cast<TLinkPointProp*>(&prop))
+        return;
+    if (const auto member = members_.find(&control); member != members_.end() && member->second.connector) {
+        auto& connector = static_cast<TFlexConnector&>(control);
+        UnindexEnds(connector);
+        IndexEnds(connector);
+    }
 }
 
 void TFlexDocument::NotifyPropChanged(TFlexControl& control, TFlexProp& prop)
@@ -257,7 +426,9 @@ void TFlexDocument::NotifyPropChanged(TFlexControl& control, TFlexProp& prop)
         const int64_t dx = int64_t(control.Left()) - frame.topLeft.x();
         const int64_t dy = int64_t(control.Top()) - frame.topLeft.y();
         for (const TFollowedEnd& followed : frame.ends) {
-            if (IndexOf(followed.connector) < 0)
+            // The connector may have been deleted meanwhile: it is checked
+            // by address and id, never touched.
+            if (!Holds(followed.connectorId, followed.connector))
                 continue;
             const QPoint to = followed.linkIndex >= 0 ? control.LinkPointPos(followed.linkIndex)
                                                       : Shifted(followed.place, dx, dy);

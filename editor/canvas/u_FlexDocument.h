@@ -5,8 +5,10 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class DrawSurface;
@@ -30,6 +32,12 @@ public:
 // the back; this is also the file order), gives them stable ids, and maps
 // document units (1000 to a pixel at 100 %) to client pixels at a zoom in
 // percent, truncating toward zero.
+//
+// Large diagrams stay quick: the document keeps an index from id to control
+// and from control id to the connector ends attached to it, kept exact
+// through every way a control joins, leaves or changes its id or its ends,
+// so looking a control up, finding the wires on it and allocating an id take
+// constant time instead of a walk over every control.
 class TFlexDocument
 {
 public:
@@ -54,12 +62,22 @@ public:
 
     int Count() const { return int(controls_.size()); }
     TFlexControl* At(int index) const { return controls_[size_t(index)].get(); }
+    // The z-index; -1 for none, a control of another document or one that
+    // is gone.
     int IndexOf(const TFlexControl* control) const;
     std::vector<TFlexControl*> Controls() const;
     void SendToBack(TFlexControl* control);
     void BringToFront(TFlexControl* control);
+    // Puts the controls of this document at the back in the order given
+    // (one named twice at its first place), the others keeping theirs: the
+    // order sending each to the back from the last to the first leaves, in
+    // one pass. Controls of other documents are passed over.
+    void SendToBack(const std::vector<TFlexControl*>& controls);
 
+    // The control with the id; of several bearing it, the one furthest back.
     TFlexControl* FindControlById(uint32_t id) const;
+    // Every control bearing the id, back to front.
+    std::vector<TFlexControl*> ControlsWithId(uint32_t id) const;
     // Above every id in use, and below 2^31; when that range is used up, the
     // smallest id not in use.
     uint32_t AllocateId() const;
@@ -77,7 +95,7 @@ public:
     // Called while a deleted control is still on the document.
     virtual void ControlRemoving(TFlexControl&) {}
 
-    // Connectors with an end attached to the control.
+    // Connectors with an end attached to the control's id, back to front.
     std::vector<TFlexConnector*> ConnectorsOn(const TFlexControl& control) const;
     // Frees every connector end attached to the control (its point stays).
     void DetachConnectorsFrom(const TFlexControl& control);
@@ -119,7 +137,24 @@ protected:
 private:
     friend class TFlexControl;
     void NotifyPropChanging(TFlexControl& control, TFlexProp& prop);
+    // Right after a new value is stored, before anything reacts to it.
+    void NotifyPropStored(TFlexControl& control, TFlexProp& prop);
     void NotifyPropChanged(TFlexControl& control, TFlexProp& prop);
+    void ChangeId(TFlexControl& control, uint32_t id);
+
+    // The indexes: a control joins them when it joins the document and
+    // leaves them when it leaves.
+    void IndexControl(TFlexControl& control);
+    void UnindexControl(TFlexControl& control);
+    void IndexId(TFlexControl& control);
+    void UnindexId(TFlexControl& control);
+    void IndexEnds(TFlexConnector& connector);
+    void UnindexEnds(const TFlexConnector& connector);
+    // Whether the control is on the document bearing the id; the control is
+    // compared by address only, so it may be gone.
+    bool Holds(uint32_t id, const TFlexControl* control) const;
+    // Numbers the controls whose z-index may be stale.
+    void Renumber() const;
 
     // Connector ends attached to a control whose rectangle is changing: each
     // end with the index of the control's link point it sits on (-1 for
@@ -130,6 +165,7 @@ private:
     struct TFollowedEnd
     {
         TFlexConnector* connector;
+        uint32_t connectorId;
         int end;
         int linkIndex;
         QPoint place;
@@ -144,6 +180,26 @@ private:
     std::vector<TFollowFrame> follow_;
 
     std::vector<std::unique_ptr<TFlexControl>> controls_;
+    // Controls below this z-index hold their z-index; the others may not.
+    mutable int numbered_ = 0;
+    // Id to the controls bearing it (almost always one).
+    std::unordered_multimap<uint32_t, TFlexControl*> byId_;
+    // The highest id up to MaxId in use; while stale (its control left) it
+    // is only an upper bound, made exact by the next allocation.
+    mutable uint32_t highest_ = 0;
+    mutable bool highestStale_ = false;
+    // Control id to the connectors with an end attached to it (a connector
+    // with both ends on one control twice).
+    std::unordered_map<uint32_t, std::vector<TFlexConnector*>> endsOn_;
+    // Every control on the document, by address, so that a control that may
+    // be gone is asked about without being touched; for a connector, the
+    // ids its ends are indexed under.
+    struct TMember
+    {
+        bool connector = false;
+        std::array<uint32_t, 2> ends{};
+    };
+    std::unordered_map<const TFlexControl*, TMember> members_;
     IFlexHistory* history_ = nullptr;
     int32_t docWidth_ = 0;
     int32_t docHeight_ = 0;

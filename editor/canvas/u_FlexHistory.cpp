@@ -205,7 +205,7 @@ void TFlexHistory::BeginGroup(THistoryKind kind, const TFlexControl* source, con
     groupHasSource_ = source != nullptr;
     groupSourceName_ = ActionSourceName(source);
     groupCaption_ = caption;
-    records_.clear();
+    ClearRecords();
 }
 
 void TFlexHistory::BeginImplicit(THistoryKind kind)
@@ -220,7 +220,7 @@ void TFlexHistory::EndGroup()
         return;
     Push();
     implicit_ = false;
-    records_.clear();
+    ClearRecords();
 }
 
 TFlexHistory::RecordKind TFlexHistory::KindOf(const TFlexControl& control, const TFlexProp& prop) const
@@ -260,16 +260,45 @@ TPropHistoryAction::Values TFlexHistory::Read(const TFlexControl& control, const
 
 TFlexHistory::Record* TFlexHistory::Find(RecordKind kind, uint32_t id)
 {
-    for (Record& record : records_)
-        if (record.kind == kind && record.id == id && !record.closed)
+    const auto places = recordsOf_.find(id);
+    if (places == recordsOf_.end())
+        return nullptr;
+    for (size_t place : places->second) {
+        Record& record = records_[place];
+        if (record.kind == kind && !record.closed)
             return &record;
+    }
     return nullptr;
 }
 
 bool TFlexHistory::CreatedInGroup(uint32_t id) const
 {
-    return std::any_of(records_.begin(), records_.end(),
-                       [id](const Record& r) { return r.kind == RecordKind::Create && r.id == id; });
+    const auto places = recordsOf_.find(id);
+    return places != recordsOf_.end()
+        && std::any_of(places->second.begin(), places->second.end(),
+                       [this](size_t place) { return records_[place].kind == RecordKind::Create; });
+}
+
+void TFlexHistory::AddRecord(Record record)
+{
+    recordsOf_[record.id].push_back(records_.size());
+    records_.push_back(std::move(record));
+}
+
+void TFlexHistory::DropRecords(uint32_t id)
+{
+    const auto places = recordsOf_.find(id);
+    if (places == recordsOf_.end())
+        return;
+    for (size_t place : places->second)
+        records_[place].dropped = true;
+    recordsOf_.erase(places);
+}
+
+void TFlexHistory::ClearRecords()
+{
+    records_.clear();
+    recordsOf_.clear();
 }
 
 void TFlexHistory::PropChanging(TFlexControl& control, const TFlexProp& prop)
@@ -289,7 +318,7 @@ void TFlexHistory::PropChanging(TFlexControl& control, const TFlexProp& prop)
         return;
     Record* record = Find(kind, control.ID());
     if (!record) {
-        records_.push_back({kind, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
+        AddRecord({kind, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
         record = &records_.back();
     }
     for (const QString& name : PropsOf(kind, control, prop)) {
@@ -309,8 +338,12 @@ void TFlexHistory::PropChanged(TFlexControl&, const TFlexProp&)
 
 void TFlexHistory::CloseRecords(const TFlexControl& control)
 {
-    for (Record& record : records_) {
-        if (record.id != control.ID() || record.closed)
+    const auto places = recordsOf_.find(control.ID());
+    if (places == recordsOf_.end())
+        return;
+    for (size_t place : places->second) {
+        Record& record = records_[place];
+        if (record.closed)
             continue;
         if (record.kind == RecordKind::Prop || record.kind == RecordKind::Rect || record.kind == RecordKind::Points)
             record.after = Read(control, record.before);
@@ -327,8 +360,8 @@ void TFlexHistory::RecordCreate(TFlexControl& control)
     const bool own = groupDepth_ == 0;
     if (own)
         BeginGroup(THistoryKind::ControlCreateGroup, &control);
-    std::erase_if(records_, [&control](const Record& r) { return r.id == control.ID(); });
-    records_.push_back({RecordKind::Create, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
+    DropRecords(control.ID());
+    AddRecord({RecordKind::Create, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
     if (own)
         EndGroup();
 }
@@ -344,13 +377,13 @@ void TFlexHistory::DestroyControl(TFlexControl* control)
     if (Recording()) {
         const uint32_t id = control->ID();
         if (CreatedInGroup(id)) {
-            std::erase_if(records_, [id](const Record& r) { return r.id == id; });
+            DropRecords(id);
         } else {
             CloseRecords(*control);
             Record record{RecordKind::Destroy, id, {}, {}, document_.CaptureControl(*control), -1, -1, true,
                           ActionSourceName(control)};
             record.indexBefore = document_.IndexOf(control);
-            records_.push_back(std::move(record));
+            AddRecord(std::move(record));
         }
     }
     document_.Remove(control);
@@ -370,8 +403,7 @@ void TFlexHistory::ChangeOrder(TFlexControl& control, int index)
     if (own)
         BeginGroup(THistoryKind::OrderAction, &control);
     if (Recording() && !CreatedInGroup(control.ID()) && !Find(RecordKind::Order, control.ID()))
-        records_.push_back(
-            {RecordKind::Order, control.ID(), {}, {}, {}, before, -1, false, ActionSourceName(&control)});
+        AddRecord({RecordKind::Order, control.ID(), {}, {}, {}, before, -1, false, ActionSourceName(&control)});
     document_.Insert(index, document_.Take(&control));
     if (own)
         EndGroup();
@@ -406,6 +438,8 @@ void TFlexHistory::Push()
 {
     std::vector<Record> kept;
     for (Record& record : records_) {
+        if (record.dropped)
+            continue;
         TFlexControl* control = document_.FindControlById(record.id);
         if (!record.closed) {
             if (!control)
@@ -430,6 +464,7 @@ void TFlexHistory::Push()
             kept.push_back(std::move(record));
     }
     records_ = std::move(kept);
+    recordsOf_.clear();
     if (records_.empty())
         return;
     auto* group = new THistoryGroupCommand(*this, Caption());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The kinds of history entries, in the order a caption provider tests them.
@@ -232,6 +233,8 @@ private:
         int indexAfter = -1;
         bool closed = false;
         QString sourceName;
+        // Taken out of the group (a control made and destroyed in it).
+        bool dropped = false;
     };
 
     void PropChanging(TFlexControl& control, const TFlexProp& prop) override;
@@ -243,6 +246,10 @@ private:
     static TPropHistoryAction::Values Read(const TFlexControl& control, const TPropHistoryAction::Values& names);
     Record* Find(RecordKind kind, uint32_t id);
     bool CreatedInGroup(uint32_t id) const;
+    void AddRecord(Record record);
+    // Takes every record of the control out of the group.
+    void DropRecords(uint32_t id);
+    void ClearRecords();
     void CloseRecords(const TFlexControl& control);
     void BeginImplicit(THistoryKind kind);
     void Push();
@@ -264,4 +271,7 @@ private:
     bool groupHasSource_ = false;
     QString groupCaption_;
     std::vector<Record> records_;
+    // The places in records_ of each control's records, so that a group
+    // touching many controls finds each one's records in constant time.
+    std::unordered_map<uint32_t, std::vector<size_t>> recordsOf_;
 };

@@ -26,17 +26,13 @@ bool TLinkPoint::OnPinOf(int direction) const
 
 std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& railSide)
 {
-    const std::vector<TFlexControl*> controls = canvas.Controls();
-    std::unordered_map<uint32_t, TFlexControl*> byId;
-    for (TFlexControl* control : controls)
-        byId.emplace(control->ID(), control); // the first of an id, as the canvas's own search
     auto resolve = [&](const TFlexConnector& connector, const TLinkPointProp& end) {
         TLinkPoint point;
         point.point = end.LinkPoint();
         if (end.ControlId() != 0) {
-            const auto found = byId.find(end.ControlId());
-            if (found != byId.end() && found->second != &connector)
-                point.control = found->second;
+            TFlexControl* found = canvas.FindControlById(end.ControlId());
+            if (found != &connector)
+                point.control = found;
         }
         if (point.control) {
             if (railSide) {
@@ -48,7 +44,7 @@ std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& ra
         return point;
     };
     std::vector<TWire> wires;
-    for (TFlexControl* control : controls) {
+    for (TFlexControl* control : canvas.Controls()) {
         auto* connector = dynamic_cast<TFlexConnector*>(control);
         if (connector)
             wires.push_back({connector, resolve(*connector, connector->getLinkAProp()),

@@ -43,8 +43,8 @@ struct TWire
     TLinkPoint b;
 };
 
-// The wires of the canvas in z-order, each end resolved once (controls are
-// found through one id table, not one search per end).
+// The wires of the canvas in z-order, each end resolved once through the
+// canvas's id index.
 std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& railSide);
 
 // The ladder elements of the canvas in z-order.

@@ -224,12 +224,8 @@ QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, cons
         CheckSymbolPins(*element);
         element->VisibleProp().SetValue(true);
         element->SelectableProp().SetValue(true);
-        for (const TFlexControl* other : canvas.Controls()) {
-            if (other != element && other->ID() == element->ID()) {
-                element->SetID(canvas.AllocateId());
-                break;
-            }
-        }
+        if (canvas.ControlsWithId(element->ID()).size() > 1)
+            element->SetID(canvas.AllocateId());
     }
     return unknown;
 }
@@ -237,20 +233,31 @@ QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, cons
 void ReadDiagramConnectors(TFlexDocument& canvas, pugi::xml_node root)
 {
     static const QString connectorClass = QStringLiteral("TLDConnector");
-    for (pugi::xml_node child = root.last_child(); child; child = child.previous_sibling()) {
-        if (child.type() != pugi::node_element || NodeName(child).toLower() != u"connector")
-            continue;
-        std::unique_ptr<TFlexControl> made = canvas.CreateControl(connectorClass);
-        auto* connector = dynamic_cast<TFlexConnector*>(made.get());
-        auto* io = dynamic_cast<TIOInterface*>(made.get());
-        if (!connector || !io)
-            throw std::logic_error("the canvas makes no readable connector");
-        canvas.Add(std::move(made));
-        io->LoadFromScheme(child);
-        connector->BeginCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
-        connector->EndCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
-        canvas.SendToBack(connector);
+    // Read from the last to the first, each joining the front; at the end
+    // (or at a reading error) they all go to the back in one move, in file
+    // order, which is where sending each to the back as it was read puts them.
+    std::vector<TFlexControl*> read;
+    const auto toBack = [&] { canvas.SendToBack(std::vector<TFlexControl*>(read.rbegin(), read.rend())); };
+    try {
+        for (pugi::xml_node child = root.last_child(); child; child = child.previous_sibling()) {
+            if (child.type() != pugi::node_element || NodeName(child).toLower() != u"connector")
+                continue;
+            std::unique_ptr<TFlexControl> made = canvas.CreateControl(connectorClass);
+            auto* connector = dynamic_cast<TFlexConnector*>(made.get());
+            auto* io = dynamic_cast<TIOInterface*>(made.get());
+            if (!connector || !io)
+                throw std::logic_error("the canvas makes no readable connector");
+            canvas.Add(std::move(made));
+            read.push_back(connector);
+            io->LoadFromScheme(child);
+            connector->BeginCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
+            connector->EndCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
+        }
+    } catch (...) {
+        toBack();
+        throw;
     }
+    toBack();
 }
 
 int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements)

@@ -237,18 +237,17 @@ void TFlexDiagram::ReanchorRailConnectors()
 {
     TFlexBorder* rails[2] = {LeftRail(), RightRail()};
     TLinkPointPropsMap ends[2];
-    for (TFlexControl* control : Controls()) {
-        auto* connector = dynamic_cast<TFlexConnector*>(control);
-        if (!connector)
+    for (int side = 0; side < 2; ++side) {
+        if (!rails[side])
             continue;
-        for (int side = 0; side < 2; ++side) {
-            if (!rails[side])
-                continue;
+        const std::vector<TFlexConnector*> connectors = ConnectorsOn(*rails[side]);
+        const TLinkPointIndex points(*rails[side], 2 * connectors.size());
+        for (TFlexConnector* connector : connectors) {
             for (int end = 0; end < 2; ++end) {
                 const TLinkPointProp& link = connector->LinkProp(end);
                 if (link.ControlId() != rails[side]->ID())
                     continue;
-                const int index = LinkPointIndexAt(*rails[side], link.LinkPoint());
+                const int index = points.Find(link.LinkPoint());
                 if (index >= 0)
                     ends[side].emplace(index, std::make_pair(connector, end));
             }

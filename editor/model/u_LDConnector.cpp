@@ -35,8 +35,8 @@ const TFlexControl* LinkTarget(const TFlexDocument* document, int32_t linkId)
 {
     if (!document || linkId < 0)
         return nullptr;
-    for (const TFlexControl* control : document->Controls())
-        if (control->ID() == uint32_t(linkId) && !dynamic_cast<const TFlexConnector*>(control))
+    for (const TFlexControl* control : document->ControlsWithId(uint32_t(linkId)))
+        if (!dynamic_cast<const TFlexConnector*>(control))
             return control;
     return nullptr;
 }

@@ -7,20 +7,6 @@
 
 namespace {
 
-class TestDocument : public TFlexDocument
-{
-public:
-    TestDocument()
-    {
-        SetDocWidth(1000000);
-        SetDocHeight(1000000);
-    }
-    std::unique_ptr<TFlexControl> CreateControl(const QString& className) override
-    {
-        return CreateTestControl(className);
-    }
-};
-
 // Two boxes and a wire from the right pin of a to the left pin of b.
 struct Wired
 {

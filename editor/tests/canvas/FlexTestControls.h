@@ -38,6 +38,21 @@ inline std::unique_ptr<TFlexControl> CreateTestControl(const QString& className)
     return nullptr;
 }
 
+// A page a million units square that re-creates the test controls by name.
+class TestDocument : public TFlexDocument
+{
+public:
+    TestDocument()
+    {
+        SetDocWidth(1000000);
+        SetDocHeight(1000000);
+    }
+    std::unique_ptr<TFlexControl> CreateControl(const QString& className) override
+    {
+        return CreateTestControl(className);
+    }
+};
+
 inline PinBox* AddBox(TFlexDocument& document, QRect rect, const QString& name = {})
 {
     auto box = TFlexControl::Make<PinBox>();
