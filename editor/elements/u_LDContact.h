@@ -39,7 +39,6 @@ public:
     // relay outputs and the markers.
     virtual unsigned PinLists() const;
 
-    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     void UpdateHint() override;
     void UpdateCaption() override;
 
