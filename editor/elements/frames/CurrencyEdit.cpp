@@ -12,7 +12,9 @@
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 {
     auto* validator = new QDoubleValidator(this);
-    validator->setLocale(QLocale::c());
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    validator->setLocale(plain);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setDecimals(decimals_);
     setValidator(validator);

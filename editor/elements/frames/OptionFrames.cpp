@@ -1,8 +1,10 @@
 #include "OptionFrames.h"
 
+#include "u_LDConstant.h"
 #include "u_LDContact.h"
 #include "u_LDElement.h"
 #include "u_LDLibrary.h"
+#include "u_frameConstant.h"
 #include "u_frameContact.h"
 
 namespace {
@@ -24,6 +26,7 @@ void RegisterOptionFrames()
     Register<TframeContact, TLDContact>(QStringLiteral("TLDMakeContact"));
     Register<TframeContact, TLDContact>(QStringLiteral("TLDBreakContact"));
     Register<TframeAnalogContact, TLDContact>(QStringLiteral("TLDAnalogContact"));
+    Register<TframeConstant, TLDConstant>(QStringLiteral("TLDConstant"));
     // Kinds with nothing to set but their name.
     for (const char* className : {"TLDPositiveTransition", "TLDNegativeTransition", "TLDPulseCounter"})
         Register<TframeNameEditor, TLDElement>(QString::fromLatin1(className));

@@ -11,8 +11,22 @@
 #include "u_frmOptions.h"
 
 #include <QComboBox>
+#include <QLocale>
 
 #include <gtest/gtest.h>
+
+// The default locale for the guard's lifetime.
+class LocaleGuard
+{
+public:
+    explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(previous_); }
+    LocaleGuard(const LocaleGuard&) = delete;
+    LocaleGuard& operator=(const LocaleGuard&) = delete;
+
+private:
+    QLocale previous_;
+};
 
 // A ladder canvas on a small device: digital inputs 1-2, digital output 1,
 // relay outputs 1-3, markers 1-2 and the analog inputs POW (-1), BAT (-1),

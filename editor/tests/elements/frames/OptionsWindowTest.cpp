@@ -1,5 +1,6 @@
 #include "FramesTestSupport.h"
 
+#include "u_frameConstant.h"
 #include "u_frameContact.h"
 #include "u_LDLibrary.h"
 #include "u_frameOptions.h"
@@ -299,6 +300,7 @@ TEST_F(OptionsWindow, EachKindMakesItsOwnFrameThroughTheTable)
         {"TLDMakeContact", &typeid(TframeContact)},          {"TLDBreakContact", &typeid(TframeContact)},
         {"TLDAnalogContact", &typeid(TframeAnalogContact)},  {"TLDPositiveTransition", &typeid(TframeNameEditor)},
         {"TLDNegativeTransition", &typeid(TframeNameEditor)}, {"TLDPulseCounter", &typeid(TframeNameEditor)},
+        {"TLDConstant", &typeid(TframeConstant)},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(c.className));
