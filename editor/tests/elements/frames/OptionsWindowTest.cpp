@@ -318,3 +318,55 @@ TEST_F(OptionsWindow, EachKindMakesItsOwnFrameThroughTheTable)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionsWindow, SlidesInAndFadesOutWithoutHoldingTheGroupOpen)
+{
+    TfrmOptions::DefaultTiming() = {40, 40, 0};
+    auto* contact = AddContact<TLDMakeContact>();
+    QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*contact, diagram, page);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->mask().isEmpty()) << "still sliding up: only the lower part shows";
+    QTRY_VERIFY(window->mask().isEmpty());
+    EXPECT_EQ(window->Frame()->mapTo(window, QPoint(0, 0)), QPoint(1, 1 + TfrmOptions::CaptionHeight));
+
+    Choose(*static_cast<TframeContact*>(window->Frame())->cbxContacts, "DI2");
+    const auto pictures = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += qobject_cast<QLabel*>(w) && w->isVisible() ? 1 : 0;
+        return count;
+    };
+    window->FormDeactivate();
+    EXPECT_FALSE(diagram.History().InGroup()) << "the fade does not put off the end of the group";
+    EXPECT_EQ(contact->GetName(), "DI2");
+    // The picture that fades out goes away by itself.
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_EQ(pictures(), 1);
+    QTRY_COMPARE(pictures(), 0);
+}
+
+TEST_F(OptionsWindow, FocusLeavingTheFrameCommitsIt)
+{
+    std::vector<std::string> log;
+    auto* window = new TfrmOptions(&page);
+    auto* frame = new SpyFrame(log, [] { return std::string(); }, 33);
+    auto* inside = new QLineEdit(frame);
+    window->SetFrame(frame);
+    auto* outside = new QLineEdit(&page);
+    outside->show();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    inside->setFocus();
+    ASSERT_TRUE(inside->hasFocus());
+    EXPECT_TRUE(log.empty());
+    page.activateWindow();
+    outside->setFocus();
+    QTRY_VERIFY(!log.empty());
+    EXPECT_EQ(log.front(), "exit ");
+    DeleteClosedWindows();
+}
+
+} // namespace
