@@ -10,8 +10,12 @@
 #include "u_LDTimeCounter.h"
 #include "u_LDTimeDelay.h"
 #include "u_LDTransition.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
+#include "u_LDDisplay.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
 #include "u_DeviceModel.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
@@ -91,10 +95,29 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
     if (device.IsNull())
         return;
     if (!DeviceHasPin(device, lists, pinType))
-        throw TGenerationError(FormatText(LangText("IDS_230"), {name, Elided(pinType)}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_250"), {name, Elided(pinType)}), &element);
     if (!DeviceHasPin(device, lists, pinType, number))
-        throw TGenerationError(FormatText(LangText("IDS_231"), {name, Elided(pinType), static_cast<long long>(number)}),
+        throw TGenerationError(FormatText(LangText("IDS_251"), {name, Elided(pinType), static_cast<long long>(number)}),
                                &element);
+}
+
+void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
+{
+    for (QChar c : text) {
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char('"') || category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            throw TGenerationError(FormatText(LangText("IDS_230"), {what, Elided(element.GetName())}), &element);
+    }
+}
+
+void CheckPhoneNumber(const QString& phone, const TLDElement& element)
+{
+    const bool sound = !phone.isEmpty() && std::all_of(phone.begin(), phone.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
+    });
+    if (!sound)
+        throw TGenerationError(FormatText(LangText("IDS_231"), {Elided(phone), Elided(element.GetName())}), &element);
 }
 
 namespace {
@@ -124,4 +147,9 @@ void RegisterElementKinds()
     Register<TLDAnalogComparator>();
     Register<TLDDigitalComparator>();
     Register<TLDTimeCounter>();
+
+    Register<TLDCellSMS>();
+    Register<TLDDisplay>();
+    Register<TLDCellVoice>();
+    Register<TLDTimeComparator>();
 }

@@ -7,6 +7,9 @@
 #include "u_LDConstant.h"
 #include "u_LDPulseCounter.h"
 #include "u_LDTimeDelay.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
+#include "u_LDDisplay.h"
 #include "u_SchemeChecker.h"
 
 #include <chrono>
@@ -32,6 +35,26 @@ TLDRelayCoil* Rung(SchemeBuilder& s, int row, int input, int output)
     s.Wire(contact, coil);
     s.ToRight(coil);
     return coil;
+}
+
+// DI<input> to a cell of kind T at the row, its texts sound, named as a
+// drop names it (SMS1, Print1, Voice1...).
+template <class T>
+T* CellRung(SchemeBuilder& s, int row, int input)
+{
+    auto* contact = s.Make("DI", input, 0, row);
+    auto* cell = s.Place<T>(1, row);
+    if (auto* sms = dynamic_cast<TLDCellSMS*>(static_cast<TLDElement*>(cell)))
+        sms->SetPhone("112");
+    if (auto* voice = dynamic_cast<TLDCellVoice*>(static_cast<TLDElement*>(cell)))
+        voice->GetPhones().SetValue({"112"});
+    const QString kind = cell->ClassName();
+    cell->SetName(kind == u"TLDCellSMS" ? "SMS" : kind == u"TLDDisplay" ? "Print" : "Voice");
+    cell->MakeUniqueName(1);
+    s.FromLeft(contact);
+    s.Wire(contact, cell);
+    s.ToRight(cell);
+    return cell;
 }
 
 const Refusal kRefusals[] = {
@@ -121,19 +144,46 @@ const Refusal kRefusals[] = {
          return {coil};
      },
      "Pin type \"RO! 1 DO\" of element RO! 1 DO1 cannot stand in the program."},
-    {"text outside the code page, named by its first character",
+    {"cells on a page without a device",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          Rung(s, 0, 1, 1);
-         auto* text = s.Place<TestText>(0, 1);
-         text->SetName("Greeting");
-         text->text = QString::fromUtf8("Пуск ДІ");
-         auto* coil = s.Coil("RO", 2, 1, 1);
-         s.FromLeft(text);
-         s.Wire(text, coil);
-         s.ToRight(coil);
-         return {text};
+         auto* sms = CellRung<TLDCellSMS>(s, 1, 2);
+         auto* display = CellRung<TLDDisplay>(s, 2, 3);
+         return {sms, display};
      },
-     "Element Greeting holds characters the controller cannot take: П"},
+     "The diagram's device lacks the feature these elements need: SMS1, Print1."},
+    {"a voice cell on a device with the other two features",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"SMS", "LCD Display", "voice"});
+         CellRung<TLDCellSMS>(s, 0, 1);
+         return {CellRung<TLDCellVoice>(s, 1, 2)};
+     },
+     "lacks the feature these elements need: Voice1."},
+    {"SMS text outside the code page",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"SMS"});
+         auto* sms = CellRung<TLDCellSMS>(s, 0, 1);
+         sms->SetText(QString::fromUtf8("Насос"));
+         return {sms};
+     },
+     "Element SMS1 holds characters the controller cannot take: Н"},
+    {"display colour that is not a colour word",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"LCD Display"});
+         auto* display = CellRung<TLDDisplay>(s, 0, 1);
+         display->SetTextColor("RED 1 RO!");
+         return {display};
+     },
+     "The colour \"RED 1 RO!\" of element Print1 is not one of"},
+    {"a pasted SMS cell keeps the name of the first",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"SMS"});
+         auto* first = CellRung<TLDCellSMS>(s, 0, 1);
+         auto* pasted = CellRung<TLDCellSMS>(s, 1, 2);
+         pasted->SetName(first->GetName());
+         return {first, pasted};
+     },
+     "Different outputs carry the same name SMS1."},
     {"flags used up",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          for (int i = 1; i <= TDeviceModel::BoolCapacity; ++i)
@@ -273,40 +323,37 @@ TEST(ConverterRefusal, LastFreeFlagIsStillHandedOut)
     EXPECT_TRUE(scheme.prompter.Prompts().empty());
 }
 
-TEST(ConverterRefusal, TextOfTheUsersCodePagePasses)
-{
-    SchemeBuilder scheme;
-    auto* text = scheme.Place<TestText>(0, 0);
-    text->text = QString::fromUtf8("Пуск ДІ");
-    auto* coil = scheme.Coil("RO", 2, 1, 0);
-    scheme.FromLeft(text);
-    scheme.Wire(text, coil);
-    scheme.ToRight(coil);
-    TSchemeSource source = scheme.Source();
-    source.codePage = CodePage::CP1251;
-    PrompterGuard guard(scheme.prompter);
-    EXPECT_TRUE(TSchemeConverter::Convert(source).contains(QString::fromUtf8(".\" Пуск ДІ \" SAYS 2 RO!")));
-    EXPECT_TRUE(scheme.prompter.Prompts().empty());
-}
-
 TEST(ConverterRefusal, AMillionCharactersOutsideTheCodePageAreRefusedAtTheFirst)
 {
     // Converting on after every character the page lacks, and naming the
     // whole text, took seconds and gave a box of megabytes.
     SchemeBuilder scheme;
-    auto* text = scheme.Place<TestText>(0, 0);
-    text->SetName(QString(1000, u'N'));
-    text->text = QString(1000000, QChar(0x0416));
-    auto* coil = scheme.Coil("RO", 2, 1, 0);
-    scheme.FromLeft(text);
-    scheme.Wire(text, coil);
-    scheme.ToRight(coil);
+    scheme.UseDevice({"SMS"});
+    auto* sms = CellRung<TLDCellSMS>(scheme, 0, 1);
+    sms->SetName(QString(1000, u'N'));
+    sms->SetText(QString(1000000, QChar(0x0416)));
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(scheme.Convert(), QString());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
     EXPECT_EQ(scheme.prompter.Prompts().front().text,
               "Element " + QString(40, u'N') + "... holds characters the controller cannot take: " + QChar(0x0416));
+}
+
+TEST(ConverterRefusal, CellTextsOfTheUsersCodePagePassUnchanged)
+{
+    SchemeBuilder scheme;
+    scheme.UseDevice({"Voice", "LCD Display", "SMS"});
+    CellRung<TLDCellSMS>(scheme, 0, 1)->SetText(QString::fromUtf8("Насос <1> & «стоп»"));
+    CellRung<TLDDisplay>(scheme, 1, 2)->SetText(QString::fromUtf8(" Рівень "));
+    CellRung<TLDCellVoice>(scheme, 2, 3)->SetFile(QString::fromUtf8("тривога.wav"));
+    TSchemeSource source = scheme.Source();
+    source.codePage = CodePage::CP1251;
+    PrompterGuard guard(scheme.prompter);
+    const QString program = TSchemeConverter::Convert(source);
+    EXPECT_TRUE(scheme.prompter.Prompts().empty()) << scheme.prompter.Texts().join("|").toStdString();
+    for (const char* text : {".\" 112 Насос <1> & «стоп» \"", ".\"  Рівень  \"", ".\"          \"", ".\" тривога.wav \""})
+        EXPECT_TRUE(program.contains(QString::fromUtf8(text))) << text << "\n" << program.toStdString();
 }
 
 TEST(ConverterRefusal, PageWithoutADeviceConvertsLikeAnEmptyModel)

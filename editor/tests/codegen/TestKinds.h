@@ -2,8 +2,7 @@
 
 // Element kinds for the converter tests that the shipped kinds do not cover:
 // one that allocates a flag, one with two inputs that contributes lines to
-// every section, a plain output with a name of its own and an input that
-// carries a text.
+// every section, and a plain output with a name of its own.
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDElement.h"
@@ -67,19 +66,3 @@ protected:
     TestNamedOutput() = default;
 };
 
-// Shows a text of its own on the controller, as the cells do.
-class TestText : public TLDInput
-{
-public:
-    QString ClassName() const override { return QStringLiteral("TestText"); }
-    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
-    QString GenerateCode(TCommandList&, TDeviceModel&) override
-    {
-        return QStringLiteral(".\" ") + text + QStringLiteral(" \" SAYS");
-    }
-    QString text;
-
-protected:
-    friend class TFlexControl;
-    TestText() = default;
-};
