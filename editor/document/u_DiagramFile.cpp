@@ -42,8 +42,18 @@ int32_t IntOr(pugi::xml_node root, const char* name, int32_t absent)
     return OptionalInt(root, name).value_or(absent);
 }
 
-// A positive decimal with digits on both sides of its one "." and at most
-// kMaxPeriodLength characters: the controller takes it as one number.
+void WriteLogLine(TLog* log, const QString& text)
+{
+    if (!log)
+        return;
+    try {
+        log->Write(text.toStdString());
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 bool IsDecimalPeriod(const QString& text)
 {
     constexpr qsizetype kMaxPeriodLength = 9;
@@ -60,18 +70,6 @@ bool IsDecimalPeriod(const QString& text)
     }
     return positive;
 }
-
-void WriteLogLine(TLog* log, const QString& text)
-{
-    if (!log)
-        return;
-    try {
-        log->Write(text.toStdString());
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log)
 {

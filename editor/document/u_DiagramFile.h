@@ -95,6 +95,9 @@ void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header);
 // sign, an exponent, a longer number, nothing at all) gives DefaultPeriod
 // and a log line naming the text (elided).
 QString CheckedPeriod(const QString& text, TLog* log);
+// A positive decimal number with digits before and after its one "." and at
+// most 9 characters: the controller takes it as one number.
+bool IsDecimalPeriod(const QString& text);
 
 // The version checks, both always made: a build below OldestReadableBuild
 // gives the "too old" text, a supported build above WriterBuild the "too new"
