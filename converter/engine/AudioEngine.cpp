@@ -59,19 +59,35 @@ private:
     engine::Mp3Options m_o;
 };
 
+// The speaker positions of the source the reader has open, for the writer of the same engine:
+// SetSource carries only a channel count.
+struct OpenSourceLayout
+{
+    int channels = 0;
+    uint64_t mask = 0;
+};
+
 // One file object in either role: as reader it opens and reads sources (using the shared
 // headerless-input parameters), as writer it creates and writes outputs in its configured format.
 class AudioFile final : public IAudioFile2
 {
 public:
-    explicit AudioFile(std::shared_ptr<engine::HeaderlessInput> input) : m_input(std::move(input)) {}
+    // publishes: where this object, as reader, tells the layout of the source it opens;
+    // follows: the layout this object, as writer, takes for its source. Either may be empty.
+    AudioFile(std::shared_ptr<engine::HeaderlessInput> input, std::shared_ptr<OpenSourceLayout> publishes,
+              std::shared_ptr<const OpenSourceLayout> follows)
+        : m_input(std::move(input)), m_publishedLayout(std::move(publishes)), m_followedLayout(std::move(follows))
+    {
+    }
 
     void Open(const QString& path) override
     {
-        m_source.reset();
+        closeSource();
         m_error = 0;
         try {
             m_source = engine::openAudioSource(utf8(path), *m_input, m_streamIndex);
+            if (m_publishedLayout)
+                *m_publishedLayout = {m_source->channels(), m_source->channelMask()};
         } catch (const AudioEngineError& e) {
             m_error = e.code();
         }
@@ -93,7 +109,7 @@ public:
         try {
             m_sink = engine::createSink(*m_format, utf8(path));
             if (m_sourceRate > 0)
-                m_sink->setSource(m_sourceRate, m_sourceChannels);
+                m_sink->setSource(m_sourceRate, m_sourceChannels, m_sourceMask);
         } catch (const AudioEngineError& e) {
             m_sink.reset();
             m_error = e.code();
@@ -104,7 +120,7 @@ public:
 
     void Close() override
     {
-        m_source.reset();
+        closeSource();
         auto sink = std::move(m_sink);
         // An output whose writing failed is dropped: a damaged file must not look converted.
         if (sink && !m_writeFailed)
@@ -114,13 +130,13 @@ public:
     void Discard() override
     {
         m_sink.reset();
-        m_source.reset();
+        closeSource();
     }
 
     int SourceChannels() const override { return m_source ? m_source->channels() : 0; }
     int SourceSampleRate() const override { return m_source ? m_source->sampleRate() : 0; }
 
-    std::vector<int16_t> Read(int64_t count) override
+    std::vector<int32_t> Read(int64_t count) override
     {
         if (!m_source)
             throw EngineFailure(EngineCode::NotOpen, "no source is open");
@@ -132,13 +148,16 @@ public:
 
     void SetSource(int sampleRate, int channels) override
     {
+        const uint64_t mask =
+            m_followedLayout && m_followedLayout->channels == channels ? m_followedLayout->mask : 0;
         if (m_sink)
-            m_sink->setSource(sampleRate, channels);
+            m_sink->setSource(sampleRate, channels, mask);
         m_sourceRate = sampleRate;
         m_sourceChannels = channels;
+        m_sourceMask = mask;
     }
 
-    void Write(std::span<const int16_t> block) override
+    void Write(std::span<const int32_t> block) override
     {
         if (!m_sink)
             throw EngineFailure(EngineCode::NotOpen, "no output is open");
@@ -227,6 +246,13 @@ public:
     }
 
 private:
+    void closeSource()
+    {
+        m_source.reset();
+        if (m_publishedLayout)
+            *m_publishedLayout = {};
+    }
+
     // A refused format leaves the writer unconfigured, so the next create fails instead of
     // writing the previous format under the new extension.
     template <typename Build> void configure(Build build)
@@ -245,6 +271,8 @@ private:
     }
 
     std::shared_ptr<engine::HeaderlessInput> m_input;
+    std::shared_ptr<OpenSourceLayout> m_publishedLayout;
+    std::shared_ptr<const OpenSourceLayout> m_followedLayout;
     std::optional<OutputSpec> m_format;
     std::unique_ptr<engine::AudioSource> m_source;
     std::unique_ptr<engine::AudioSink> m_sink;
@@ -252,6 +280,7 @@ private:
     int m_streamIndex = -1;
     int m_sourceRate = 0;
     int m_sourceChannels = 0;
+    uint64_t m_sourceMask = 0;
     bool m_writeFailed = false;
 };
 
@@ -289,9 +318,10 @@ private:
 AudioEngine createAudioEngine()
 {
     auto shared = std::make_shared<engine::HeaderlessInput>();
+    auto layout = std::make_shared<OpenSourceLayout>();
     AudioEngine e;
-    e.reader = std::make_unique<AudioFile>(shared);
-    e.writer = std::make_unique<AudioFile>(std::make_shared<engine::HeaderlessInput>());
+    e.reader = std::make_unique<AudioFile>(shared, layout, nullptr);
+    e.writer = std::make_unique<AudioFile>(std::make_shared<engine::HeaderlessInput>(), nullptr, layout);
     e.lameEnc = std::make_unique<LameEnc>();
     e.information = std::make_unique<AudioInformation>(shared);
     return e;

@@ -3,10 +3,15 @@
 #include "AtomicOutput.h"
 #include "FfmpegUtil.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
 #include <lame/lame.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace sabrelune::engine {
@@ -15,6 +20,10 @@ namespace sabrelune::engine {
 
 struct AudioSink::Impl
 {
+    // How source samples become output samples: handed over as they are, narrowed to 16 bits,
+    // or through the resampler (another rate, another channel count or another sample format).
+    enum class Path { Direct, Narrow, Convert };
+
     int dstRate;
     AVChannelLayout dstLayout{};
     AVSampleFormat dstFormat;
@@ -23,9 +32,11 @@ struct AudioSink::Impl
 
     int srcRate;
     int srcChannels;
-    SwrPtr swr; // none while the source already has the output's shape
+    Path path = Path::Direct;
+    SwrPtr swr;
     AudioFifoPtr fifo;
 
+    std::vector<int16_t> narrowed;
     uint8_t* convPlanes[AV_NUM_DATA_POINTERS] = {};
     int convCapacity = 0;
     uint8_t* chunkPlanes[AV_NUM_DATA_POINTERS] = {};
@@ -39,7 +50,20 @@ struct AudioSink::Impl
 
     int dstChannels() const { return dstLayout.nb_channels; }
 
-    void configure(int rate, int channels)
+    // The source's speaker positions: the output's own when the counts agree (nothing to mix),
+    // else the positions the source named, else the usual layout for its count.
+    AVChannelLayout sourceLayout(int channels, uint64_t mask) const
+    {
+        AVChannelLayout layout{};
+        if (channels == dstChannels()) {
+            av_channel_layout_copy(&layout, &dstLayout);
+        } else if (mask == 0 || std::popcount(mask) != channels || av_channel_layout_from_mask(&layout, mask) < 0) {
+            layout = defaultLayout(channels);
+        }
+        return layout;
+    }
+
+    void configure(int rate, int channels, uint64_t mask)
     {
         if (rate <= 0 || channels <= 0 || channels > 8)
             throw EngineFailure(EngineCode::BadValue, "source shape " + std::to_string(rate) + " Hz, " +
@@ -47,16 +71,45 @@ struct AudioSink::Impl
         srcRate = rate;
         srcChannels = channels;
         swr.reset();
-        if (rate == dstRate && channels == dstChannels() && dstFormat == AV_SAMPLE_FMT_S16)
+        if (rate == dstRate && channels == dstChannels() && dstFormat == AV_SAMPLE_FMT_S32) {
+            path = Path::Direct;
             return;
-        AVChannelLayout srcLayout = defaultLayout(channels);
+        }
+        if (rate == dstRate && channels == dstChannels() && dstFormat == AV_SAMPLE_FMT_S16) {
+            path = Path::Narrow;
+            return;
+        }
+        path = Path::Convert;
+        AVChannelLayout srcLayout = sourceLayout(channels, mask);
         SwrContext* raw = nullptr;
-        const int err = swr_alloc_set_opts2(&raw, &dstLayout, dstFormat, dstRate, &srcLayout, AV_SAMPLE_FMT_S16,
+        const int err = swr_alloc_set_opts2(&raw, &dstLayout, dstFormat, dstRate, &srcLayout, AV_SAMPLE_FMT_S32,
                                             rate, 0, nullptr);
         av_channel_layout_uninit(&srcLayout);
         avCheck(err, EngineCode::WriteFailed, "sample conversion");
         swr.reset(raw);
+        // The mixing gains into each output channel are scaled to sum to at most 1 whatever the
+        // output's sample format: a centred signal folded to fewer channels keeps its level
+        // instead of gaining up to 3 dB and clipping.
+        avCheck(av_opt_set_double(swr.get(), "rematrix_maxval", 1.0, 0), EngineCode::WriteFailed, "sample conversion");
         avCheck(swr_init(swr.get()), EngineCode::WriteFailed, "sample conversion");
+    }
+
+    void toFifo(void* const* planes, int frames)
+    {
+        if (av_audio_fifo_write(fifo.get(), const_cast<void**>(planes), frames) < frames)
+            throw EngineFailure(EngineCode::WriteFailed, "out of memory");
+    }
+
+    // 32 to 16 bits rounded to the nearest value, so a 16-bit source comes out exactly as it
+    // went in and a finer one is not shifted down by half a step.
+    void narrowIntoFifo(const int32_t* samples, int frames)
+    {
+        narrowed.resize(static_cast<size_t>(frames) * static_cast<size_t>(srcChannels));
+        std::transform(samples, samples + narrowed.size(), narrowed.begin(), [](int32_t v) {
+            return static_cast<int16_t>(std::min<int64_t>((int64_t(v) + 0x8000) >> 16, INT16_MAX));
+        });
+        void* planes[] = {narrowed.data()};
+        toFifo(planes, frames);
     }
 
     void convertIntoFifo(const uint8_t* const* in, int frames)
@@ -70,8 +123,8 @@ struct AudioSink::Impl
         }
         const int got = swr_convert(swr.get(), convPlanes, convCapacity, const_cast<const uint8_t**>(in), frames);
         avCheck(got, EngineCode::WriteFailed, "sample conversion");
-        if (got > 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(convPlanes), got) < got)
-            throw EngineFailure(EngineCode::WriteFailed, "out of memory");
+        if (got > 0)
+            toFifo(reinterpret_cast<void* const*>(convPlanes), got);
     }
 };
 
@@ -89,28 +142,34 @@ AudioSink::AudioSink(int rate, int channels, int sampleFormat, int chunkFrames, 
         throw EngineFailure(EngineCode::WriteFailed, "out of memory");
     avCheck(av_samples_alloc(d.chunkPlanes, nullptr, channels, chunkFrames, d.dstFormat, 0), EngineCode::WriteFailed,
             "out of memory");
-    d.configure(rate, channels);
+    d.configure(rate, channels, 0);
 }
 
 AudioSink::~AudioSink() = default;
 
-void AudioSink::setSource(int rate, int channels)
+void AudioSink::setSource(int rate, int channels, uint64_t channelMask)
 {
-    m_impl->configure(rate, channels);
+    m_impl->configure(rate, channels, channelMask);
 }
 
-void AudioSink::write(const int16_t* samples, size_t count)
+void AudioSink::write(const int32_t* samples, size_t count)
 {
     Impl& d = *m_impl;
     const int frames = static_cast<int>(count / static_cast<size_t>(d.srcChannels));
     if (frames <= 0)
         return;
-    const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(samples)};
-    if (d.swr) {
+    switch (d.path) {
+    case Impl::Path::Direct: {
+        void* planes[] = {const_cast<int32_t*>(samples)};
+        d.toFifo(planes, frames);
+        break;
+    }
+    case Impl::Path::Narrow: d.narrowIntoFifo(samples, frames); break;
+    case Impl::Path::Convert: {
+        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(samples)};
         d.convertIntoFifo(in, frames);
-    } else if (av_audio_fifo_write(d.fifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(in)), frames) <
-               frames) {
-        throw EngineFailure(EngineCode::WriteFailed, "out of memory");
+        break;
+    }
     }
     drain(false);
 }
@@ -404,7 +463,7 @@ class LameSink final : public AudioSink
 {
 public:
     LameSink(LamePtr gf, const Mp3Options& o, const std::string& path)
-        : AudioSink(o.sampleRate, o.channels, AV_SAMPLE_FMT_S16, kChunk, false), m_out(path), m_gf(std::move(gf)),
+        : AudioSink(o.sampleRate, o.channels, AV_SAMPLE_FMT_S32, kChunk, false), m_out(path), m_gf(std::move(gf)),
           m_channels(o.channels), m_tag(o.vbrHeader), m_mp3(kChunk * 5 / 4 + 7200)
     {
     }
@@ -412,10 +471,13 @@ public:
 protected:
     void encode(uint8_t* const* planes, int frames) override
     {
-        auto* pcm = reinterpret_cast<short*>(planes[0]);
-        const int n = m_channels == 2
-                          ? lame_encode_buffer_interleaved(m_gf.get(), pcm, frames, m_mp3.data(), int(m_mp3.size()))
-                          : lame_encode_buffer(m_gf.get(), pcm, nullptr, frames, m_mp3.data(), int(m_mp3.size()));
+        // LAME takes full-scale 32-bit samples as they are: a 16-bit source gives it the very
+        // values the 16-bit calls would, a finer one keeps its resolution.
+        const auto* pcm = reinterpret_cast<const int*>(planes[0]);
+        const int n = m_channels == 2 ? lame_encode_buffer_interleaved_int(m_gf.get(), pcm, frames, m_mp3.data(),
+                                                                           int(m_mp3.size()))
+                                      : lame_encode_buffer_int(m_gf.get(), pcm, nullptr, frames, m_mp3.data(),
+                                                               int(m_mp3.size()));
         if (n < 0)
             throw EngineFailure(EngineCode::WriteFailed, "MP3 encoding failed (" + std::to_string(n) + ")");
         m_out.write(m_mp3.data(), n);

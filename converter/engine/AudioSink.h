@@ -9,20 +9,24 @@
 
 namespace sabrelune::engine {
 
-// An output being encoded. Takes interleaved 16-bit samples in the source's shape, converts rate,
+// An output being encoded. Takes interleaved 32-bit samples in the source's shape, converts rate,
 // channels and sample format to the output's, and hands the encoder blocks of the size it needs.
-// Nothing appears under the destination name before finish() succeeded.
+// Channels are mixed by their speaker positions with gains that sum to at most 1 for each output
+// channel, so a fold never clips. Nothing appears under the destination name before finish()
+// succeeded.
 class AudioSink
 {
 public:
     virtual ~AudioSink();
 
     // The shape of the samples write() receives; without a call they are taken to be in the
-    // output's own rate and channel count.
-    void setSource(int rate, int channels);
+    // output's own rate and channel count. channelMask names the source's speaker positions
+    // (AV_CH_* bits, as many as channels); 0 or a mask of another count takes the usual layout
+    // for the count. A source with the output's channel count is passed through unmixed.
+    void setSource(int rate, int channels, uint64_t channelMask = 0);
 
     // Raises EngineFailure(WriteFailed) when encoding or writing fails.
-    void write(const int16_t* samples, size_t count);
+    void write(const int32_t* samples, size_t count);
 
     // Encodes what is left, completes the file and renames it into place.
     void finish();

@@ -13,14 +13,15 @@ namespace sabrelune::engine {
 
 // ---------------------------------------------------------------- AudioSource
 
-void AudioSource::setShape(int rate, int channels, int64_t totalFrames)
+void AudioSource::setShape(int rate, int channels, int64_t totalFrames, uint64_t channelMask)
 {
     m_rate = rate;
     m_channels = channels;
+    m_channelMask = channelMask;
     m_totalFrames = std::max<int64_t>(0, totalFrames);
 }
 
-std::vector<int16_t> AudioSource::read(int64_t maxFrames)
+std::vector<int32_t> AudioSource::read(int64_t maxFrames)
 {
     const size_t ch = static_cast<size_t>(m_channels);
     const size_t want = static_cast<size_t>(std::max<int64_t>(1, maxFrames)) * ch;
@@ -30,7 +31,7 @@ std::vector<int16_t> AudioSource::read(int64_t maxFrames)
     }
     const size_t available = (m_pending.size() - m_pendingStart) / ch * ch;
     const size_t take = std::min(want, available);
-    std::vector<int16_t> block(m_pending.begin() + static_cast<ptrdiff_t>(m_pendingStart),
+    std::vector<int32_t> block(m_pending.begin() + static_cast<ptrdiff_t>(m_pendingStart),
                                m_pending.begin() + static_cast<ptrdiff_t>(m_pendingStart + take));
     m_pendingStart += take;
     if (m_pendingStart == m_pending.size()) {
@@ -49,26 +50,34 @@ std::vector<int16_t> AudioSource::read(int64_t maxFrames)
 
 namespace {
 
-// ------------------------------------------------- decoded frames to interleaved 16-bit
+// ------------------------------------------------- decoded frames to interleaved 32-bit
 
-// Turns decoder frames of any sample format into interleaved 16-bit samples at the frame's own
-// rate and channel count; rebuilt when a decoder changes its output format mid-stream.
-class FrameToS16
+// Turns decoder frames of any sample format into interleaved 32-bit samples at the frame's own
+// rate and channel count, keeping every bit the decoder gives; rebuilt when a decoder changes
+// its output format mid-stream.
+class FrameToS32
 {
 public:
-    FrameToS16() = default;
-    FrameToS16(const FrameToS16&) = delete;
-    FrameToS16& operator=(const FrameToS16&) = delete;
-    ~FrameToS16() { av_channel_layout_uninit(&m_layout); }
+    FrameToS32() = default;
+    FrameToS32(const FrameToS32&) = delete;
+    FrameToS32& operator=(const FrameToS32&) = delete;
+    ~FrameToS32() { av_channel_layout_uninit(&m_layout); }
 
-    void append(const AVFrame* frame, std::vector<int16_t>& out)
+    void append(const AVFrame* frame, std::vector<int32_t>& out)
     {
         const int ch = frame->ch_layout.nb_channels;
         const size_t n = static_cast<size_t>(frame->nb_samples) * static_cast<size_t>(ch);
         const size_t old = out.size();
-        if (frame->format == AV_SAMPLE_FMT_S16) {
+        if (frame->format == AV_SAMPLE_FMT_S32) {
             out.resize(old + n);
-            std::memcpy(out.data() + old, frame->data[0], n * sizeof(int16_t));
+            std::memcpy(out.data() + old, frame->data[0], n * sizeof(int32_t));
+            return;
+        }
+        if (frame->format == AV_SAMPLE_FMT_S16) { // the most common decoder output, widened in place
+            out.resize(old + n);
+            const auto* in = reinterpret_cast<const int16_t*>(frame->data[0]);
+            std::transform(in, in + n, out.begin() + static_cast<ptrdiff_t>(old),
+                           [](int16_t v) { return int32_t(v) * 65536; });
             return;
         }
         ensure(frame);
@@ -92,7 +101,7 @@ private:
         m_format = frame->format;
         m_rate = frame->sample_rate;
         SwrContext* raw = nullptr;
-        avCheck(swr_alloc_set_opts2(&raw, &m_layout, AV_SAMPLE_FMT_S16, m_rate, &m_layout,
+        avCheck(swr_alloc_set_opts2(&raw, &m_layout, AV_SAMPLE_FMT_S32, m_rate, &m_layout,
                                     static_cast<AVSampleFormat>(m_format), m_rate, 0, nullptr),
                 EngineCode::DecodeFailed, "sample conversion");
         m_swr.reset(raw);
@@ -104,6 +113,12 @@ private:
     int m_format = -1;
     int m_rate = 0;
 };
+
+// The positions of a decoder's channels, when it names them in FFmpeg's usual order.
+uint64_t channelMaskOf(const AVChannelLayout& layout)
+{
+    return layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0;
+}
 
 int64_t framesOf(int64_t duration, AVRational timeBase, int rate)
 {
@@ -134,7 +149,7 @@ protected:
         avCheck(sent, EngineCode::DecodeFailed, "decoding failed");
     }
 
-    bool decodeMore(std::vector<int16_t>& out) override
+    bool decodeMore(std::vector<int32_t>& out) override
     {
         for (;;) {
             bool gotAny = false;
@@ -152,7 +167,7 @@ protected:
 
 private:
     // Takes every frame the decoder has ready. False once the decoder reports its end.
-    bool drain(std::vector<int16_t>& out, bool& gotAny)
+    bool drain(std::vector<int32_t>& out, bool& gotAny)
     {
         for (;;) {
             const int err = avcodec_receive_frame(m_dec.get(), m_frame.get());
@@ -170,7 +185,7 @@ private:
     }
 
     FramePtr m_frame;
-    FrameToS16 m_conv;
+    FrameToS32 m_conv;
     bool m_flushed = false;
 };
 
@@ -214,7 +229,16 @@ public:
         int64_t total = framesOf(st->duration, st->time_base, rate);
         if (total == 0)
             total = framesOf(m_fmt->duration, AVRational{1, AV_TIME_BASE}, rate);
-        setShape(rate, channels, total);
+        setShape(rate, channels, total, channelMaskOf(m_dec->ch_layout));
+    }
+
+    // Sets the length for a headerless coding whose frame count follows from the file size
+    // alone; the raw demuxers estimate it from a bit rate they assume for one sample rate only.
+    void setFramesFromCodeSize(const std::string& path, int bitsPerFrame)
+    {
+        std::error_code ec;
+        const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
+        setShape(sampleRate(), channels(), ec ? 0 : size * 8 / bitsPerFrame, channelMask());
     }
 
 protected:
@@ -314,12 +338,12 @@ public:
     ~VoxSource() override { sf_close(m_file); }
 
 protected:
-    bool decodeMore(std::vector<int16_t>& out) override
+    bool decodeMore(std::vector<int32_t>& out) override
     {
         constexpr sf_count_t kChunk = 8192;
         const size_t old = out.size();
         out.resize(old + kChunk);
-        const sf_count_t got = sf_readf_short(m_file, out.data() + old, kChunk);
+        const sf_count_t got = sf_readf_int(m_file, out.data() + old, kChunk);
         out.resize(old + static_cast<size_t>(std::max<sf_count_t>(0, got)));
         if (got > 0)
             return true;
@@ -360,6 +384,14 @@ const AVInputFormat* demuxer(const char* name)
     return f;
 }
 
+// G.723 and G.726 codes are one mono sample each, so the file size gives the length at any rate.
+std::unique_ptr<AudioSource> openG72x(const std::string& path, int rate, int bits)
+{
+    auto source = std::make_unique<DemuxedSource>(path, demuxer("g726"), g726Options(rate, bits));
+    source->setFramesFromCodeSize(path, bits);
+    return source;
+}
+
 const char* pcmDemuxerFor(int bits)
 {
     switch (bits) {
@@ -398,9 +430,9 @@ std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const Head
     case HeaderlessKind::Vox:
         return std::make_unique<VoxSource>(path, in.voxRate);
     case HeaderlessKind::G723:
-        return std::make_unique<DemuxedSource>(path, demuxer("g726"), g726Options(in.g723Rate, in.g723Bits));
+        return openG72x(path, in.g723Rate, in.g723Bits);
     case HeaderlessKind::G726:
-        return std::make_unique<DemuxedSource>(path, demuxer("g726"), g726Options(in.g726Rate, in.g726Bits));
+        return openG72x(path, in.g726Rate, in.g726Bits);
     case HeaderlessKind::Raw:
         switch (in.rawCoding) {
         case RawCoding::Pcm:

@@ -11,7 +11,8 @@ struct AVFormatContext;
 
 namespace sabrelune::engine {
 
-// A decoded source: interleaved 16-bit samples at the source's own rate and channel count.
+// A decoded source: interleaved 32-bit samples (full scale at the int32_t limits) at the
+// source's own rate, channel count and resolution.
 class AudioSource
 {
 public:
@@ -19,27 +20,31 @@ public:
 
     int sampleRate() const { return m_rate; }
     int channels() const { return m_channels; }
+    // The speaker position of each channel as an FFmpeg channel mask (AV_CH_*), in the order the
+    // channels are interleaved; 0 when the source does not say.
+    uint64_t channelMask() const { return m_channelMask; }
 
     // Length in frames: the container's estimate while decoding, the exact count once the end was read.
     int64_t totalFrames() const { return m_totalFrames; }
 
     // Up to maxFrames whole frames. Empty only at the true end of the data; a damaged or
     // unreadable source raises EngineFailure(DecodeFailed) instead.
-    std::vector<int16_t> read(int64_t maxFrames);
+    std::vector<int32_t> read(int64_t maxFrames);
 
 protected:
-    void setShape(int rate, int channels, int64_t totalFrames);
+    void setShape(int rate, int channels, int64_t totalFrames, uint64_t channelMask = 0);
 
     // Appends the next decoded samples to out; returns false (appending nothing) at the end.
-    virtual bool decodeMore(std::vector<int16_t>& out) = 0;
+    virtual bool decodeMore(std::vector<int32_t>& out) = 0;
 
 private:
     int m_rate = 0;
     int m_channels = 0;
+    uint64_t m_channelMask = 0;
     int64_t m_totalFrames = 0;
     int64_t m_framesDelivered = 0;
     bool m_ended = false;
-    std::vector<int16_t> m_pending;
+    std::vector<int32_t> m_pending;
     size_t m_pendingStart = 0;
 };
 

@@ -88,7 +88,9 @@ public:
 };
 
 // One engine file object. The same interface serves as reader (Open, Read)
-// and as writer (Create, Write). Samples are interleaved signed 16-bit.
+// and as writer (Create, Write). Samples are interleaved signed 32-bit with
+// full scale at the limits of int32_t, so a 16-bit sample s travels as s << 16
+// and a 24-bit sample as s << 8: every source keeps its full resolution.
 class IAudioFile2
 {
 public:
@@ -113,14 +115,17 @@ public:
   virtual int SourceSampleRate() const = 0;
   // Reader: the next block of at most `count` interleaved values; empty only
   // at the true end of the data (a decoding error throws).
-  virtual std::vector<int16_t> Read(int64_t count) = 0;
+  virtual std::vector<int32_t> Read(int64_t count) = 0;
   // Reader: total length in frames; position += values read / divisor.
   virtual int64_t TotalLength() const = 0;
   virtual int PositionDivisor() const = 0;
 
-  // Writer: the layout of the blocks that Write will receive.
+  // Writer: the layout of the blocks that Write will receive. When the reader
+  // of the same engine has a source of that channel count open, the writer
+  // takes that source's channel layout too (which channel is front, rear,
+  // centre), so it mixes the channels down or up by their positions.
   virtual void SetSource(int sampleRate, int channels) = 0;
-  virtual void Write(std::span<const int16_t> block) = 0;
+  virtual void Write(std::span<const int32_t> block) = 0;
 
   // Which audio stream of a file to use; -1 (the start value) = the best one.
   virtual void SetStreamIndex(int index) = 0;

@@ -64,13 +64,13 @@ void TFakeAudioFile::Create(const QString& path, FileKind kind)
   log_.push_back(prefix_ + ".create(" + path.toStdString() + "," + std::to_string(static_cast<int>(kind)) + ")");
 }
 void TFakeAudioFile::Close() { Log("close", {}); }
-std::vector<int16_t> TFakeAudioFile::Read(int64_t count)
+std::vector<int32_t> TFakeAudioFile::Read(int64_t count)
 {
   Log("read", {static_cast<int>(count)});
   return {};
 }
 void TFakeAudioFile::SetSource(int r, int c) { Log("source", {r, c}); }
-void TFakeAudioFile::Write(std::span<const int16_t> block) { Log("write", {static_cast<int>(block.size())}); }
+void TFakeAudioFile::Write(std::span<const int32_t> block) { Log("write", {static_cast<int>(block.size())}); }
 void TFakeAudioFile::SetStreamIndex(int i) { Log("stream", {i}); }
 void TFakeAudioFile::ClearFormat() { Log("clear", {}); }
 void TFakeAudioFile::SetWavFormat(int r, int c, int b) { Log("WAV", {r, c, b}); }

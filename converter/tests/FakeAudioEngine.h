@@ -64,11 +64,11 @@ public:
   void Close() override;
   int SourceChannels() const override { return 2; }
   int SourceSampleRate() const override { return 44100; }
-  std::vector<int16_t> Read(int64_t count) override;
+  std::vector<int32_t> Read(int64_t count) override;
   int64_t TotalLength() const override { return 0; }
   int PositionDivisor() const override { return 2; }
   void SetSource(int sampleRate, int channels) override;
-  void Write(std::span<const int16_t> block) override;
+  void Write(std::span<const int32_t> block) override;
   void SetStreamIndex(int index) override;
   void ClearFormat() override;
   void SetWavFormat(int sampleRate, int channels, int bits) override;

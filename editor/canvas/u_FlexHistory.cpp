@@ -409,6 +409,21 @@ void TFlexHistory::ChangeOrder(TFlexControl& control, int index)
         EndGroup();
 }
 
+void TFlexHistory::RecordChange(const TFlexControl& about, std::function<void()> undo, std::function<void()> redo)
+{
+    if (!Recording() || !undo || !redo)
+        return;
+    const bool own = groupDepth_ == 0;
+    if (own)
+        BeginGroup(THistoryKind::PropGroup, &about);
+    Record record{RecordKind::Change, about.ID(), {}, {}, {}, -1, -1, true, ActionSourceName(&about)};
+    record.undo = std::move(undo);
+    record.redo = std::move(redo);
+    AddRecord(std::move(record));
+    if (own)
+        EndGroup();
+}
+
 QString TFlexHistory::Caption() const
 {
     if (!groupCaption_.isEmpty())
@@ -459,7 +474,8 @@ void TFlexHistory::Push()
         }
         const bool unchanged = record.kind == RecordKind::Order
             ? record.indexBefore == record.indexAfter
-            : (record.kind != RecordKind::Create && record.kind != RecordKind::Destroy && record.before == record.after);
+            : (record.kind != RecordKind::Create && record.kind != RecordKind::Destroy
+               && record.kind != RecordKind::Change && record.before == record.after);
         if (!unchanged)
             kept.push_back(std::move(record));
     }
@@ -487,6 +503,9 @@ void TFlexHistory::Push()
             break;
         case RecordKind::Prop:
             new TPropHistoryAction(*this, record.id, record.before, record.after, group);
+            break;
+        case RecordKind::Change:
+            new TChangeHistoryAction(std::move(record.undo), std::move(record.redo), group);
             break;
         }
     }

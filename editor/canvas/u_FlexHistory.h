@@ -133,6 +133,24 @@ public:
     using TPropHistoryAction::TPropHistoryAction;
 };
 
+// A change outside the controls' properties that belongs with a control
+// (an entry of a model the control's options imply), as the two functions
+// that take it back and make it again.
+class TChangeHistoryAction final : public QUndoCommand
+{
+public:
+    TChangeHistoryAction(std::function<void()> undo, std::function<void()> redo, QUndoCommand* parent)
+        : QUndoCommand(parent), undo_(std::move(undo)), redo_(std::move(redo))
+    {
+    }
+    void undo() override { undo_(); }
+    void redo() override { redo_(); }
+
+private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+};
+
 // The z-index of one control.
 class TOrderHistoryAction final : public THistoryAction
 {
@@ -210,6 +228,11 @@ public:
     void DestroyControl(TFlexControl* control);
     // Moves a control to a z-index and records the move.
     void ChangeOrder(TFlexControl& control, int index);
+    // Records a change, already made, of something outside the properties
+    // (a model entry) that belongs with the control: undo runs `undo`, redo
+    // runs `redo`. Joins the open group, else makes an entry of its own
+    // about the control. Nothing while recording is off.
+    void RecordChange(const TFlexControl& about, std::function<void()> undo, std::function<void()> redo);
 
     void SetCaptionProvider(std::function<QString(const THistoryCaptionInfo&)> provider);
 
@@ -221,7 +244,7 @@ private:
     friend class THistoryAction;
     friend class THistoryGroupCommand;
 
-    enum class RecordKind { Create, Destroy, Prop, Rect, Points, Order };
+    enum class RecordKind { Create, Destroy, Prop, Rect, Points, Order, Change };
     struct Record
     {
         RecordKind kind;
@@ -235,6 +258,8 @@ private:
         QString sourceName;
         // Taken out of the group (a control made and destroyed in it).
         bool dropped = false;
+        std::function<void()> undo = {};
+        std::function<void()> redo = {};
     };
 
     void PropChanging(TFlexControl& control, const TFlexProp& prop) override;

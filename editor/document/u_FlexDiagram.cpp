@@ -163,6 +163,29 @@ IDevice TFlexDiagram::GetDeviceNode() const
     return deviceSource_().FindById(deviceId_);
 }
 
+void TFlexDiagram::SetMarkerValue(const TFlexControl& about, int32_t number, std::optional<bool> value)
+{
+    if (!model_)
+        return;
+    const TDeviceModel::BoolPool& pool = model_->GetBoolPool();
+    const auto found = pool.find(number);
+    const std::optional<bool> before = found == pool.end() ? std::nullopt : std::optional<bool>(found->second);
+    if (before == value)
+        return;
+    // The model is looked up when undo or redo runs: a device change in
+    // between gives the diagram another model.
+    const auto apply = [this, number](std::optional<bool> v) {
+        if (!model_)
+            return;
+        if (v)
+            model_->SetBool(number, *v);
+        else
+            model_->RemoveBool(number);
+    };
+    apply(value);
+    History().RecordChange(about, [apply, before] { apply(before); }, [apply, value] { apply(value); });
+}
+
 void TFlexDiagram::RebindDevice()
 {
     if (!model_)

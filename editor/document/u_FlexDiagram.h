@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QMimeData;
 class TFlexConnector;
@@ -109,6 +110,11 @@ public:
     // keeping its values; call whenever the device document is replaced.
     void RebindDevice();
     TDeviceModel* GetModel() const { return model_.get(); }
+    // Sets (a value) or erases (none) the initial value of marker flag
+    // `number` in the device variable model and records it in the history
+    // as a change about the element, so it undoes together with the
+    // element's option changes of the same group. Nothing without a model.
+    void SetMarkerValue(const TFlexControl& about, int32_t number, std::optional<bool> value);
 
     int32_t CellSize() const { return cellSize_; }
     void SetCellSize(int32_t size);

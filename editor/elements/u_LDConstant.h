@@ -97,7 +97,6 @@ class TLDConstant : public TLDKind<TLDInput>
     void SaveToScheme(pugi::xml_node element) override;
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
-    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
 
   protected:
     friend class TFlexControl;

@@ -34,7 +34,6 @@ public:
     std::function<void(TDeviceModel&)> BeforeRemoval(const std::vector<TLDElement*>& elements,
                                                       TDeviceModel* model) override;
 
-    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     void UpdateHint() override;
     void UpdateCaption() override;
 

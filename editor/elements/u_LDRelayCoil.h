@@ -24,7 +24,6 @@ public:
     void SaveToScheme(pugi::xml_node element) override;
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
-    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     void UpdateHint() override;
     void UpdateCaption() override;
 

@@ -16,7 +16,6 @@ class TLDPositiveTransition : public TLDKind<TLDFunctional>
     QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
-    TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
 
   protected:
     friend class TFlexControl;

@@ -4,6 +4,7 @@
 #include "device_conf.h"
 #include "u_FlexDocument.h"
 #include "u_KolvaneError.h"
+#include "u_LDLibrary.h"
 #include "u_LangManager.h"
 #include "u_XmlUtil.h"
 
@@ -346,4 +347,9 @@ int GetLinkPointValueType(const TLDElement& element, int x, int y)
 {
     const TLDPin* pin = PinAt(element, x, y);
     return pin ? pin->valueType : TLDPin::ValueUnset;
+}
+
+TframeOptions* TLDElement::CreateOptionsFrame(pugi::xml_node device)
+{
+    return CreateOptionsFrameFor(*this, device);
 }

@@ -65,6 +65,10 @@ public:
     void LoadFromScheme(pugi::xml_node element) override;
     void SaveToScheme(pugi::xml_node element) override;
 
+    // The frame registered for the element's class name (RegisterOptionsFrame);
+    // none when the class has no frame row.
+    TframeOptions* CreateOptionsFrame(pugi::xml_node device) override;
+
     virtual int GetKind() const = 0;
     virtual QString GenerateCode(TCommandList& commands, TDeviceModel& model) = 0;
 

@@ -65,6 +65,35 @@ std::unique_ptr<TLDElement> CreateElementByClassName(const QString& className)
     return it == Makers().end() ? nullptr : it->second();
 }
 
+namespace {
+
+std::map<QString, TOptionsFrameMaker>& FrameMakers()
+{
+    static std::map<QString, TOptionsFrameMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+void RegisterOptionsFrame(const QString& className, TOptionsFrameMaker maker)
+{
+    if (maker)
+        FrameMakers()[className] = std::move(maker);
+    else
+        FrameMakers().erase(className);
+}
+
+void UnregisterOptionsFrame(const QString& className)
+{
+    FrameMakers().erase(className);
+}
+
+TframeOptions* CreateOptionsFrameFor(TLDElement& element, pugi::xml_node device)
+{
+    const auto it = FrameMakers().find(element.ClassName());
+    return it == FrameMakers().end() ? nullptr : it->second(element, device);
+}
+
 QString DirectoryOfPath(const QString& path)
 {
     const qsizetype at = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));

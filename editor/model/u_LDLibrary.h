@@ -35,6 +35,17 @@ bool IsElementKindRegistered(const QString& className);
 // caller owns it.
 std::unique_ptr<TLDElement> CreateElementByClassName(const QString& className);
 
+// The option frames: a table from class name to the function that makes the
+// kind's frame for an element and the diagram's device node (null without a
+// device). The frames are widgets and live in a target of their own, which
+// fills the table once at start-up; TLDElement::CreateOptionsFrame reads it,
+// so the model never sees a widget. The frame is owned by the caller.
+using TOptionsFrameMaker = std::function<TframeOptions*(TLDElement& element, pugi::xml_node device)>;
+void RegisterOptionsFrame(const QString& className, TOptionsFrameMaker maker);
+void UnregisterOptionsFrame(const QString& className);
+// The frame of the element's class; none when its class has no row.
+TframeOptions* CreateOptionsFrameFor(TLDElement& element, pugi::xml_node device);
+
 // The part of a path up to and including its last "/" or "\"; "" without one.
 QString DirectoryOfPath(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace enginetest {
@@ -33,14 +35,37 @@ ProgramResult run(const QString& program, const QStringList& args)
     return r;
 }
 
-void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs)
+void makeFromFilter(const QString& path, const QString& filter, const QStringList& outputArgs)
 {
-    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
-                     "-ac", QString::number(channels)};
+    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", filter};
     args << outputArgs << path;
     const ProgramResult r = run("ffmpeg", args);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs)
+{
+    makeFromFilter(path, QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+                   QStringList{"-ac", QString::number(channels)} + outputArgs);
+}
+
+std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& outputArgs)
+{
+    const QString raw = path + ".s32";
+    QStringList args{"-v", "error", "-y", "-i", path};
+    args << outputArgs << "-f" << "s32le" << raw;
+    const ProgramResult r = run("ffmpeg", args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile f(raw);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    f.close();
+    f.remove();
+    std::vector<int32_t> samples(static_cast<size_t>(bytes.size()) / sizeof(int32_t));
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(int32_t));
+    return samples;
 }
 
 Probe probe(const QString& path, const QStringList& inputArgs)
@@ -65,7 +90,7 @@ Probe probe(const QString& path, const QStringList& inputArgs)
     return p;
 }
 
-double toneShare(const std::vector<int16_t>& x, int channels, int rate, double hz)
+double toneShare(const std::vector<int32_t>& x, int channels, int rate, double hz)
 {
     // Goertzel power at hz against the total power, summed over the channels.
     const size_t frames = x.size() / static_cast<size_t>(channels);
@@ -100,7 +125,7 @@ Decoded decodeAll(sabrelune::IAudioFile2& reader, const QString& path)
     d.rate = reader.SourceSampleRate();
     d.channels = reader.SourceChannels();
     for (;;) {
-        const std::vector<int16_t> block = reader.Read(int64_t(d.channels) * d.rate);
+        const std::vector<int32_t> block = reader.Read(int64_t(d.channels) * d.rate);
         if (block.empty())
             break;
         EXPECT_LE(block.size(), size_t(d.channels) * size_t(d.rate));
@@ -122,7 +147,7 @@ void convert(sabrelune::IAudioFile2& reader, sabrelune::IAudioFile2& writer, con
     writer.SetSource(reader.SourceSampleRate(), reader.SourceChannels());
     const int64_t blockSize = int64_t(reader.SourceChannels()) * reader.SourceSampleRate();
     for (;;) {
-        const std::vector<int16_t> block = reader.Read(blockSize);
+        const std::vector<int32_t> block = reader.Read(blockSize);
         if (block.empty())
             break;
         writer.Write(block);

@@ -19,9 +19,17 @@ struct ProgramResult
 };
 ProgramResult run(const QString& program, const QStringList& args);
 
+// Makes a file with the ffmpeg program from a lavfi source description (aevalsrc=..., sine=...),
+// written with the extra output arguments (codec, bit rate, muxer, tags).
+void makeFromFilter(const QString& path, const QString& filter, const QStringList& outputArgs = {});
+
 // Makes a sine tone file with the ffmpeg program: 440 Hz, the given rate, channels and length,
 // written with the extra output arguments (codec, bit rate, muxer, tags).
 void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs = {});
+
+// The samples of a file as the ffmpeg program decodes them: interleaved 32-bit, full scale at the
+// int32_t limits. outputArgs go after the input (-ac 2 mixes to stereo on the way).
+std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& outputArgs = {});
 
 // What ffprobe says of the first audio stream and the container. inputArgs go before -i
 // (for raw formats: -f g726 -code_size 3 -sample_rate 8000).
@@ -38,13 +46,13 @@ struct Probe
 Probe probe(const QString& path, const QStringList& inputArgs = {});
 
 // The share of the signal's power at the given frequency (0..1), over all channels.
-double toneShare(const std::vector<int16_t>& interleaved, int channels, int rate, double hz);
+double toneShare(const std::vector<int32_t>& interleaved, int channels, int rate, double hz);
 
 // Reads a whole source with the reader the way a conversion does (blocks of one second), and
 // checks that the position reaches the reader's total length.
 struct Decoded
 {
-    std::vector<int16_t> samples;
+    std::vector<int32_t> samples;
     int rate = 0;
     int channels = 0;
     int64_t position = 0;

@@ -71,6 +71,54 @@ TEST(InformationOfHeaderless, LengthFollowsTheReadersInputSettings)
     EXPECT_NEAR(e.information->LengthMs(), 1000, 5);
 }
 
+struct G72xCase
+{
+    const char* file;
+    int rate;
+    int bits;
+};
+
+void PrintTo(const G72xCase& c, std::ostream* os)
+{
+    *os << c.file << " " << c.rate << " Hz, " << c.bits << " bits";
+}
+
+class G72xLength : public ::testing::TestWithParam<G72xCase>
+{
+};
+
+// A headerless G.723 or G.726 file holds one code per sample, so its length follows from its
+// size and the rate it is read at, whatever that rate is.
+TEST_P(G72xLength, ReaderAndInformationTellTheTrueLength)
+{
+    const G72xCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(c.file);
+    enginetest::makeTone(path, c.rate, 1, 3.0,
+                         {"-c:a", "g726", "-code_size", QString::number(c.bits), "-strict", "-2", "-f", "g726"});
+
+    AudioEngine e = createAudioEngine();
+    const bool g723 = QString(c.file).endsWith(".g723");
+    g723 ? e.reader->SetG723Format(c.rate, c.bits) : e.reader->SetG726Format(c.rate, c.bits);
+
+    e.information->Open(path);
+    EXPECT_NEAR(e.information->LengthMs(), 3000, 20);
+
+    e.reader->Open(path);
+    ASSERT_EQ(e.reader->ErrorCode(), 0);
+    EXPECT_EQ(e.reader->SourceSampleRate(), c.rate);
+    const int64_t announced = e.reader->TotalLength();
+    e.reader->Close();
+    const enginetest::Decoded d = enginetest::decodeAll(*e.reader, path);
+    EXPECT_NEAR(double(announced), double(d.samples.size()), c.rate / 100.0) << "length told before reading";
+    EXPECT_NEAR(double(d.samples.size()), 3.0 * c.rate, c.rate / 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndCodeSizes, G72xLength,
+                         ::testing::Values(G72xCase{"a.g723", 8000, 3}, G72xCase{"a.g723", 22050, 5},
+                                           G72xCase{"a.g723", 44100, 3}, G72xCase{"a.g726", 8000, 2},
+                                           G72xCase{"a.g726", 22050, 4}, G72xCase{"a.g726", 44100, 5}));
+
 TEST(InformationOfHeaderless, FileThatIsNoAudioRaises)
 {
     QTemporaryDir dir;

@@ -1,0 +1,365 @@
+#include "u_frmOptions.h"
+
+#include "AppActivity.h"
+#include "Prompter.h"
+#include "WaitPumping.h"
+#include "u_FlexDiagram.h"
+#include "u_LDElement.h"
+#include "u_frameOptions.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The first control of the frame that takes the focus by tab, in tab order.
+QWidget* FirstTabStop(QWidget* frame)
+{
+    for (QWidget* w = frame->nextInFocusChain(); w && w != frame; w = w->nextInFocusChain())
+        if (frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(frame))
+            return w;
+    return nullptr;
+}
+
+void ReportFailure(const QString& text) noexcept
+{
+    try {
+        Prompter().Show(PromptKind::Error, QStringLiteral("Error"), text);
+    } catch (...) {
+        // Nothing more can be done for the user here.
+    }
+}
+
+} // namespace
+
+TfrmOptions::Timing& TfrmOptions::DefaultTiming()
+{
+    static Timing timing;
+    return timing;
+}
+
+TfrmOptions::TfrmOptions(QWidget* owner, Timing timing)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), timing_(timing)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    setAutoFillBackground(true);
+
+    auto* body = new QFrame(this);
+    body->setFrameStyle(QFrame::Box | QFrame::Plain);
+    body->setLineWidth(1);
+    body_ = body;
+    auto* layout = new QVBoxLayout(body_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlCaption_ = new QLabel(body_);
+    pnlCaption_->setObjectName(QStringLiteral("pnlCaption"));
+    pnlCaption_->setFixedHeight(CaptionHeight);
+    pnlCaption_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(pnlCaption_);
+    pnlFrame_ = new QWidget(body_);
+    pnlFrame_->setObjectName(QStringLiteral("pnlFrame"));
+    auto* frameLayout = new QVBoxLayout(pnlFrame_);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pnlFrame_, 1);
+
+    resize(DesignedClientWidth + 2, DesignedClientHeight + 2);
+    // The window's own connection: it dies with the window, so a closed
+    // window is never called back.
+    appDeactivation_ =
+        connect(&AppActivity::Instance(), &AppActivity::deactivated, this, &TfrmOptions::FormDeactivate);
+}
+
+TfrmOptions::~TfrmOptions()
+{
+    // Destroyed without closing (its page went away): the page is not
+    // notified, since it is the one going; the frame still ends its group.
+    disconnect(appDeactivation_);
+    destroyed_ = true;
+    delete frame_;
+    frame_ = nullptr;
+}
+
+TfrmOptions* TfrmOptions::OpenOn(const QWidget& page)
+{
+    for (TfrmOptions* window : page.findChildren<TfrmOptions*>(Qt::FindDirectChildrenOnly))
+        if (!window->Closing())
+            return window;
+    return nullptr;
+}
+
+TfrmOptions* TfrmOptions::ShowFor(TLDElement& element, TFlexDiagram& diagram, QWidget& page,
+                                  std::function<void(TfrmOptions*)> onDestroyed)
+{
+    try {
+        const Timing timing = DefaultTiming();
+        const uint32_t id = element.ID();
+        const QPointer<TFlexDiagram> canvas(&diagram);
+        const QPointer<QWidget> host(&page);
+        TLDElement* target = &element;
+        if (TfrmOptions* open = OpenOn(page)) {
+            open->FormDeactivate();
+            if (timing.replacePumpMs > 0) {
+                PumpEventsFor(timing.replacePumpMs);
+                // Events ran: find the element again.
+                if (!canvas || !host)
+                    return nullptr;
+                target = id ? dynamic_cast<TLDElement*>(canvas->FindControlById(id)) : target;
+                if (!target)
+                    return nullptr;
+            }
+            // A modal dialog of the old window's frame keeps it open.
+            if (OpenOn(page))
+                return nullptr;
+        }
+        TframeOptions* frame = target->CreateOptionsFrame(canvas->GetDeviceNode().Node());
+        if (!frame)
+            return nullptr;
+        auto* window = new TfrmOptions(&page, timing);
+        window->SetDiagram(canvas);
+        window->SetCaption(target->HintProp().Value());
+        window->resize(page.width() - 2, window->height());
+        window->OnOptionsDestroyed = std::move(onDestroyed);
+        window->SetFrame(frame);
+        window->PlaceOn(page);
+        window->show();
+        return window;
+    } catch (const std::exception& error) {
+        ReportFailure(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportFailure(QStringLiteral("Unknown error"));
+    }
+    return nullptr;
+}
+
+void TfrmOptions::SetDiagram(TFlexDiagram* diagram)
+{
+    diagram_ = diagram;
+}
+
+void TfrmOptions::SetCaption(const QString& text)
+{
+    pnlCaption_->setText(QStringLiteral("   ") + text);
+    pnlCaption_->repaint();
+}
+
+QString TfrmOptions::Caption() const
+{
+    return pnlCaption_->text();
+}
+
+void TfrmOptions::SetFrame(TframeOptions* frame)
+{
+    if (!frame || frame_)
+        return;
+    frame_ = frame;
+    resize(width(), frame->height() + CaptionHeight + 2);
+    pnlFrame_->layout()->addWidget(frame);
+    frame->show();
+    connect(frame, &TframeOptions::modalChildOpened, this, &TfrmOptions::ModalChildOpened);
+    connect(frame, &TframeOptions::modalChildClosed, this, &TfrmOptions::ModalChildClosed);
+}
+
+void TfrmOptions::PlaceOn(const QWidget& page)
+{
+    const QPoint bottomLeft = page.mapToGlobal(QPoint(0, page.height()));
+    setGeometry(bottomLeft.x() + 1, bottomLeft.y() - height(), page.width() - 2, height());
+}
+
+void TfrmOptions::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmOptions::FormShow()
+{
+    if (timing_.slideMs > 0 && !slide_) {
+        auto* slide = new QVariantAnimation(this);
+        slide->setDuration(timing_.slideMs);
+        slide->setStartValue(height());
+        slide->setEndValue(0);
+        connect(slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            slideOffset_ = value.toInt();
+            LayoutBody();
+        });
+        connect(slide, &QVariantAnimation::finished, this, [this] {
+            slideOffset_ = 0;
+            clearMask();
+            LayoutBody();
+        });
+        slide_ = slide;
+        slideOffset_ = height();
+        LayoutBody();
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    update();
+    activateWindow();
+    if (QWidget* first = frame_ ? FirstTabStop(frame_) : nullptr)
+        first->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        setFocus(Qt::ActiveWindowFocusReason);
+    if (diagram_) {
+        if (!canvasPolicySaved_) {
+            canvasPolicy_ = diagram_->focusPolicy();
+            canvasPolicySaved_ = true;
+        }
+        diagram_->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void TfrmOptions::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutBody();
+}
+
+void TfrmOptions::LayoutBody()
+{
+    const int offset = std::clamp(slideOffset_, 0, height());
+    body_->setGeometry(0, offset, width(), height());
+    if (offset > 0)
+        setMask(QRect(0, std::min(offset, height() - 1), width(), std::max(1, height() - offset)));
+    else
+        clearMask();
+}
+
+void TfrmOptions::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Compared with the active window rather than isActiveWindow(), which
+    // some styles let a tool window share with its parent.
+    if (QApplication::activeWindow() == this)
+        wasActive_ = true;
+    else if (wasActive_)
+        FormDeactivate();
+}
+
+void TfrmOptions::FormDeactivate()
+{
+    if (closing_)
+        return;
+    if (modalChildren_ > 0) {
+        deactivationPutOff_ = true;
+        return;
+    }
+    Leave();
+    close();
+}
+
+void TfrmOptions::Leave()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    disconnect(appDeactivation_);
+    if (frame_)
+        frame_->FrameExit();
+    FadeOut();
+    if (diagram_ && canvasPolicySaved_)
+        diagram_->setFocusPolicy(canvasPolicy_);
+}
+
+void TfrmOptions::FadeOut()
+{
+    if (slide_)
+        slide_->stop();
+    if (timing_.fadeMs > 0 && isVisible()) {
+        // The window itself closes at once; a picture of it fades out.
+        auto* ghost = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        ghost->setAttribute(Qt::WA_DeleteOnClose);
+        ghost->setAttribute(Qt::WA_ShowWithoutActivating);
+        ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ghost->setPixmap(grab());
+        ghost->setGeometry(geometry());
+        ghost->show();
+        auto* fade = new QPropertyAnimation(ghost, "windowOpacity", ghost);
+        fade->setDuration(timing_.fadeMs);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        connect(fade, &QPropertyAnimation::finished, ghost, &QWidget::close);
+        fade->start();
+    }
+    hide();
+}
+
+void TfrmOptions::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        if (modalChildren_ > 0) {
+            deactivationPutOff_ = true;
+            event->ignore();
+            return;
+        }
+        Leave();
+    }
+    event->accept();
+    FormDestroy();
+}
+
+void TfrmOptions::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (OnOptionsDestroyed) {
+        const auto notify = OnOptionsDestroyed;
+        try {
+            notify(this);
+        } catch (const std::exception& error) {
+            ReportFailure(QString::fromUtf8(error.what()));
+        } catch (...) {
+            ReportFailure(QStringLiteral("Unknown error"));
+        }
+    }
+    if (frame_) {
+        frame_->EndPendingAction();
+        delete frame_;
+        frame_ = nullptr;
+    }
+}
+
+void TfrmOptions::ModalChildOpened()
+{
+    ++modalChildren_;
+}
+
+void TfrmOptions::ModalChildClosed()
+{
+    if (modalChildren_ > 0)
+        --modalChildren_;
+    if (modalChildren_ > 0 || closing_ || !deactivationPutOff_)
+        return;
+    deactivationPutOff_ = false;
+    // The frame's handler that ran the dialog is still on the stack: check
+    // once it has returned.
+    QTimer::singleShot(0, this, &TfrmOptions::RecheckDeactivation);
+}
+
+void TfrmOptions::RecheckDeactivation()
+{
+    if (closing_ || modalChildren_ > 0)
+        return;
+    if (!AppActivity::Instance().IsActive()) {
+        FormDeactivate();
+        return;
+    }
+    activateWindow();
+}

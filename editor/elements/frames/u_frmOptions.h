@@ -1,0 +1,127 @@
+#pragma once
+
+#include "u_FlexDiagram.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QVariantAnimation;
+class TLDElement;
+class TframeOptions;
+class TfrmOptions;
+
+// The floating options window of a diagram page: a borderless window that
+// stays on top, lies along the bottom edge of the page (as wide as the page
+// less two pixels) and hosts the option frame of the one selected element.
+// It slides up into view, and it goes away as soon as it or the program
+// loses the focus: the frame commits (its exit event), the window fades out,
+// the canvas becomes a tab stop again and the window closes. Closing
+// notifies the page, ends the frame's pending undo group and deletes the
+// frame, all before control returns to the event loop, so no later action
+// can join the frame's group.
+//
+// The page opens it with ShowFor:
+//
+//     TfrmOptions::ShowFor(element, diagram, page, [this](TfrmOptions*) {
+//         /* enable the Options command again */ });
+//
+// which closes the page's open window first, makes the element's frame for
+// the diagram's device and shows the window placed on the page. The window
+// is a child of the page (deleted with it) but a window of its own.
+class TfrmOptions : public QWidget
+{
+    Q_OBJECT
+public:
+    // Animation and pause lengths in milliseconds; tests set them to 0.
+    struct Timing
+    {
+        int slideMs = 300;
+        int fadeMs = 300;
+        // Events let through after closing the page's previous window.
+        int replacePumpMs = 200;
+    };
+    // The timing windows get when none is given.
+    static Timing& DefaultTiming();
+
+    static constexpr int CaptionHeight = 16;
+    static constexpr int DesignedClientWidth = 518;
+    static constexpr int DesignedClientHeight = 200;
+
+    explicit TfrmOptions(QWidget* owner = nullptr, Timing timing = DefaultTiming());
+    ~TfrmOptions() override;
+
+    // Opens the options window of the element on the page showing the
+    // diagram: closes the page's open window (and lets events through for a
+    // moment), makes the element's frame for the diagram's device, and shows
+    // the window with the element's hint as caption, placed on the page's
+    // bottom edge, with the focus. onDestroyed runs when the window closes.
+    // Returns the window; none (and no window) when the element's kind has
+    // no frame.
+    static TfrmOptions* ShowFor(TLDElement& element, TFlexDiagram& diagram, QWidget& page,
+                                std::function<void(TfrmOptions*)> onDestroyed = {});
+    // The open options window of the page; none when there is none.
+    static TfrmOptions* OpenOn(const QWidget& page);
+
+    // The canvas whose tab stop the window switches off while it is shown.
+    void SetDiagram(TFlexDiagram* diagram);
+    // Shows three blanks followed by the text in the caption strip.
+    void SetCaption(const QString& text);
+    QString Caption() const;
+    // Hosts the frame (taking ownership): the window's height becomes the
+    // frame's height + the caption strip + 2 and the frame fills the rest.
+    // Nothing for a null frame.
+    void SetFrame(TframeOptions* frame);
+    TframeOptions* Frame() const { return frame_; }
+    // Width: the page's width less 2; bottom edge on the page's bottom edge,
+    // left edge 1 pixel right of the page's left edge (screen coordinates).
+    void PlaceOn(const QWidget& page);
+
+    // Deactivation: the frame commits, the window fades out and hides, the
+    // canvas is a tab stop again, and the window closes. Runs once. While a
+    // modal dialog of the frame is open it is put off until the dialog has
+    // closed, and then runs only when the program is still inactive.
+    void FormDeactivate();
+    bool Closing() const { return closing_; }
+
+    // Called with the window when it closes (or is destroyed unclosed).
+    std::function<void(TfrmOptions*)> OnOptionsDestroyed;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormShow();
+    // Frame exit, fade and hide, the canvas's tab stop back; once.
+    void Leave();
+    void RecheckDeactivation();
+    // The page's notification, the frame's pending group, the frame; once.
+    void FormDestroy();
+    void ModalChildOpened();
+    void ModalChildClosed();
+    void LayoutBody();
+    void FadeOut();
+
+    Timing timing_;
+    QWidget* body_;
+    QLabel* pnlCaption_;
+    QWidget* pnlFrame_;
+    TframeOptions* frame_ = nullptr;
+    QPointer<TFlexDiagram> diagram_;
+    QPointer<QVariantAnimation> slide_;
+    int slideOffset_ = 0;
+    Qt::FocusPolicy canvasPolicy_ = Qt::StrongFocus;
+    bool canvasPolicySaved_ = false;
+    int modalChildren_ = 0;
+    bool deactivationPutOff_ = false;
+    bool wasActive_ = false;
+    bool closing_ = false;
+    bool destroyed_ = false;
+    QMetaObject::Connection appDeactivation_;
+};

@@ -1,0 +1,211 @@
+#include "u_frmScaling.h"
+
+#include "CurrencyEdit.h"
+#include "FormLanguage.h"
+#include "KsConvert.h"
+#include "NumberFormat.h"
+#include "ProgramDirectory.h"
+#include "SettingsFile.h"
+#include "u_LDConstant.h"
+#include "u_LangManager.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+const QString PlacementSection = QStringLiteral("frmScaling");
+
+double ReadNumber(const QString& text)
+{
+    const std::optional<double> value = ParseDecimal(text);
+    if (!value)
+        throw ConversionError("'" + text.toStdString() + "' is not a valid floating point value");
+    return *value;
+}
+
+FormTextTable ScalingTable()
+{
+    FormTextTable table(QStringLiteral("TfrmScaling"));
+    table.SetCaption(QStringLiteral("frmScaling"), {QStringLiteral("Scaling"), QStringLiteral("Масштабування"),
+                                                    QStringLiteral("Skalowanie"), QStringLiteral("Масштабирование")});
+    table.SetCaption(QStringLiteral("gbxMimimal"), {QStringLiteral(" Scale "), QStringLiteral(" Шкала "),
+                                                    QStringLiteral(" Skala "), QStringLiteral(" Шкала ")});
+    table.SetCaption(QStringLiteral("lblMinInput"), {QStringLiteral("Mimimum"), QStringLiteral("Мінімум"),
+                                                     QStringLiteral("Minimum"), QStringLiteral("Минимум")});
+    table.SetCaption(QStringLiteral("lblMinOutput"), {QStringLiteral("Maximum"), QStringLiteral("Максимум"),
+                                                      QStringLiteral("Maksimum"), QStringLiteral("Максимум")});
+    table.SetCaption(QStringLiteral("lblInputType"), {QStringLiteral("Input type"), QStringLiteral("Тип входу"),
+                                                      QStringLiteral("Typ wejścia"), QStringLiteral("Тип входа")});
+    table.SetCaption(QStringLiteral("lblValue"), {QStringLiteral("Value to scale"), QStringLiteral("Значення"),
+                                                  QStringLiteral("Wartość"), QStringLiteral("Значение")});
+    table.SetCaption(QStringLiteral("btnOk"),
+                     {QStringLiteral("Ok"), QStringLiteral("Гаразд"), QStringLiteral("Ok"), QStringLiteral("Ок")});
+    table.SetCaption(QStringLiteral("btnCancel"), {QStringLiteral("Cancel"), QStringLiteral("Скасувати"),
+                                                   QStringLiteral("Anuluj"), QStringLiteral("Отмена")});
+    return table;
+}
+
+CurrencyEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* edit = new CurrencyEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    edit->SetDecimals(2);
+    edit->SetDisplayDecimals(2, 2);
+    return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(8, y + 2, 126, 17);
+    return label;
+}
+
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, int x)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->setGeometry(x, 6, 73, 25);
+    return button;
+}
+
+} // namespace
+
+QString TInputType::Text() const
+{
+    return QString::number(low) + u'-' + QString::number(high) + QLatin1String(unit);
+}
+
+const std::array<TInputType, 4>& TfrmScaling::InputTypes()
+{
+    static const std::array<TInputType, 4> types = {{{0, 10, "V"}, {0, 20, "mA"}, {4, 20, "mA"}, {0, 5, "mA"}}};
+    return types;
+}
+
+TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settingsPath)
+    : QDialog(owner, Qt::Dialog | Qt::WindowCloseButtonHint), data_(data),
+      settingsPath_(settingsPath.isEmpty() ? ProgramFile(ProgramDirectory(), QStringLiteral(".ini")) : settingsPath)
+{
+    setObjectName(QStringLiteral("frmScaling"));
+    setWindowTitle(QStringLiteral("Scaling"));
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(0, 0, ClientWidth, ClientHeight - 41);
+    gbxMimimal = new QGroupBox(QStringLiteral(" Scale "), panel);
+    gbxMimimal->setObjectName(QStringLiteral("gbxMimimal"));
+    gbxMimimal->setGeometry(1, 1, ClientWidth - 2, 104);
+    lblMinInput = MakeLabel(gbxMimimal, "lblMinInput", QStringLiteral("Mimimum"), 18);
+    edtMin = MakeEdit(gbxMimimal, "edtMin", QRect(141, 18, 121, 21));
+    lblMinOutput = MakeLabel(gbxMimimal, "lblMinOutput", QStringLiteral("Maximum"), 45);
+    edtMax = MakeEdit(gbxMimimal, "edtMax", QRect(141, 45, 121, 21));
+    lblInputType = MakeLabel(gbxMimimal, "lblInputType", QStringLiteral("Input type"), 72);
+    cbxInputType = new QComboBox(gbxMimimal);
+    cbxInputType->setObjectName(QStringLiteral("cbxInputType"));
+    cbxInputType->setGeometry(141, 72, 121, 21);
+    lblValue = MakeLabel(panel, "lblValue", QStringLiteral("Value to scale"), 111);
+    lblValue->setGeometry(9, 113, 126, 17);
+    edtValue = MakeEdit(panel, "edtValue", QRect(142, 111, 121, 21));
+
+    auto* buttons = new QFrame(this);
+    buttons->setObjectName(QStringLiteral("pnlButtons"));
+    buttons->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    buttons->setGeometry(0, ClientHeight - 41, ClientWidth, 41);
+    btnOk = MakeButton(buttons, "btnOk", QStringLiteral("Ok"), 47);
+    btnCancel = MakeButton(buttons, "btnCancel", QStringLiteral("Cancel"), 149);
+    connect(btnOk, &QToolButton::clicked, this, &TfrmScaling::btnOkClick);
+    connect(btnCancel, &QToolButton::clicked, this, &TfrmScaling::btnCancelClick);
+
+    language_ = new FormLanguage(this, ScalingTable(), langManager ? langManager->langDispatcher : nullptr);
+
+    for (const TInputType& type : InputTypes()) {
+        cbxInputType->addItem(type.Text());
+        cbxInputType->setItemData(cbxInputType->count() - 1, type.low, LowRole);
+        cbxInputType->setItemData(cbxInputType->count() - 1, type.high, HighRole);
+    }
+    const int32_t low = StrToInt32(data.GetFirstPoint().GetX());
+    const int32_t high = StrToInt32(data.GetSecondPoint().GetX());
+    int selected = 0;
+    for (int i = 0; i < int(InputTypes().size()); ++i)
+        if (InputTypes()[i].low == low && InputTypes()[i].high == high) {
+            selected = i;
+            break;
+        }
+    cbxInputType->setCurrentIndex(selected);
+    edtMin->setValue(ReadNumber(data.GetFirstPoint().GetY()));
+    edtMax->setValue(ReadNumber(data.GetSecondPoint().GetY()));
+    edtValue->setValue(ReadNumber(data.GetValueToScale()));
+
+    RestorePlacement();
+}
+
+void TfrmScaling::btnOkClick()
+{
+    data_.GetFirstPoint().SetY(FormatGeneral(edtMin->value()));
+    data_.GetSecondPoint().SetY(FormatGeneral(edtMax->value()));
+    data_.SetValueToScale(FormatGeneral(edtValue->value()));
+    const int index = cbxInputType->currentIndex();
+    if (index >= 0) {
+        data_.GetFirstPoint().SetX(QString::number(cbxInputType->itemData(index, LowRole).toInt()));
+        data_.GetSecondPoint().SetX(QString::number(cbxInputType->itemData(index, HighRole).toInt()));
+    }
+    accept();
+}
+
+void TfrmScaling::btnCancelClick()
+{
+    reject();
+}
+
+void TfrmScaling::done(int result)
+{
+    SavePlacement();
+    QDialog::done(result);
+}
+
+void TfrmScaling::RestorePlacement()
+{
+    const SettingsFile settings(settingsPath_);
+    QStringList values;
+    if (!settings.Read({{PlacementSection, QStringLiteral("Left"), {}}, {PlacementSection, QStringLiteral("Top"), {}}},
+                       values))
+        return;
+    bool leftOk = false;
+    bool topOk = false;
+    const int left = values.value(0).toInt(&leftOk);
+    const int top = values.value(1).toInt(&topOk);
+    if (!leftOk || !topOk)
+        return;
+    // Only where a screen shows the dialog's corner.
+    const QPoint corner(left, top);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(corner)) {
+            move(corner);
+            return;
+        }
+}
+
+void TfrmScaling::SavePlacement() const
+{
+    if (!isVisible())
+        return;
+    const SettingsFile settings(settingsPath_);
+    settings.Write({{PlacementSection, QStringLiteral("Left"), QString::number(x())},
+                    {PlacementSection, QStringLiteral("Top"), QString::number(y())}});
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class CurrencyEdit;
+class FormLanguage;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QToolButton;
+class TScaleData;
+
+// One raw input range of an analog input ("0-10V").
+struct TInputType
+{
+    int low;
+    int high;
+    const char* unit;
+    QString Text() const;
+};
+
+// The modal dialog in which the user describes a two-point scaling: the raw
+// input range (one of four standard ranges) and the engineering values at its
+// two ends, plus the engineering value to convert. It edits only the texts of
+// a constant's scale data; the frame computes the result after OK.
+class TfrmScaling : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 277;
+    static constexpr int ClientHeight = 188;
+    // Data roles of an input range entry of cbxInputType.
+    static constexpr int LowRole = Qt::UserRole;
+    static constexpr int HighRole = Qt::UserRole + 1;
+
+    // The four ranges, in the order the dialog offers them.
+    static const std::array<TInputType, 4>& InputTypes();
+
+    // Fills the edits from the scale data: the first range whose low and
+    // high equal FirstPoint X and SecondPoint X (read as whole decimal
+    // numbers) is selected, else the first; the three edits take FirstPoint
+    // Y, SecondPoint Y and the value to scale. A text that is not such a
+    // number raises ConversionError and no dialog is made. The placement is
+    // kept in the settings file at settingsPath (the program's settings file
+    // when empty).
+    TfrmScaling(QWidget* owner, TScaleData& data, const QString& settingsPath = {});
+
+    // Writes the edits back into the scale data (the Y texts and the value to
+    // scale in the general number form, the X texts as the selected range's
+    // ends) and closes with OK.
+    void btnOkClick();
+    // Closes with Cancel; nothing is written.
+    void btnCancelClick();
+
+    QGroupBox* gbxMimimal;
+    QLabel* lblMinInput;
+    CurrencyEdit* edtMin;
+    QLabel* lblMinOutput;
+    CurrencyEdit* edtMax;
+    QLabel* lblInputType;
+    QComboBox* cbxInputType;
+    QLabel* lblValue;
+    CurrencyEdit* edtValue;
+    QToolButton* btnOk;
+    QToolButton* btnCancel;
+
+public slots:
+    void done(int result) override;
+
+private:
+    void RestorePlacement();
+    void SavePlacement() const;
+
+    TScaleData& data_;
+    QString settingsPath_;
+    FormLanguage* language_ = nullptr;
+};

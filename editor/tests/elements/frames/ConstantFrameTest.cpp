@@ -1,0 +1,258 @@
+#include "FramesTestSupport.h"
+
+#include "CurrencyEdit.h"
+#include "TranslationFile.h"
+#include "u_LDConstant.h"
+#include "u_LangManager.h"
+#include "u_frameConstant.h"
+#include "u_frmScaling.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class ConstantFrame : public FrameFixture
+{
+protected:
+    void TearDown() override { TframeConstant::SetScalingDialogRunner({}); }
+
+    TLDConstant* AddConstant(const QString& type, const QString& value)
+    {
+        auto* constant = static_cast<TLDConstant*>(diagram.Add(MakeFromFixture<TLDConstant>()));
+        constant->SetConstantType(type);
+        constant->SetValue(value);
+        return constant;
+    }
+    std::unique_ptr<TframeConstant> Open(TLDConstant& constant)
+    {
+        return std::unique_ptr<TframeConstant>(dynamic_cast<TframeConstant*>(constant.CreateOptionsFrame(Device())));
+    }
+    // The user types into the value edit and leaves it.
+    static void Type(CurrencyEdit& edit, const QString& text)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &in);
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClicks(&edit, text);
+    }
+    static void Leave(CurrencyEdit& edit)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &out);
+    }
+    // The scaling dialog answered as a user would: a range, the two ends and
+    // the value, then OK.
+    void AnswerScaling(int range, double minimum, double maximum, double value)
+    {
+        TframeConstant::SetScalingDialogRunner([=, this](QWidget* parent, TScaleData& data) {
+            TfrmScaling dialog(parent, data, folder.filePath(QStringLiteral("kolvane.ini")));
+            dialog.cbxInputType->setCurrentIndex(range);
+            dialog.edtMin->setValue(minimum);
+            dialog.edtMax->setValue(maximum);
+            dialog.edtValue->setValue(value);
+            dialog.btnOkClick();
+            return dialog.result() == QDialog::Accepted;
+        });
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ConstantFrame, ShowsTheTypeAndTheValueAndWritesNothingWhenOpened)
+{
+    LocaleGuard locale(QLocale::c());
+    struct Case
+    {
+        const char* type;
+        const char* value;
+        const char* shownType;
+        const char* shownValue;
+    };
+    const Case cases[] = {{"float", "0.5", "float", "0.50"},
+                          {"integer", "1234567.891", "integer", "1,234,567.891"},
+                          {"boolean", "-5", "integer", "0.00"},
+                          {"float", "abc", "float", "0.00"}};
+    for (const Case& c : cases) {
+        TLDConstant* constant = AddConstant(QString::fromLatin1(c.type), QString::fromLatin1(c.value));
+        auto frame = Open(*constant);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->cbxType->currentText(), QString::fromLatin1(c.shownType)) << c.type << c.value;
+        EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shownValue)) << c.type << c.value;
+        EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.value));
+        EXPECT_EQ(constant->GetConstantType(), QString::fromLatin1(c.type));
+    }
+}
+
+TEST_F(ConstantFrame, HasItsDesignedPlacesTypesAndHint)
+{
+    auto frame = Open(*AddConstant("integer", "0"));
+    EXPECT_EQ(frame->width(), 607);
+    EXPECT_EQ(frame->height(), 33);
+    EXPECT_EQ(frame->lblName->geometry(), QRect(352, 8, 63, 17));
+    EXPECT_EQ(frame->edtName->geometry(), QRect(421, 6, 121, 21));
+    EXPECT_EQ(frame->edtName->text(), frame->Constant().GetName());
+    EXPECT_EQ(Items(*frame->cbxType), QStringList({"integer", "float"}));
+    EXPECT_EQ(frame->TypeNames(), QStringList({"integer", "float"}));
+    EXPECT_EQ(frame->btnScaling->toolTip(), "Calculate");
+    EXPECT_EQ(frame->btnScaling->statusTip(), "Show calculator window for  getting scaled value");
+}
+
+TEST_F(ConstantFrame, ChoosingATypeWritesItsInternalName)
+{
+    TLDConstant* constant = AddConstant("integer", "0");
+    auto frame = Open(*constant);
+    Choose(*frame->cbxType, "float");
+    EXPECT_EQ(constant->GetConstantType(), "float");
+}
+
+TEST_F(ConstantFrame, ATypedValueIsStoredWithAPointInEveryLocaleAndShownInTheLocale)
+{
+    struct Case
+    {
+        QLocale locale;
+        QString shown;
+    };
+    const Case cases[] = {{QLocale::c(), "1,234.50"},
+                          {QLocale(QLocale::German), "1.234,50"},
+                          {QLocale(QLocale::Ukrainian), QString::fromUtf8("1\u00a0234,50")}};
+    for (const Case& c : cases) {
+        LocaleGuard locale(c.locale);
+        TLDConstant* constant = AddConstant("float", "0");
+        auto frame = Open(*constant);
+        Type(*frame->edtValue, "1234.5");
+        Leave(*frame->edtValue);
+        EXPECT_EQ(constant->GetValue(), "1234.5") << c.locale.name().toStdString();
+        EXPECT_EQ(frame->edtValue->text(), c.shown) << c.locale.name().toStdString();
+    }
+}
+
+TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsItSo)
+{
+    LocaleGuard locale(QLocale::c());
+    struct Case
+    {
+        const char* typed;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"12.125", "12.125", "12.125"}, {"-5", "0", "0.00"},
+                          {"99999999", "21474836.47", "21,474,836.47"}, {"", "0", "0.00"}};
+    for (const Case& c : cases) {
+        TLDConstant* constant = AddConstant("float", "7");
+        auto frame = Open(*constant);
+        Type(*frame->edtValue, QString::fromLatin1(c.typed));
+        frame->CommitOnExit();
+        EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.stored)) << c.typed;
+        Leave(*frame->edtValue);
+        EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+}
+
+TEST_F(ConstantFrame, ScalingSetsTheValueHeldToTheSameRangeAsOneUndoStep)
+{
+    LocaleGuard locale(QLocale::c());
+    struct Case
+    {
+        int range;
+        double minimum, maximum, value;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{0, 0, 100, 25, "2.5", "2.50"},
+                          {0, 0, 100, 1, "0.100000001490116", "0.10"},
+                          {2, 0, 100, 50, "12", "12.00"},
+                          {0, 0, 100, -10, "0", "0.00"}};
+    for (const Case& c : cases) {
+        TLDConstant* constant = AddConstant("float", "7");
+        diagram.History().Clear();
+        auto frame = Open(*constant);
+        AnswerScaling(c.range, c.minimum, c.maximum, c.value);
+        frame->btnScaling->click();
+        EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.stored)) << c.value;
+        EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shown)) << c.value;
+        ASSERT_EQ(diagram.History().ActionCount(), 1);
+        diagram.History().Undo();
+        EXPECT_EQ(constant->GetValue(), "7");
+        EXPECT_EQ(constant->GetScaleData().GetValueToScale(), "0");
+    }
+    EXPECT_TRUE(prompter.Prompts().empty());
+}
+
+TEST_F(ConstantFrame, ScalingThatCannotOpenShowsWhyAndChangesNothing)
+{
+    LocaleGuard locale(QLocale::c());
+    TLDConstant* constant = AddConstant("float", "3");
+    constant->GetScaleData().GetFirstPoint().SetX(QString());
+    auto frame = Open(*constant);
+    bool cancelled = false;
+    TframeConstant::SetScalingDialogRunner([&](QWidget* parent, TScaleData& data) {
+        TfrmScaling dialog(parent, data, folder.filePath(QStringLiteral("kolvane.ini")));
+        cancelled = true;
+        return false;
+    });
+    frame->btnScaling->click();
+    EXPECT_FALSE(cancelled);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
+    EXPECT_TRUE(prompter.Prompts().front().text.contains("is not a valid")) << prompter.Texts().join('|').toStdString();
+    EXPECT_EQ(constant->GetValue(), "3");
+    EXPECT_EQ(frame->edtValue->text(), "3.00");
+}
+
+TEST_F(ConstantFrame, ATranslationWithAnotherItemCountIsReportedAndNoTypeIsChosen)
+{
+    QTemporaryDir programFolder;
+    TlangManager language(programFolder.path());
+    TranslationFile translations;
+    translations.Parse("TframeConstant\tcbxType.Items\t1\tinteger\\nfloat\\nboolean\n");
+    language.langDispatcher->SetTranslations(translations);
+
+    TLDConstant* constant = AddConstant("float", "0");
+    auto frame = Open(*constant);
+    EXPECT_EQ(prompter.Texts(), QStringList({"Wrong items count in combobox for Constant!"}));
+    EXPECT_TRUE(frame->TypeNames().isEmpty());
+    EXPECT_EQ(frame->cbxType->currentIndex(), -1);
+    Choose(*frame->cbxType, "integer");
+    EXPECT_EQ(constant->GetConstantType(), "float");
+}
+
+TEST_F(ConstantFrame, TheOptionsWindowStaysWhileTheScalingDialogRunsAndClosesAfterIt)
+{
+    QWidget page;
+    page.setGeometry(40, 40, 700, 300);
+    page.show();
+    TLDConstant* constant = AddConstant("float", "0");
+    QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*constant, diagram, page);
+    ASSERT_TRUE(window);
+    TframeConstant::SetScalingDialogRunner([&](QWidget* parent, TScaleData& data) {
+        TfrmScaling dialog(parent, data, folder.filePath(QStringLiteral("kolvane.ini")));
+        // The program loses the focus while the dialog is open.
+        AppActivity::Instance().SetActive(false);
+        window->FormDeactivate();
+        EXPECT_FALSE(window->Closing());
+        dialog.edtMax->setValue(100);
+        dialog.edtValue->setValue(25);
+        dialog.btnOkClick();
+        return true;
+    });
+    auto* frame = static_cast<TframeConstant*>(window->Frame());
+    frame->btnScaling->click();
+    EXPECT_EQ(constant->GetValue(), "2.5") << "written by a frame that still lives";
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->Closing());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!window || window->Closing()) << "the program is still elsewhere: the window goes";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace

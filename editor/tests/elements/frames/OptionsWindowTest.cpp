@@ -1,0 +1,372 @@
+#include "FramesTestSupport.h"
+
+#include "u_frameConstant.h"
+#include "u_frameContact.h"
+#include "u_LDLibrary.h"
+#include "u_frameOptions.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <typeinfo>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A frame that writes down what the window does to it, with the state of the
+// window and the canvas at that moment.
+class SpyFrame : public TframeOptions
+{
+public:
+    SpyFrame(std::vector<std::string>& log, std::function<std::string()> state, int height)
+        : TframeOptions(nullptr, pugi::xml_node()), log_(log), state_(std::move(state))
+    {
+        resize(300, height);
+    }
+    ~SpyFrame() override { log_.push_back("frame deleted"); }
+    void CommitOnExit() override { log_.push_back("exit " + state_()); }
+    void EndPendingAction() override
+    {
+        log_.push_back("group ended " + state_());
+        TframeOptions::EndPendingAction();
+    }
+    void OpenModalChild() { emit modalChildOpened(); }
+    void CloseModalChild() { emit modalChildClosed(); }
+
+private:
+    std::vector<std::string>& log_;
+    std::function<std::string()> state_;
+};
+
+// Writes down every hide of a window.
+class HideSpy : public QObject
+{
+public:
+    HideSpy(std::vector<std::string>& log, std::function<std::string()> state) : log_(log), state_(std::move(state)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            log_.push_back("hide " + state_());
+        return false;
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::function<std::string()> state_;
+};
+
+class OptionsWindow : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        page.setGeometry(100, 120, 640, 400);
+        page.show();
+    }
+
+    static void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QWidget page;
+};
+
+TEST_F(OptionsWindow, IsAsHighAsItsFrameAndTheCaptionStripAndTwo)
+{
+    const std::pair<int, int> cases[] = {{33, 51}, {98, 116}, {46, 64}};
+    for (const auto& [frameHeight, windowHeight] : cases) {
+        TfrmOptions window;
+        auto* frame = new TframeOptions(nullptr, pugi::xml_node());
+        frame->resize(200, frameHeight);
+        window.SetFrame(frame);
+        EXPECT_EQ(window.height(), windowHeight) << frameHeight;
+        EXPECT_EQ(window.Frame(), frame);
+    }
+}
+
+TEST_F(OptionsWindow, SettingNoFrameChangesNothing)
+{
+    TfrmOptions window;
+    const QSize before = window.size();
+    window.SetFrame(nullptr);
+    EXPECT_EQ(window.Frame(), nullptr);
+    EXPECT_EQ(window.size(), before);
+}
+
+TEST_F(OptionsWindow, LiesOnThePagesBottomEdgeAsWideAsThePageLessTwo)
+{
+    auto* contact = AddContact<TLDMakeContact>(QStringLiteral("DI"), 1);
+    diagram.setFocusPolicy(Qt::StrongFocus);
+    TfrmOptions* window = TfrmOptions::ShowFor(*contact, diagram, page);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TfrmOptions::OpenOn(page), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(dynamic_cast<TframeContact*>(window->Frame()), nullptr);
+    EXPECT_EQ(window->Caption(), "   " + contact->HintProp().Value());
+
+    const QPoint pageBottomLeft = page.mapToGlobal(QPoint(0, page.height()));
+    EXPECT_EQ(window->geometry(), QRect(pageBottomLeft.x() + 1, pageBottomLeft.y() - (45 + 18), 638, 45 + 18));
+    EXPECT_EQ(window->Frame()->width(), 638 - 2);
+    EXPECT_EQ(diagram.focusPolicy(), Qt::NoFocus) << "the canvas is no tab stop while the window is shown";
+
+    window->FormDeactivate();
+    EXPECT_EQ(diagram.focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(TfrmOptions::OpenOn(page), nullptr);
+    DeleteClosedWindows();
+}
+
+TEST_F(OptionsWindow, DeactivationCommitsHidesFreesTheCanvasClosesThenEndsTheGroupAndDeletesTheFrame)
+{
+    std::vector<std::string> log;
+    QPointer<TfrmOptions> window = new TfrmOptions(&page);
+    const auto state = [&] {
+        return std::string(window && window->isVisible() ? "shown" : "hidden")
+            + (diagram.focusPolicy() == Qt::NoFocus ? " canvas-off" : " canvas-on");
+    };
+    diagram.setFocusPolicy(Qt::StrongFocus);
+    window->SetDiagram(&diagram);
+    window->OnOptionsDestroyed = [&](TfrmOptions* w) {
+        EXPECT_EQ(w, window.data());
+        log.push_back("destroyed " + state());
+    };
+    window->SetFrame(new SpyFrame(log, state, 33));
+    HideSpy hides(log, state);
+    window->show();
+    window->installEventFilter(&hides);
+
+    window->FormDeactivate();
+    window->FormDeactivate();
+    EXPECT_EQ(log, (std::vector<std::string>{"exit shown canvas-off", "hide hidden canvas-off",
+                                             "destroyed hidden canvas-on", "group ended hidden canvas-on",
+                                             "frame deleted"}));
+    DeleteClosedWindows();
+    EXPECT_TRUE(window.isNull()) << "closing frees the window";
+}
+
+TEST_F(OptionsWindow, LosingTheActivationToAnotherWindowOfTheProgramClosesIt)
+{
+    auto* contact = AddContact<TLDMakeContact>(QStringLiteral("DI"), 1);
+    QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*contact, diagram, page);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    page.activateWindow();
+    QTRY_VERIFY(!window || window->Closing());
+}
+
+TEST_F(OptionsWindow, TheProgramLosingTheFocusClosesOnlyTheWindowsThatLive)
+{
+    auto* contact = AddContact<TLDMakeContact>(QStringLiteral("DI"), 1);
+    int firstClosed = 0;
+    int secondClosed = 0;
+    QPointer<TfrmOptions> first =
+        TfrmOptions::ShowFor(*contact, diagram, page, [&](TfrmOptions*) { ++firstClosed; });
+    AppActivity::Instance().SetActive(false);
+    EXPECT_EQ(firstClosed, 1);
+    DeleteClosedWindows();
+    ASSERT_TRUE(first.isNull());
+
+    AppActivity::Instance().SetActive(true);
+    QPointer<TfrmOptions> second =
+        TfrmOptions::ShowFor(*contact, diagram, page, [&](TfrmOptions*) { ++secondClosed; });
+    AppActivity::Instance().SetActive(false);
+    EXPECT_EQ(firstClosed, 1) << "a closed window is never called back";
+    EXPECT_EQ(secondClosed, 1);
+    DeleteClosedWindows();
+}
+
+TEST_F(OptionsWindow, OpeningOptionsAgainClosesThePagesOpenWindowFirst)
+{
+    auto* a = AddContact<TLDMakeContact>(QStringLiteral("DI"), 1);
+    auto* b = AddContact<TLDMakeContact>(QStringLiteral("M"), 2);
+    std::vector<std::string> log;
+    TfrmOptions* first = TfrmOptions::ShowFor(*a, diagram, page, [&](TfrmOptions*) { log.push_back("first closed"); });
+    TfrmOptions* second = TfrmOptions::ShowFor(*b, diagram, page, [&](TfrmOptions*) { log.push_back("second closed"); });
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(log, std::vector<std::string>{"first closed"});
+    EXPECT_EQ(TfrmOptions::OpenOn(page), second);
+    EXPECT_EQ(static_cast<TframeContact*>(second->Frame())->cbxContacts->currentText(), "M2");
+    second->FormDeactivate();
+    DeleteClosedWindows();
+}
+
+TEST_F(OptionsWindow, TheContactFramesGroupEndsExactlyOnceWhenTheWindowCloses)
+{
+    auto* contact = AddContact<TLDMakeContact>();
+    diagram.History().Clear();
+    TfrmOptions* window = TfrmOptions::ShowFor(*contact, diagram, page);
+    auto* frame = static_cast<TframeContact*>(window->Frame());
+    Choose(*frame->cbxContacts, "RO2");
+    EXPECT_TRUE(diagram.History().InGroup());
+
+    window->FormDeactivate();
+    window->close();
+    EXPECT_FALSE(diagram.History().InGroup()) << "ended in the close path, not later";
+    // A change after the window closed is a step of its own.
+    contact->SetNumber(3);
+    DeleteClosedWindows();
+    ASSERT_EQ(diagram.History().ActionCount(), 2);
+    EXPECT_EQ(diagram.History().ActionCaption(0), "Changing contact properties.");
+}
+
+TEST_F(OptionsWindow, ANameOnlyFrameRenamesOnEveryKeystrokeAndLeavesNoGroup)
+{
+    auto* contact = AddContact<TLDMakeContact>();
+    auto* other = AddContact<TLDMakeContact>();
+    other->SetName(QStringLiteral("Twin"));
+    contact->SetName(QStringLiteral("A"));
+    diagram.History().Clear();
+
+    auto* window = new TfrmOptions(&page);
+    window->SetDiagram(&diagram);
+    auto* frame = new TframeNameEditor(nullptr, *contact, Device());
+    EXPECT_EQ(frame->edtName->text(), "A");
+    EXPECT_EQ(frame->lblName->geometry(), QRect(8, 8, 56, 17));
+    EXPECT_EQ(frame->edtName->geometry(), QRect(80, 6, 121, 21));
+    window->SetFrame(frame);
+    EXPECT_EQ(window->height(), 51);
+    window->show();
+
+    QTest::keyClick(frame->edtName, Qt::Key_Backspace);
+    EXPECT_EQ(contact->GetName(), "") << "an empty name is taken as typed";
+    QStringList seen;
+    for (const QChar c : QStringLiteral("Twin")) {
+        QTest::keyClick(frame->edtName, c.toLatin1());
+        seen << contact->GetName();
+    }
+    EXPECT_EQ(seen, QStringList({"T", "Tw", "Twi", "Twin"})) << "another element's name too";
+    const int steps = diagram.History().ActionCount();
+
+    window->FormDeactivate();
+    EXPECT_EQ(diagram.History().ActionCount(), steps) << "a frame without a group leaves the history alone";
+    EXPECT_FALSE(diagram.History().InGroup());
+    DeleteClosedWindows();
+}
+
+TEST_F(OptionsWindow, AModalDialogOfTheFrameKeepsTheWindowOpenUntilItCloses)
+{
+    struct Case
+    {
+        const char* name;
+        bool activeWhenDialogCloses;
+        bool closedAfterwards;
+    };
+    const Case cases[] = {{"program came back", true, false}, {"program still elsewhere", false, true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        AppActivity::Instance().SetActive(true);
+        QPointer<TfrmOptions> window = new TfrmOptions(&page);
+        auto* frame = new SpyFrame(log, [] { return std::string(); }, 33);
+        window->SetFrame(frame);
+        window->show();
+
+        frame->OpenModalChild();
+        AppActivity::Instance().SetActive(false);
+        window->FormDeactivate();
+        window->close();
+        EXPECT_FALSE(window->Closing()) << c.name;
+        EXPECT_TRUE(log.empty()) << c.name << ": the frame is untouched while its dialog runs";
+
+        AppActivity::Instance().SetActive(c.activeWhenDialogCloses);
+        frame->CloseModalChild();
+        EXPECT_FALSE(window->Closing()) << c.name << ": never under the frame's running handler";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window && window->Closing(), c.closedAfterwards) << c.name;
+        EXPECT_EQ(std::find(log.begin(), log.end(), "frame deleted") != log.end(), c.closedAfterwards) << c.name;
+        if (window && !window->Closing())
+            window->FormDeactivate();
+        DeleteClosedWindows();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionsWindow, EachKindMakesItsOwnFrameThroughTheTable)
+{
+    struct Case
+    {
+        const char* className;
+        const std::type_info* frameType;
+    };
+    const Case cases[] = {
+        {"TLDMakeContact", &typeid(TframeContact)},          {"TLDBreakContact", &typeid(TframeContact)},
+        {"TLDAnalogContact", &typeid(TframeAnalogContact)},  {"TLDPositiveTransition", &typeid(TframeNameEditor)},
+        {"TLDNegativeTransition", &typeid(TframeNameEditor)}, {"TLDPulseCounter", &typeid(TframeNameEditor)},
+        {"TLDConstant", &typeid(TframeConstant)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(c.className));
+        ASSERT_NE(element, nullptr) << c.className;
+        std::unique_ptr<TframeOptions> frame(element->CreateOptionsFrame(Device()));
+        ASSERT_NE(frame, nullptr) << c.className;
+        EXPECT_EQ(typeid(*frame), *c.frameType) << c.className;
+    }
+    UnregisterOptionsFrame(QStringLiteral("TLDPulseCounter"));
+    EXPECT_EQ(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))->CreateOptionsFrame(Device()), nullptr);
+    auto* counter = static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))));
+    EXPECT_EQ(TfrmOptions::ShowFor(*counter, diagram, page), nullptr) << "no frame, no window";
+    EXPECT_EQ(TfrmOptions::OpenOn(page), nullptr);
+    RegisterOptionFrames();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionsWindow, SlidesInAndFadesOutWithoutHoldingTheGroupOpen)
+{
+    TfrmOptions::DefaultTiming() = {40, 40, 0};
+    auto* contact = AddContact<TLDMakeContact>();
+    QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*contact, diagram, page);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->mask().isEmpty()) << "still sliding up: only the lower part shows";
+    QTRY_VERIFY(window->mask().isEmpty());
+    EXPECT_EQ(window->Frame()->mapTo(window, QPoint(0, 0)), QPoint(1, 1 + TfrmOptions::CaptionHeight));
+
+    Choose(*static_cast<TframeContact*>(window->Frame())->cbxContacts, "DI2");
+    const auto pictures = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += qobject_cast<QLabel*>(w) && w->isVisible() ? 1 : 0;
+        return count;
+    };
+    window->FormDeactivate();
+    EXPECT_FALSE(diagram.History().InGroup()) << "the fade does not put off the end of the group";
+    EXPECT_EQ(contact->GetName(), "DI2");
+    // The picture that fades out goes away by itself.
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_EQ(pictures(), 1);
+    QTRY_COMPARE(pictures(), 0);
+}
+
+TEST_F(OptionsWindow, FocusLeavingTheFrameCommitsIt)
+{
+    std::vector<std::string> log;
+    auto* window = new TfrmOptions(&page);
+    auto* frame = new SpyFrame(log, [] { return std::string(); }, 33);
+    auto* inside = new QLineEdit(frame);
+    window->SetFrame(frame);
+    auto* outside = new QLineEdit(&page);
+    outside->show();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    inside->setFocus();
+    ASSERT_TRUE(inside->hasFocus());
+    EXPECT_TRUE(log.empty());
+    page.activateWindow();
+    outside->setFocus();
+    QTRY_VERIFY(!log.empty());
+    EXPECT_EQ(log.front(), "exit ");
+    DeleteClosedWindows();
+}
+
+} // namespace

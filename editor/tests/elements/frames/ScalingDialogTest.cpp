@@ -1,0 +1,122 @@
+#include "FramesTestSupport.h"
+
+#include "CurrencyEdit.h"
+#include "KsConvert.h"
+#include "u_LDConstant.h"
+#include "u_frmScaling.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+class ScalingDialog : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        constant = MakeFromFixture<TLDConstant>();
+    }
+    TScaleData& Data() { return constant->GetScaleData(); }
+    void SetTexts(const QString& x1, const QString& y1, const QString& x2, const QString& y2, const QString& value)
+    {
+        Data().GetFirstPoint().SetX(x1);
+        Data().GetFirstPoint().SetY(y1);
+        Data().GetSecondPoint().SetX(x2);
+        Data().GetSecondPoint().SetY(y2);
+        Data().SetValueToScale(value);
+    }
+    QStringList Texts()
+    {
+        return {Data().GetFirstPoint().GetX(), Data().GetFirstPoint().GetY(), Data().GetSecondPoint().GetX(),
+                Data().GetSecondPoint().GetY(), Data().GetValueToScale()};
+    }
+    std::unique_ptr<TfrmScaling> Open() { return std::make_unique<TfrmScaling>(nullptr, Data(), ini()); }
+    QString ini() const { return folder.filePath(QStringLiteral("kolvane.ini")); }
+
+    LocaleGuard locale{QLocale::c()};
+    QTemporaryDir folder;
+    std::unique_ptr<TLDConstant> constant;
+};
+
+TEST_F(ScalingDialog, OffersTheFourRangesAndSelectsTheOneOfTheFirstAndSecondX)
+{
+    struct Case
+    {
+        const char* x1;
+        const char* x2;
+        const char* selected; // nullptr: the dialog is refused
+    };
+    const Case cases[] = {
+        {"0", "10", "0-10V"}, {"0", "20", "0-20mA"}, {"4", "20", "4-20mA"}, {"0", "5", "0-5mA"},
+        {"0", "0", "0-10V"},  {"4", "10", "0-10V"},  {"4.5", "20", nullptr}, {"", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SetTexts(QString::fromLatin1(c.x1), "0", QString::fromLatin1(c.x2), "0", "0");
+        if (!c.selected) {
+            EXPECT_THROW(Open(), ConversionError) << c.x1 << " " << c.x2;
+            continue;
+        }
+        auto dialog = Open();
+        EXPECT_EQ(Items(*dialog->cbxInputType), QStringList({"0-10V", "0-20mA", "4-20mA", "0-5mA"}));
+        EXPECT_EQ(dialog->cbxInputType->currentText(), QString::fromLatin1(c.selected)) << c.x1 << " " << c.x2;
+    }
+    SetTexts("0", "abc", "10", "0", "0");
+    EXPECT_THROW(Open(), ConversionError) << "a Y text that is not a number";
+}
+
+TEST_F(ScalingDialog, ANewConstantShowsZeroInEveryEdit)
+{
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), "Scaling");
+    EXPECT_EQ(dialog->size(), QSize(277, 188));
+    for (const CurrencyEdit* edit : {dialog->edtMin, dialog->edtMax, dialog->edtValue})
+        EXPECT_EQ(edit->text(), "0.00");
+}
+
+TEST_F(ScalingDialog, OkWritesTheFiveTextsAndReopeningSelectsTheRange)
+{
+    auto dialog = Open();
+    dialog->cbxInputType->setCurrentIndex(2);
+    dialog->edtMin->setValue(0);
+    dialog->edtMax->setValue(100);
+    dialog->edtValue->setValue(50);
+    dialog->btnOkClick();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Texts(), QStringList({"4", "0", "20", "100", "50"}));
+    EXPECT_EQ(Open()->cbxInputType->currentText(), "4-20mA");
+
+    // Minimum equal to maximum is taken as it is.
+    dialog = Open();
+    dialog->edtMin->setValue(12.5);
+    dialog->edtMax->setValue(12.5);
+    dialog->btnOkClick();
+    EXPECT_EQ(Texts(), QStringList({"4", "12.5", "20", "12.5", "50"}));
+}
+
+TEST_F(ScalingDialog, CancelWritesNothing)
+{
+    SetTexts("0", "1", "20", "2", "3");
+    auto dialog = Open();
+    dialog->cbxInputType->setCurrentIndex(3);
+    dialog->edtMin->setValue(7);
+    dialog->edtValue->setValue(8);
+    dialog->btnCancelClick();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(Texts(), QStringList({"0", "1", "20", "2", "3"}));
+}
+
+TEST_F(ScalingDialog, KeepsItsPlaceInTheSettingsFile)
+{
+    auto dialog = Open();
+    dialog->show();
+    dialog->move(130, 90);
+    dialog->btnCancelClick();
+    auto again = Open();
+    EXPECT_EQ(again->pos(), QPoint(130, 90));
+}
+
+} // namespace
