@@ -133,50 +133,16 @@ void TFlexControl::LoadState(const TFlexControlState& state)
             prop->SetText(text);
 }
 
-namespace {
-
-QString Escape(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString Unescape(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const QChar next = text[++i];
-        out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
-    }
-    return out;
-}
-
-} // namespace
-
 QString StateToText(const TFlexControlState& state)
 {
     QString name;
     for (const auto& [prop, value] : state.props)
         if (prop == u"Name")
             name = value;
-    QString text = QStringLiteral("object ") + Escape(name) + QStringLiteral(": ") + state.className + u'\n';
+    QString text = QStringLiteral("object ") + EscapeLine(name) + QStringLiteral(": ") + state.className + u'\n';
     text += QStringLiteral("  ID = ") + QString::number(state.id) + u'\n';
     for (const auto& [prop, value] : state.props)
-        text += QStringLiteral("  ") + prop + QStringLiteral(" = ") + Escape(value) + u'\n';
+        text += QStringLiteral("  ") + prop + QStringLiteral(" = ") + EscapeLine(value) + u'\n';
     text += QStringLiteral("end\n");
     return text;
 }
@@ -203,7 +169,7 @@ TFlexControlState StateFromText(const QString& text)
         if (!line.startsWith(QStringLiteral("  ")) || eq < 0)
             fail();
         const QString prop = line.mid(2, eq - 2);
-        const QString value = Unescape(line.mid(eq + 3));
+        const QString value = UnescapeLine(line.mid(eq + 3));
         if (prop == u"ID")
             state.id = StrToUInt32(value);
         else

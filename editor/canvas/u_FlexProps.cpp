@@ -4,6 +4,36 @@
 
 #include <QLocale>
 
+QString EscapeLine(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString UnescapeLine(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
+    }
+    return out;
+}
+
 TFlexProp::TFlexProp(TPropList& owner, QString name) : owner_(owner), name_(std::move(name)) {}
 
 void TFlexProp::Changing()
@@ -146,4 +176,24 @@ QStringList TPropList::Names() const
     for (const auto& prop : props_)
         names << prop->Name();
     return names;
+}
+
+TStringListProp::TStringListProp(TPropList& owner, QString name) : TFlexProp(owner, std::move(name)) {}
+
+QString TStringListProp::GetText() const
+{
+    QString text = QString::number(value_.size());
+    for (const QString& line : value_)
+        text += u'\n' + EscapeLine(line);
+    return text;
+}
+
+void TStringListProp::SetText(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    if (StrToUInt32(lines.takeFirst()) != uint32_t(lines.size()))
+        throw ConversionError("'" + text.toStdString() + "' is not a valid list of lines");
+    for (QString& line : lines)
+        line = UnescapeLine(line);
+    SetValue(lines);
 }

@@ -11,6 +11,13 @@
 
 class TPropList;
 
+// One line of text from any text: a backslash, line feed and carriage return
+// become a backslash followed by a backslash, "n" and "r". UnescapeLine
+// takes them back; a backslash before any other character, or at the end,
+// stands for itself.
+QString EscapeLine(const QString& text);
+QString UnescapeLine(const QString& text);
+
 // A named, typed property of a control. Every kind converts its value to and
 // from one line of text, so a control's full state can be saved as
 // (class name, id, property texts) and re-created exactly. Setting a value
@@ -102,6 +109,23 @@ public:
 
 private:
     double value_;
+};
+
+// A list of text lines. Text form: the number of lines, then each line after
+// a line feed, escaped by EscapeLine. An empty list ("0") and a list of one
+// empty line ("1" and a line feed) stay apart.
+class TStringListProp final : public TFlexProp
+{
+public:
+    TStringListProp(TPropList& owner, QString name);
+    const QStringList& Value() const { return value_; }
+    void SetValue(const QStringList& value) { Assign(value_, value); }
+    int Count() const { return int(value_.size()); }
+    QString GetText() const override;
+    void SetText(const QString& text) override;
+
+private:
+    QStringList value_;
 };
 
 struct TBrushValue

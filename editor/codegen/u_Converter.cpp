@@ -184,7 +184,8 @@ QString ConvertChecked(const TSchemeSource& source)
     const std::vector<TLDElement*> elements = SchemeElements(canvas);
     std::vector<TWire> wires = CollectWires(canvas, source.railSide);
     if (!TSchemeChecker::CheckConnections(canvas, elements, wires) || !TSchemeChecker::CheckPins(canvas, elements)
-        || !TSchemeChecker::CheckOutputNames(canvas, elements))
+        || !TSchemeChecker::CheckOutputNames(canvas, elements)
+        || !TSchemeChecker::CheckFeatures(canvas, elements, source.device))
         return QString();
 
     for (TLDElement* element : elements)

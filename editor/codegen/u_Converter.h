@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EightBit.h"
+#include "device_conf.h"
 #include "u_SchemeGraph.h"
 
 #include <QChar>
@@ -26,6 +27,9 @@ struct TSchemeSource
     const TDeviceModel* model = nullptr;
     // The main cycle period as stored ("0.1").
     QString period;
+    // The diagram's device; elements it does not support (a cell without its
+    // feature, any cell without a device) refuse the conversion.
+    IDevice device;
     // The 8-bit code page every text of the program must fit.
     CodePage codePage = CodePage::CP1252;
 };
@@ -37,8 +41,8 @@ public:
     // The program with CR LF line ends; an empty text, after one error box
     // and with the offending elements painted red, when the diagram is
     // refused: a failed check, a pin not chosen, an output without a wire to
-    // the right rail, a text the controller cannot take, a resource pool used
-    // up. Nothing throws out of here.
+    // the right rail, an element the device does not support, a text the
+    // controller cannot take, a resource pool used up. Nothing throws out of here.
     static QString Convert(const TSchemeSource& source);
 
     // Removes, in place, the wires whose first end on a power rail (end A

@@ -141,6 +141,16 @@ bool TSchemeChecker::CheckOutputNames(TFlexDocument& canvas, const std::vector<T
     return true;
 }
 
+bool TSchemeChecker::CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,
+                                   const IDevice& device)
+{
+    std::vector<TLDElement*> unsupported;
+    for (TLDElement* element : elements)
+        if (!element->IsSupportedBy(device))
+            unsupported.push_back(element);
+    return Refuse(canvas, unsupported, FormatText(LangText("IDS_238"), {Names(unsupported)}));
+}
+
 bool TSchemeChecker::CheckLoops(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements)
 {
     return Refuse(canvas, nodes.ElementsOnLoops(elements), LangText("IDS_8"));

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+class IDevice;
 class TFlexDocument;
 class TLDElement;
 class TNodes;
@@ -48,6 +49,9 @@ public:
     // No two different outputs share a display name, except relay coils on
     // the same output. Box: IDS_205 with the first such name.
     static bool CheckOutputNames(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
+    // Every element is supported by the diagram's device (a cell needs its
+    // feature; no device supports none). Box: IDS_238 with their names.
+    static bool CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements, const IDevice& device);
     // No element is both fed from and feeding one node. Box: IDS_8.
     static bool CheckLoops(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements);
     // Every input pin has a node; the input of a contact or an output comes

@@ -482,8 +482,10 @@ void TFlexDiagram::dropEvent(QDropEvent* event)
         return;
     }
     try {
-        DropElement(*drag->Prototype(), event->position().toPoint());
-        event->acceptProposedAction();
+        if (DropElement(*drag->Prototype(), event->position().toPoint()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
     } catch (const std::exception& error) {
         ReportError(QString::fromUtf8(error.what()));
     }
@@ -491,6 +493,11 @@ void TFlexDiagram::dropEvent(QDropEvent* event)
 
 TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPoint client)
 {
+    // The palette offers only what the device supports; a drag from
+    // elsewhere is held to the same rule.
+    if (const auto* element = dynamic_cast<const TLDElement*>(&prototype);
+        element && !element->IsSupportedBy(GetDeviceNode()))
+        return nullptr;
     std::unique_ptr<TFlexSchemeControl> clone = prototype.Clone();
     if (!clone)
         return nullptr;

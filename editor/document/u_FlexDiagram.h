@@ -164,7 +164,8 @@ public:
     // Whether a drag carries an element from the palette.
     static bool IsElementDrag(const QMimeData* data);
     // Places a clone of the prototype at the client point, snapped to the
-    // grid, as one history entry; the clone, or none.
+    // grid, as one history entry; the clone, or none (also for an element
+    // the diagram's device does not support).
     TFlexControl* DropElement(const TFlexSchemeControl& prototype, QPoint client);
 
     // Reads a diagram file into this fresh canvas with history recording off

@@ -10,11 +10,17 @@
 #include "u_LDTimeCounter.h"
 #include "u_LDTimeDelay.h"
 #include "u_LDTransition.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
+#include "u_LDDisplay.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
 #include "u_DeviceModel.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
+
+#include <algorithm>
 
 QString KindText(const char* key)
 {
@@ -72,6 +78,25 @@ void CheckPinType(const QString& pinType, const TLDElement& element)
         throw TGenerationError(FormatText(LangText("IDS_201"), {pinType, element.GetName()}), &element);
 }
 
+void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
+{
+    for (QChar c : text) {
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char('"') || category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            throw TGenerationError(FormatText(LangText("IDS_230"), {what, element.GetName()}), &element);
+    }
+}
+
+void CheckPhoneNumber(const QString& phone, const TLDElement& element)
+{
+    const bool sound = !phone.isEmpty() && std::all_of(phone.begin(), phone.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
+    });
+    if (!sound)
+        throw TGenerationError(FormatText(LangText("IDS_231"), {phone, element.GetName()}), &element);
+}
+
 namespace {
 
 template <class T>
@@ -99,4 +124,9 @@ void RegisterElementKinds()
     Register<TLDAnalogComparator>();
     Register<TLDDigitalComparator>();
     Register<TLDTimeCounter>();
+
+    Register<TLDCellSMS>();
+    Register<TLDDisplay>();
+    Register<TLDCellVoice>();
+    Register<TLDTimeComparator>();
 }

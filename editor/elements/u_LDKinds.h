@@ -46,6 +46,18 @@ QString PinWord(const QString& pinType);
 // the program. (An empty type is refused earlier, by the scheme check.)
 void CheckPinType(const QString& pinType, const TLDElement& element);
 
+// A text a kind writes into the program as it stands (inside a ." string,
+// as a Forth word or as a number): refused, with TGenerationError naming
+// `what` ("text", "file name"...) and the element, when it holds a double
+// quote, which would end the string early, or a line break or another
+// control character, which the line wrap would cut. Characters outside the
+// controller's code page are the converter's check.
+void CheckProgramText(const QString& text, const QString& what, const TLDElement& element);
+
+// A phone number dialled or texted by a cell: one or more digits and "+".
+// Anything else raises TGenerationError naming the number and the element.
+void CheckPhoneNumber(const QString& phone, const TLDElement& element);
+
 // Adds the element factory's row of every kind of this folder. The program
 // calls it once at start-up.
 void RegisterElementKinds();

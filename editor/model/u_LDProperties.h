@@ -46,6 +46,10 @@ public:
     void Add(const QString& name, const QString& value);
     // The value held under exactly that name; "" when there is none.
     QString GetValue(const QString& name) const;
+    // Whether an option is held under exactly that name.
+    bool Has(const QString& name) const { return map_.count(name) != 0; }
+    // Deletes the option held under exactly that name, if any.
+    void Remove(const QString& name) { map_.erase(name); }
     void Clear() { map_.clear(); }
     // Adds a copy of every option of the other list.
     void CopyFrom(const TLDProperties& other);

@@ -94,11 +94,11 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
     const QString encoding = DeclaredEncoding(bytes);
     pugi::xml_parse_result result;
     if (IsUnicodeName(encoding)) {
-        result = document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default,
+        result = document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
                                       pugi::encoding_auto);
     } else {
         const QByteArray utf8 = ConvertToUtf8(bytes, encoding);
-        result = document.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default,
+        result = document.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
                                       pugi::encoding_utf8);
     }
     if (!result)

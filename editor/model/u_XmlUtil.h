@@ -22,7 +22,8 @@ inline constexpr int MaxXmlDepth = 256;
 
 // Parses a whole XML file into the document, replacing its content. A file
 // that declares an 8-bit encoding (windows-1251, ...) is converted to UTF-8
-// first. Text nodes that hold only white space are dropped. Text that is not
+// first. Text nodes that hold only white space are dropped, except
+// the only child of an element (an option whose value is blanks). Text that is not
 // well-formed or nests more than MaxXmlDepth levels raises XmlParseError.
 void LoadXml(pugi::xml_document& document, const QByteArray& bytes);
 

@@ -193,6 +193,14 @@ const Row moduleRows[] = {
     {"IDS_210", {"The program grows too large at element %s: the scheme reaches it along too many paths. Simplify the scheme.", "", "", ""}},
     {"IDS_220", {"Element %s holds \"%s\", which is not a decimal number. The program is not generated.", "", "", ""}},
     {"IDS_221", {"Element %s holds the condition \"%s\", which is none of <, =, >, <=, <>, >=. The program is not generated.", "", "", ""}},
+    {"IDS_230", {"The %s of element %s holds a double quote, a line break or another control character, which the program cannot carry.", "", "", ""}},
+    {"IDS_231", {"The phone number \"%s\" of element %s is empty or holds other characters than digits and \"+\".", "", "", ""}},
+    {"IDS_232", {"The colour \"%s\" of element %s is not one of BLACK, WHITE, RED, ORANGE, YELLOW, GREEN, BLUE, DEEPBLUE, VIOLET.", "", "", ""}},
+    {"IDS_233", {"The interval \"%s\" of element %s is not a positive decimal number of seconds.", "", "", ""}},
+    {"IDS_234", {"The month %d of element %s is not between 1 and 12.", "", "", ""}},
+    {"IDS_235", {"The day %d of element %s does not exist in its month.", "", "", ""}},
+    {"IDS_237", {"Element %s compares its fields one by one, so its condition \"%s\" can only be \"=\" or \"<>\" while the year is not used.", "", "", ""}},
+    {"IDS_238", {"The diagram's device lacks the feature these elements need: %s. Choose another device or remove them.", "", "", ""}},
 };
 } // namespace
 

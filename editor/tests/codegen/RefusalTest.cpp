@@ -7,6 +7,9 @@
 #include "u_LDConstant.h"
 #include "u_LDPulseCounter.h"
 #include "u_LDTimeDelay.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
+#include "u_LDDisplay.h"
 #include "u_SchemeChecker.h"
 
 #include <functional>
@@ -31,6 +34,26 @@ TLDRelayCoil* Rung(SchemeBuilder& s, int row, int input, int output)
     s.Wire(contact, coil);
     s.ToRight(coil);
     return coil;
+}
+
+// DI<input> to a cell of kind T at the row, its texts sound, named as a
+// drop names it (SMS1, Print1, Voice1...).
+template <class T>
+T* CellRung(SchemeBuilder& s, int row, int input)
+{
+    auto* contact = s.Make("DI", input, 0, row);
+    auto* cell = s.Place<T>(1, row);
+    if (auto* sms = dynamic_cast<TLDCellSMS*>(static_cast<TLDElement*>(cell)))
+        sms->SetPhone("112");
+    if (auto* voice = dynamic_cast<TLDCellVoice*>(static_cast<TLDElement*>(cell)))
+        voice->GetPhones().SetValue({"112"});
+    const QString kind = cell->ClassName();
+    cell->SetName(kind == u"TLDCellSMS" ? "SMS" : kind == u"TLDDisplay" ? "Print" : "Voice");
+    cell->MakeUniqueName(1);
+    s.FromLeft(contact);
+    s.Wire(contact, cell);
+    s.ToRight(cell);
+    return cell;
 }
 
 const Refusal kRefusals[] = {
@@ -131,6 +154,46 @@ const Refusal kRefusals[] = {
          return {contact};
      },
      "holds characters the controller cannot take: ДІ"},
+    {"cells on a page without a device",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         Rung(s, 0, 1, 1);
+         auto* sms = CellRung<TLDCellSMS>(s, 1, 2);
+         auto* display = CellRung<TLDDisplay>(s, 2, 3);
+         return {sms, display};
+     },
+     "The diagram's device lacks the feature these elements need: SMS1, Print1."},
+    {"a voice cell on a device with the other two features",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"SMS", "LCD Display", "voice"});
+         CellRung<TLDCellSMS>(s, 0, 1);
+         return {CellRung<TLDCellVoice>(s, 1, 2)};
+     },
+     "lacks the feature these elements need: Voice1."},
+    {"SMS text outside the code page",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"SMS"});
+         auto* sms = CellRung<TLDCellSMS>(s, 0, 1);
+         sms->SetText(QString::fromUtf8("Насос"));
+         return {sms};
+     },
+     "Element SMS1 holds characters the controller cannot take: Н"},
+    {"display colour that is not a colour word",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"LCD Display"});
+         auto* display = CellRung<TLDDisplay>(s, 0, 1);
+         display->SetTextColor("RED 1 RO!");
+         return {display};
+     },
+     "The colour \"RED 1 RO!\" of element Print1 is not one of"},
+    {"a pasted SMS cell keeps the name of the first",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         s.UseDevice({"SMS"});
+         auto* first = CellRung<TLDCellSMS>(s, 0, 1);
+         auto* pasted = CellRung<TLDCellSMS>(s, 1, 2);
+         pasted->SetName(first->GetName());
+         return {first, pasted};
+     },
+     "Different outputs carry the same name SMS1."},
     {"flags used up",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          for (int i = 1; i <= TDeviceModel::BoolCapacity; ++i)
@@ -283,6 +346,22 @@ TEST(ConverterRefusal, TextOfTheUsersCodePagePasses)
     PrompterGuard guard(scheme.prompter);
     EXPECT_TRUE(TSchemeConverter::Convert(source).contains(QString::fromUtf8("2 ДІ? 2 RO!")));
     EXPECT_TRUE(scheme.prompter.Prompts().empty());
+}
+
+TEST(ConverterRefusal, CellTextsOfTheUsersCodePagePassUnchanged)
+{
+    SchemeBuilder scheme;
+    scheme.UseDevice({"Voice", "LCD Display", "SMS"});
+    CellRung<TLDCellSMS>(scheme, 0, 1)->SetText(QString::fromUtf8("Насос <1> & «стоп»"));
+    CellRung<TLDDisplay>(scheme, 1, 2)->SetText(QString::fromUtf8(" Рівень "));
+    CellRung<TLDCellVoice>(scheme, 2, 3)->SetFile(QString::fromUtf8("тривога.wav"));
+    TSchemeSource source = scheme.Source();
+    source.codePage = CodePage::CP1251;
+    PrompterGuard guard(scheme.prompter);
+    const QString program = TSchemeConverter::Convert(source);
+    EXPECT_TRUE(scheme.prompter.Prompts().empty()) << scheme.prompter.Texts().join("|").toStdString();
+    for (const char* text : {".\" 112 Насос <1> & «стоп» \"", ".\"  Рівень  \"", ".\"          \"", ".\" тривога.wav \""})
+        EXPECT_TRUE(program.contains(QString::fromUtf8(text))) << text << "\n" << program.toStdString();
 }
 
 TEST(ConverterRefusal, PageWithoutADeviceConvertsLikeAnEmptyModel)

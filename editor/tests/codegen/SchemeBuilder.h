@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -127,10 +128,24 @@ public:
         return Wire(left_, QPoint(Offset, at.y()), element, at);
     }
 
+    // The page's device: one with the given features ("SMS", "LCD Display",
+    // "Voice"). A page starts without a device.
+    void UseDevice(std::initializer_list<const char*> features)
+    {
+        deviceDocument_.reset();
+        pugi::xml_node device = deviceDocument_.append_child("devices").append_child("device");
+        device.append_attribute("id") = 1;
+        pugi::xml_node list = device.append_child("features");
+        for (const char* feature : features)
+            list.append_child("feature").append_attribute("name") = feature;
+        device_ = IDevice(device);
+    }
+
     TSchemeSource Source(bool withModel = true, const QString& period = QStringLiteral("0.1"))
     {
         TSchemeSource source;
         source.canvas = &canvas_;
+        source.device = device_;
         source.model = withModel ? &model_ : nullptr;
         source.period = period;
         source.codePage = CodePage::CP1252;
@@ -166,4 +181,6 @@ private:
     TDeviceModel model_;
     TestRail* left_ = nullptr;
     TestRail* right_ = nullptr;
+    pugi::xml_document deviceDocument_;
+    IDevice device_;
 };

@@ -71,3 +71,111 @@ TEST(Tool, RefusedDiagramGivesTheUsersMessageAndExitOne)
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains("Some scheme elements are not fully connected. Check scheme.")) << run.err.toStdString();
 }
+
+namespace {
+
+const QString kCells = QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/cells.lds");
+
+// The cells page with its device attribute changed, or removed for -1.
+QString CellsOnDevice(const QTemporaryDir& dir, int device)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(kCells.toUtf8().constData()));
+    if (device < 0)
+        doc.document_element().remove_attribute("device");
+    else
+        doc.document_element().attribute("device") = device;
+    const QString file = dir.filePath(QStringLiteral("cells.lds"));
+    EXPECT_TRUE(doc.save_file(file.toUtf8().constData()));
+    return file;
+}
+
+} // namespace
+
+TEST(Tool, CellsAndATimeComparatorConvertExactlyAndRunInGforth)
+{
+    // DI1 sends an SMS, DI2 shows a text, DI3 calls two numbers, and the
+    // time comparator (Monday to Friday at 8 o'clock) drives relay 1.
+    const ToolRun run = RunTool(kCells);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(),
+        "FORGET PRG_START\r\n"
+        "STOPALL\r\n"
+        ": PRG_START ;\r\n"
+        ": WORD1\r\n"
+        ".\" +380501234567 Tank <full> & pump off \" SMS NOT\r\n"
+        " IF 3.0 1 TIMER! WORD1 ELSE FALSE 1 FLAG! THEN ;\r\n"
+        ": WORD2 IF 1 FLAG? NOT IF TRUE 1 FLAG! WORD1 THEN\r\n"
+        " THEN ;\r\n"
+        ": WORD3 2 FLAG? IF GREEN\r\n"
+        ".\" Level \" ELSE GREEN\r\n"
+        ".\"       \" THEN 2 1 PRINT 1.0 2 TIMER! WORD3 ;\r\n"
+        ": WORD4 2 FLAG! ;\r\n"
+        ": WORD5 FALSE 3 FLAG! HOLD ;\r\n"
+        ": WORD6\r\n"
+        ".\" alarm.wav \" PLAY WORD5 NOT IF WORD5 THEN ;\r\n"
+        ": WORD7\r\n"
+        ".\" 222 \" DIAL WORD6 WORD5 DROP ;\r\n"
+        ": WORD8\r\n"
+        ".\" 111 \" DIAL WORD6 WORD7 DROP ;\r\n"
+        ": WORD9 IF 3 FLAG? NOT IF TRUE 3 FLAG! WORD8 \r\n"
+        " THEN THEN ;\r\n"
+        ": OnTimer3 WDAY? 1 =  WDAY? 2 =  OR WDAY? 3 =  OR\r\n"
+        " WDAY? 4 =  OR WDAY? 5 =  OR TIME? 4 VAR? = ROT\r\n"
+        " ROT DROP DROP  AND 4 FLAG! 1.0 3 TIMER! OnTimer3\r\n"
+        " ;\r\n"
+        ": INIT  FALSE 2 FLAG! WORD3\r\n"
+        "0 4 FLAG!\r\n"
+        "0 1 VAR! \r\n"
+        "0 2 VAR! \r\n"
+        "0 3 VAR! \r\n"
+        "8 4 VAR! \r\n"
+        "0 5 VAR! \r\n"
+        "0 6 VAR! \r\n"
+        " OnTimer3 ;\r\n"
+        ": EXEC    1 DI?  WORD2\r\n"
+        "   2 DI?  WORD4\r\n"
+        "   3 DI?  WORD9\r\n"
+        "   4 FLAG?  1 RO!\r\n"
+        " 0.1 4 TIMER! EXEC ;\r\n"
+        " .\" INIT EXEC \" BOOT\r\n"
+        "INIT\r\n"
+        "EXEC\r\n");
+    // Loaded with an empty stack. An SMS that fails arms its timer with the
+    // send word and keeps its flag; sent, it clears the flag. The display
+    // shows its colour; the voice chain dials, plays and ends with its flag
+    // clear. The comparator follows the clock.
+    const GforthRun forth = RunGforth(
+        run.out, ".( depth=) depth . "
+                 "0 SEND-OK ! -1 1 DI-SET 4 FIRE 1 FLAG? . 1 TIMER-WORD. space 1 TIMER-PERIOD d. "
+                 "-1 SEND-OK ! 1 FIRE 1 FLAG? . "
+                 "-1 2 DI-SET 4 FIRE 2 FIRE colour @ . "
+                 "-1 3 DI-SET 4 FIRE 3 FLAG? . "
+                 "0 15 8 2026 12 14 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . "
+                 "0 15 8 2026 12 13 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . "
+                 "0 0 9 2026 12 14 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . depth .");
+    EXPECT_EQ(forth.exitCode, 0) << forth.err.toStdString();
+    EXPECT_EQ(forth.out.toStdString(), "depth=0 -1 WORD1 30 0 5 0 -1 0 0 0 ") << forth.err.toStdString();
+}
+
+TEST(Tool, CellsOnADeviceWithoutTheirFeatureAreRefusedByName)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int device;
+        const char* names;
+    } cases[] = {
+        {2, "SMS1, Voice1"},          // the display only
+        {1, "SMS1, Print1, Voice1"},  // no features
+        {-1, "SMS1, Print1, Voice1"}, // no device
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const ToolRun run = RunTool(CellsOnDevice(dir, c.device));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains(QStringLiteral("The diagram's device lacks the feature these elements need: ")
+                                     + QString::fromLatin1(c.names) + QLatin1Char('.')))
+            << run.err.toStdString();
+    }
+}

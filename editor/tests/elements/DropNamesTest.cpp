@@ -113,3 +113,34 @@ TEST(DropNames, DropTakesWhatEachKindCopiesFromItsPrototype)
             found = again->GetName() == QLatin1String("C1") && again->GetValue() == QLatin1String("2.5");
     EXPECT_TRUE(found);
 }
+
+TEST(DropNames, CellsDropOnlyOnADeviceWithTheirFeatureAndTheTimeComparatorCountsAmongTheComparators)
+{
+    TLDControlsLibrary library;
+    LoadPrototypes(library);
+    pugi::xml_document devices;
+    ASSERT_TRUE(devices.load_string("<devices><device id=\"1\"><features><feature name=\"SMS\"/>"
+                                    "<feature name=\"Voice\"/></features></device></devices>"));
+    const IDevices list = DevicesOfDocument(devices);
+    TFlexDiagram diagram;
+    diagram.SetLibrary(&library);
+    diagram.SetDeviceSource([list] { return list; });
+
+    const auto drop = [&](const char* className) {
+        TFlexSchemeControl* prototype = library.Find(QString::fromLatin1(className));
+        EXPECT_NE(prototype, nullptr) << className;
+        auto* element = prototype ? dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, QPoint(10, 10))) : nullptr;
+        return element ? element->GetName().toStdString() : std::string("refused");
+    };
+    // Without a device no cell is supported; a refused drop leaves no step.
+    EXPECT_EQ(drop("TLDCellSMS"), "refused");
+    EXPECT_EQ(diagram.History().ActionCount(), 0);
+    diagram.SetDevice(list.Get_Device(0));
+    const std::pair<const char*, const char*> drops[] = {
+        {"TLDCellSMS", "SMS1"},          {"TLDCellVoice", "Voice1"},         {"TLDCellSMS", "SMS2"},
+        {"TLDDisplay", "refused"},       {"TLDAnalogComparator", "CMP1"},    {"TLDTimeComparator", "CMP2"},
+        {"TLDDigitalComparator", "CMP3"}, {"TLDTimeComparator", "CMP4"},
+    };
+    for (const auto& [className, name] : drops)
+        EXPECT_EQ(drop(className), name) << className;
+}

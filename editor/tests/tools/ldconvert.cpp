@@ -56,6 +56,7 @@ int main(int argc, char** argv)
         TSchemeSource source;
         source.canvas = &diagram;
         source.model = diagram.GetModel();
+        source.device = diagram.GetDeviceNode();
         source.period = diagram.Period();
         source.codePage = codePage;
         const QString program = TSchemeConverter::Convert(source);
