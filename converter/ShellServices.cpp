@@ -5,6 +5,10 @@
 #include "res.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <stdexcept>
 
 namespace sabrelune {
 
@@ -31,6 +35,38 @@ bool OpenLocalPath(const QString& path, IShellOpener& opener)
 {
   TWaitGuard wait;
   return opener.OpenUrl(QUrl::fromLocalFile(path));
+}
+
+QString HelpFileOf(const QString& target)
+{
+  const qsizetype sep = target.indexOf(QLatin1String("::"));
+  return sep < 0 ? target : target.left(sep);
+}
+
+bool DesktopHasHelpHandler()
+{
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/vnd.ms-htmlhelp")});
+  if (!query.waitForStarted(3000) || !query.waitForFinished(5000) || query.exitCode() != 0)
+    return false;
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void TDesktopHelpLauncher::HtmlHelp(const QString& target)
+{
+  const QString file = HelpFileOf(target);
+  if (!QFileInfo(file).isFile())
+    throw std::runtime_error(FormatText(QStringLiteral("Cannot find \"%s\"."), {file}).toStdString());
+  if (!DesktopHasHelpHandler() || !OpenLocalPath(file, opener_))
+    throw std::runtime_error("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!");
+}
+
+void TRecordingHelpLauncher::HtmlHelp(const QString& target)
+{
+  targets << target;
+  if (!failure.isEmpty())
+    throw std::runtime_error(failure.toStdString());
 }
 
 }  // namespace sabrelune

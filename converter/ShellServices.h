@@ -46,6 +46,41 @@ bool OpenURL(const QString& target, IShellOpener& opener, IMessageBoxes& message
 // Opens a local file or folder with the desktop's default application.
 bool OpenLocalPath(const QString& path, IShellOpener& opener);
 
+// Shows a topic of the help file, "<file>::/<topic>". Throws
+// std::runtime_error with the text to show when help cannot be displayed.
+class IHelpLauncher
+{
+public:
+  virtual ~IHelpLauncher() = default;
+  virtual void HtmlHelp(const QString& target) = 0;
+};
+
+// Hands the help file to the desktop's handler for its type (the topic is
+// lost on the way); without such a handler help cannot be displayed.
+class TDesktopHelpLauncher final : public IHelpLauncher
+{
+public:
+  explicit TDesktopHelpLauncher(IShellOpener& opener) : opener_(opener) {}
+  void HtmlHelp(const QString& target) override;
+
+private:
+  IShellOpener& opener_;
+};
+
+// The file part of a help target: the text before "::".
+QString HelpFileOf(const QString& target);
+// Whether the desktop has an application for help files.
+bool DesktopHasHelpHandler();
+
+// Test double: records the targets; throws `failure` when it is not empty.
+class TRecordingHelpLauncher final : public IHelpLauncher
+{
+public:
+  void HtmlHelp(const QString& target) override;
+  QStringList targets;
+  QString failure;
+};
+
 class IChoosers
 {
 public:

@@ -58,19 +58,47 @@ void TFakeAudioFile::Log(const std::string& call, std::initializer_list<int> arg
   log_.push_back(Call(prefix_ + "." + call, args));
 }
 
-void TFakeAudioFile::Open(const QString& path) { log_.push_back(prefix_ + ".open(" + path.toStdString() + ")"); }
+void TFakeAudioFile::Open(const QString& path)
+{
+  log_.push_back(prefix_ + ".open(" + path.toStdString() + ")");
+  errorCode = failOpen.contains(path) ? 2 : 0;
+  isOpen = errorCode == 0;
+  reads_ = 0;
+}
 void TFakeAudioFile::Create(const QString& path, FileKind kind)
 {
   log_.push_back(prefix_ + ".create(" + path.toStdString() + "," + std::to_string(static_cast<int>(kind)) + ")");
+  errorCode = createError;
+  isOpen = errorCode == 0;
+  writes = 0;
 }
-void TFakeAudioFile::Close() { Log("close", {}); }
+void TFakeAudioFile::Close()
+{
+  Log("close", {});
+  isOpen = false;
+}
+void TFakeAudioFile::Discard()
+{
+  Log("discard", {});
+  isOpen = false;
+}
 std::vector<int32_t> TFakeAudioFile::Read(int64_t count)
 {
   Log("read", {static_cast<int>(count)});
-  return {};
+  ++reads_;
+  if (onRead)
+    onRead(reads_);
+  if (reads_ > blocksPerFile)
+    return {};
+  return std::vector<int32_t>(static_cast<size_t>(count), 0);
 }
 void TFakeAudioFile::SetSource(int r, int c) { Log("source", {r, c}); }
-void TFakeAudioFile::Write(std::span<const int32_t> block) { Log("write", {static_cast<int>(block.size())}); }
+void TFakeAudioFile::Write(std::span<const int32_t> block)
+{
+  Log("write", {static_cast<int>(block.size())});
+  if (++writes == throwOnWrite)
+    throw AudioEngineError(7, "the encoder failed");
+}
 void TFakeAudioFile::SetStreamIndex(int i) { Log("stream", {i}); }
 void TFakeAudioFile::ClearFormat() { Log("clear", {}); }
 void TFakeAudioFile::SetWavFormat(int r, int c, int b) { Log("WAV", {r, c, b}); }
@@ -102,5 +130,35 @@ bool TFakeAudioFile::IsOggSupported(int r, int c, int k, int mn, int mx)
 void TFakeAudioFile::SetWmaFormat(int p) { Log("WMA", {p}); }
 void TFakeAudioFile::SetG723Format(int r, int b) { Log("G723", {r, b}); }
 void TFakeAudioFile::SetG726Format(int r, int b) { Log("G726", {r, b}); }
+
+void TFakeInformation::SetStreamIndex(int index) { log_.push_back("I.stream(" + std::to_string(index) + ")"); }
+
+void TFakeInformation::Open(const QString& path)
+{
+  log_.push_back("I.open(" + path.toStdString() + ")");
+  if (onOpen)
+    onOpen();
+  if (fail.contains(path))
+    throw AudioEngineError(3, "cannot describe " + path.toStdString());
+  current_ = tags.value(path, Tags{});
+}
+
+AudioEngine TFakeEngine::Make()
+{
+  AudioEngine e;
+  auto r = std::make_unique<TFakeAudioFile>(log, "R");
+  auto w = std::make_unique<TFakeAudioFile>(log, "W");
+  auto l = std::make_unique<TFakeLameEnc>(log);
+  auto i = std::make_unique<TFakeInformation>(log);
+  reader = r.get();
+  writer = w.get();
+  lame = l.get();
+  information = i.get();
+  e.reader = std::move(r);
+  e.writer = std::move(w);
+  e.lameEnc = std::move(l);
+  e.information = std::move(i);
+  return e;
+}
 
 }  // namespace sabrelune::fakes

@@ -5,6 +5,12 @@
 
 #include "engine/IAudioEngine.h"
 
+#include <memory>
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,10 +68,12 @@ public:
   void Create(const QString& path, FileKind kind) override;
   int ErrorCode() const override { return errorCode; }
   void Close() override;
+  void Discard() override;
   int SourceChannels() const override { return 2; }
   int SourceSampleRate() const override { return 44100; }
+  // `blocksPerFile` blocks of the asked size, then the end of the data.
   std::vector<int32_t> Read(int64_t count) override;
-  int64_t TotalLength() const override { return 0; }
+  int64_t TotalLength() const override { return totalLength >= 0 ? totalLength : int64_t(blocksPerFile) * 44100; }
   int PositionDivisor() const override { return 2; }
   void SetSource(int sampleRate, int channels) override;
   void Write(std::span<const int32_t> block) override;
@@ -90,11 +98,66 @@ public:
   int errorCode = 0;
   bool mp2Supported = true;
   bool oggSupported = true;
+  // Conversion scripting: Open of a path in `failOpen` gives error code 2;
+  // Create gives `createError`; `onRead` runs before each read with its
+  // number (1, 2, ...) in the file; the write numbered `throwOnWrite` throws.
+  QStringList failOpen;
+  int createError = 0;
+  int blocksPerFile = 0;
+  int64_t totalLength = -1;  // -1: what the blocks hold
+  std::function<void(int)> onRead;
+  int throwOnWrite = 0;
+  bool isOpen = false;     // a source or an output is open
+  int writes = 0;
 
 private:
   void Log(const std::string& call, std::initializer_list<int> args);
   CallLog& log_;
   std::string prefix_;
+  int reads_ = 0;
+};
+
+// Tags and lengths for the file list: `tags` by path, with a default row for
+// any other path; a path in `fail` cannot be described.
+class TFakeInformation final : public IAudioInformation2
+{
+public:
+  explicit TFakeInformation(CallLog& log) : log_(log) {}
+  struct Tags
+  {
+    int32_t lengthMs = 61000;
+    QString properties = QStringLiteral("44 kHz; Stereo; 16 Bits");
+    QString artist, album, genre;
+    int32_t year = 0;
+  };
+  void SetStreamIndex(int index) override;
+  void Open(const QString& path) override;
+  int32_t LengthMs() const override { return current_.lengthMs; }
+  QString PropertiesText() const override { return current_.properties; }
+  QString Artist() const override { return current_.artist; }
+  QString Album() const override { return current_.album; }
+  QString Genre() const override { return current_.genre; }
+  int32_t Year() const override { return current_.year; }
+
+  QMap<QString, Tags> tags;
+  QStringList fail;
+  std::function<void()> onOpen;
+
+private:
+  CallLog& log_;
+  Tags current_;
+};
+
+// The four engine objects as fakes sharing one log, with typed access.
+struct TFakeEngine
+{
+  CallLog log;
+  TFakeAudioFile* reader = nullptr;
+  TFakeAudioFile* writer = nullptr;
+  TFakeLameEnc* lame = nullptr;
+  TFakeInformation* information = nullptr;
+  // Hands over the objects; the pointers above stay valid while the owner lives.
+  AudioEngine Make();
 };
 
 }  // namespace sabrelune::fakes

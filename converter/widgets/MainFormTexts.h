@@ -14,15 +14,10 @@ class QWidget;
 
 namespace sabrelune {
 
-struct TMainFormTexts
+// The main window's commands other than the twelve Convert-to ones.
+struct TMainActions
 {
-  QWidget* window = nullptr;
-  std::array<QMenu*, 4> mainMenus{};  // File, Edit, Tools, Help
-  QMenu* convertToMenu = nullptr;
-  QMenu* languageMenu = nullptr;
   QAction* ActionAddFile = nullptr;
-  // WAV, WMA, MP3, MP2, OGG, ADPCM, VOX, GSM, G723, G726, a-Law, u-Law
-  std::array<QAction*, 12> convertToActions{};
   QAction* ActionStartConvertion = nullptr;
   QAction* ActionStopConvertion = nullptr;
   QAction* ActionPlaySource = nullptr;
@@ -40,6 +35,16 @@ struct TMainFormTexts
   QAction* ActionOnlineResources = nullptr;
   QAction* ActionContactTechnicalSupport = nullptr;
   QAction* ActionAbout = nullptr;
+};
+
+struct TMainFormTexts : TMainActions
+{
+  QWidget* window = nullptr;
+  std::array<QMenu*, 4> mainMenus{};  // File, Edit, Tools, Help
+  QMenu* convertToMenu = nullptr;
+  QMenu* languageMenu = nullptr;
+  // WAV, WMA, MP3, MP2, OGG, ADPCM, VOX, GSM, G723, G726, a-Law, u-Law
+  std::array<QAction*, 12> convertToActions{};
   // Add Files, Convert, Delete, Delete All, Settings, Help, Stop
   std::array<QAbstractButton*, 7> toolButtons{};
   // The file list; its columns 0..4 get texts, the later ones keep theirs.

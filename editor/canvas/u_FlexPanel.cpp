@@ -144,19 +144,23 @@ void TFlexPanel::Select(TFlexControl* control)
         return;
     selected_.push_back(control->ID());
     viewport()->update();
+    emit selectionChanged();
 }
 
 void TFlexPanel::Unselect(TFlexControl* control)
 {
-    if (control)
-        std::erase(selected_, control->ID());
+    if (control && std::erase(selected_, control->ID()) > 0)
+        emit selectionChanged();
     viewport()->update();
 }
 
 void TFlexPanel::UnselectAll()
 {
+    const bool had = !selected_.empty();
     selected_.clear();
     viewport()->update();
+    if (had)
+        emit selectionChanged();
 }
 
 bool TFlexPanel::IsSelected(const TFlexControl* control) const

@@ -100,6 +100,11 @@ public:
     // Destroys the selection, recorded as one entry.
     void DeleteSelection();
 
+signals:
+    // After a control was added to or taken out of the selection.
+    void selectionChanged();
+
+public:
     // Paints the document as it is shown (grid, controls, selection marks,
     // link-point highlight) with the document origin at origin.
     void PaintTo(QPainter& painter, QPoint origin, const QRect& clip);

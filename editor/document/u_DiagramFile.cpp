@@ -41,6 +41,18 @@ int32_t IntOr(pugi::xml_node root, const char* name, int32_t absent)
     return OptionalInt(root, name).value_or(absent);
 }
 
+void WriteLogLine(TLog* log, const QString& text)
+{
+    if (!log)
+        return;
+    try {
+        log->Write(text.toStdString());
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 bool IsDecimalPeriod(const QString& text)
 {
     int digits = 0;
@@ -55,18 +67,6 @@ bool IsDecimalPeriod(const QString& text)
     }
     return digits > 0 && points <= 1;
 }
-
-void WriteLogLine(TLog* log, const QString& text)
-{
-    if (!log)
-        return;
-    try {
-        log->Write(text.toStdString());
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log)
 {

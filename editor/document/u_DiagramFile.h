@@ -94,6 +94,8 @@ void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header);
 // (a comma, a sign, an exponent, nothing at all) gives DefaultPeriod and a
 // log line naming the text.
 QString CheckedPeriod(const QString& text, TLog* log);
+// Digits with at most one "." and at least one digit; nothing else.
+bool IsDecimalPeriod(const QString& text);
 
 // The version checks, both always made: a build below OldestReadableBuild
 // gives the "too old" text, a supported build above WriterBuild the "too new"

@@ -1,7 +1,9 @@
 #include "ProgramDirectory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 QString WithSlash(QString dir)
@@ -31,4 +33,17 @@ QString ProgramFile(const QString& directory, const QString& extension)
             name = exe;
     }
     return WithSlash(directory) + name + extension;
+}
+
+QString SettingsDirectory(const QString& programDirectory)
+{
+    const QFileInfo folder(programDirectory);
+    if (folder.isDir() && folder.isWritable())
+        return WithSlash(programDirectory);
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    const QString own = WithSlash(config) + QStringLiteral("kolvane");
+    QDir().mkpath(own);
+    return WithSlash(own);
 }

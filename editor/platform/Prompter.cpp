@@ -23,6 +23,12 @@ public:
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     void SetButtonText(PromptButton, const QString&) override {}
+    // A form is cancelled without being shown.
+    bool RunForm(IModalForm& form) override
+    {
+        Print(form.FormName(), QStringLiteral("cancelled"));
+        return false;
+    }
 
 private:
     static void Print(const QString& caption, const QString& text)

@@ -13,6 +13,19 @@ enum class PromptButton { None, Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, 
 
 enum class PromptKind { Information, Warning, Error, Confirmation };
 
+// A modal window of the program's own (a settings dialog, the splash, the
+// About box), run through the prompter so that tests can answer it without
+// showing it.
+class IModalForm
+{
+public:
+    virtual ~IModalForm() = default;
+    // The form's class name, as prompts record it.
+    virtual QString FormName() const = 0;
+    // Shows the form modally; true when it closed with OK.
+    virtual bool ExecModal() = 0;
+};
+
 class IPrompter
 {
 public:
@@ -33,6 +46,10 @@ public:
 
     // Captions of the standard buttons in the calling form's language.
     virtual void SetButtonText(PromptButton button, const QString& text) = 0;
+
+    // Runs a modal form; true when it closed with OK. The desktop prompter
+    // shows it; the others answer without showing it.
+    virtual bool RunForm(IModalForm& form) { return form.ExecModal(); }
 };
 
 // The prompter in force. Until one is installed a prompter that answers every

@@ -53,3 +53,13 @@ QString ScriptedPrompter::ButtonText(PromptButton button) const
     const auto it = buttonTexts_.find(button);
     return it == buttonTexts_.end() ? QString() : it->second;
 }
+
+bool ScriptedPrompter::RunForm(IModalForm& form)
+{
+    prompts_.push_back({PromptKind::Confirmation, form.FormName(), QStringLiteral("form")});
+    if (forms_.empty())
+        return false;
+    FormScript script = std::move(forms_.front());
+    forms_.pop_front();
+    return script(form);
+}

@@ -64,41 +64,23 @@ void TframeContact::SetDefaultValueEnabled(bool enabled)
     cbxDefaultValue->setEnabled(enabled);
 }
 
-void TframeContact::AddPins(const IDevicePins& pins, bool numberAlways)
+void TframeContact::FillFrom(std::initializer_list<IDevicePins> lists, bool numberAlways)
 {
-    for (int i = 0; i < pins.Count(); ++i) {
-        const IDevicePin pin = pins.Item(i);
-        const QString name = pin.Get_Name();
-        const int number = pin.Get_Number();
-        const QString text = numberAlways || number > 0 ? name + QString::number(number) : name;
-        cbxContacts->addItem(text);
-        const int index = cbxContacts->count() - 1;
-        cbxContacts->setItemData(index, name, PinNameRole);
-        cbxContacts->setItemData(index, number, PinNumberRole);
-    }
+    const QSignalBlocker blocker(cbxContacts);
+    for (const IDevicePins& pins : lists)
+        AddPinEntries(*cbxContacts, pins, numberAlways);
     // Filling selects nothing (a Qt pick list would select its first entry).
     cbxContacts->setCurrentIndex(-1);
 }
 
 void TframeContact::FillContacts()
 {
-    const QSignalBlocker blocker(cbxContacts);
     const IDevice device = Device();
     if (device.IsNull())
         return;
-    AddPins(device.Get_Inputs().Get_Digital_inputs(), true);
-    AddPins(device.Get_Outputs().Get_Digital_outputs(), true);
-    AddPins(device.Get_Outputs().Get_Relay_outputs(), true);
-    AddPins(device.Get_Markers(), true);
-}
-
-int TframeContact::FindPin(const QString& name, int number) const
-{
-    for (int i = 0; i < cbxContacts->count(); ++i)
-        if (cbxContacts->itemData(i, PinNumberRole).toInt() == number
-            && cbxContacts->itemData(i, PinNameRole).toString() == name)
-            return i;
-    return -1;
+    FillFrom({device.Get_Inputs().Get_Digital_inputs(), device.Get_Outputs().Get_Digital_outputs(),
+              device.Get_Outputs().Get_Relay_outputs(), device.Get_Markers()},
+             true);
 }
 
 void TframeContact::SelectContact()
@@ -108,7 +90,7 @@ void TframeContact::SelectContact()
         cbxContacts->setCurrentIndex(-1);
         return;
     }
-    const int index = FindPin(contact_.GetContactType(), contact_.GetNumber());
+    const int index = FindPinEntry(*cbxContacts, contact_.GetContactType(), contact_.GetNumber());
     if (index >= 0)
         cbxContacts->setCurrentIndex(index);
 }
@@ -181,18 +163,16 @@ TframeAnalogContact::TframeAnalogContact(QWidget* owner, TLDContact& contact, pu
 
 void TframeAnalogContact::FillContacts()
 {
-    const QSignalBlocker blocker(cbxContacts);
     const IDevice device = Device();
-    if (device.IsNull())
-        return;
-    AddPins(device.Get_Inputs().Get_Analog_inputs(), false);
+    if (!device.IsNull())
+        FillFrom({device.Get_Inputs().Get_Analog_inputs()}, false);
 }
 
 void TframeAnalogContact::SelectContact()
 {
     const QSignalBlocker blocker(cbxContacts);
     cbxContacts->setCurrentIndex(-1);
-    const int index = FindPin(Contact().GetContactType(), Contact().GetNumber());
+    const int index = FindPinEntry(*cbxContacts, Contact().GetContactType(), Contact().GetNumber());
     if (index >= 0)
         cbxContacts->setCurrentIndex(index);
 }

@@ -2,6 +2,8 @@
 
 #include "u_frameOptions.h"
 
+#include <initializer_list>
+
 class QComboBox;
 class QLabel;
 class TLDContact;
@@ -17,10 +19,6 @@ class TframeContact : public TframeOptions
 public:
     static constexpr int DesignedWidth = 554;
     static constexpr int DesignedHeight = 45;
-
-    // Data roles of a pin entry of cbxContacts.
-    static constexpr int PinNameRole = Qt::UserRole;
-    static constexpr int PinNumberRole = Qt::UserRole + 1;
 
     TframeContact(QWidget* owner, TLDContact& contact, pugi::xml_node device);
 
@@ -53,9 +51,8 @@ protected:
     // A user's choice of the initial value of the contact's marker.
     void cbxDefaultValueChange(int index);
 
-    void AddPins(const IDevicePins& pins, bool numberAlways);
-    // The index of the first entry for that pin; -1 when none.
-    int FindPin(const QString& name, int number) const;
+    // Fills cbxContacts from the lists, then selects nothing.
+    void FillFrom(std::initializer_list<IDevicePins> lists, bool numberAlways);
 
 private:
     void SetDefaultValueEnabled(bool enabled);

@@ -7,6 +7,7 @@
 #include "u_LangManager.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -60,6 +61,26 @@ QLabel* TframeOptions::AddLabel(const char* name, const QString& text, const QRe
     label->setText(text);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
+}
+
+void TframeOptions::AddPinEntries(QComboBox& combo, const IDevicePins& pins, bool numberAlways)
+{
+    for (int i = 0; i < pins.Count(); ++i) {
+        const IDevicePin pin = pins.Item(i);
+        const QString name = pin.Get_Name();
+        const int number = pin.Get_Number();
+        combo.addItem(numberAlways || number > 0 ? name + QString::number(number) : name);
+        combo.setItemData(combo.count() - 1, name, PinNameRole);
+        combo.setItemData(combo.count() - 1, number, PinNumberRole);
+    }
+}
+
+int TframeOptions::FindPinEntry(const QComboBox& combo, const QString& name, int number)
+{
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.itemData(i, PinNumberRole).toInt() == number && combo.itemData(i, PinNameRole).toString() == name)
+            return i;
+    return -1;
 }
 
 void TframeOptions::SetTextTable(const FormTextTable& table)

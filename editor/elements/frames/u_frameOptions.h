@@ -17,6 +17,7 @@
 
 class FormLanguage;
 class FormTextTable;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class TFlexControl;
@@ -93,6 +94,17 @@ protected:
     // A static text, right-justified unless told otherwise.
     QLabel* AddLabel(const char* name, const QString& text, const QRect& geometry,
                      Qt::Alignment alignment = Qt::AlignRight);
+
+    // Data roles of a device pin entry of a combo box: the pin's name and
+    // number (a copy, never a node of the device document).
+    static constexpr int PinNameRole = Qt::UserRole;
+    static constexpr int PinNumberRole = Qt::UserRole + 1;
+    // Appends an entry per pin, in list order: its name followed by its
+    // number ("DI1"), or by its number only when above 0 (numberAlways
+    // false: "POW", "AI", "AI1").
+    static void AddPinEntries(QComboBox& combo, const IDevicePins& pins, bool numberAlways = true);
+    // The index of the first entry of that pin; -1 when none.
+    static int FindPinEntry(const QComboBox& combo, const QString& name, int number);
 
     // Applies the frame's text table (replacing the one a base frame set),
     // linked to the language switch when the program has one.

@@ -164,8 +164,12 @@ QString TfrmOptions::Caption() const
 
 void TfrmOptions::SetFrame(TframeOptions* frame)
 {
-    if (!frame || frame_)
+    if (!frame || frame == frame_)
         return;
+    if (frame_) {
+        frame_->EndPendingAction();
+        delete frame_;
+    }
     frame_ = frame;
     resize(width(), frame->height() + CaptionHeight + 2);
     pnlFrame_->layout()->addWidget(frame);

@@ -71,9 +71,10 @@ public:
     // Shows three blanks followed by the text in the caption strip.
     void SetCaption(const QString& text);
     QString Caption() const;
-    // Hosts the frame (taking ownership): the window's height becomes the
-    // frame's height + the caption strip + 2 and the frame fills the rest.
-    // Nothing for a null frame.
+    // Hosts the frame (taking ownership; a frame hosted before ends its group
+    // and is deleted): the window's height becomes the frame's height + the
+    // caption strip + 2 and the frame fills the rest. Nothing for a null
+    // frame.
     void SetFrame(TframeOptions* frame);
     TframeOptions* Frame() const { return frame_; }
     // Width: the page's width less 2; bottom edge on the page's bottom edge,

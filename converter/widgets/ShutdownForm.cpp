@@ -1,0 +1,77 @@
+#include "ShutdownForm.h"
+
+#include "UtilFuncs.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sabrelune {
+
+namespace {
+QString TimeLeft(int seconds)
+{
+  return FormatText(QStringLiteral("Time left: %d"), {int64_t(seconds)});
+}
+}  // namespace
+
+
+TFormShutdown::TFormShutdown(QWidget* parent) : QDialog(parent)
+{
+  setWindowTitle(QStringLiteral("Shutdown"));
+  auto* icon = new QLabel(this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  auto* warning = new QLabel(QStringLiteral("Warning!"), this);
+  QFont bold = warning->font();
+  bold.setBold(true);
+  warning->setFont(bold);
+  auto* text = new QLabel(QStringLiteral("If you don't press cancel now, \nThe program will shutdown \nWindows."), this);
+  timeLeft_ = new QLabel(this);
+  cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+  cancel_->setDefault(true);
+  cancel_->setAutoDefault(true);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(warning);
+  texts->addWidget(text);
+  texts->addWidget(timeLeft_);
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon, 0, Qt::AlignTop);
+  top->addLayout(texts, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(buttons);
+
+  countdown_ = 30;
+  timeLeft_->setText(TimeLeft(countdown_));
+  timer_ = new QTimer(this);
+  timer_->setInterval(1000);
+  connect(timer_, &QTimer::timeout, this, &TFormShutdown::TimerShutdownTimer);
+  timer_->start();
+}
+
+QString TFormShutdown::timeLeftText() const
+{
+  return timeLeft_->text();
+}
+
+void TFormShutdown::TimerShutdownTimer()
+{
+  --countdown_;
+  if (countdown_ < 0) {
+    timer_->stop();
+    done(QDialog::Accepted);
+    return;
+  }
+  timeLeft_->setText(TimeLeft(countdown_));
+}
+
+}  // namespace sabrelune

@@ -1,0 +1,210 @@
+#include "ScriptedPrompter.h"
+#include "device_conf.h"
+#include "u_FlexDiagram.h"
+#include "u_Logo.h"
+#include "u_Version.h"
+#include "u_frmAbout.h"
+#include "u_frmCodeViewer.h"
+#include "u_frmItems.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <pugixml.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const TwoDevices = R"(<devices>
+  <device id="4"><name>Relay 8</name></device>
+  <device id="7"><name>Реле 12</name></device>
+</devices>)";
+
+class ItemsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(document.load_string(TwoDevices)); }
+    IDevices Devices() { return DevicesOfDocument(document); }
+
+    pugi::xml_document document;
+};
+
+} // namespace
+
+TEST(VersionTest, TheSplashAndAboutShowVersion126)
+{
+    EXPECT_EQ(VersionText(), "1.26");
+    TLogoForm splash(nullptr);
+    EXPECT_EQ(splash.VersionLabel->text(), "ver. 1.26");
+    EXPECT_EQ(splash.size(), QSize(400, 300));
+    EXPECT_EQ(TLogoForm::ShowMs, 2500);
+    TfrmAbout about;
+    EXPECT_EQ(about.Version->text(), "Version 1.26");
+    EXPECT_EQ(about.windowTitle(), "About Kolvane");
+}
+
+TEST(LogoTest, ClosesByItsTimerOrAtOnceOnAClick)
+{
+    TLogoForm timed(nullptr, 30);
+    QTimer::singleShot(2000, &timed, &QDialog::reject); // a stuck splash fails instead of hanging
+    EXPECT_TRUE(timed.ExecModal());
+
+    TLogoForm clicked(nullptr);
+    QTimer::singleShot(50, &clicked, [&clicked] { QTest::mouseClick(&clicked, Qt::LeftButton); });
+    QTimer::singleShot(2000, &clicked, &QDialog::reject);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(clicked.ExecModal());
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+TEST_F(ItemsTest, ANewSchemeStartsWithTheDefaultsAndTheFirstDevice)
+{
+    TfrmItems items(nullptr, Devices());
+    EXPECT_EQ(items.windowTitle(), "Scheme settings");
+    EXPECT_EQ(items.ColumnCount(), 9);
+    EXPECT_EQ(items.RowCount(), 10);
+    EXPECT_EQ(items.Period(), "0.1");
+    EXPECT_EQ(items.lstItems->count(), 2);
+    EXPECT_EQ(items.lstItems->item(1)->text(), "Реле 12");
+    EXPECT_EQ(items.SelectedDevice().Get_Id(), 4);
+    EXPECT_TRUE(items.lstItems->isEnabled());
+}
+
+TEST_F(ItemsTest, AnExistingSchemeShowsItsValuesWithItsDeviceFixed)
+{
+    TFlexDiagram diagram;
+    diagram.SetDeviceSource([this] { return Devices(); });
+    diagram.SetDevice(Devices().FindById(7));
+    diagram.SetRowCount(3);
+    diagram.SetColumnCount(4);
+    diagram.SetPeriod("2.5");
+    TfrmItems items(nullptr, diagram, Devices());
+    EXPECT_EQ(items.SelectedDevice().Get_Id(), 7);
+    EXPECT_FALSE(items.lstItems->isEnabled());
+    EXPECT_EQ(items.RowCount(), 3);
+    EXPECT_EQ(items.ColumnCount(), 4);
+    EXPECT_EQ(items.Period(), "2.5");
+
+    TfrmItems empty(nullptr, IDevices());
+    EXPECT_FALSE(empty.SelectedDevice());
+}
+
+TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharacters)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* period;
+        bool okAccepted;
+    };
+    const Case cases[] = {
+        {"0.25", "0.25", true}, {"a1", "1", true}, {"-3", "3", true},
+        {"1..2", "1..2", false}, {".", ".", false}, {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmItems items(nullptr, Devices());
+        items.edtPeriod->clear();
+        QTest::keyClicks(items.edtPeriod, QString::fromUtf8(c.typed));
+        EXPECT_EQ(items.edtPeriod->text(), c.period);
+        EXPECT_EQ(items.btnOkClick(), c.okAccepted);
+        EXPECT_EQ(items.result(), c.okAccepted ? QDialog::Accepted : QDialog::Rejected);
+    }
+    // Pasted text passes no key filter; OK still refuses it.
+    TfrmItems pasted(nullptr, Devices());
+    pasted.edtPeriod->setText("0.1 FLAG! 1");
+    EXPECT_FALSE(pasted.btnOk->isEnabled());
+    EXPECT_FALSE(pasted.btnOkClick());
+
+    TfrmItems spins(nullptr, Devices());
+    spins.edtRowCount->clear();
+    QTest::keyClicks(spins.edtRowCount, "x2y5");
+    EXPECT_EQ(spins.edtRowCount->text(), "25");
+}
+
+TEST_F(ItemsTest, EnterIsOkAndEscIsCancelWhereverTheFocusIs)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {
+        {"enter", Qt::Key_Return, QDialog::Accepted},
+        {"keypad enter", Qt::Key_Enter, QDialog::Accepted},
+        {"escape", Qt::Key_Escape, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        for (const char* focus : {"lstItems", "edtPeriod", "edtColCount", "btnCancel"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + focus);
+            TfrmItems items(nullptr, Devices());
+            items.setResult(-1);
+            QWidget* target = items.findChild<QWidget*>(focus);
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, c.key);
+            EXPECT_EQ(items.result(), c.result);
+        }
+    }
+    TfrmItems items(nullptr, Devices());
+    QListWidgetItem* second = items.lstItems->item(1);
+    items.lstItems->setCurrentItem(second);
+    emit items.lstItems->itemDoubleClicked(second);
+    EXPECT_EQ(items.result(), QDialog::Accepted);
+    EXPECT_EQ(items.SelectedDevice().Get_Id(), 7);
+}
+
+TEST(CodeViewerTest, ShowTextReplacesTheContentAndClosingOnlyHides)
+{
+    TfrmCodeViewer viewer;
+    EXPECT_EQ(viewer.windowTitle(), "Code viewer");
+    viewer.ShowText("first");
+    viewer.ShowText("second\r\nline");
+    EXPECT_EQ(viewer.Text(), "second\nline");
+    QPointer<TfrmCodeViewer> alive(&viewer);
+    viewer.show();
+    viewer.close();
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_TRUE(alive);
+    EXPECT_EQ(viewer.actCopy->text(), "&Copy");
+    EXPECT_EQ(viewer.actSelectAll->text(), "Select &All");
+}
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST(AboutTest, TheLinkOpensItsAddressOrSaysTheBrowserDidNotStart)
+{
+    ScriptedPrompter prompter;
+    PrompterGuard guard(prompter);
+    TfrmAbout about;
+    EXPECT_EQ(about.URL->text(), TfrmAbout::HomePage);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    about.URLClick();
+    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl("http://" + TfrmAbout::HomePage)}));
+    EXPECT_TRUE(prompter.Texts().isEmpty());
+
+    about.URLClick(); // no handler on the offscreen platform
+    EXPECT_EQ(prompter.Texts(), QStringList({"Unable to start web browser."}));
+}
+
+#include "DialogsTest.moc"

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ScriptedPrompter.h"
+#include "TestFiles.h"
+#include "u_FlexDiagram.h"
+#include "u_LDElement.h"
+#include "u_frmMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A main window over a temporary program folder that holds the shipped
+// device list and symbol files; every box and dialog is scripted, and the
+// waits are short.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString source = QStringLiteral(KS_SOURCE_DIR "/editor/");
+        ASSERT_TRUE(QFile::copy(source + "data/device_conf.xml", Path("device_conf.xml")));
+        QDir().mkpath(Path("LDLib"));
+        for (const QString& name : QDir(source + "LDLib").entryList({"*.svg"}))
+            QFile::copy(source + "LDLib/" + name, Path("LDLib/" + name));
+    }
+
+    void TearDown() override { form.reset(); }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    TMainSettings Settings() const
+    {
+        TMainSettings settings;
+        settings.programDirectory = dir.path() + "/";
+        settings.settingsDirectory = dir.path() + "/";
+        settings.arguments = {QStringLiteral("kolvane")};
+        settings.devicesTimeoutMs = 5000;
+        settings.changeTimeoutMs = 5000;
+        settings.shutdownPauseMs = 0;
+        settings.libraryPauseMs = 0;
+        settings.showSplash = false;
+        return settings;
+    }
+
+    TfrmMain& Make(const TMainSettings& settings)
+    {
+        form = std::make_unique<TfrmMain>(settings);
+        return *form;
+    }
+    TfrmMain& Make() { return Make(Settings()); }
+
+    // A copy of a shipped example in the program folder, under a name.
+    QString Example(const QString& example, const QString& name)
+    {
+        const QString path = Path(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/examples/") + example, path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    QStringList TabCaptions() const
+    {
+        QStringList captions;
+        for (int i = 0; i < form->PageControl()->count(); ++i)
+            captions << form->PageControl()->tabText(i);
+        return captions;
+    }
+
+    // The file name of every page's diagram ("" for a code page).
+    QStringList FileNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < form->Pages().Count(); ++i) {
+            const TframeDiagram* page = form->Pages().At(i)->Diagram();
+            names << (page ? page->Canvas()->FileName() : QString());
+        }
+        return names;
+    }
+
+    // New through the scripted dialog, accepted as it stands.
+    TFlexDiagram* NewDiagram()
+    {
+        prompter.QueueForm([](IModalForm&) { return true; });
+        form->actNewSchemeExecute();
+        return form->ActiveDiagram();
+    }
+
+    int Asked(const QString& text) const { return int(prompter.Texts().count(text)); }
+
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    PrompterGuard guard{prompter};
+    std::unique_ptr<TfrmMain> form;
+};

@@ -1,0 +1,356 @@
+#include "MainWindowSupport.h"
+#include "Xmllint.h"
+#include "u_frmItems.h"
+#include "u_frmCodeViewer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString NotSaved = QStringLiteral("Diagram is not saved. Do you want to save it now?");
+
+enum class Saved { Never, Unchanged, Edited, FileDeleted };
+
+struct CloseCase
+{
+    Saved state;
+    PromptButton answer;
+    bool asked;
+    bool pageStays;
+    bool saved; // the file afterwards holds the diagram (exactly its bytes when it had a file)
+};
+
+std::string Name(Saved state)
+{
+    switch (state) {
+    case Saved::Never:
+        return "never saved";
+    case Saved::Unchanged:
+        return "unchanged";
+    case Saved::Edited:
+        return "edited";
+    case Saved::FileDeleted:
+        return "file deleted";
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, CloseAsksExactlyWhenTheDiagramDiffersFromItsFileAndKeepsThePageOnCancel)
+{
+    const CloseCase cases[] = {
+        {Saved::Never, PromptButton::Yes, true, false, true},
+        {Saved::Never, PromptButton::No, true, false, false},
+        {Saved::Never, PromptButton::Cancel, true, true, false},
+        {Saved::Unchanged, PromptButton::Yes, false, false, true},
+        {Saved::Unchanged, PromptButton::No, false, false, true},
+        {Saved::Unchanged, PromptButton::Cancel, false, false, true},
+        {Saved::Edited, PromptButton::Yes, true, false, true},
+        {Saved::Edited, PromptButton::No, true, false, false},
+        {Saved::Edited, PromptButton::Cancel, true, true, false},
+        {Saved::FileDeleted, PromptButton::Yes, true, false, true},
+        {Saved::FileDeleted, PromptButton::No, true, false, false},
+        {Saved::FileDeleted, PromptButton::Cancel, true, true, false},
+    };
+    Make();
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(Name(c.state) + " / answer " + std::to_string(int(c.answer)));
+        const QString file = Path("close.lds");
+        QFile::remove(file);
+        TFlexDiagram* diagram = nullptr;
+        if (c.state == Saved::Never) {
+            diagram = NewDiagram();
+            if (c.answer == PromptButton::Yes)
+                prompter.QueueFileName(file); // Yes opens the Save dialog
+        } else {
+            form->OpenDiagramFile(Example("start-stop.lds", "close.lds"));
+            diagram = form->ActiveDiagram();
+            if (c.state == Saved::Edited)
+                diagram->SetPeriod(QStringLiteral("0.5"));
+            if (c.state == Saved::FileDeleted)
+                QFile::remove(file);
+        }
+        ASSERT_NE(diagram, nullptr);
+        prompter.Clear();
+        if (c.asked)
+            prompter.QueueAnswer(c.answer);
+        const QByteArray bytes = DiagramBytes(*diagram);
+
+        form->actClosePageExecute();
+
+        EXPECT_EQ(Asked(NotSaved), c.asked ? 1 : 0);
+        EXPECT_EQ(form->Pages().Count(), c.pageStays ? 1 : 0);
+        const bool saved = c.state == Saved::Never ? QFile::exists(file) : ReadAll(file) == bytes;
+        EXPECT_EQ(saved, c.saved);
+        if (c.pageStays) {
+            prompter.QueueAnswer(PromptButton::No);
+            form->actClosePageExecute();
+        }
+        ASSERT_EQ(form->Pages().Count(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, YesThenCancellingTheSaveDialogKeepsTheNeverSavedPage)
+{
+    Make();
+    NewDiagram();
+    prompter.QueueAnswer(PromptButton::Yes); // and no file name: the dialog is cancelled
+    form->actClosePageExecute();
+    EXPECT_EQ(form->Pages().Count(), 1);
+    EXPECT_EQ(prompter.Texts(), QStringList({"form", NotSaved, "save file"}));
+}
+
+TEST_F(MainWindowTest, CloseAllStopsAtCancelAndVetoesTheWindowClose)
+{
+    Make();
+    form->show();
+    for (int i = 0; i < 3; ++i)
+        NewDiagram();
+    prompter.Clear();
+    prompter.QueueAnswer(PromptButton::No);
+    prompter.QueueAnswer(PromptButton::Cancel);
+
+    EXPECT_FALSE(form->close());
+
+    EXPECT_EQ(Asked(NotSaved), 2);
+    EXPECT_EQ(form->Pages().Count(), 2);
+    EXPECT_TRUE(form->isVisible());
+
+    prompter.QueueAnswer(PromptButton::No);
+    prompter.QueueAnswer(PromptButton::No);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(form->Pages().Count(), 0);
+}
+
+TEST_F(MainWindowTest, ADiagramIsUnchangedRightAfterSaveAndChangedAfterAnEdit)
+{
+    Make();
+    TFlexDiagram* diagram = NewDiagram();
+    const QString file = Path("saved.lds");
+    prompter.QueueFileName(file);
+    form->actSaveAsSchemeExecute();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(Xmllint({"--noout", file}), QString());
+    EXPECT_EQ(TabCaptions(), QStringList({file}));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    diagram->SetRowCount(diagram->RowCount() + 1);
+    EXPECT_FALSE(form->IsDiagramUnchanged(*diagram));
+    form->actSaveSchemeExecute();
+    EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
+}
+
+TEST_F(MainWindowTest, AnEmptySavedFileCountsAsChangedAtOnce)
+{
+    Make();
+    form->OpenDiagramFile(Example("start-stop.lds", "emptied.lds"));
+    WriteAll(Path("emptied.lds"), QByteArray());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(form->IsDiagramUnchanged(*form->ActiveDiagram()));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_NE(form->StatusText(), "Loading diagram file content failed because of time out.");
+}
+
+TEST_F(MainWindowTest, OpensTheLdsArgumentsButNeverTheProgramItself)
+{
+    Example("start-stop.lds", "a.lds");
+    Example("start-stop.lds", "x.lds.bak");
+    Example("start-stop.lds", "A.LDS");
+    WriteAll(Path("notes.txt"), "notes");
+    TMainSettings settings = Settings();
+    // A program folder whose name contains ".lds" is not a diagram.
+    settings.arguments = {Path("tools.lds/kolvane"), Path("a.lds"), Path("notes.txt"), Path("x.lds.bak"),
+                          Path("A.LDS")};
+    Make(settings).FormCreate();
+    EXPECT_EQ(FileNames(), QStringList({Path("a.lds"), Path("x.lds.bak")}));
+    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, AMissingFileIsNamedAndOpensNoPage)
+{
+    Make();
+    const QString missing = Path("missing.lds");
+    form->OpenDiagramFile(missing);
+    EXPECT_EQ(prompter.Texts(), QStringList({"There is no file with name: " + missing}));
+    EXPECT_EQ(form->Pages().Count(), 0);
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenTheirDiagramsInDropOrder)
+{
+    Make();
+    const QString second = Example("start-stop.lds", "second.lds");
+    const QString first = Example("marker-display.lds", "first.lds");
+    WriteAll(Path("readme.txt"), "text");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(second), QUrl::fromLocalFile(Path("readme.txt")), QUrl::fromLocalFile(first)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    EXPECT_EQ(FileNames(), QStringList({second, first})) << prompter.Texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, TheDeviceListTimesOutAndCommandsStayOffWhileWaiting)
+{
+    TMainSettings settings = Settings();
+    settings.withFileThread = false; // the request is dropped: no reply ever comes
+    settings.devicesTimeoutMs = 100;
+    Make(settings);
+    bool newOffWhileWaiting = false;
+    bool exitOffWhileWaiting = false;
+    QTimer::singleShot(20, form.get(), [&] {
+        newOffWhileWaiting = !form->actNewScheme->isEnabled() && form->Waiting();
+        exitOffWhileWaiting = !form->actExit->isEnabled();
+    });
+    form->actNewSchemeExecute();
+    EXPECT_TRUE(newOffWhileWaiting);
+    EXPECT_TRUE(exitOffWhileWaiting);
+    EXPECT_EQ(prompter.Texts(), QStringList({"Loading devices list failed because of time out."}));
+    EXPECT_EQ(form->StatusText(), "Loading devices list failed.");
+    EXPECT_EQ(form->Pages().Count(), 0);
+    EXPECT_TRUE(form->actNewScheme->isEnabled());
+}
+
+TEST_F(MainWindowTest, ADeviceListThatDidNotParseIsReadAgainByTheNextCommand)
+{
+    WriteAll(Path("device_conf.xml"), "<devices><device");
+    Make();
+    form->actNewSchemeExecute();
+    EXPECT_EQ(form->StatusText(), "Loading devices list failed.");
+    ASSERT_EQ(prompter.Texts().size(), 1);
+    EXPECT_EQ(form->Pages().Count(), 0);
+
+    QFile::remove(Path("device_conf.xml"));
+    QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.xml"), Path("device_conf.xml"));
+    ASSERT_NE(NewDiagram(), nullptr);
+    EXPECT_GE(form->ActiveDiagram()->DeviceId(), 0);
+}
+
+TEST_F(MainWindowTest, NewTakesTheDialogsValuesOnOkAndSaysSoOnCancel)
+{
+    Make();
+    prompter.QueueForm([](IModalForm& form) {
+        auto& items = dynamic_cast<TfrmItems&>(form);
+        items.edtRowCount->setValue(5);
+        items.edtColCount->setValue(6);
+        items.edtPeriod->setText(" 0.25 ");
+        return true;
+    });
+    form->actNewSchemeExecute();
+    TFlexDiagram* diagram = form->ActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(TabCaptions(), QStringList({"No name"}));
+    EXPECT_EQ(diagram->RowCount(), 5);
+    EXPECT_EQ(diagram->ColumnCount(), 6);
+    EXPECT_EQ(diagram->Period(), "0.25");
+    EXPECT_GE(diagram->DeviceId(), 0);
+    EXPECT_EQ(diagram->History().ActionCount(), 0);
+    EXPECT_EQ(form->StatusText(), "New diagram created.");
+    EXPECT_TRUE(form->actSaveScheme->isEnabled());
+
+    form->actNewSchemeExecute(); // no script: the dialog is cancelled
+    EXPECT_EQ(form->Pages().Count(), 1);
+    EXPECT_EQ(form->StatusText(), "Creating new diagram cancelled.");
+}
+
+TEST_F(MainWindowTest, SchemeOptionsKeepsTheDeviceModelOfAnUnchangedDevice)
+{
+    Make();
+    form->OpenDiagramFile(Example("marker-display.lds", "markers.lds"));
+    TFlexDiagram* diagram = form->ActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    const TDeviceModel* model = diagram->GetModel();
+    prompter.QueueForm([](IModalForm& form) {
+        auto& items = dynamic_cast<TfrmItems&>(form);
+        EXPECT_FALSE(items.lstItems->isEnabled());
+        items.edtColCount->setValue(items.ColumnCount() + 1);
+        return true;
+    });
+    form->actSchemeOptionsExecute();
+    EXPECT_EQ(diagram->GetModel(), model);
+    const QByteArray bytes = DiagramBytes(*diagram);
+    EXPECT_TRUE(bytes.contains("columns=\"8\"")) << bytes.left(200).constData();
+    EXPECT_TRUE(bytes.contains("<item index=\"1\" type=\"bool\">1</item>")) << bytes.left(400).constData();
+}
+
+TEST_F(MainWindowTest, ShowForthCodeMakesOneCodePageThatClosesWithItsDiagram)
+{
+    Make();
+    form->OpenDiagramFile(Example("start-stop.lds", "start-stop.lds"));
+    form->actGetForthCodeExecute();
+    ASSERT_EQ(TabCaptions(), QStringList({"start-stop.lds", "start-stop.lds - [FORTH]"}));
+    TDiagramElements* code = form->ActivePageRecord();
+    ASSERT_TRUE(code && code->Code());
+    EXPECT_TRUE(code->Code()->Viewer()->Text().startsWith("FORGET PRG_START\n"));
+
+    form->PageControl()->setCurrentIndex(0);
+    form->actGetForthCodeExecute(); // reused, not a second page
+    EXPECT_EQ(form->Pages().Count(), 2);
+
+    form->actClosePageExecute(); // the code page: the diagram stays
+    EXPECT_EQ(TabCaptions(), QStringList({"start-stop.lds"}));
+    form->actGetForthCodeExecute();
+    form->PageControl()->setCurrentIndex(0);
+    form->actClosePageExecute();
+    EXPECT_EQ(form->Pages().Count(), 0);
+}
+
+TEST_F(MainWindowTest, TheLastDirectoryFollowsOpenAndSaveAs)
+{
+    Make();
+    QDir().mkpath(Path("one"));
+    QDir().mkpath(Path("two"));
+    const QString opened = Path("one/start-stop.lds");
+    QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/examples/start-stop.lds"), opened);
+    prompter.QueueFileName(opened);
+    form->actOpenSchemeExecute();
+    EXPECT_EQ(form->LastDirectory(), Path("one") + "/");
+    EXPECT_TRUE(ReadAll(form->SettingsFileName()).contains("Directory=" + Path("one").toUtf8() + "/"));
+
+    prompter.QueueFileName(Path("two/copy")); // the extension is added
+    form->actSaveAsSchemeExecute();
+    EXPECT_TRUE(QFile::exists(Path("two/copy.lds")));
+    EXPECT_TRUE(ReadAll(form->SettingsFileName()).contains("Directory=" + Path("two").toUtf8() + "/"));
+}
+
+TEST_F(MainWindowTest, TheLogSaysWhenTheProgramStartedAndClosed)
+{
+    Make();
+    const QString log = form->LogFileName();
+    form.reset();
+    const QList<QByteArray> lines = ReadAll(log).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.first().endsWith(": Application started")) << lines.first().toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(": Application close")) << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(lines.last().isEmpty());
+}
+
+TEST_F(MainWindowTest, KeepsAScreenshotOfTheWindowWithTheSampleDiagram)
+{
+    Make();
+    form->OpenDiagramFile(Example("start-stop.lds", "start-stop.lds"));
+    form->resize(900, 560);
+    form->show();
+    form->SetStatusText(QStringLiteral("start-stop.lds"));
+    QCoreApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(900, 560));
+    const QString file = QCoreApplication::applicationDirPath() + "/kolvane-main-window.png";
+    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}

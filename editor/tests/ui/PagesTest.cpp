@@ -1,0 +1,277 @@
+#include "MainWindowSupport.h"
+#include "Xmllint.h"
+#include "u_DiagramClipboard.h"
+#include "u_LDConnector.h"
+#include "u_Pages.h"
+#include "u_frmOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMimeData>
+
+#include <pugixml.hpp>
+
+namespace {
+
+// A diagram page over the start-stop example: elements DI1 (make contact),
+// DI2 (break contact), RO1 (coil), and six wires.
+class PageTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Make();
+        form->OpenDiagramFile(Example("start-stop.lds", "page.lds"));
+        page = form->ActivePageRecord()->Diagram();
+        ASSERT_NE(page, nullptr);
+        canvas = page->Canvas();
+        QApplication::clipboard()->clear();
+    }
+
+    std::vector<TLDElement*> Elements() const
+    {
+        std::vector<TLDElement*> elements;
+        for (TFlexControl* control : canvas->Controls())
+            if (auto* element = dynamic_cast<TLDElement*>(control))
+                elements.push_back(element);
+        return elements;
+    }
+    std::vector<TLDConnector*> Wires() const
+    {
+        std::vector<TLDConnector*> wires;
+        for (TFlexControl* control : canvas->Controls())
+            if (auto* wire = dynamic_cast<TLDConnector*>(control))
+                wires.push_back(wire);
+        return wires;
+    }
+    TLDElement* ElementNamed(const QString& name) const
+    {
+        for (TLDElement* element : Elements())
+            if (element->GetName() == name)
+                return element;
+        return nullptr;
+    }
+    void PutOnClipboard(const QByteArray& payload)
+    {
+        auto* data = new QMimeData;
+        data->setData(LadderDiagramMimeType, payload);
+        QApplication::clipboard()->setMimeData(data);
+    }
+    QByteArray Clipboard() const
+    {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data ? data->data(LadderDiagramMimeType) : QByteArray();
+    }
+
+    TframeDiagram* page = nullptr;
+    TFlexDiagram* canvas = nullptr;
+};
+
+const char* const OneContact = R"(<clipboard>
+	<element id="90" left="105000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
+		<cid>%1</cid>
+		<io><pin x="0" y="55" type="input" valuetype="boolean">1</pin></io>
+		<options><number>1</number><type>DI</type></options>
+	</element>
+</clipboard>)";
+
+} // namespace
+
+TEST_F(PageTest, CopyPutsTheSelectedElementsInSelectionOrderAndNoWires)
+{
+    canvas->Select(Wires().front());
+    EXPECT_FALSE(page->CopySelection());
+    EXPECT_FALSE(HasLadderDiagramFormat(QApplication::clipboard()->mimeData()));
+
+    canvas->Select(ElementNamed("RO1"));
+    canvas->Select(ElementNamed("DI1"));
+    ASSERT_TRUE(page->CopySelection());
+    const QByteArray payload = Clipboard();
+    ASSERT_TRUE(payload.endsWith('\0'));
+    const QString file = Path("clipboard.xml");
+    WriteAll(file, payload.left(payload.size() - 1));
+    EXPECT_EQ(Xmllint({"--noout", file}), QString());
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(payload.constData()));
+    QStringList classes;
+    for (pugi::xml_node element : document.child("clipboard").children())
+        classes << QString::fromUtf8(element.name()) + ":" + element.child_value("cid");
+    EXPECT_EQ(classes, QStringList({"element:TLDRelayCoil", "element:TLDMakeContact"}));
+    // The tab indentation of diagram files.
+    EXPECT_TRUE(payload.contains("\n\t<element")) << payload.constData();
+}
+
+TEST_F(PageTest, PastedElementsLieOffsetFromTheCopyWithFreshIdsAndTheirNames)
+{
+    TLDElement* source = ElementNamed("DI2");
+    canvas->Select(source);
+    ASSERT_TRUE(page->CopySelection());
+    const int before = int(Elements().size());
+    page->Paste();
+    page->Paste();
+    const std::vector<TLDElement*> elements = Elements();
+    ASSERT_EQ(int(elements.size()), before + 2);
+    std::set<uint32_t> ids;
+    for (TFlexControl* control : canvas->Controls())
+        ids.insert(control->ID());
+    EXPECT_EQ(int(ids.size()), canvas->Count());
+    for (TLDElement* pasted : {elements[elements.size() - 2], elements.back()}) {
+        EXPECT_EQ(pasted->ClassName(), "TLDBreakContact");
+        EXPECT_EQ(pasted->GetName(), "DI2");
+        EXPECT_EQ(pasted->Left(), source->Left() + PasteOffset);
+        EXPECT_EQ(pasted->Top(), source->Top() + PasteOffset);
+    }
+}
+
+TEST_F(PageTest, PasteReadsLikeADiagramFile)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray payload;
+        int added;
+        bool refused;
+    };
+    const QByteArray contact = QString::fromLatin1(OneContact).arg("TLDMakeContact").toUtf8();
+    const Case cases[] = {
+        {"known class", contact + '\0', 1, false},
+        {"upper-case tag", QByteArray(contact).replace("<element", "<ELEMENT").replace("</element", "</ELEMENT"), 1,
+         false},
+        {"unknown class", QString::fromLatin1(OneContact).arg("TNoSuchKind").toUtf8(), 0, false},
+        {"no class", QByteArray(contact).replace("<cid>TLDMakeContact</cid>", ""), 0, false},
+        {"text after the end byte", contact + '\0' + "<garbage", 1, false},
+        {"not XML", "<clipboard><element>", 0, true},
+        {"a position that is no number", QByteArray(contact).replace("left=\"105000\"", "left=\"1e5\""), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        const int elements = int(Elements().size());
+        const int steps = canvas->History().ActionCount();
+        PutOnClipboard(c.payload);
+        page->Paste();
+        EXPECT_EQ(int(Elements().size()), elements + c.added);
+        EXPECT_EQ(canvas->History().ActionCount(), steps + c.added);
+        EXPECT_EQ(prompter.Texts().size(), c.refused ? 1 : 0);
+    }
+}
+
+TEST_F(PageTest, UndoAfterThreePastesTakesBackOnlyTheLast)
+{
+    canvas->Select(ElementNamed("DI1"));
+    ASSERT_TRUE(page->CopySelection());
+    const int before = int(Elements().size());
+    for (int i = 0; i < 3; ++i)
+        page->Paste();
+    canvas->History().Undo();
+    EXPECT_EQ(int(Elements().size()), before + 2);
+}
+
+TEST_F(PageTest, DeleteTakesOneControlWithAllItsWiresAsOneUndoStep)
+{
+    TLDElement* contact = ElementNamed("DI2");
+    canvas->Select(contact);
+    canvas->Select(ElementNamed("DI1"));
+    page->actDeleteExecute();
+    EXPECT_EQ(Elements().size(), 4u);
+
+    canvas->UnselectAll();
+    const size_t wires = Wires().size();
+    const size_t attached = canvas->ConnectorsOn(*contact).size();
+    ASSERT_GE(attached, 2u);
+    canvas->Select(contact);
+    page->actDeleteExecute();
+    EXPECT_EQ(ElementNamed("DI2"), nullptr);
+    EXPECT_EQ(Wires().size(), wires - attached);
+
+    canvas->History().Undo();
+    ASSERT_NE(ElementNamed("DI2"), nullptr);
+    EXPECT_EQ(Wires().size(), wires);
+    EXPECT_EQ(canvas->ConnectorsOn(*ElementNamed("DI2")).size(), attached);
+}
+
+TEST_F(PageTest, CommandsFollowTheSelectionAndTheClipboard)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList selected; // element names, "wire" for a connector
+        bool withFormat;
+        bool del, options, copy, paste;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false, false, false, false},
+        {"a wire", {"wire"}, false, true, true, false, false},
+        {"an element", {"DI1"}, true, true, true, true, true},
+        {"two elements", {"DI1", "RO1"}, false, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withFormat)
+            PutOnClipboard(QByteArray("<clipboard/>") + '\0');
+        else
+            QApplication::clipboard()->clear();
+        canvas->UnselectAll();
+        for (const QString& name : c.selected)
+            canvas->Select(name == "wire" ? static_cast<TFlexControl*>(Wires().front()) : ElementNamed(name));
+        page->CanvasNotify();
+        EXPECT_EQ(page->actDelete->isEnabled(), c.del);
+        EXPECT_EQ(page->actOptions->isEnabled(), c.options);
+        EXPECT_EQ(page->actCopy->isEnabled(), c.copy);
+        EXPECT_EQ(page->actPaste->isEnabled(), c.paste);
+    }
+}
+
+TEST_F(PageTest, TheOptionsWindowSitsOnThePagesBottomEdgeAndReplacesAnEarlierOne)
+{
+    const TfrmOptions::Timing saved = TfrmOptions::DefaultTiming();
+    TfrmOptions::DefaultTiming() = {0, 0, 50};
+    form->resize(800, 600);
+    form->show();
+
+    canvas->Select(Wires().front());
+    page->actOptionsExecute();
+    EXPECT_EQ(page->OptionsWindow(), nullptr);
+    EXPECT_FALSE(page->actOptions->isEnabled()); // until the selection changes
+    page->actOptionsExecute();
+    EXPECT_EQ(page->OptionsWindow(), nullptr);
+
+    canvas->UnselectAll();
+    canvas->Select(ElementNamed("DI1"));
+    page->actOptionsExecute();
+    QPointer<QWidget> first = page->OptionsWindow();
+    ASSERT_TRUE(first);
+    const QPoint corner = page->mapToGlobal(QPoint(0, page->height()));
+    EXPECT_EQ(first->width(), page->width() - 2);
+    EXPECT_EQ(first->frameGeometry().topLeft(), QPoint(corner.x() + 1, corner.y() - first->height()));
+    EXPECT_FALSE(page->actOptions->isEnabled());
+
+    canvas->UnselectAll();
+    canvas->Select(ElementNamed("DI2"));
+    page->actOptionsExecute();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->OptionsWindow());
+    EXPECT_NE(page->OptionsWindow(), first.data());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+
+    page->OptionsWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->OptionsWindow(), nullptr);
+    EXPECT_TRUE(page->actOptions->isEnabled());
+    TfrmOptions::DefaultTiming() = saved;
+}
+
+TEST_F(PageTest, TheEditMenuRunsTheActivePagesCommands)
+{
+    const QList<QAction*> edit = form->mnuEdit->actions();
+    EXPECT_TRUE(edit.contains(page->actCopy));
+    EXPECT_TRUE(edit.contains(page->actPaste));
+    EXPECT_TRUE(edit.contains(page->actDelete));
+    form->actGetForthCodeExecute();
+    EXPECT_FALSE(form->mnuEdit->actions().contains(page->actCopy));
+}

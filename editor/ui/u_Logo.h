@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Prompter.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTimer;
+
+// The splash shown when the main window first appears: a borderless 400 x
+// 300 picture on top of everything with the version, closed by its timer
+// (2500 ms) or by a click. Its texts do not follow the language switch.
+class TLogoForm final : public QDialog, public IModalForm
+{
+    Q_OBJECT
+public:
+    static constexpr int ShowMs = 2500;
+
+    explicit TLogoForm(QWidget* owner, int showMs = ShowMs);
+
+    QString FormName() const override { return QStringLiteral("TLogoForm"); }
+    bool ExecModal() override;
+
+    QLabel* VersionLabel;
+    QTimer* Timer;
+
+    void TimerTimer() { accept(); }
+    void ImageClick() { accept(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The program's picture: a ladder rung between two rails under the name.
+void PaintProgramPicture(class QPainter& painter, const QRect& area);

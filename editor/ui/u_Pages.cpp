@@ -1,0 +1,306 @@
+#include "u_Pages.h"
+
+#include "FormLanguage.h"
+#include "u_DiagramClipboard.h"
+#include "u_DiagramFile.h"
+#include "u_FlexDiagram.h"
+#include "u_LDConnector.h"
+#include "u_LDElement.h"
+#include "u_LangManager.h"
+#include "u_frmCodeViewer.h"
+#include "u_frmOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+FormTextTable DiagramFrameTexts()
+{
+    FormTextTable table(QStringLiteral("TframeDiagram"));
+    table.SetCaption(QStringLiteral("actDelete"), {QStringLiteral("Delete"), QStringLiteral("Видалити"),
+                                                   QStringLiteral("Usuń"), QStringLiteral("Удалить")});
+    table.SetCaption(QStringLiteral("actOptions"), {QStringLiteral("Options"), QStringLiteral("Параметри"),
+                                                    QStringLiteral("Opcje"), QStringLiteral("Параметры")});
+    table.SetCaption(QStringLiteral("actCopy"), {QStringLiteral("Copy"), QStringLiteral("Копіювати"), QString(),
+                                                 QStringLiteral("Копировать")});
+    table.SetCaption(QStringLiteral("actPaste"), {QStringLiteral("Paste"), QStringLiteral("Вставити"), QString(),
+                                                  QStringLiteral("Вставить")});
+    table.SetText(QStringLiteral("IDS_0"), {QStringLiteral("The clipboard holds no ladder elements that can be "
+                                                           "pasted; nothing was pasted.\n")});
+    return table;
+}
+
+QAction* MakeAction(QWidget* owner, const char* name, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(owner);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(action);
+    return action;
+}
+
+// Double clicks on the canvas open the options window once the press has
+// selected the element under the mouse.
+class DoubleClickFilter final : public QObject
+{
+public:
+    DoubleClickFilter(QObject* parent, std::function<void()> onDoubleClick)
+        : QObject(parent), onDoubleClick_(std::move(onDoubleClick))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            QTimer::singleShot(0, this, onDoubleClick_);
+        return false;
+    }
+
+private:
+    std::function<void()> onDoubleClick_;
+};
+
+} // namespace
+
+TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const QList<QAction*>& pageActions)
+    : TframeTab(owner)
+{
+    setObjectName(QStringLiteral("frameDiagram"));
+    canvas_ = new TFlexDiagram(this);
+    canvas_->SetLibrary(library);
+    canvas_->SetScale(100);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(canvas_);
+
+    actCopy = MakeAction(this, "actCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    actPaste = MakeAction(this, "actPaste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    actDelete = MakeAction(this, "actDelete", QKeySequence(Qt::Key_Delete));
+    actOptions = MakeAction(this, "actOptions", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
+    connect(actCopy, &QAction::triggered, this, [this] { CopySelection(); });
+    connect(actPaste, &QAction::triggered, this, [this] { Paste(); });
+    connect(actDelete, &QAction::triggered, this, &TframeDiagram::actDeleteExecute);
+    connect(actOptions, &QAction::triggered, this, &TframeDiagram::actOptionsExecute);
+
+    mnuPanel = new QMenu(this);
+    mnuPanel->setObjectName(QStringLiteral("mnuPanel"));
+    mnuPanel->addAction(actCopy);
+    mnuPanel->addAction(actPaste);
+    mnuPanel->addAction(actDelete);
+    mnuPanel->addAction(actOptions);
+    mnuPanel->addSeparator();
+    for (QAction* action : pageActions)
+        mnuPanel->addAction(action);
+    canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(canvas_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { mnuPanel->popup(canvas_->viewport()->mapToGlobal(pos)); });
+    canvas_->viewport()->installEventFilter(new DoubleClickFilter(this, [this] { actOptionsExecute(); }));
+
+    connect(canvas_, &TFlexPanel::selectionChanged, this, &TframeDiagram::CanvasNotify);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { actPaste->setEnabled(HasLadderDiagramFormat(QApplication::clipboard()->mimeData())); });
+
+    language_ = new FormLanguage(this, DiagramFrameTexts(), langManager ? langManager->langDispatcher : nullptr);
+    actDelete->setEnabled(false);
+    actOptions->setEnabled(false);
+    CanvasNotify();
+}
+
+TframeDiagram::~TframeDiagram()
+{
+    // The window is a child of this page; it goes first, without telling the
+    // page that is going.
+    if (TfrmOptions* window = TfrmOptions::OpenOn(*this)) {
+        window->OnOptionsDestroyed = {};
+        delete window;
+    }
+}
+
+QWidget* TframeDiagram::OptionsWindow() const
+{
+    return TfrmOptions::OpenOn(*this);
+}
+
+void TframeDiagram::CanvasNotify()
+{
+    const std::vector<TFlexControl*> selected = canvas_->Selected();
+    actDelete->setEnabled(!selected.empty());
+    actOptions->setEnabled(!selected.empty());
+    actCopy->setEnabled(std::any_of(selected.begin(), selected.end(),
+                                    [](TFlexControl* c) { return dynamic_cast<TLDElement*>(c) != nullptr; }));
+    actPaste->setEnabled(HasLadderDiagramFormat(QApplication::clipboard()->mimeData()));
+}
+
+void TframeDiagram::actDeleteExecute()
+{
+    if (canvas_->Selected().size() != 1)
+        return;
+    TFlexHistory& history = canvas_->History();
+    history.BeginGroup(THistoryKind::PanelDestroyControlsGroup);
+    canvas_->DeleteSelection();
+    const std::vector<TFlexControl*> controls = canvas_->Controls();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        if (auto* wire = dynamic_cast<TLDConnector*>(*it); wire && !IsConnectorLinked(*wire))
+            history.DestroyControl(wire);
+    history.EndGroup();
+    canvas_->ClearHighlight();
+    canvas_->viewport()->update();
+}
+
+void TframeDiagram::actOptionsExecute()
+{
+    if (!actOptions->isEnabled())
+        return;
+    actOptions->setEnabled(false);
+    const std::vector<TFlexControl*> selected = canvas_->Selected();
+    if (selected.size() != 1 || !dynamic_cast<TLDElement*>(selected.front()))
+        return;
+    // The window closes an earlier one and lets events through for a moment
+    // before it opens; the command is off meanwhile, so a second request
+    // does nothing.
+    auto* element = static_cast<TLDElement*>(selected.front());
+    const QPointer<TframeDiagram> self(this);
+    TfrmOptions* window =
+        TfrmOptions::ShowFor(*element, *canvas_, *this, [self](TfrmOptions*) {
+            if (self)
+                self->OptionsClosed();
+        });
+    if (!window && self)
+        actOptions->setEnabled(true);
+}
+
+void TframeDiagram::OptionsClosed()
+{
+    actOptions->setEnabled(true);
+}
+
+bool TframeDiagram::CopySelection()
+{
+    const QByteArray payload = ClipboardPayload(canvas_->Selected());
+    if (payload.isEmpty())
+        return false;
+    auto* data = new QMimeData;
+    data->setData(LadderDiagramMimeType, payload);
+    QApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+void TframeDiagram::Paste()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!HasLadderDiagramFormat(data))
+        return;
+    try {
+        PasteElements(*canvas_, data->data(LadderDiagramMimeType));
+    } catch (const TDiagramFileError& error) {
+        language_->Show(PromptKind::Error, language_->Text(QStringLiteral("IDS_0")) + error.Text());
+    } catch (const std::exception& error) {
+        language_->Show(PromptKind::Error, language_->Text(QStringLiteral("IDS_0")) + QString::fromUtf8(error.what()));
+    }
+}
+
+void TframeDiagram::UpdateLanguage()
+{
+    canvas_->UpdateLanguage();
+}
+
+TframeCodeView::TframeCodeView(QWidget* owner) : TframeTab(owner)
+{
+    setObjectName(QStringLiteral("frameCodeView"));
+    viewer_ = new TfrmCodeViewer(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(viewer_);
+}
+
+void TframeCodeView::SetText(const QString& text)
+{
+    viewer_->ShowText(text);
+}
+
+TDiagramElements::~TDiagramElements()
+{
+    if (pages) {
+        const int index = pages->indexOf(frame);
+        if (index >= 0)
+            pages->removeTab(index);
+    }
+    delete frame;
+}
+
+TDiagramElements* TDiagrams::At(int index) const
+{
+    return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr;
+}
+
+TDiagramElements* TDiagrams::Of(const QWidget* frame) const
+{
+    for (const auto& item : items_)
+        if (item->frame == frame)
+            return item.get();
+    return nullptr;
+}
+
+int TDiagrams::IndexOf(const TDiagramElements* record) const
+{
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == record)
+            return int(i);
+    return -1;
+}
+
+TDiagramElements* TDiagrams::Append(std::unique_ptr<TDiagramElements> record)
+{
+    items_.push_back(std::move(record));
+    return items_.back().get();
+}
+
+void TDiagrams::Remove(TDiagramElements* record)
+{
+    const auto it = std::find_if(items_.begin(), items_.end(), [record](const auto& item) { return item.get() == record; });
+    if (it == items_.end())
+        return;
+    // Out of the list first: deleting the page changes the active tab, and
+    // whoever that tells must not find the record being deleted.
+    std::unique_ptr<TDiagramElements> doomed = std::move(*it);
+    items_.erase(it);
+}
+
+void TDiagrams::Clear()
+{
+    while (!items_.empty())
+        Remove(items_.back().get());
+}
+
+std::unique_ptr<TDiagramElements> NewDiagramPage(QTabWidget* pages, const QList<QAction*>& actions,
+                                                 TLDControlsLibrary* library)
+{
+    auto* frame = new TframeDiagram(pages, library, actions);
+    auto record = std::make_unique<TDiagramElements>(pages, frame);
+    frame->Canvas()->SetCaption(LangText("IDS_5"));
+    const int index = pages->addTab(frame, frame->Canvas()->Caption());
+    pages->setCurrentIndex(index);
+    return record;
+}
+
+std::unique_ptr<TDiagramElements> NewCodePage(QTabWidget* pages)
+{
+    auto* frame = new TframeCodeView(pages);
+    auto record = std::make_unique<TDiagramElements>(pages, frame);
+    const int index = pages->addTab(frame, QString());
+    pages->setCurrentIndex(index);
+    return record;
+}

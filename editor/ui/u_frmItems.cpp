@@ -1,0 +1,199 @@
+#include "u_frmItems.h"
+
+#include "FormLanguage.h"
+#include "u_DiagramFile.h"
+#include "u_FlexDiagram.h"
+#include "u_LangManager.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+FormTextTable ItemsTexts()
+{
+    FormTextTable table(QStringLiteral("TfrmItems"));
+    table.SetCaption(QStringLiteral("TfrmItems"), {QStringLiteral("Scheme settings")});
+    table.SetCaption(QStringLiteral("lblPeriod"), {QStringLiteral("Main cycle period, s")});
+    table.SetCaption(QStringLiteral("lblRowCount"), {QStringLiteral("Row count")});
+    table.SetCaption(QStringLiteral("lblColCount"), {QStringLiteral("Column count")});
+    table.SetCaption(QStringLiteral("btnOk"), {QStringLiteral("OK")});
+    table.SetCaption(QStringLiteral("btnCancel"), {QStringLiteral("Cancel")});
+    return table;
+}
+
+bool IsEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The keys a key filter always lets through: editing and moving keys, and
+// Enter and Esc, which the dialog itself handles.
+bool IsControlKey(const QKeyEvent& key)
+{
+    if (key.text().isEmpty())
+        return true;
+    const QChar c = key.text().at(0);
+    return c == u'\b' || c == u'\r' || c == u'\n' || c == QChar(27) || key.modifiers() & Qt::ControlModifier;
+}
+
+} // namespace
+
+TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner)
+{
+    Build(devices);
+    edtColCount->setValue(9);
+    edtRowCount->setValue(10);
+    edtPeriod->setText(DefaultPeriod);
+    if (lstItems->count() > 0)
+        lstItems->setCurrentRow(0);
+}
+
+TfrmItems::TfrmItems(QWidget* owner, const TFlexDiagram& diagram, IDevices devices) : QDialog(owner)
+{
+    Build(devices);
+    edtPeriod->setText(diagram.Period());
+    edtColCount->setValue(diagram.ColumnCount());
+    edtRowCount->setValue(diagram.RowCount());
+    for (size_t i = 0; i < devices_.size(); ++i)
+        if (diagram.DeviceId() >= 0 && devices_[i].Get_Id() == diagram.DeviceId())
+            lstItems->setCurrentRow(int(i));
+    lstItems->setEnabled(false);
+}
+
+void TfrmItems::Build(IDevices devices)
+{
+    setObjectName(QStringLiteral("TfrmItems"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    lstItems = new QListWidget(this);
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    for (int i = 0; devices && i < devices.Count(); ++i) {
+        devices_.push_back(devices.Item(i));
+        lstItems->addItem(devices_.back().Get_Name());
+    }
+    lblPeriod = new QLabel(this);
+    lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
+    edtPeriod = new QLineEdit(this);
+    edtPeriod->setObjectName(QStringLiteral("edtPeriod"));
+    lblRowCount = new QLabel(this);
+    lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
+    edtRowCount = new QSpinBox(this);
+    edtRowCount->setObjectName(QStringLiteral("edtRowCount"));
+    lblColCount = new QLabel(this);
+    lblColCount->setObjectName(QStringLiteral("lblColCount"));
+    edtColCount = new QSpinBox(this);
+    edtColCount->setObjectName(QStringLiteral("edtColCount"));
+    for (QSpinBox* spin : {edtRowCount, edtColCount})
+        spin->setRange(1, 100);
+    btnOk = new QPushButton(this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setFlat(true);
+    btnOk->setAutoDefault(false);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setFlat(true);
+    btnCancel->setAutoDefault(false);
+
+    lblPeriod->setBuddy(edtPeriod);
+    lblRowCount->setBuddy(edtRowCount);
+    lblColCount->setBuddy(edtColCount);
+    auto* fields = new QFormLayout;
+    fields->addRow(lblPeriod, edtPeriod);
+    fields->addRow(lblRowCount, edtRowCount);
+    fields->addRow(lblColCount, edtColCount);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(btnOk, QDialogButtonBox::AcceptRole);
+    buttons->addButton(btnCancel, QDialogButtonBox::RejectRole);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lstItems, 1);
+    layout->addLayout(fields);
+    layout->addWidget(buttons);
+    resize(320, 360);
+
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(lstItems, &QListWidget::itemDoubleClicked, this, [this] { btnOkClick(); });
+    connect(edtPeriod, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    language_ = new FormLanguage(this, ItemsTexts(), langManager ? langManager->langDispatcher : nullptr);
+}
+
+IDevice TfrmItems::SelectedDevice() const
+{
+    const int row = lstItems->currentRow();
+    if (row < 0 || row >= int(devices_.size()) || !lstItems->currentItem() || !lstItems->currentItem()->isSelected())
+        return {};
+    return devices_[size_t(row)];
+}
+
+QString TfrmItems::Period() const
+{
+    return edtPeriod->text().trimmed();
+}
+
+int TfrmItems::RowCount() const
+{
+    return edtRowCount->value();
+}
+
+int TfrmItems::ColumnCount() const
+{
+    return edtColCount->value();
+}
+
+void TfrmItems::UpdateOk()
+{
+    btnOk->setEnabled(IsDecimalPeriod(Period()));
+}
+
+bool TfrmItems::btnOkClick()
+{
+    edtRowCount->interpretText();
+    edtColCount->interpretText();
+    if (!IsDecimalPeriod(Period())) {
+        edtPeriod->setFocus();
+        edtPeriod->selectAll();
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void TfrmItems::btnCancelClick()
+{
+    reject();
+}
+
+bool TfrmItems::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (IsEnterKey(key->key())) {
+        btnOkClick();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        btnCancelClick();
+        return true;
+    }
+    if (IsControlKey(*key))
+        return QDialog::eventFilter(watched, event);
+    const QChar c = key->text().at(0);
+    const bool digit = c >= u'0' && c <= u'9';
+    if (watched == edtPeriod)
+        return !(digit || c == u'.');
+    if (watched == edtRowCount || watched == edtColCount || watched->parent() == edtRowCount
+        || watched->parent() == edtColCount)
+        return !digit;
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Prompter.h"
+#include "device_conf.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class FormLanguage;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class TFlexDiagram;
+
+// The scheme settings dialog of New and Scheme options: the device, the main
+// cycle period and the rows and columns of a diagram. Enter means OK and Esc
+// Cancel wherever the focus is; OK is refused while the period is not a
+// decimal number (digits with at most one ".").
+class TfrmItems final : public QDialog, public IModalForm
+{
+    Q_OBJECT
+public:
+    // A new scheme: 9 columns, 10 rows, the default period, the first device
+    // selected.
+    TfrmItems(QWidget* owner, IDevices devices);
+    // An existing scheme: its period, rows and columns, its device selected
+    // and the list disabled, so the device cannot change.
+    TfrmItems(QWidget* owner, const TFlexDiagram& diagram, IDevices devices);
+
+    // The device of the selected line; null when the list is empty or no
+    // line is selected.
+    IDevice SelectedDevice() const;
+    QString Period() const;
+    int RowCount() const;
+    int ColumnCount() const;
+
+    QString FormName() const override { return QStringLiteral("TfrmItems"); }
+    bool ExecModal() override { return exec() == QDialog::Accepted; }
+
+    QListWidget* lstItems;
+    QLabel* lblPeriod;
+    QLineEdit* edtPeriod;
+    QLabel* lblRowCount;
+    QSpinBox* edtRowCount;
+    QLabel* lblColCount;
+    QSpinBox* edtColCount;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+    // Closes with OK when the period is a decimal number; false otherwise.
+    bool btnOkClick();
+    void btnCancelClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build(IDevices devices);
+    void UpdateOk();
+
+    std::vector<IDevice> devices_;
+    FormLanguage* language_ = nullptr;
+};

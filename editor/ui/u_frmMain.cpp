@@ -1,0 +1,924 @@
+#include "u_frmMain.h"
+
+#include "FormLanguage.h"
+#include "OptionFrames.h"
+#include "ProgramDirectory.h"
+#include "SettingsFile.h"
+#include "u_Converter.h"
+#include "u_DiagramFile.h"
+#include "u_FlexDiagram.h"
+#include "u_LDKinds.h"
+#include "u_LDLibrary.h"
+#include "u_LangManager.h"
+#include "u_Logo.h"
+#include "u_MainRuntime.h"
+#include "u_XmlUtil.h"
+#include "u_frmAbout.h"
+#include "u_frmItems.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+const QString DiagramFilter = QStringLiteral("Ladder Diagram Scheme (*.lds)|*.lds");
+const QString DevicesFile = QStringLiteral("device_conf.xml");
+const QString MainSection = QStringLiteral("TfrmMain");
+
+FormTextTable MainTexts()
+{
+    FormTextTable t(QStringLiteral("TfrmMain"));
+    auto caption = [&t](const char* name, const char* text) {
+        t.SetCaption(QLatin1String(name), {QString::fromUtf8(text)});
+    };
+    caption("TfrmMain", "Kolvane");
+    caption("mnuFile", "File");
+    caption("mnuEdit", "Edit");
+    caption("mnuView", "View");
+    caption("mnuCommunication", "Communication");
+    caption("mnuPort", "Port");
+    caption("mnuHelp", "Help");
+    caption("actNewScheme", "New...");
+    caption("actOpenScheme", "Open");
+    caption("actSaveScheme", "Save");
+    caption("actSaveAsScheme", "Save As...");
+    caption("actSchemeOptions", "Scheme options...");
+    caption("actClosePage", "Close");
+    caption("actCloseAll", "Close All");
+    caption("actExit", "Exit");
+    caption("actPrint", "&Print...");
+    caption("actUndo", "Undo");
+    caption("actRedo", "Redo");
+    caption("actEditDevice", "Edit Device Config...");
+    caption("actGetForthCode", "Show forth code");
+    caption("actOpenPort", "Open port");
+    caption("actClosePort", "Close port");
+    caption("actChangePortSettings", "Change port settings");
+    caption("actTransfer", "Transfer code to device");
+    caption("actXModemTransfer", "Transfer code to device (XModem)");
+    caption("actAbout", "About...");
+    caption("mnuCopy", "Copy");
+    caption("mnuPaste", "Paste");
+    caption("mnuDelete", "Delete");
+    auto text = [&t](const char* key, const char* english) {
+        t.SetText(QLatin1String(key), {QString::fromUtf8(english)});
+    };
+    text("IDS_0", "Application started");
+    text("IDS_1", "Application close");
+    text("IDS_2", "Loading devices list...");
+    text("IDS_3", "Diagram is not saved. Do you want to save it now?");
+    text("IDS_4", "Loading devices list failed.");
+    text("IDS_5", "New diagram created.");
+    text("IDS_6", "Creating new diagram cancelled.");
+    text("IDS_7", "Loading devices list failed because of time out.");
+    text("IDS_8", "Loading diagram file content failed because of time out.");
+    text("IDS_26", "There is no file with name: ");
+    text("IDS_38", "Please reopen all active diagrams after saving new configuration!");
+    text("Filter", "Ladder Diagram Scheme (*.lds)|*.lds");
+    return t;
+}
+
+bool NamesDiagram(const QString& name)
+{
+    return name.contains(QLatin1String(".lds"));
+}
+
+} // namespace
+
+// Counts a wait that pumps events: while one runs, the document commands are
+// off, so nothing closes or deletes a page twice.
+class TfrmMain::TWaitGuard
+{
+public:
+    explicit TWaitGuard(TfrmMain& form) : form_(form)
+    {
+        ++form_.waiting_;
+        form_.UpdateActions();
+    }
+    ~TWaitGuard()
+    {
+        --form_.waiting_;
+        form_.UpdateActions();
+    }
+    TWaitGuard(const TWaitGuard&) = delete;
+    TWaitGuard& operator=(const TWaitGuard&) = delete;
+
+private:
+    TfrmMain& form_;
+};
+
+TMainSettings TMainSettings::ForProgram(const QStringList& arguments)
+{
+    TMainSettings settings;
+    settings.programDirectory = ProgramDirectory();
+    settings.settingsDirectory = SettingsDirectory(settings.programDirectory);
+    settings.arguments = arguments;
+    return settings;
+}
+
+TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("TfrmMain"));
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->setDocumentMode(true);
+    setCentralWidget(pages);
+    sbrStatus = new QLabel(this);
+    sbrStatus->setObjectName(QStringLiteral("sbrStatusPanel0"));
+    statusBar()->addWidget(sbrStatus, 1);
+    CreateActions();
+    CreateMenus();
+    language_ = new FormLanguage(this, MainTexts(), langManager ? langManager->langDispatcher : nullptr);
+    resize(900, 640);
+
+    ReadLastDirectory();
+    TMainRuntime::Settings runtime;
+    runtime.settingsDirectory = settings_.settingsDirectory;
+    runtime.withFileThread = settings_.withFileThread;
+    runtime.clock = settings_.logClock;
+    runtime_ = std::make_unique<TMainRuntime>(runtime);
+    runtime_->Log()->Write(Text("IDS_0").toStdString());
+    RegisterElementKinds();
+    RegisterOptionFrames();
+    runtime_->LoadLibrary(settings_.programDirectory + QStringLiteral("LDLib/"), settings_.libraryPauseMs);
+    if (langManager)
+        SelectComboLanguage(cbxLang, langManager->langDispatcher->ActiveLanguage());
+    setAcceptDrops(true);
+
+    connect(pages, &QTabWidget::currentChanged, this, [this] { pagesChange(); });
+    UpdateActions();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    runtime_->Stop(Text("IDS_1").toStdString(), settings_.shutdownPauseMs);
+    disconnect(pages, nullptr, this, nullptr);
+    diagrams_.Clear();
+    runtime_.reset();
+    devicesDocument_.reset();
+}
+
+static QAction* NewAction(QObject* owner, const char* name, const QKeySequence& shortcut = {})
+{
+    auto* action = new QAction(owner);
+    action->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+void TfrmMain::CreateActions()
+{
+    actNewScheme = NewAction(this, "actNewScheme", QKeySequence(Qt::CTRL | Qt::Key_N));
+    actOpenScheme = NewAction(this, "actOpenScheme", QKeySequence(Qt::CTRL | Qt::Key_O));
+    actSaveScheme = NewAction(this, "actSaveScheme", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actSaveAsScheme = NewAction(this, "actSaveAsScheme");
+    actSchemeOptions = NewAction(this, "actSchemeOptions");
+    actClosePage = NewAction(this, "actClosePage", QKeySequence(Qt::CTRL | Qt::Key_F4));
+    actCloseAll = NewAction(this, "actCloseAll");
+    actExit = NewAction(this, "actExit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    actPrint = NewAction(this, "actPrint", QKeySequence(Qt::CTRL | Qt::Key_P));
+    actUndo = NewAction(this, "actUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actRedo = NewAction(this, "actRedo", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    actEditDevice = NewAction(this, "actEditDevice");
+    actGetForthCode = NewAction(this, "actGetForthCode");
+    actOpenPort = NewAction(this, "actOpenPort");
+    actClosePort = NewAction(this, "actClosePort");
+    actChangePortSettings = NewAction(this, "actChangePortSettings");
+    actTransfer = NewAction(this, "actTransfer", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+    actXModemTransfer = NewAction(this, "actXModemTransfer");
+    actAbout = NewAction(this, "actAbout");
+
+    auto bind = [this](QAction* action, void (TfrmMain::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] { Guarded([&] { (this->*command)(); }); });
+    };
+    bind(actNewScheme, &TfrmMain::actNewSchemeExecute);
+    bind(actOpenScheme, &TfrmMain::actOpenSchemeExecute);
+    bind(actSaveScheme, &TfrmMain::actSaveSchemeExecute);
+    bind(actSaveAsScheme, &TfrmMain::actSaveAsSchemeExecute);
+    bind(actSchemeOptions, &TfrmMain::actSchemeOptionsExecute);
+    bind(actClosePage, &TfrmMain::actClosePageExecute);
+    bind(actCloseAll, &TfrmMain::actCloseAllExecute);
+    bind(actExit, &TfrmMain::actExitExecute);
+    bind(actGetForthCode, &TfrmMain::actGetForthCodeExecute);
+    bind(actUndo, &TfrmMain::actUndoExecute);
+    bind(actRedo, &TfrmMain::actRedoExecute);
+    bind(actAbout, &TfrmMain::mnuAboutClick);
+    for (QAction* action : findChildren<QAction*>())
+        addAction(action);
+
+    // The port, printing and device-editor commands are built on top of
+    // this window; until then they stay off.
+    for (QAction* action : {actPrint, actEditDevice, actOpenPort, actClosePort, actChangePortSettings, actTransfer,
+                            actXModemTransfer})
+        action->setEnabled(false);
+    actTransfer->setVisible(false);
+
+    for (const char* name : {"mnuCopy", "mnuPaste", "mnuDelete"}) {
+        QAction* placeholder = NewAction(this, name);
+        placeholder->setEnabled(false);
+        editPlaceholders_ << placeholder;
+    }
+}
+
+void TfrmMain::CreateMenus()
+{
+    mnuFile = menuBar()->addMenu(QString());
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile->addAction(actNewScheme);
+    mnuFile->addAction(actOpenScheme);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actSchemeOptions);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actSaveScheme);
+    mnuFile->addAction(actSaveAsScheme);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actPrint);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actEditDevice);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actClosePage);
+    mnuFile->addAction(actCloseAll);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actExit);
+
+    mnuEdit = menuBar()->addMenu(QString());
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit->addAction(actUndo);
+    mnuEdit->addAction(actRedo);
+    mnuEdit->addSeparator();
+    BindEditCommands(nullptr);
+
+    mnuView = menuBar()->addMenu(QString());
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuView->addAction(actGetForthCode);
+
+    mnuCommunication = menuBar()->addMenu(QString());
+    mnuCommunication->setObjectName(QStringLiteral("mnuCommunication"));
+    mnuPort = mnuCommunication->addMenu(QString());
+    mnuPort->setObjectName(QStringLiteral("mnuPort"));
+    mnuPort->setEnabled(false);
+    mnuCommunication->addAction(actOpenPort);
+    mnuCommunication->addAction(actClosePort);
+    mnuCommunication->addAction(actChangePortSettings);
+    mnuCommunication->addSeparator();
+    mnuCommunication->addAction(actTransfer);
+    mnuCommunication->addAction(actXModemTransfer);
+
+    mnuHelp = menuBar()->addMenu(QString());
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp->addAction(actAbout);
+
+    mnuPages = new QMenu(this);
+    mnuPages->setObjectName(QStringLiteral("mnuPages"));
+    mnuPages->addAction(actClosePage);
+    mnuPages->addAction(actCloseAll);
+    pages->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pages->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const int tab = pages->tabBar()->tabAt(pos);
+        if (tab >= 0)
+            pages->setCurrentIndex(tab);
+        mnuPages->popup(pages->tabBar()->mapToGlobal(pos));
+    });
+
+    auto* bar = addToolBar(QStringLiteral("Language"));
+    bar->setObjectName(QStringLiteral("tbrLanguage"));
+    bar->setMovable(false);
+    cbxLang = new QComboBox(bar);
+    cbxLang->setObjectName(QStringLiteral("cbxLang"));
+    bar->addWidget(cbxLang);
+    if (langManager) {
+        FillLanguageCombo(cbxLang, langManager->langDispatcher);
+        connect(cbxLang, &QComboBox::activated, this, [this](int index) {
+            langManager->langDispatcher->SetActiveLanguage(index + 1);
+            for (int i = 0; i < diagrams_.Count(); ++i)
+                diagrams_.At(i)->frame->UpdateLanguage();
+        });
+    } else {
+        bar->hide();
+    }
+}
+
+QList<QAction*> TfrmMain::AddPageActions() const
+{
+    return {actClosePage};
+}
+
+void TfrmMain::ReportError(const QString& text)
+{
+    language_->Show(PromptKind::Error, text);
+}
+
+template <class F>
+void TfrmMain::Guarded(F&& command)
+{
+    try {
+        command();
+    } catch (const TDiagramFileError& error) {
+        ReportError(error.Text());
+    } catch (const std::exception& error) {
+        ReportError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportError(QStringLiteral("Unknown error"));
+    }
+    UpdateActions();
+}
+
+QString TfrmMain::Text(const char* key) const
+{
+    return language_->Text(QLatin1String(key));
+}
+
+void TfrmMain::SetStatusText(const QString& text)
+{
+    sbrStatus->setText(text);
+}
+
+QString TfrmMain::StatusText() const
+{
+    return sbrStatus->text();
+}
+
+QString TfrmMain::SettingsFileName() const
+{
+    return ProgramFile(settings_.settingsDirectory, QStringLiteral(".ini"));
+}
+
+QString TfrmMain::LogFileName() const
+{
+    return runtime_ ? runtime_->LogFileName() : QString();
+}
+
+QString TfrmMain::DevicesFileName() const
+{
+    return settings_.programDirectory + DevicesFile;
+}
+
+// ---- pages -----------------------------------------------------------------
+
+TDiagramElements* TfrmMain::ActivePageRecord() const
+{
+    return diagrams_.Of(pages->currentWidget());
+}
+
+TFlexDiagram* TfrmMain::ActiveDiagram() const
+{
+    const TDiagramElements* record = ActivePageRecord();
+    return record && record->Diagram() ? record->Diagram()->Canvas() : nullptr;
+}
+
+TDiagramElements* TfrmMain::ActiveDiagramRecord() const
+{
+    TDiagramElements* record = ActivePageRecord();
+    return record && record->Code() ? record->partner : record;
+}
+
+TDiagramElements* TfrmMain::ActiveCodePageRecord() const
+{
+    TDiagramElements* record = ActivePageRecord();
+    return record && record->Diagram() ? record->codePage : record;
+}
+
+TDiagramElements* TfrmMain::AddDiagramPage()
+{
+    TDiagramElements* record =
+        diagrams_.Append(NewDiagramPage(pages, AddPageActions(), runtime_->Library()));
+    TFlexDiagram* canvas = record->Diagram()->Canvas();
+    canvas->SetDeviceSource([this] { return HeldDevices(); });
+    connect(&canvas->History(), &TFlexHistory::changed, this, &TfrmMain::OnHistoryChanged);
+    pagesChange();
+    return record;
+}
+
+void TfrmMain::pagesChange()
+{
+    UpdateActions();
+}
+
+void TfrmMain::OnHistoryChanged()
+{
+    UpdateActions();
+}
+
+void TfrmMain::BindEditCommands(TframeDiagram* frame)
+{
+    const QList<QAction*> wanted =
+        frame ? QList<QAction*>{frame->actCopy, frame->actPaste, frame->actDelete} : editPlaceholders_;
+    if (wanted == editBound_)
+        return;
+    for (QAction* action : editBound_)
+        mnuEdit->removeAction(action);
+    mnuEdit->addActions(wanted);
+    editBound_ = wanted;
+}
+
+void TfrmMain::UpdateActions()
+{
+    const bool idle = waiting_ == 0;
+    const bool hasPages = diagrams_.Count() > 0;
+    for (QAction* action : {actNewScheme, actOpenScheme, actExit})
+        action->setEnabled(idle);
+    for (QAction* action :
+         {actClosePage, actCloseAll, actSaveScheme, actSaveAsScheme, actSchemeOptions, actGetForthCode})
+        action->setEnabled(idle && hasPages);
+    TFlexDiagram* diagram = ActiveDiagram();
+    const TFlexHistory* history = diagram ? &diagram->History() : nullptr;
+    actUndo->setEnabled(idle && history && history->ActionCount() > 0 && history->CurrentIndex() >= 0);
+    actRedo->setEnabled(idle && history && history->ActionCount() > 0
+                        && history->CurrentIndex() < history->ActionCount() - 1);
+    const TDiagramElements* record = ActivePageRecord();
+    BindEditCommands(record ? record->Diagram() : nullptr);
+}
+
+// ---- settings --------------------------------------------------------------
+
+void TfrmMain::ReadLastDirectory()
+{
+    lastDirectory_ = SettingsFile(SettingsFileName())
+                         .Value(MainSection, QStringLiteral("Directory"), settings_.programDirectory);
+}
+
+void TfrmMain::WriteLastDirectory()
+{
+    SettingsFile(SettingsFileName()).SetValue(MainSection, QStringLiteral("Directory"), lastDirectory_);
+}
+
+void TfrmMain::RestorePlacement()
+{
+    const SettingsFile file(SettingsFileName());
+    QStringList values;
+    file.Read({{MainSection, QStringLiteral("Left"), {}},
+               {MainSection, QStringLiteral("Top"), {}},
+               {MainSection, QStringLiteral("Width"), {}},
+               {MainSection, QStringLiteral("Height"), {}},
+               {MainSection, QStringLiteral("Maximized"), {}},
+               {MainSection, QStringLiteral("cbxLang.Tag"), QStringLiteral("-1")}},
+              values);
+    bool ok[4] = {};
+    const int left = values[0].toInt(&ok[0]);
+    const int top = values[1].toInt(&ok[1]);
+    const int width = values[2].toInt(&ok[2]);
+    const int height = values[3].toInt(&ok[3]);
+    if (ok[0] && ok[1] && ok[2] && ok[3] && width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
+        setGeometry(left, top, width, height);
+    if (values[4] == u"1")
+        setWindowState(windowState() | Qt::WindowMaximized);
+    bool tagOk = false;
+    const int tag = values[5].toInt(&tagOk);
+    if (langManager && tagOk && tag >= 0 && tag < cbxLang->count()) {
+        SelectComboLanguage(cbxLang, tag + 1);
+        langManager->langDispatcher->SetActiveLanguage(tag + 1);
+    }
+}
+
+void TfrmMain::SavePlacement()
+{
+    const QRect frame = normalGeometry();
+    SettingsFile(SettingsFileName())
+        .Write({{MainSection, QStringLiteral("Left"), QString::number(frame.left())},
+                {MainSection, QStringLiteral("Top"), QString::number(frame.top())},
+                {MainSection, QStringLiteral("Width"), QString::number(frame.width())},
+                {MainSection, QStringLiteral("Height"), QString::number(frame.height())},
+                {MainSection, QStringLiteral("Maximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0")},
+                {MainSection, QStringLiteral("cbxLang.Tag"), QString::number(cbxLang->currentIndex())}});
+}
+
+// ---- window events ---------------------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    Guarded([this] { OpenCommandLineFiles(); });
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    RestorePlacement();
+    if (settings_.showSplash) {
+        QTimer::singleShot(0, this, [this] {
+            TLogoForm splash(this);
+            Prompter().RunForm(splash);
+        });
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (waiting_ > 0) {
+        event->ignore();
+        return;
+    }
+    PromptButton answer = PromptButton::None;
+    Guarded([&] { answer = CloseAllPages(); });
+    if (answer == PromptButton::Cancel) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    event->accept();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    if (waiting_ > 0 || !event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    QStringList names;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            names << url.toLocalFile();
+    Guarded([&] {
+        for (const QString& name : names)
+            if (NamesDiagram(name))
+                OpenDiagramFile(name);
+    });
+}
+
+// ---- opening ---------------------------------------------------------------
+
+void TfrmMain::OpenCommandLineFiles()
+{
+    // The first argument is the program itself, never a diagram.
+    OpenLdsArguments(settings_.arguments.mid(1));
+}
+
+void TfrmMain::OpenLdsArguments(const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        if (NamesDiagram(argument))
+            OpenDiagramFile(argument);
+}
+
+void TfrmMain::actOpenSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    const QString name = Prompter().OpenFileName(actOpenScheme->text().remove(QLatin1Char('&')), lastDirectory_,
+                                                 Text("Filter"));
+    if (name.isEmpty())
+        return;
+    OpenDiagramFile(name);
+    WriteLastDirectory();
+}
+
+void TfrmMain::OpenDiagramFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        language_->Show(PromptKind::Error, Text("IDS_26") + fileName);
+        return;
+    }
+    lastDirectory_ = DirectoryOfPath(QFileInfo(fileName).absoluteFilePath());
+    TDiagramElements* record = AddDiagramPage();
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    diagram->SetFileName(fileName);
+    pages->setTabText(pages->indexOf(record->frame), diagram->Caption());
+    IDevices devices = HeldDevices();
+    if (!devices)
+        devices = LoadDevices(DevicesFileName());
+    if (diagrams_.IndexOf(record) < 0)
+        return;
+    int result = DiagramFormat::TooOld;
+    try {
+        result = diagram->LoadDiagram(fileName, devices, runtime_->Log());
+    } catch (const TDiagramFileError& error) {
+        // Nothing of a file the reader refused stays open to be saved over it.
+        ClosePage(diagrams_.IndexOf(record), true);
+        throw;
+    }
+    if (result != DiagramFormat::Loaded) {
+        ClosePage(diagrams_.IndexOf(record), true);
+        return;
+    }
+    pages->setTabText(pages->indexOf(record->frame), diagram->Caption());
+    UpdateActions();
+}
+
+// ---- devices ---------------------------------------------------------------
+
+IDevices TfrmMain::HeldDevices()
+{
+    return devicesDocument_ ? DevicesOfDocument(*devicesDocument_, runtime_ ? runtime_->Log() : nullptr) : IDevices();
+}
+
+IDevices TfrmMain::LoadDevices(const QString& fileName)
+{
+    if (devicesDocument_)
+        return HeldDevices();
+    TFileReadResult read;
+    {
+        TWaitGuard wait(*this);
+        read = ReadThroughFileThread(runtime_->Endpoint(), fileName, settings_.devicesTimeoutMs,
+                                     settings_.devicesPauseMs);
+    }
+    if (read.status == TFileReadResult::TimedOut) {
+        language_->Show(PromptKind::Error, Text("IDS_7"));
+        SetStatusText(Text("IDS_7"));
+        return {};
+    }
+    if (read.status == TFileReadResult::Failed) {
+        language_->Show(PromptKind::Error, Text("IDS_4") + QLatin1Char(' ') + fileName);
+        return {};
+    }
+    // Held only once it parsed, so a failed read leaves nothing behind and
+    // the next command reads the file again.
+    auto document = std::make_unique<pugi::xml_document>();
+    try {
+        LoadXml(*document, QByteArray::fromStdString(read.content));
+    } catch (const std::exception& error) {
+        language_->Show(PromptKind::Error, fileName + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        return {};
+    }
+    devicesDocument_ = std::move(document);
+    for (int i = 0; i < diagrams_.Count(); ++i)
+        if (TframeDiagram* frame = diagrams_.At(i)->Diagram())
+            frame->Canvas()->RebindDevice();
+    return HeldDevices();
+}
+
+// ---- new and scheme options ------------------------------------------------
+
+IDevices TfrmMain::DevicesForCommand()
+{
+    IDevices devices = HeldDevices();
+    if (devices)
+        return devices;
+    SetStatusText(Text("IDS_2"));
+    devices = LoadDevices(DevicesFileName());
+    if (!devices)
+        SetStatusText(Text("IDS_4"));
+    return devices;
+}
+
+void TfrmMain::actNewSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    const IDevices devices = DevicesForCommand();
+    if (!devices)
+        return;
+    TfrmItems dialog(this, devices);
+    if (!Prompter().RunForm(dialog)) {
+        SetStatusText(Text("IDS_6"));
+        return;
+    }
+    TDiagramElements* record = AddDiagramPage();
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    {
+        const TFlexHistory::TRecordingOff quiet(&diagram->History());
+        diagram->SetDevice(dialog.SelectedDevice());
+        diagram->SetPeriod(dialog.Period());
+        diagram->SetRowCount(dialog.RowCount());
+        diagram->SetColumnCount(dialog.ColumnCount());
+    }
+    SetStatusText(Text("IDS_5"));
+}
+
+void TfrmMain::actSchemeOptionsExecute()
+{
+    if (waiting_ > 0)
+        return;
+    TDiagramElements* record = ActivePageRecord();
+    if (!record || !record->Diagram())
+        return;
+    const IDevices devices = DevicesForCommand();
+    if (!devices)
+        return;
+    if (diagrams_.IndexOf(record) < 0)
+        return;
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    TfrmItems dialog(this, *diagram, devices);
+    if (!Prompter().RunForm(dialog) || diagrams_.IndexOf(record) < 0)
+        return;
+    const TFlexHistory::TRecordingOff quiet(&diagram->History());
+    // The device cannot change here; setting it again would rebuild the
+    // device variable model and drop the marker values held there.
+    const IDevice selected = dialog.SelectedDevice();
+    if (selected && selected.Get_Id() != diagram->DeviceId())
+        diagram->SetDevice(selected);
+    diagram->SetPeriod(dialog.Period());
+    diagram->SetRowCount(dialog.RowCount());
+    diagram->SetColumnCount(dialog.ColumnCount());
+    diagram->viewport()->update();
+}
+
+// ---- saving ----------------------------------------------------------------
+
+void TfrmMain::actSaveSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    TDiagramElements* record = ActivePageRecord();
+    if (record && record->Diagram())
+        SaveRecord(record);
+}
+
+void TfrmMain::actSaveAsSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    TDiagramElements* record = ActivePageRecord();
+    if (record && record->Diagram())
+        SaveRecordAs(record);
+}
+
+bool TfrmMain::SaveRecord(TDiagramElements* record)
+{
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    if (diagram->FileName().isEmpty())
+        return SaveRecordAs(record);
+    try {
+        diagram->SaveDiagram(diagram->FileName());
+    } catch (const TDiagramFileError& error) {
+        ReportError(error.Text());
+        return false;
+    }
+    return true;
+}
+
+bool TfrmMain::SaveRecordAs(TDiagramElements* record)
+{
+    QString name = Prompter().SaveFileName(actSaveAsScheme->text().remove(QLatin1Char('&')), lastDirectory_,
+                                           Text("Filter"), QStringLiteral("diagram"));
+    if (name.isEmpty() || diagrams_.IndexOf(record) < 0)
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".lds");
+    lastDirectory_ = DirectoryOfPath(QFileInfo(name).absoluteFilePath());
+    WriteLastDirectory();
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    diagram->SetFileName(name);
+    pages->setTabText(pages->indexOf(record->frame), diagram->Caption());
+    try {
+        diagram->SaveDiagram(name);
+    } catch (const TDiagramFileError& error) {
+        ReportError(error.Text());
+        return false;
+    }
+    return true;
+}
+
+// ---- closing ---------------------------------------------------------------
+
+bool TfrmMain::IsDiagramUnchanged(TFlexDiagram& diagram)
+{
+    if (diagram.FileName().isEmpty())
+        return false;
+    TFileReadResult read;
+    {
+        TWaitGuard wait(*this);
+        read = ReadThroughFileThread(runtime_->Endpoint(), diagram.FileName(), settings_.changeTimeoutMs,
+                                     settings_.changePauseMs);
+    }
+    if (read.status == TFileReadResult::TimedOut) {
+        SetStatusText(Text("IDS_8"));
+        return false;
+    }
+    if (read.status == TFileReadResult::Failed)
+        return false;
+    const QByteArray now = DiagramBytes(diagram);
+    return read.content.size() == size_t(now.size())
+        && std::equal(read.content.begin(), read.content.end(), now.constBegin());
+}
+
+PromptButton TfrmMain::ClosePage(int index, bool noAsk)
+{
+    TDiagramElements* record = diagrams_.At(index);
+    if (!record)
+        return PromptButton::None;
+    PromptButton answer = PromptButton::None;
+    if (TframeDiagram* frame = record->Diagram()) {
+        TFlexDiagram* diagram = frame->Canvas();
+        if (!noAsk && !IsDiagramUnchanged(*diagram)) {
+            if (diagrams_.IndexOf(record) < 0)
+                return PromptButton::None;
+            answer = language_->Ask(PromptKind::Confirmation, Text("IDS_3"),
+                                    {PromptButton::Yes, PromptButton::No, PromptButton::Cancel}, PromptButton::Yes);
+            if (answer == PromptButton::Cancel)
+                return answer;
+            // A Save dialog cancelled (or a file that cannot be written)
+            // keeps the page: closing it would lose the edits.
+            if (answer == PromptButton::Yes && !SaveRecord(record))
+                return PromptButton::Cancel;
+        }
+        if (record->codePage)
+            diagrams_.Remove(record->codePage);
+        disconnect(&diagram->History(), nullptr, this, nullptr);
+        diagram->History().SetEnabled(false);
+    } else if (record->partner) {
+        record->partner->codePage = nullptr;
+    }
+    diagrams_.Remove(record);
+    return answer;
+}
+
+PromptButton TfrmMain::CloseAllPages()
+{
+    while (diagrams_.Count() > 0)
+        if (ClosePage(0) == PromptButton::Cancel)
+            return PromptButton::Cancel;
+    return PromptButton::None;
+}
+
+void TfrmMain::actClosePageExecute()
+{
+    if (waiting_ > 0)
+        return;
+    ClosePage(pages->currentIndex() >= 0 ? diagrams_.IndexOf(ActivePageRecord()) : -1);
+}
+
+void TfrmMain::actCloseAllExecute()
+{
+    if (waiting_ > 0)
+        return;
+    CloseAllPages();
+}
+
+void TfrmMain::actExitExecute()
+{
+    if (waiting_ > 0)
+        return;
+    close();
+}
+
+// ---- code, undo, about -----------------------------------------------------
+
+void TfrmMain::actGetForthCodeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    TDiagramElements* record = ActivePageRecord();
+    if (!record || !record->Diagram())
+        return;
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    TSchemeSource source;
+    source.canvas = diagram;
+    source.model = diagram->GetModel();
+    source.period = diagram->Period();
+    source.codePage = UserCodePage();
+    const QString text = TSchemeConverter::Convert(source);
+    if (text.isEmpty() || diagrams_.IndexOf(record) < 0)
+        return;
+    if (!record->codePage) {
+        TDiagramElements* code = diagrams_.Append(NewCodePage(pages));
+        code->partner = record;
+        record->codePage = code;
+    }
+    const int index = pages->indexOf(record->codePage->frame);
+    pages->setTabText(index, pages->tabText(pages->indexOf(record->frame)) + QStringLiteral(" - [FORTH]"));
+    pages->setCurrentIndex(index);
+    record->codePage->Code()->SetText(text);
+}
+
+void TfrmMain::actUndoExecute()
+{
+    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
+        diagram->History().Undo();
+        diagram->ClearHighlight();
+    }
+}
+
+void TfrmMain::actRedoExecute()
+{
+    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
+        diagram->History().Redo();
+        diagram->ClearHighlight();
+    }
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    TfrmAbout about(this);
+    Prompter().RunForm(about);
+}
