@@ -1,5 +1,6 @@
 #pragma once
 
+#include "u_LinkTiming.h"
 #include "u_LogThread.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 class TLDControlsLibrary;
 class TLDLibraryLoader;
 class TThreadManager;
+class TGuiPortConfigDialog;
 class TVCLThread;
 
 // The worker side of the running program, built in the order the program
@@ -24,6 +26,8 @@ public:
         QString settingsDirectory; // where the log file goes
         bool withFileThread = true;
         TLogClock clock;
+        bool withPortThread = true;
+        TLinkTiming portTiming = TLinkTiming::Product();
     };
 
     explicit TMainRuntime(const Settings& settings);
@@ -45,6 +49,7 @@ public:
     void Stop(const std::string& lastLine, int pauseMs);
 
 private:
+    std::unique_ptr<TGuiPortConfigDialog> portDialog_;
     std::unique_ptr<TThreadManager> router_;
     TVCLThread* endpoint_ = nullptr;
     TLogThread* logThread_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -65,4 +66,19 @@ void TfrmCodeViewer::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     hide();
+}
+
+TCodeViewerForm::TCodeViewerForm(const QString& text)
+{
+    viewer_.ShowText(text);
+}
+
+bool TCodeViewerForm::ExecModal()
+{
+    viewer_.setWindowModality(Qt::ApplicationModal);
+    viewer_.show();
+    QEventLoop loop;
+    while (viewer_.isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return true;
 }

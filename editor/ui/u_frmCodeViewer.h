@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Prompter.h"
+
 #include <QWidget>
 
 class FormLanguage;
@@ -27,4 +29,18 @@ protected:
 
 private:
     FormLanguage* language_ = nullptr;
+};
+
+// The code viewer as a modal form holding a text (the transcript of a
+// terminal-mode transfer).
+class TCodeViewerForm final : public IModalForm
+{
+public:
+    explicit TCodeViewerForm(const QString& text);
+    QString FormName() const override { return QStringLiteral("TfrmCodeViewer"); }
+    bool ExecModal() override;
+    TfrmCodeViewer& Viewer() { return viewer_; }
+
+private:
+    TfrmCodeViewer viewer_;
 };

@@ -88,6 +88,7 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     statusBar()->addWidget(sbrStatus, 1);
     CreateActions();
     CreateMenus();
+    CreatePortCommands();
     language_ = new FormLanguage(this, MainFormTexts(), langManager ? langManager->langDispatcher : nullptr);
     resize(900, 640);
 
@@ -96,6 +97,7 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     runtime.settingsDirectory = settings_.settingsDirectory;
     runtime.withFileThread = settings_.withFileThread;
     runtime.clock = settings_.logClock;
+    runtime.portTiming = settings_.portTiming;
     runtime_ = std::make_unique<TMainRuntime>(runtime);
     runtime_->Log()->Write(Text("IDS_0").toStdString());
     RegisterElementKinds();
@@ -119,6 +121,8 @@ void TfrmMain::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
+    delete transferWindow_;
+    transferWindow_ = nullptr;
     runtime_->Stop(Text("IDS_1").toStdString(), settings_.shutdownPauseMs);
     disconnect(pages, nullptr, this, nullptr);
     diagrams_.Clear();
@@ -175,12 +179,10 @@ void TfrmMain::CreateActions()
     for (QAction* action : findChildren<QAction*>())
         addAction(action);
 
-    // The port, printing and device-editor commands are built on top of
-    // this window; until then they stay off.
-    for (QAction* action : {actPrint, actEditDevice, actOpenPort, actClosePort, actChangePortSettings, actTransfer,
-                            actXModemTransfer})
+    // The printing and device-editor commands are built on top of this
+    // window; until then they stay off.
+    for (QAction* action : {actPrint, actEditDevice})
         action->setEnabled(false);
-    actTransfer->setVisible(false);
 
     for (const char* name : {"mnuCopy", "mnuPaste", "mnuDelete"}) {
         QAction* placeholder = NewAction(this, name);
@@ -292,6 +294,11 @@ void TfrmMain::Guarded(F&& command)
     UpdateActions();
 }
 
+void TfrmMain::GuardedCall(const std::function<void()>& command)
+{
+    Guarded(command);
+}
+
 QString TfrmMain::Text(const char* key) const
 {
     return language_->Text(QLatin1String(key));
@@ -394,6 +401,7 @@ void TfrmMain::UpdateActions()
                         && history->CurrentIndex() < history->ActionCount() - 1);
     const TDiagramElements* record = ActivePageRecord();
     BindEditCommands(record ? record->Diagram() : nullptr);
+    UpdatePortActions();
 }
 
 void TfrmMain::ReadLastDirectory()
@@ -427,6 +435,8 @@ void TfrmMain::SavePlacement()
 void TfrmMain::FormCreate()
 {
     Guarded([this] { OpenCommandLineFiles(); });
+    Guarded([this] { RequestPortSettings(); });
+    Guarded([this] { BuildPortMenu(); });
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

@@ -2,13 +2,17 @@
 
 #include "Prompter.h"
 #include "device_conf.h"
+#include "u_LinkTiming.h"
 #include "u_LogThread.h"
 #include "u_Pages.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 #include <pugixml.hpp>
 
 class FormLanguage;
@@ -19,6 +23,8 @@ class QTabWidget;
 class TFlexDiagram;
 class TMainRuntime;
 class TframeDiagram;
+class TfrmFileTransfer;
+class TThreadMessage;
 
 // The main window's text table.
 class FormTextTable;
@@ -41,6 +47,12 @@ struct TMainSettings
     bool showSplash = true;
     bool withFileThread = true; // off: no reply ever comes (time-out tests)
     TLogClock logClock;
+    // The serial port: where the Port menu's names come from (empty: the
+    // system's ports), the port thread's waits, and the settings wait.
+    std::function<std::vector<std::string>()> portSource;
+    TLinkTiming portTiming = TLinkTiming::Product();
+    int portSettingsTimeoutMs = 5000;
+    int portSettingsPauseMs = 1;
 
     // The settings of the running program: its own folder for data, the
     // folder SettingsDirectory gives for files it writes.
@@ -74,6 +86,25 @@ public:
     void actUndoExecute();
     void actRedoExecute();
     void mnuAboutClick();
+
+    // The serial port and the transfers to the device.
+    bool LoadPortSettings();
+    void SavePortSettings();
+    void BuildPortMenu();
+    void PortMenuItemClick(const QString& name);
+    void actOpenPortExecute();
+    void actClosePortExecute();
+    void actChangePortSettingsExecute();
+    // Asks whether to look at (or regenerate) the code first; false: send
+    // nothing now.
+    bool ConfirmCodeBeforeTransfer();
+    void actTransferExecute();
+    void actXModemTransferExecute();
+    QString PortName() const { return portName_; }
+    QString PortSettings() const { return portSettings_; }
+    bool PortOpened() const { return portOpened_; }
+    bool Transferring() const { return transferring_; }
+    TfrmFileTransfer* TransferWindow() const { return transferWindow_; }
 
     // Opens a diagram file on a new page; a missing file is reported.
     void OpenDiagramFile(const QString& fileName);
@@ -173,6 +204,22 @@ private:
     void ReportError(const QString& text);
     template <class F>
     void Guarded(F&& command);
+    // Guarded for commands built outside this window's main source.
+    void GuardedCall(const std::function<void()>& command);
+    void CreatePortCommands();
+    void UpdatePortActions();
+    // Asks for the stored port settings without waiting for them.
+    void RequestPortSettings();
+    void OnPortSettingsLoaded(TThreadMessage* reply);
+    void OnPortOpenedOrClosed(TThreadMessage* reply);
+    void OnPortSettingsChanged(TThreadMessage* reply);
+    void OnTerminalTransferDone(TThreadMessage* reply);
+    void OnXModemTransferDone(TThreadMessage* reply);
+    // The lines of the active page's code page as they stand; false when
+    // there is none.
+    bool ActiveCodeLines(QStringList& lines);
+    void ShowTransferWindow();
+    void EndTransfer();
 
     TMainSettings settings_;
     std::unique_ptr<TMainRuntime> runtime_;
@@ -185,4 +232,10 @@ private:
     FormLanguage* language_ = nullptr;
     QList<QAction*> editPlaceholders_;
     QList<QAction*> editBound_;
+    QString portName_ = QStringLiteral("COM1");
+    QString portSettings_;
+    bool portLoaded_ = false; // settings never loaded are never saved
+    bool portOpened_ = false;
+    bool transferring_ = false;
+    TfrmFileTransfer* transferWindow_ = nullptr;
 };

@@ -1,0 +1,302 @@
+#include "MainWindowSupport.h"
+
+#include "FakeLink.h"
+#include "SettingsFile.h"
+#include "WaitPumping.h"
+#include "u_PortCommands.h"
+#include "u_frmCodeViewer.h"
+#include "u_frmFileTransfer.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+TEST(CodeLines, SplitAtEveryLineBreakWithoutATrailingEmptyLine)
+{
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\rB\nC", {"A", "B", "C"}},
+        {"A\r\n\r\nB\n", {"A", "", "B"}},
+        {"\r\n", {""}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCodeLines(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST(XModemCode, PreambleEndsWithTheFirstProgramStartLine)
+{
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* name;
+        QStringList code;
+        Lines preamble;
+        std::string data;
+    } cases[] = {
+        {"worked example",
+         {"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": INIT  ;", ": EXEC    1 DI? 1 RO!", " 0.1 1 TIMER! EXEC ;",
+          " .\" INIT EXEC \" BOOT", "INIT", "EXEC"},
+         {"\r;", "FORGET PRG_START", "STOPALL", ": PRG_START ;"},
+         ": INIT  ;\r\n: EXEC    1 DI? 1 RO!\r\n 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\nINIT\r\nEXEC\r\n"},
+        {"no start line", {"A", "B"}, {"\r;", "A", "B"}, ""},
+        {"trailing blank is no match", {"A", ": PRG_START ; ", "B"}, {"\r;", "A", ": PRG_START ; ", "B"}, ""},
+        {"start line last", {"A", ": PRG_START ;"}, {"\r;", "A", ": PRG_START ;"}, ""},
+        {"only the first start line counts", {": PRG_START ;", ": PRG_START ;"}, {"\r;", ": PRG_START ;"},
+         ": PRG_START ;\r\n"},
+    };
+    for (const auto& c : cases) {
+        const TXModemCode code = SplitXModemCode(c.code);
+        EXPECT_EQ(code.preamble, c.preamble) << c.name;
+        EXPECT_EQ(code.data, c.data) << c.name;
+    }
+}
+
+TEST(PortNames, ComNumberStandsForTheSerialPortBeforeIt)
+{
+    const struct {
+        const char* stored;
+        const char* device;
+    } cases[] = {
+        {"COM1", "ttyS0"}, {"com3", "ttyS2"},     {"COM12", "ttyS11"},  {"COM0", "COM0"},
+        {"COM", "COM"},    {"COM1x", "COM1x"},    {"ttyUSB0", "ttyUSB0"}, {"/tmp/link", "/tmp/link"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DevicePortName(c.stored), QString(c.device)) << c.stored;
+    EXPECT_EQ(StoredPortSettings("0"), QString());
+    EXPECT_EQ(StoredPortSettings("0x01"), QString("0x01"));
+}
+
+class PortCommandsTest : public MainWindowTest
+{
+protected:
+    TMainSettings PortSettings()
+    {
+        TMainSettings settings = Settings();
+        settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
+        settings.portSettingsTimeoutMs = 300;
+        return settings;
+    }
+    void WriteOptions(const QString& port, const QString& settings)
+    {
+        SettingsFile file(form ? form->SettingsFileName() : Path("kolvane.ini"));
+        ASSERT_TRUE(file.Write({{"Options", "Port", port}, {"Options", "Settings", settings}}));
+    }
+    QStringList Ports() const
+    {
+        QStringList names;
+        for (QAction* item : form->mnuPort->actions())
+            names << item->data().toString() + (item->isChecked() ? "*" : "");
+        return names;
+    }
+    QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
+};
+
+TEST_F(PortCommandsTest, PortMenuCaptionsAndChoice)
+{
+    TfrmMain& main = Make(PortSettings());
+    WriteOptions("COM3", "0x01");
+    ASSERT_TRUE(main.LoadPortSettings());
+    main.BuildPortMenu();
+    EXPECT_EQ(Ports(), QStringList({"ttyS0", "ttyS2*", "ttyUSB0"}));
+    EXPECT_EQ(main.mnuPort->title(), "Port  ttyS2") << "the stored COM3 is ttyS2";
+    EXPECT_TRUE(main.mnuPort->isEnabled());
+
+    main.mnuPort->actions().at(2)->trigger();
+    EXPECT_EQ(main.mnuPort->title(), "Port ttyUSB0");
+    EXPECT_EQ(main.PortName(), "ttyUSB0");
+    EXPECT_FALSE(main.PortOpened());
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyUSB0"; }, 3000, 2));
+    EXPECT_EQ(Stored("Settings"), "0x01");
+
+    // Rebuilt when the menu opens again: the new choice is checked.
+    emit main.mnuCommunication->aboutToShow();
+    EXPECT_EQ(Ports(), QStringList({"ttyS0", "ttyS2", "ttyUSB0*"}));
+}
+
+TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved)
+{
+    {
+        TfrmMain& main = Make(PortSettings());
+        WriteOptions("COM1", "0");
+        ASSERT_TRUE(main.LoadPortSettings());
+        EXPECT_EQ(main.PortSettings(), "");
+        main.PortMenuItemClick("ttyS2");
+        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyS2"; }, 3000, 2));
+        EXPECT_EQ(Stored("Settings"), "");
+    }
+    form.reset();
+    prompter.Clear();
+    TMainSettings settings = PortSettings();
+    settings.withFileThread = false; // the settings never arrive
+    TfrmMain& main = Make(settings);
+    WriteOptions("ttyS0", "0x05");
+    EXPECT_FALSE(main.LoadPortSettings());
+    EXPECT_EQ(prompter.Texts(), QStringList({"Loading port settings failed because of time out."}));
+    EXPECT_EQ(main.StatusText(), "Loading port settings failed because of time out.");
+    main.PortMenuItemClick("ttyUSB0");
+    PumpEventsFor(100);
+    EXPECT_EQ(Stored("Port"), "ttyS0") << "settings never loaded are not written";
+    EXPECT_EQ(Stored("Settings"), "0x05");
+}
+
+TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
+{
+    TfrmMain& main = Make(PortSettings());
+    WriteOptions(Path("no-such-device"), "");
+    main.actOpenPort->trigger();
+    ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2));
+    EXPECT_EQ(prompter.Texts(),
+              QStringList({"Port isn't opened. There can be other program uses the chosen port."}));
+    EXPECT_TRUE(main.actOpenPort->isEnabled());
+    EXPECT_FALSE(main.actClosePort->isEnabled());
+    EXPECT_FALSE(main.actXModemTransfer->isEnabled());
+}
+
+TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
+{
+    const struct {
+        const char* name;
+        bool codePage;
+        bool edited;
+        PromptButton answer;
+        const char* question;
+        bool result;
+        bool regenerated; // the code page holds the generated code
+    } cases[] = {
+        {"no code page, Yes", false, false, PromptButton::Yes, "IDS_18", false, true},
+        {"no code page, No", false, false, PromptButton::No, "IDS_18", true, true},
+        {"edited code page, No", true, true, PromptButton::No, "IDS_20", true, false},
+        {"edited code page, Yes", true, true, PromptButton::Yes, "IDS_20", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompter.Clear();
+        TfrmMain& main = Make(PortSettings());
+        main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+        ASSERT_NE(main.ActiveDiagram(), nullptr);
+        QString generated;
+        if (c.codePage) {
+            main.actGetForthCodeExecute();
+            generated = main.ActiveCodePageRecord()->Code()->Viewer()->Text();
+            if (c.edited)
+                main.ActiveCodePageRecord()->Code()->Viewer()->ShowText("EDITED\r\n");
+        }
+        prompter.QueueAnswer(c.answer);
+        EXPECT_EQ(main.ConfirmCodeBeforeTransfer(), c.result);
+        EXPECT_EQ(prompter.Texts(), QStringList({main.Text(c.question)}));
+        TDiagramElements* code = main.ActiveCodePageRecord();
+        ASSERT_NE(code, nullptr);
+        EXPECT_TRUE(main.ActivePageRecord()->Code() != nullptr) << "the code page is shown";
+        const QString text = code->Code()->Viewer()->Text();
+        EXPECT_EQ(text.startsWith("EDITED"), !c.regenerated);
+        if (!generated.isEmpty() && c.regenerated)
+            EXPECT_EQ(text, generated);
+    }
+}
+
+TEST_F(PortCommandsTest, TransferWindowShowsTheLabel)
+{
+    TfrmFileTransfer window(Path(""));
+    window.show();
+    EXPECT_TRUE(window.Label1->isVisible());
+    EXPECT_EQ(window.Label1->text(), "Data transferring");
+    EXPECT_FALSE(window.animate->isVisible());
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// The main window sends the example's code by XModem to the fake controller,
+// whose receiver is lrzsz rx on a pseudo-terminal pair.
+TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    const std::string received = pair.Folder() + "/program.fth";
+    FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "rx", "--rx-file", received});
+    ASSERT_TRUE(device.Ready());
+
+    TMainSettings settings = PortSettings();
+    settings.portTiming.endAnswerTimeout = std::chrono::milliseconds(2500);
+    settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
+    settings.portTiming.startTimeout = std::chrono::milliseconds(100);
+    settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
+    settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
+    TfrmMain& main = Make(settings);
+    WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
+    main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+    main.actOpenPort->trigger();
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    EXPECT_EQ(main.StatusText(), "Port is opened.");
+    ASSERT_TRUE(main.actXModemTransfer->isEnabled());
+
+    prompter.QueueAnswer(PromptButton::No); // do not look at the code first
+    main.actXModemTransfer->trigger();
+    EXPECT_TRUE(main.Transferring());
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_FALSE(main.actTransfer->isEnabled()) << "one transfer at a time";
+    ASSERT_NE(main.TransferWindow(), nullptr);
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(main.TransferWindow(), nullptr);
+    EXPECT_EQ(prompter.Texts().last(), "XModem data sending.\nProgramming finished!");
+
+    const QString code = main.ActiveCodePageRecord()->Code()->Viewer()->Text();
+    const QString start = ": PRG_START ;\n";
+    const qsizetype at = code.indexOf(start);
+    ASSERT_GE(at, 0) << code.toStdString();
+    const std::string data = code.mid(at + start.size()).replace("\n", "\r\n").toStdString();
+    std::string file = ReadFileBytes(received);
+    while (!file.empty() && file.back() == '\x1A')
+        file.pop_back();
+    EXPECT_EQ(file, data);
+
+    device.Stop();
+    std::string preamble = "\r;\r";
+    for (const QString& line : SplitCodeLines(code.left(at + start.size())))
+        preamble += line.toStdString() + "\r";
+    EXPECT_NE(device.Received().find(preamble + "RECEIVE FILE\r"), std::string::npos) << device.Received();
+}
+
+// Terminal mode: the device's transcript is offered in the code viewer.
+TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    FakeController device(pair.DeviceSide(), pair.Folder(), {"--reply", "ok"});
+    ASSERT_TRUE(device.Ready());
+    TMainSettings settings = PortSettings();
+    settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
+    settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
+    TfrmMain& main = Make(settings);
+    WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
+    NewDiagram();
+    main.actGetForthCodeExecute();
+    main.ActiveCodePageRecord()->Code()->Viewer()->ShowText("1 DROP\r\n2 DROP\r\n");
+    main.actOpenPort->trigger();
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+
+    QString shown;
+    prompter.QueueAnswer(PromptButton::No); // send the code as it stands
+    prompter.QueueAnswer(PromptButton::Yes); // see the log
+    prompter.QueueForm([&](IModalForm& form) {
+        if (auto* viewer = dynamic_cast<TCodeViewerForm*>(&form))
+            shown = viewer->Viewer().Text();
+        return true;
+    });
+    main.actTransfer->trigger();
+    EXPECT_TRUE(main.isEnabled()) << "the window stays usable in terminal mode";
+    EXPECT_FALSE(main.actXModemTransfer->isEnabled());
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 30000, 5));
+    EXPECT_TRUE(prompter.Texts().contains(main.Text("IDS_25")));
+    EXPECT_TRUE(shown.contains("1 DROP")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("2 DROP")) << shown.toStdString();
+    device.Stop();
+    EXPECT_NE(device.Received().find("1 DROP\r"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+// The lines of a code text as they stand: split at CR LF, CR or LF; a line
+// break at the very end makes no extra line.
+QStringList SplitCodeLines(const QString& text);
+
+// The two parts of an XModem transfer: the preamble ("\r;" and the code lines
+// up to and including the first line equal to ": PRG_START ;", all lines when
+// there is none), sent in terminal mode, and the data (the remaining lines,
+// each followed by CR LF).
+struct TXModemCode
+{
+    std::vector<std::string> preamble;
+    std::string data;
+};
+TXModemCode SplitXModemCode(const QStringList& lines);
+
+// The device name a stored port name stands for: "COM<n>" (any case, n >= 1)
+// is the n-th serial port, ttyS<n-1>; every other name is a device name as
+// it stands.
+QString DevicePortName(const QString& stored);
+
+// A stored settings text "0" counts as empty (no settings stored).
+QString StoredPortSettings(const QString& stored);

@@ -1,0 +1,355 @@
+// The main window's side of the device link: the port state, the Port menu,
+// Open / Close / Change port settings and the two transfers of the code.
+#include "u_frmMain.h"
+
+#include "FormLanguage.h"
+#include "WaitPumping.h"
+#include "u_ComPort.h"
+#include "u_MainRuntime.h"
+#include "u_PortCommands.h"
+#include "u_PortMessages.h"
+#include "u_ThreadMessage.h"
+#include "u_VCLThread.h"
+#include "u_frmCodeViewer.h"
+#include "u_frmFileTransfer.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QTabWidget>
+
+void TfrmMain::CreatePortCommands()
+{
+    auto bind = [this](QAction* action, void (TfrmMain::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] { GuardedCall([&] { (this->*command)(); }); });
+    };
+    bind(actOpenPort, &TfrmMain::actOpenPortExecute);
+    bind(actClosePort, &TfrmMain::actClosePortExecute);
+    bind(actChangePortSettings, &TfrmMain::actChangePortSettingsExecute);
+    bind(actTransfer, &TfrmMain::actTransferExecute);
+    bind(actXModemTransfer, &TfrmMain::actXModemTransferExecute);
+    // The terminal-mode transfer has no menu item; its shortcut works on
+    // the whole window.
+    mnuCommunication->removeAction(actTransfer);
+    actTransfer->setVisible(true);
+    addAction(actTransfer);
+    connect(mnuCommunication, &QMenu::aboutToShow, this, [this] { GuardedCall([this] { BuildPortMenu(); }); });
+}
+
+void TfrmMain::UpdatePortActions()
+{
+    const bool hasPage = ActivePageRecord() != nullptr;
+    actOpenPort->setEnabled(!portOpened_);
+    actClosePort->setEnabled(portOpened_);
+    actChangePortSettings->setEnabled(portOpened_);
+    // One transfer at a time: both stay off until the reply has come.
+    actTransfer->setEnabled(hasPage && portOpened_ && !transferring_);
+    actXModemTransfer->setEnabled(hasPage && portOpened_ && !transferring_);
+}
+
+void TfrmMain::RequestPortSettings()
+{
+    TVCLThread* endpoint = runtime_ ? runtime_->Endpoint() : nullptr;
+    if (!endpoint)
+        return;
+    auto message = std::make_unique<TPortSettingsMessage>(TFileMessage::Read);
+    message->SetFileName(SettingsFileName().toStdString());
+    endpoint->Request(std::move(message), [this](TThreadMessage* reply) {
+        // A choice made in the Port menu meanwhile stays.
+        if (!portLoaded_)
+            OnPortSettingsLoaded(reply);
+    });
+}
+
+bool TfrmMain::LoadPortSettings()
+{
+    TVCLThread* endpoint = runtime_ ? runtime_->Endpoint() : nullptr;
+    if (!endpoint)
+        return false;
+    auto message = std::make_unique<TPortSettingsMessage>(TFileMessage::Read);
+    message->SetFileName(SettingsFileName().toStdString());
+    auto arrived = std::make_shared<bool>(false);
+    endpoint->Request(std::move(message), [this, arrived](TThreadMessage* reply) {
+        if (*arrived)
+            return; // the wait is over: a late reply changes nothing
+        *arrived = true;
+        OnPortSettingsLoaded(reply);
+    });
+    SetStatusText(Text("IDS_16"));
+    {
+        struct Waiting
+        {
+            TfrmMain& form;
+            explicit Waiting(TfrmMain& f) : form(f)
+            {
+                ++form.waiting_;
+                form.UpdateActions();
+            }
+            ~Waiting()
+            {
+                --form.waiting_;
+                form.UpdateActions();
+            }
+        } guard(*this);
+        if (WaitPumping([arrived] { return *arrived; }, settings_.portSettingsTimeoutMs,
+                        settings_.portSettingsPauseMs)) {
+            SetStatusText(Text("IDS_19"));
+            return true;
+        }
+    }
+    *arrived = true;
+    language_->Show(PromptKind::Error, Text("IDS_17"));
+    SetStatusText(Text("IDS_17"));
+    return false;
+}
+
+void TfrmMain::OnPortSettingsLoaded(TThreadMessage* reply)
+{
+    auto* settings = dynamic_cast<TPortSettingsMessage*>(reply);
+    if (!settings)
+        return;
+    if (!settings->GetPortName().empty())
+        portName_ = QString::fromStdString(settings->GetPortName());
+    portSettings_ = StoredPortSettings(QString::fromStdString(settings->GetContent()));
+    // Defaults given for an unreadable file are used but never written back.
+    portLoaded_ = !reply->HasFlag(TThreadMessage::FailedFlag);
+}
+
+void TfrmMain::SavePortSettings()
+{
+    TVCLThread* endpoint = runtime_ ? runtime_->Endpoint() : nullptr;
+    if (!portLoaded_ || !endpoint)
+        return;
+    auto message = std::make_unique<TPortSettingsMessage>(TFileMessage::Write);
+    message->SetFileName(SettingsFileName().toStdString());
+    message->SetPortName(portName_.toStdString());
+    message->SetContent(portSettings_.toStdString());
+    endpoint->Request(std::move(message));
+}
+
+void TfrmMain::BuildPortMenu()
+{
+    std::vector<std::string> names;
+    EnumComPorts(names, settings_.portSource ? TPortSource(settings_.portSource) : TPortSource(SystemPortNames));
+    for (QActionGroup* group : mnuPort->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        delete group;
+    mnuPort->clear();
+    QString caption = Text("IDS_21");
+    auto* group = new QActionGroup(mnuPort);
+    group->setExclusive(true);
+    const QString current = DevicePortName(portName_);
+    for (const std::string& text : names) {
+        const QString name = QString::fromStdString(text);
+        QAction* item = mnuPort->addAction(name);
+        item->setCheckable(true);
+        item->setData(name);
+        group->addAction(item);
+        if (name == current) {
+            item->setChecked(true);
+            caption += QLatin1Char(' ') + name;
+        }
+        connect(item, &QAction::triggered, this, [this, name] { GuardedCall([&] { PortMenuItemClick(name); }); });
+    }
+    mnuPort->setTitle(caption);
+    mnuPort->setEnabled(!names.empty());
+}
+
+void TfrmMain::PortMenuItemClick(const QString& name)
+{
+    // Only the name the next Open uses changes; an open port stays open.
+    portName_ = name;
+    SavePortSettings();
+    mnuPort->setTitle(Text("IDS_21") + portName_);
+}
+
+void TfrmMain::actOpenPortExecute()
+{
+    if (!portLoaded_ && !LoadPortSettings())
+        return;
+    auto message = std::make_unique<TOpenPortMessage>();
+    message->SetText(DevicePortName(portName_).toStdString());
+    message->SetSettings(portSettings_.toStdString());
+    runtime_->Endpoint()->Request(std::move(message),
+                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnPortOpenedOrClosed(reply); }); });
+    SetStatusText(Text("IDS_9"));
+}
+
+void TfrmMain::actClosePortExecute()
+{
+    if (!portOpened_)
+        return;
+    auto message = std::make_unique<TClosePortMessage>();
+    message->SetText(DevicePortName(portName_).toStdString());
+    runtime_->Endpoint()->Request(std::move(message),
+                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnPortOpenedOrClosed(reply); }); });
+    SetStatusText(Text("IDS_13"));
+}
+
+void TfrmMain::OnPortOpenedOrClosed(TThreadMessage* reply)
+{
+    auto* open = dynamic_cast<TOpenPortMessage*>(reply);
+    if (!open)
+        return;
+    portOpened_ = open->GetOpened();
+    if (portOpened_) {
+        SetStatusText(Text("IDS_10"));
+    } else {
+        if (!dynamic_cast<TClosePortMessage*>(reply))
+            language_->Show(PromptKind::Error, Text("IDS_11"));
+        SetStatusText(Text("IDS_12"));
+    }
+    UpdatePortActions();
+}
+
+void TfrmMain::actChangePortSettingsExecute()
+{
+    if (!portOpened_)
+        return;
+    auto message = std::make_unique<TChangeSettingsMessage>();
+    message->SetText(DevicePortName(portName_).toStdString());
+    runtime_->Endpoint()->Request(std::move(message),
+                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnPortSettingsChanged(reply); }); });
+    SetStatusText(Text("IDS_14"));
+    // The port thread answers every request, so the window comes back.
+    setEnabled(false);
+}
+
+void TfrmMain::OnPortSettingsChanged(TThreadMessage* reply)
+{
+    setEnabled(true);
+    auto* change = dynamic_cast<TChangeSettingsMessage*>(reply);
+    if (!change)
+        return;
+    // A cancelled dialog answers with the settings unchanged, saved again; a
+    // request that found no open port keeps the settings as they were.
+    if (!reply->HasFlag(TThreadMessage::FailedFlag))
+        portSettings_ = QString::fromStdString(change->GetText());
+    SavePortSettings();
+    SetStatusText(Text("IDS_15"));
+}
+
+bool TfrmMain::ConfirmCodeBeforeTransfer()
+{
+    // Regenerates the code of the active page's diagram (the partner
+    // diagram when a code page is active).
+    auto regenerate = [this] {
+        if (TDiagramElements* record = ActivePageRecord(); record && record->Code() && record->partner)
+            pages->setCurrentWidget(record->partner->frame);
+        actGetForthCodeExecute();
+    };
+    const bool hadCode = ActiveCodePageRecord() != nullptr;
+    if (hadCode || !actGetForthCode->isEnabled()) {
+        if (language_->Ask(PromptKind::Confirmation, Text("IDS_20"), {PromptButton::Yes, PromptButton::No},
+                           PromptButton::Yes)
+            == PromptButton::Yes)
+            regenerate();
+        if (TDiagramElements* code = ActiveCodePageRecord())
+            pages->setCurrentWidget(code->frame);
+    } else if (language_->Ask(PromptKind::Confirmation, Text("IDS_18"), {PromptButton::Yes, PromptButton::No},
+                              PromptButton::Yes)
+               == PromptButton::Yes) {
+        regenerate();
+        return false;
+    }
+    if (hadCode)
+        return true;
+    regenerate();
+    if (TDiagramElements* code = ActiveCodePageRecord())
+        pages->setCurrentWidget(code->frame);
+    return true;
+}
+
+bool TfrmMain::ActiveCodeLines(QStringList& lines)
+{
+    TDiagramElements* record = ActiveCodePageRecord();
+    if (!record || !record->Code())
+        return false;
+    lines = SplitCodeLines(record->Code()->Viewer()->Text());
+    return true;
+}
+
+void TfrmMain::ShowTransferWindow()
+{
+    delete transferWindow_;
+    transferWindow_ = new TfrmFileTransfer(settings_.programDirectory);
+    transferWindow_->show();
+}
+
+void TfrmMain::EndTransfer()
+{
+    delete transferWindow_;
+    transferWindow_ = nullptr;
+    transferring_ = false;
+    setEnabled(true);
+    UpdatePortActions();
+}
+
+void TfrmMain::actTransferExecute()
+{
+    if (transferring_ || !ConfirmCodeBeforeTransfer())
+        return;
+    QStringList lines;
+    if (!ActiveCodeLines(lines))
+        return;
+    auto message = std::make_unique<TTerminalProgrammerMessage>();
+    for (const QString& line : lines)
+        message->GetLines().push_back(line.toStdString());
+    transferring_ = true;
+    UpdatePortActions();
+    SetStatusText(Text("IDS_22"));
+    ShowTransferWindow();
+    runtime_->Endpoint()->Request(std::move(message),
+                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnTerminalTransferDone(reply); }); });
+}
+
+void TfrmMain::OnTerminalTransferDone(TThreadMessage* reply)
+{
+    EndTransfer();
+    auto* terminal = dynamic_cast<TTerminalProgrammerMessage*>(reply);
+    if (!terminal)
+        return;
+    if (language_->Ask(PromptKind::Confirmation, Text("IDS_25"), {PromptButton::Yes, PromptButton::No},
+                       PromptButton::No)
+        != PromptButton::Yes)
+        return;
+    TCodeViewerForm log(QString::fromStdString(terminal->GetText()));
+    Prompter().RunForm(log);
+}
+
+void TfrmMain::actXModemTransferExecute()
+{
+    if (transferring_ || !ConfirmCodeBeforeTransfer())
+        return;
+    QStringList lines;
+    if (!ActiveCodeLines(lines))
+        return;
+    if (portOpened_) {
+        // Both requests are handled by the port thread before the transfer.
+        actClosePortExecute();
+        actOpenPortExecute();
+    }
+    const TXModemCode code = SplitXModemCode(lines);
+    auto message = std::make_unique<TXModemMessage>();
+    message->GetPreamble() = code.preamble;
+    message->SetText(code.data);
+    transferring_ = true;
+    UpdatePortActions();
+    SetStatusText(Text("IDS_22"));
+    setEnabled(false);
+    ShowTransferWindow();
+    runtime_->Endpoint()->Request(std::move(message),
+                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnXModemTransferDone(reply); }); });
+}
+
+void TfrmMain::OnXModemTransferDone(TThreadMessage* reply)
+{
+    EndTransfer();
+    auto* xmodem = dynamic_cast<TXModemMessage*>(reply);
+    if (!xmodem)
+        return;
+    // The status lines end with the failure when the transfer broke off.
+    QStringList lines;
+    for (const std::string& line : xmodem->GetLog())
+        lines << QString::fromStdString(line);
+    language_->Show(PromptKind::Information, lines.join(QLatin1Char('\n')));
+}
