@@ -788,6 +788,7 @@ void TfrmMain::actGetForthCodeExecute()
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     TSchemeSource source;
     source.canvas = diagram;
+    source.device = diagram->GetDeviceNode();
     source.model = diagram->GetModel();
     source.period = diagram->Period();
     source.codePage = UserCodePage();

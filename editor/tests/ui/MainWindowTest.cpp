@@ -312,6 +312,18 @@ TEST_F(MainWindowTest, ShowForthCodeMakesOneCodePageThatClosesWithItsDiagram)
     EXPECT_EQ(form->Pages().Count(), 0);
 }
 
+TEST_F(MainWindowTest, ForthCodeOfADisplayOnADeviceWithTheScreenFeature)
+{
+    // The converter is told the page's device, so a cell its device supports
+    // converts.
+    Make();
+    form->OpenDiagramFile(Example("marker-display.lds", "markers.lds"));
+    form->actGetForthCodeExecute();
+    TDiagramElements* code = form->ActivePageRecord();
+    ASSERT_TRUE(code && code->Code()) << prompter.Texts().join("|").toStdString();
+    EXPECT_TRUE(code->Code()->Viewer()->Text().contains(" PRINT 1.0 ")) << code->Code()->Viewer()->Text().toStdString();
+}
+
 TEST_F(MainWindowTest, TheLastDirectoryFollowsOpenAndSaveAs)
 {
     Make();
