@@ -145,7 +145,7 @@ void CheckFragment(const TLDElement& element, const QString& code, const TComman
             return;
         const EightBitText converted = ToEightBit(text, codePage);
         if (!converted.IsComplete())
-            throw TGenerationError(FormatText(LangText("IDS_206"), {element.GetName(), converted.unmappable}),
+            throw TGenerationError(FormatText(LangText("IDS_206"), {Elided(element.GetName()), converted.unmappable}),
                                    &element);
     };
     check(code);
@@ -203,11 +203,8 @@ QString ConvertChecked(const TSchemeSource& source)
         if (element->GetKind() == TLDElement::KindOutput && !railRows.contains(element))
             unwired.push_back(element);
     if (!unwired.empty()) {
-        QStringList names;
-        for (const TLDElement* element : unwired)
-            names.append(element->GetName());
         TSchemeChecker::PaintRed(canvas, unwired);
-        TSchemeChecker::ShowError(FormatText(LangText("IDS_204"), {names.join(QStringLiteral(", "))}));
+        TSchemeChecker::ShowError(FormatText(LangText("IDS_204"), {TSchemeChecker::Names(unwired)}));
         return QString();
     }
     // Rungs run down the right rail by the row their output is wired to it,
@@ -253,7 +250,7 @@ QString ConvertChecked(const TSchemeSource& source)
         rung += QLatin1Char(' ') + code;
         rungs += rung + kCR;
         if (rungs.size() > TSchemeConverter::kMaxRungsLength)
-            throw TGenerationError(FormatText(LangText("IDS_210"), {output->GetName()}), output);
+            throw TGenerationError(FormatText(LangText("IDS_210"), {Elided(output->GetName())}), output);
     }
 
     QString init = QStringLiteral(": INIT ");
@@ -399,7 +396,7 @@ QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& n
         if (d != 0)
             expression += QStringLiteral(" OR");
         if (expression.size() > kMaxExpressionLength)
-            throw TGenerationError(FormatText(LangText("IDS_210"), {driver.GetName()}), &driver);
+            throw TGenerationError(FormatText(LangText("IDS_210"), {Elided(driver.GetName())}), &driver);
     }
     return expression;
 }

@@ -62,15 +62,18 @@ bool Refuse(TFlexDocument& canvas, const std::vector<TLDElement*>& offenders, co
     return false;
 }
 
-QString Names(const std::vector<TLDElement*>& elements)
+} // namespace
+
+QString TSchemeChecker::Names(const std::vector<TLDElement*>& elements)
 {
+    constexpr std::size_t kMaxNamesShown = 20;
     QStringList names;
-    for (const TLDElement* element : elements)
-        names.append(element->GetName());
+    for (std::size_t i = 0; i < elements.size() && i < kMaxNamesShown; ++i)
+        names.append(Elided(elements[i]->GetName()));
+    if (elements.size() > kMaxNamesShown)
+        names.append(QStringLiteral("..."));
     return names.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 void TSchemeChecker::PaintRed(TFlexDocument& canvas, const std::vector<TLDElement*>& elements)
 {
@@ -136,7 +139,7 @@ bool TSchemeChecker::CheckOutputNames(TFlexDocument& canvas, const std::vector<T
             return dynamic_cast<const TLDRelayCoil*>(element) != nullptr;
         });
         if (!allCoils)
-            return Refuse(canvas, outputs, FormatText(LangText("IDS_205"), {name}));
+            return Refuse(canvas, outputs, FormatText(LangText("IDS_205"), {Elided(name)}));
     }
     return true;
 }

@@ -58,6 +58,10 @@ public:
     // from a node that has a driver or lies on the left rail. Box: IDS_6.
     static bool CheckInputs(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements);
 
+    // The elements' names for a message, separated by ", ": each one
+    // elided, and after the first 20 a "..." for the rest, which the red
+    // marks still show.
+    static QString Names(const std::vector<TLDElement*>& elements);
     // Paints the elements red without recording an undo step.
     static void PaintRed(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
     // The error box of the checks and the converter.

@@ -218,6 +218,32 @@ bool DeviceHasFeature(const IDevice& device, const QString& feature)
     return false;
 }
 
+bool DeviceHasPin(const IDevice& device, unsigned lists, const QString& name, std::optional<int> number)
+{
+    if (device.IsNull())
+        return false;
+    const pugi::xml_node node = device.Node();
+    const std::pair<TDevicePinList, pugi::xml_node> sources[] = {
+        {PinsDigitalInputs, node.child("inputs").child("digital_inputs")},
+        {PinsAnalogInputs, node.child("inputs").child("analog_inputs")},
+        {PinsDigitalOutputs, node.child("outputs").child("digital_outputs")},
+        {PinsRelayOutputs, node.child("outputs").child("relay_outputs")},
+        {PinsMarkers, node.child("markers")},
+    };
+    const QByteArray wanted = Utf8(name);
+    for (const auto& [list, pins] : sources) {
+        if (!(lists & list))
+            continue;
+        for (pugi::xml_node pin : pins.children(IDevicePin::Tag)) {
+            if (wanted != pin.attribute("name").value())
+                continue;
+            if (!number || ParseInt32(pin.attribute("number").value()) == number)
+                return true;
+        }
+    }
+    return false;
+}
+
 void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)
 {
     ByteArrayWriter writer;

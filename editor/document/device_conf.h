@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 class TLog;
@@ -182,6 +183,21 @@ IDevices DevicesOfDocument(pugi::xml_document& document, TLog* log = nullptr);
 // True when the device's feature list holds a feature whose name is exactly
 // the given one, case included; false for a null device.
 bool DeviceHasFeature(const IDevice& device, const QString& feature);
+
+// The pin lists of a device, as flags to combine.
+enum TDevicePinList : unsigned {
+    PinsDigitalInputs = 1,
+    PinsAnalogInputs = 2,
+    PinsDigitalOutputs = 4,
+    PinsRelayOutputs = 8,
+    PinsMarkers = 16,
+};
+
+// Whether one of the device's pins in `lists` is named exactly `name`, case
+// included; with a `number`, one that also carries that number (a pin whose
+// number is not an integer carries none). Reads only: nothing is added to the
+// document. False for a null device.
+bool DeviceHasPin(const IDevice& device, unsigned lists, const QString& name, std::optional<int> number = {});
 
 // Writes the document as UTF-8 with tab indentation, atomically (a temporary
 // file renamed over the target). Throws TDeviceConfError on failure.

@@ -119,6 +119,15 @@ void TDeviceModel::LoadVariables(pugi::xml_node model)
             continue;
 
         const std::int32_t index = IntegerOf("index", indexAttribute.value());
+        const int capacity = type == "int" ? IntCapacity
+            : type == "float"              ? FloatCapacity
+            : type == "bool"               ? BoolCapacity
+                                           : TimerCapacity;
+        if (index < 1 || index > capacity)
+            throw TDeviceModelError(QStringLiteral("The variable item's index \"%1\" is outside 1..%2 of its type %3")
+                                        .arg(QString::fromUtf8(indexAttribute.value()))
+                                        .arg(capacity)
+                                        .arg(type));
         if (type == "timer") {
             const auto period = ParseFloat(text);
             if (!period)
@@ -145,12 +154,18 @@ void TDeviceModel::SaveVariables(pugi::xml_node model) const
     if (!model)
         return;
     pugi::xml_node variables = model.append_child("variables");
+    // Only indexes the reader takes back: 1 up to the pool's capacity.
+    const auto inPool = [](int index, int capacity) { return index >= 1 && index <= capacity; };
     for (const auto& [index, value] : ints_)
-        AppendItem(variables, index, "int", QByteArray::number(value));
+        if (inPool(index, IntCapacity))
+            AppendItem(variables, index, "int", QByteArray::number(value));
     for (const auto& [index, value] : floats_)
-        AppendItem(variables, index, "float", QByteArray::number(std::bit_cast<std::int32_t>(value)));
+        if (inPool(index, FloatCapacity))
+            AppendItem(variables, index, "float", QByteArray::number(std::bit_cast<std::int32_t>(value)));
     for (const auto& [index, value] : bools_)
-        AppendItem(variables, index, "bool", value ? "1" : "0");
+        if (inPool(index, BoolCapacity))
+            AppendItem(variables, index, "bool", value ? "1" : "0");
     for (const auto& [index, value] : timers_)
-        AppendItem(variables, index, "timer", QByteArray::fromStdString(FormatFloat(value)));
+        if (inPool(index, TimerCapacity))
+            AppendItem(variables, index, "timer", QByteArray::fromStdString(FormatFloat(value)));
 }

@@ -25,8 +25,9 @@ class TDeviceModelError : public std::runtime_error
 // The controller resources a diagram's program uses: flags, integer and float
 // variables and timers, each a pool keyed by a 1-based index, plus the counter
 // that numbers generated words. A present entry means "in use", whatever its
-// value. The capacities bound only the free-index search; any index can be
-// set, read and saved. Copies are deep: the converter allocates in a copy and
+// value. The capacities bound the free-index search and the saved form: any
+// index can be set and read, but only 1 to the capacity is saved and read
+// back from a file. Copies are deep: the converter allocates in a copy and
 // leaves the diagram's own model alone.
 class TDeviceModel : public TIOWithLog
 {
@@ -82,10 +83,12 @@ class TDeviceModel : public TIOWithLog
     // pools are emptied first, also for a null node or one without
     // "variables"; the word counter is left alone. Items of an unknown type,
     // without "index" or without text are skipped; an index or value that is
-    // not a number throws TDeviceModelError (the pools are then empty).
+    // not a number, and an index outside 1 to the capacity of its pool, throw
+    // TDeviceModelError (the pools are then empty).
     void LoadVariables(pugi::xml_node model);
-    // Appends "variables" to the node with one "item" per entry: ints, floats,
-    // flags, then timers, each by ascending index. Nothing for a null node.
+    // Appends "variables" to the node with one "item" per entry whose index
+    // lies in 1 to the capacity of its pool: ints, floats, flags, then
+    // timers, each by ascending index. Nothing for a null node.
     void SaveVariables(pugi::xml_node model) const;
 
     void LoadSymbol(pugi::xml_node element) override { LoadVariables(element); }

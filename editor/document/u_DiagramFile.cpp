@@ -7,6 +7,7 @@
 #include "u_FlexDocument.h"
 #include "u_FlexSchemeControl.h"
 #include "u_LDElement.h"
+#include "u_LDLibrary.h"
 #include "u_LangManager.h"
 #include "u_Log.h"
 #include "u_XmlUtil.h"
@@ -55,17 +56,19 @@ void WriteLogLine(TLog* log, const QString& text)
 
 bool IsDecimalPeriod(const QString& text)
 {
-    int digits = 0;
-    int points = 0;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            ++digits;
-        else if (c == u'.')
-            ++points;
-        else
+    constexpr qsizetype kMaxPeriodLength = 9;
+    const qsizetype point = text.indexOf(u'.');
+    if (text.size() > kMaxPeriodLength || point < 1 || point == text.size() - 1)
+        return false;
+    bool positive = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == point)
+            continue;
+        if (text[i] < u'0' || text[i] > u'9')
             return false;
+        positive = positive || text[i] != u'0';
     }
-    return digits > 0 && points <= 1;
+    return positive;
 }
 
 TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log)
@@ -120,7 +123,8 @@ QString CheckedPeriod(const QString& text, TLog* log)
     const QString period = TrimBlanks(text);
     if (IsDecimalPeriod(period))
         return period;
-    WriteLogLine(log, FormatText(LangText("IDS_78"), {text, QString::fromLatin1(DiagramFormat::DefaultPeriod)}));
+    WriteLogLine(log,
+                 FormatText(LangText("IDS_78"), {Elided(text), QString::fromLatin1(DiagramFormat::DefaultPeriod)}));
     return QString::fromLatin1(DiagramFormat::DefaultPeriod);
 }
 
@@ -215,6 +219,7 @@ QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, cons
         TLDElement* element = made.get();
         canvas.Add(std::move(made));
         element->LoadFromScheme(child);
+        CheckSymbolPins(*element);
         element->VisibleProp().SetValue(true);
         element->SelectableProp().SetValue(true);
         if (canvas.ControlsWithId(element->ID()).size() > 1)

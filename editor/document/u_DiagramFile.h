@@ -89,12 +89,14 @@ void CheckDiagramGrid(int rows, int columns, int32_t cellSize);
 // sets them).
 void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header);
 
-// The period as the program uses it: blanks around it dropped; digits with
-// at most one "." between or around them ("0.25", "2", ".5"). Anything else
-// (a comma, a sign, an exponent, nothing at all) gives DefaultPeriod and a
-// log line naming the text.
+// The period as the program uses it: blanks around it dropped; a positive
+// decimal number with digits before and after its one "." and at most 9
+// characters ("0.25", "12.5"). Anything else ("2", ".5", "0.0", a comma, a
+// sign, an exponent, a longer number, nothing at all) gives DefaultPeriod
+// and a log line naming the text (elided).
 QString CheckedPeriod(const QString& text, TLog* log);
-// Digits with at most one "." and at least one digit; nothing else.
+// A positive decimal number with digits before and after its one "." and at
+// most 9 characters: the controller takes it as one number.
 bool IsDecimalPeriod(const QString& text);
 
 // The version checks, both always made: a build below OldestReadableBuild
@@ -156,7 +158,8 @@ using TElementFactory = std::function<std::unique_ptr<TLDElement>(const QString&
 // made visible and selectable; an id that another control of the canvas
 // already bears is replaced by a fresh one. Returns the class names of the
 // entries no factory entry knows, in file order; those are skipped. A
-// reading error of an element leaves here with the element on the canvas.
+// reading error of an element, and an element without the pins of its
+// kind's symbol (CheckSymbolPins), leave here with the element on the canvas.
 QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory);
 
 // The connector pass: every child whose lower-cased name is "connector",

@@ -1,5 +1,6 @@
 #include "u_LDAnalogContact.h"
 
+#include "device_conf.h"
 #include "u_LDKinds.h"
 
 namespace {
@@ -37,8 +38,14 @@ QString TLDAnalogContact::TemplateFor(const QString&) const
     return kAnalogTemplate;
 }
 
-QString TLDAnalogContact::GenerateCode(TCommandList&, TDeviceModel&)
+unsigned TLDAnalogContact::PinLists() const
 {
+    return PinsAnalogInputs;
+}
+
+QString TLDAnalogContact::GenerateCode(TCommandList&, TDeviceModel& model)
+{
+    CheckPin(model);
     // The template follows the display name, so an element named "POW" by
     // hand reads the supply level too.
     const QString name = GetName();

@@ -15,10 +15,13 @@ class TLDAnalogContact : public TLDContact
     QString GetName() const override;
     // " POW?" or " BAT?" (leading blank, number unused) when the display
     // name is "POW" or "BAT", else "2 AI?"; the chosen template stays in the
-    // element. Nothing is added or allocated.
+    // element. Nothing is added or allocated. A pin that is not one of the
+    // device's analog inputs is refused (CheckPin).
     QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
     // True for the special values "POW" and "BAT".
     bool AllowsNoNumber() const override;
+    // The device's analog inputs, where POW and BAT carry the number -1.
+    unsigned PinLists() const override;
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
 

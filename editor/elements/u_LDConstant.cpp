@@ -164,7 +164,7 @@ QString TLDConstant::GenerateCode(TCommandList&, TDeviceModel&)
 {
     const std::optional<double> value = ParseDecimal(GetValue());
     if (!value)
-        throw TGenerationError(FormatText(KindText("IDS_220"), {GetName(), GetValue()}), this);
+        throw TGenerationError(FormatText(KindText("IDS_220"), {Elided(GetName()), Elided(GetValue())}), this);
     if (GetConstantType() == kInteger) {
         // Read at double precision: a float would turn 16777217 into
         // 16777216.

@@ -72,9 +72,19 @@ void TLDContact::SaveToScheme(pugi::xml_node element)
     TLDInput::SaveToScheme(element);
 }
 
-QString TLDContact::BuildCode()
+unsigned TLDContact::PinLists() const
 {
-    CheckPinType(GetContactType(), *this);
+    return PinsDigitalInputs | PinsDigitalOutputs | PinsRelayOutputs | PinsMarkers;
+}
+
+void TLDContact::CheckPin(const TDeviceModel& model) const
+{
+    CheckDevicePin(GetContactType(), GetNumber(), PinLists(), *this, model);
+}
+
+QString TLDContact::BuildCode(const TDeviceModel& model)
+{
+    CheckPin(model);
     SetCodeTemplate(TemplateFor(PinWord(GetContactType())));
     return FillTemplate(CodeTemplate(), GetNumber());
 }
@@ -84,9 +94,9 @@ TLDMakeContact::TLDMakeContact()
     SetCodeTemplate(QStringLiteral("%d DI?"));
 }
 
-QString TLDMakeContact::GenerateCode(TCommandList&, TDeviceModel&)
+QString TLDMakeContact::GenerateCode(TCommandList&, TDeviceModel& model)
 {
-    return BuildCode();
+    return BuildCode(model);
 }
 
 QString TLDMakeContact::TemplateFor(const QString& pinWord) const

@@ -34,6 +34,11 @@ public:
     std::function<void(TDeviceModel&)> BeforeRemoval(const std::vector<TLDElement*>& elements,
                                                       TDeviceModel* model) override;
 
+    // The device pin lists (TDevicePinList) the contact's pin can come from:
+    // those its option frame offers, the digital inputs, the digital and
+    // relay outputs and the markers.
+    virtual unsigned PinLists() const;
+
     void UpdateHint() override;
     void UpdateCaption() override;
 
@@ -53,9 +58,12 @@ protected:
     // "%d DI?" for a make contact: the template for a pin word.
     virtual QString TemplateFor(const QString& pinWord) const = 0;
 
-    // Rebuilds the template from the pin type, keeps it in the element and
-    // answers it filled with the pin number.
-    QString BuildCode();
+    // Refuses a pin type or number that is not one of the device's pins in
+    // PinLists (CheckDevicePin).
+    void CheckPin(const TDeviceModel& model) const;
+    // Checks the pin, rebuilds the template from the pin type, keeps it in
+    // the element and answers it filled with the pin number.
+    QString BuildCode(const TDeviceModel& model);
 
 private:
     TIntProp* number_ = nullptr;

@@ -57,7 +57,7 @@ QString TLDDisplay::GenerateCode(TCommandList& commands, TDeviceModel& model)
     QStringList colors;
     FillDisplayColors(colors);
     if (!colors.contains(GetTextColor()))
-        throw TGenerationError(FormatText(KindText("IDS_232"), {GetTextColor(), GetName()}), this);
+        throw TGenerationError(FormatText(KindText("IDS_232"), {Elided(GetTextColor()), Elided(GetName())}), this);
 
     const QString print = QStringLiteral("WORD") + QString::number(model.NextNumber());
     const QString store = QStringLiteral("WORD") + QString::number(model.NextNumber());

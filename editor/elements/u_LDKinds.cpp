@@ -55,7 +55,8 @@ int TakeFreeIndex(TDeviceModel& model, TResourcePool pool, const TLDElement& ele
         break;
     }
     if (index <= 0)
-        throw TGenerationError(FormatText(LangText("IDS_202"), {PoolName(pool), element.GetName()}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_202"), {PoolName(pool), Elided(element.GetName())}),
+                               &element);
     return index;
 }
 
@@ -69,13 +70,35 @@ QString PinWord(const QString& pinType)
     return pinType == QLatin1String("M") ? QStringLiteral("FLAG") : pinType;
 }
 
-void CheckPinType(const QString& pinType, const TLDElement& element)
+namespace {
+
+// Device pin names are a few letters; a longer word could even be cut by the
+// line wrap.
+constexpr qsizetype kMaxPinTypeLength = 16;
+
+bool IsPlainName(const QString& text)
 {
-    bool sound = true;
-    for (QChar c : pinType)
-        sound = sound && !c.isSpace() && c != QLatin1Char('"') && c.category() != QChar::Other_Control;
-    if (!sound)
-        throw TGenerationError(FormatText(LangText("IDS_201"), {pinType, element.GetName()}), &element);
+    return !text.isEmpty() && text.size() <= kMaxPinTypeLength && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
+}
+
+} // namespace
+
+void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, const TLDElement& element,
+                    const TDeviceModel& model)
+{
+    const QString name = Elided(element.GetName());
+    if (!IsPlainName(pinType))
+        throw TGenerationError(FormatText(LangText("IDS_201"), {Elided(pinType), name}), &element);
+    const IDevice device = model.GetDevice();
+    if (device.IsNull())
+        return;
+    if (!DeviceHasPin(device, lists, pinType))
+        throw TGenerationError(FormatText(LangText("IDS_250"), {name, Elided(pinType)}), &element);
+    if (!DeviceHasPin(device, lists, pinType, number))
+        throw TGenerationError(FormatText(LangText("IDS_251"), {name, Elided(pinType), static_cast<long long>(number)}),
+                               &element);
 }
 
 void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
@@ -84,7 +107,7 @@ void CheckProgramText(const QString& text, const QString& what, const TLDElement
         const QChar::Category category = c.category();
         if (c == QLatin1Char('"') || category == QChar::Other_Control || category == QChar::Separator_Line
             || category == QChar::Separator_Paragraph)
-            throw TGenerationError(FormatText(LangText("IDS_230"), {what, element.GetName()}), &element);
+            throw TGenerationError(FormatText(LangText("IDS_230"), {what, Elided(element.GetName())}), &element);
     }
 }
 
@@ -94,7 +117,7 @@ void CheckPhoneNumber(const QString& phone, const TLDElement& element)
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
     });
     if (!sound)
-        throw TGenerationError(FormatText(LangText("IDS_231"), {phone, element.GetName()}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_231"), {Elided(phone), Elided(element.GetName())}), &element);
 }
 
 namespace {

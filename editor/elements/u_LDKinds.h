@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class TDeviceModel;
 class TLDElement;
 
@@ -40,11 +42,20 @@ QString FillTemplate(const QString& codeTemplate, int number);
 // becomes "FLAG"; any other type stands as it is.
 QString PinWord(const QString& pinType);
 
-// A pin type goes into the program as part of one Forth word. Raises
-// TGenerationError naming the element when it holds a blank, a double quote
-// or a control character, which would let a diagram file put other words into
-// the program. (An empty type is refused earlier, by the scheme check.)
-void CheckPinType(const QString& pinType, const TLDElement& element);
+// A contact's or coil's pin goes into the program as a number and part of one
+// Forth word ("3 DI?", "2 RO!"), so a diagram file must not be able to put
+// anything else there. Raises TGenerationError naming the element when
+// - the pin type is not a plain name of 1 to 16 ASCII letters (a device
+//   description names its pins so; anything else could add words or
+//   numbers);
+// - with a device (the model's), no pin of the device's `lists`
+//   (TDevicePinList flags) bears that name exactly, case included;
+// - with a device, none of those pins carries `number`. A pin the device
+//   numbers -1 (the supply and battery levels) keeps -1.
+// Without a device the number is not checked here; the scheme check refuses
+// a contact or coil without a pin chosen.
+void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, const TLDElement& element,
+                    const TDeviceModel& model);
 
 // A text a kind writes into the program as it stands (inside a ." string,
 // as a Forth word or as a number): refused, with TGenerationError naming

@@ -1,5 +1,6 @@
 #include "u_LDRelayCoil.h"
 
+#include "device_conf.h"
 #include "u_LDKinds.h"
 #include "u_LangManager.h"
 
@@ -49,9 +50,11 @@ QString TLDRelayCoil::GetName() const
     return GetOutputType() + QString::number(GetNumber());
 }
 
-QString TLDRelayCoil::GenerateCode(TCommandList&, TDeviceModel&)
+QString TLDRelayCoil::GenerateCode(TCommandList&, TDeviceModel& model)
 {
-    CheckPinType(GetOutputType(), *this);
+    // The bit comes from the device's outputs and markers, as the coil's
+    // option frame offers them.
+    CheckDevicePin(GetOutputType(), GetNumber(), PinsDigitalOutputs | PinsRelayOutputs | PinsMarkers, *this, model);
     SetCodeTemplate(QStringLiteral("%d ") + PinWord(GetOutputType()) + QStringLiteral("!"));
     return FillTemplate(CodeTemplate(), GetNumber());
 }

@@ -16,7 +16,9 @@ public:
     // The output type followed by the number ("RO1", "M12"); the element's
     // own name while no output is chosen.
     QString GetName() const override;
-    // "2 RO!", "4 FLAG!"; the rebuilt template stays in the element.
+    // "2 RO!", "4 FLAG!"; the rebuilt template stays in the element. A type
+    // or number that is not one of the device's outputs or markers is
+    // refused (CheckDevicePin).
     QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
 
     // Option "type" (absent or empty: "RO"); "number" through TLDOutput.

@@ -55,7 +55,7 @@ void TLDTimeOnDelay::Prepare()
 QString TLDTimeOnDelay::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
     if (badDelay_)
-        throw TGenerationError(FormatText(KindText("IDS_220"), {GetName(), *badDelay_}), this);
+        throw TGenerationError(FormatText(KindText("IDS_220"), {Elided(GetName()), Elided(*badDelay_)}), this);
     if (!generated_) {
         const int t = TakeFreeIndex(model, TResourcePool::Timer, *this, static_cast<float>(GetDelay()));
         const int b = TakeFreeIndex(model, TResourcePool::Flag, *this);

@@ -1,6 +1,7 @@
 #include "u_LDLibrary.h"
 
 #include "ProgramDirectory.h"
+#include "u_KolvaneError.h"
 #include "u_LDElement.h"
 #include "u_Log.h"
 #include "u_QueuedThread.h"
@@ -39,6 +40,46 @@ const QStringList& LDSymbolFileNames()
         "TimeCounter.svg",       "PositiveTransition.svg", "NegativeTransition.svg", "Constant.svg",
         "Display.svg"};
     return names;
+}
+
+std::vector<int32_t> SymbolPinDirections(const QString& className)
+{
+    constexpr int32_t in = TLDPin::Input;
+    constexpr int32_t out = TLDPin::Output;
+    static const std::map<QString, std::vector<int32_t>> directions{
+        {"TLDAnalogContact", {in, out}},      {"TLDMakeContact", {in, out}},
+        {"TLDBreakContact", {in, out}},       {"TLDRelayCoil", {in, out}},
+        {"TLDTimeOnDelay", {in, out}},        {"TLDTimeOffDelay", {in, out}},
+        {"TLDCellSMS", {in, out}},            {"TLDCellVoice", {in, out}},
+        {"TLDTimeCounter", {in, in, out}},    {"TLDPulseCounter", {in, in, out}},
+        {"TLDAnalogComparator", {in, in, out}}, {"TLDDigitalComparator", {in, in, out}},
+        {"TLDTimeComparator", {in, out}},     {"TLDPositiveTransition", {in, out}},
+        {"TLDNegativeTransition", {in, out}}, {"TLDConstant", {in, out}},
+        {"TLDDisplay", {in, out}},
+    };
+    const auto found = directions.find(className);
+    return found == directions.end() ? std::vector<int32_t>() : found->second;
+}
+
+void CheckSymbolPins(const TLDElement& element)
+{
+    const std::vector<int32_t> wanted = SymbolPinDirections(element.ClassName());
+    const TLDPins& pins = element.Pins();
+    const auto fault = [&](const QString& what) {
+        return KolvaneError(QStringLiteral("element %1 (%2): %3")
+                                .arg(QString::number(element.ID()), element.ClassName(), what));
+    };
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const QString pin = QStringLiteral("pin %1 (%2)")
+                                .arg(i + 1)
+                                .arg(wanted[i] == TLDPin::Input ? QStringLiteral("input") : QStringLiteral("output"));
+        if (int(i) >= pins.Count())
+            throw fault(pin + QStringLiteral(" is missing"));
+        if (pins[int(i)].direction != wanted[i])
+            throw fault(pin + QStringLiteral(" has another direction"));
+    }
+    if (!wanted.empty() && std::size_t(pins.Count()) > wanted.size())
+        throw fault(QStringLiteral("%1 pins where the kind has %2").arg(pins.Count()).arg(wanted.size()));
 }
 
 bool RegisterElementKind(const QString& className, TElementMaker maker)

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TClientThread;
 class TLDElement;
@@ -20,6 +22,18 @@ class TThreadMessage;
 const QStringList& LDElementClassNames();
 // The seventeen symbol files, in the order the loader requests them.
 const QStringList& LDSymbolFileNames();
+
+// The directions (TLDPin::Input, TLDPin::Output) of the pins of the kind's
+// element symbol, in order, as the shipped symbol files give them; empty for
+// a name that is not one of the seventeen.
+std::vector<int32_t> SymbolPinDirections(const QString& className);
+
+// A diagram file's element must bring the pins of its kind's symbol: the
+// same number, each with its direction, or wires would go astray (a contact
+// without pins drops out of its rung, a coil without an input pin is always
+// on). Throws KolvaneError naming the element, its id and the first pin that
+// is missing or differs. Nothing for a kind outside the seventeen.
+void CheckSymbolPins(const TLDElement& element);
 
 // The element factory is a table from class name to the kind's default
 // constructor; each kind adds its row when it is built, and tests add stub

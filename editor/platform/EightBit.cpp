@@ -78,8 +78,8 @@ EightBitText ToEightBit(const QString& text, CodePage page)
 {
     Iconv converter(CodePageName(page), "UTF-32LE");
 
-    // One 32-bit little-endian unit per character, so that a character the
-    // page cannot hold is skipped exactly.
+    // One 32-bit little-endian unit per character, so that the character the
+    // page cannot hold is found exactly.
     const QList<uint> codePoints = text.toUcs4();
     std::vector<char> input;
     input.reserve(static_cast<std::size_t>(codePoints.size()) * 4);
@@ -94,19 +94,13 @@ EightBitText ToEightBit(const QString& text, CodePage page)
     std::size_t inLeft = input.size();
     char* out = output.data();
     std::size_t outLeft = output.size();
-    while (inLeft > 0) {
-        const int error = converter.Convert(in, inLeft, out, outLeft);
-        if (error == 0)
-            break;
-        if (error != EILSEQ && error != EINVAL)
-            throw std::runtime_error("iconv failed on text for the controller");
+    const int error = converter.Convert(in, inLeft, out, outLeft);
+    if (error == EILSEQ || error == EINVAL) {
         const auto index = static_cast<qsizetype>((in - input.data()) / 4);
         const char32_t code = codePoints[index];
-        const QString character = QString::fromUcs4(&code, 1);
-        if (!result.unmappable.contains(character))
-            result.unmappable += character;
-        in += 4;
-        inLeft -= 4;
+        result.unmappable = QString::fromUcs4(&code, 1);
+    } else if (error != 0) {
+        throw std::runtime_error("iconv failed on text for the controller");
     }
     result.bytes = QByteArray(output.data(), static_cast<qsizetype>(out - output.data()));
     return result;

@@ -20,16 +20,16 @@ CodePage UserCodePage();
 const char* CodePageName(CodePage page);
 
 struct EightBitText {
-    QByteArray bytes;   // the text in the code page, without what it cannot hold
-    QString unmappable; // each character the page cannot hold, once, in order
+    QByteArray bytes;   // the text in the code page, up to the first character it cannot hold
+    QString unmappable; // that first character; empty when the whole text converted
 
     bool IsComplete() const { return unmappable.isEmpty(); }
 };
 
-// Converts `text` into `page` with iconv. Characters the page cannot hold
-// are left out of the bytes and listed in `unmappable`, so that a caller can
-// refuse the text and name them. Throws std::runtime_error when iconv does
-// not know the page.
+// Converts `text` into `page` with iconv, in one pass. The conversion stops at
+// the first character the page cannot hold: `bytes` then hold what came
+// before it and `unmappable` names it, so that a caller can refuse the text.
+// Throws std::runtime_error when iconv does not know the page.
 EightBitText ToEightBit(const QString& text, CodePage page);
 
 // Reads 8-bit text of `page`; a byte the page does not define becomes U+FFFD.

@@ -32,3 +32,12 @@ QString FormatText(const QString& text, std::initializer_list<FormatArg> args)
     }
     return out;
 }
+
+QString Elided(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    // A character outside the basic plane stays whole.
+    const qsizetype kept = limit > 0 && text[limit - 1].isHighSurrogate() ? limit - 1 : limit;
+    return text.left(kept) + QStringLiteral("...");
+}

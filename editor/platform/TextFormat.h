@@ -15,3 +15,9 @@
 using FormatArg = std::variant<long long, QString>;
 
 QString FormatText(const QString& text, std::initializer_list<FormatArg> args);
+
+// A text from outside shown inside a message: its first `limit` characters
+// followed by "..." when it is longer, so that a huge name from a file never
+// turns a message into a copy of the file.
+inline constexpr qsizetype MessageTextLimit = 40;
+QString Elided(const QString& text, qsizetype limit = MessageTextLimit);

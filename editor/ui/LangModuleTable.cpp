@@ -202,6 +202,8 @@ const Row moduleRows[] = {
     {"IDS_235", {"The day %d of element %s does not exist in its month.", "", "", ""}},
     {"IDS_237", {"Element %s compares its fields one by one, so its condition \"%s\" can only be \"=\" or \"<>\" while the year is not used.", "", "", ""}},
     {"IDS_238", {"The diagram's device lacks the feature these elements need: %s. Choose another device or remove them.", "", "", ""}},
+    {"IDS_250", {"Element %s uses the pin type \"%s\", which the diagram's device does not have. The program is not generated.", "", "", ""}},
+    {"IDS_251", {"Element %s uses %s pin %d, which the diagram's device does not have. The program is not generated.", "", "", ""}},
 };
 } // namespace
 

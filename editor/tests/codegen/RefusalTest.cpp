@@ -12,6 +12,7 @@
 #include "u_LDDisplay.h"
 #include "u_SchemeChecker.h"
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -143,17 +144,6 @@ const Refusal kRefusals[] = {
          return {coil};
      },
      "Pin type \"RO! 1 DO\" of element RO! 1 DO1 cannot stand in the program."},
-    {"text outside the code page",
-     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
-         Rung(s, 0, 1, 1);
-         auto* contact = s.Make(QString::fromUtf8("ДІ"), 2, 0, 1);
-         auto* coil = s.Coil("RO", 2, 1, 1);
-         s.FromLeft(contact);
-         s.Wire(contact, coil);
-         s.ToRight(coil);
-         return {contact};
-     },
-     "holds characters the controller cannot take: ДІ"},
     {"cells on a page without a device",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          Rung(s, 0, 1, 1);
@@ -333,19 +323,21 @@ TEST(ConverterRefusal, LastFreeFlagIsStillHandedOut)
     EXPECT_TRUE(scheme.prompter.Prompts().empty());
 }
 
-TEST(ConverterRefusal, TextOfTheUsersCodePagePasses)
+TEST(ConverterRefusal, AMillionCharactersOutsideTheCodePageAreRefusedAtTheFirst)
 {
+    // Converting on after every character the page lacks, and naming the
+    // whole text, took seconds and gave a box of megabytes.
     SchemeBuilder scheme;
-    auto* contact = scheme.Make(QString::fromUtf8("ДІ"), 2, 0, 0);
-    auto* coil = scheme.Coil("RO", 2, 1, 0);
-    scheme.FromLeft(contact);
-    scheme.Wire(contact, coil);
-    scheme.ToRight(coil);
-    TSchemeSource source = scheme.Source();
-    source.codePage = CodePage::CP1251;
-    PrompterGuard guard(scheme.prompter);
-    EXPECT_TRUE(TSchemeConverter::Convert(source).contains(QString::fromUtf8("2 ДІ? 2 RO!")));
-    EXPECT_TRUE(scheme.prompter.Prompts().empty());
+    scheme.UseDevice({"SMS"});
+    auto* sms = CellRung<TLDCellSMS>(scheme, 0, 1);
+    sms->SetName(QString(1000, u'N'));
+    sms->SetText(QString(1000000, QChar(0x0416)));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(scheme.Convert(), QString());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(scheme.prompter.Prompts().front().text,
+              "Element " + QString(40, u'N') + "... holds characters the controller cannot take: " + QChar(0x0416));
 }
 
 TEST(ConverterRefusal, CellTextsOfTheUsersCodePagePassUnchanged)

@@ -65,3 +65,4 @@ protected:
     friend class TFlexControl;
     TestNamedOutput() = default;
 };
+

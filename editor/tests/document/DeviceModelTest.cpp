@@ -127,14 +127,16 @@ TEST(DeviceModel, WordNumbersAndCopiesAreIndependent)
     EXPECT_EQ(TDeviceModel().NextNumber(), 1);
 }
 
-TEST(DeviceModel, SavesEveryEntryInPoolOrderWithIndexThenType)
+TEST(DeviceModel, SavesEveryEntryOfThePoolsInPoolOrderWithIndexThenType)
 {
     TDeviceModel model;
     model.SetInt(3, -5);
     model.SetInt(1, 42);
     model.SetFloat(2, 1.5f);
     model.SetFloat(1, -1.5f);
-    model.SetBool(200, true); // a marker above the search range is still saved
+    model.SetBool(200, true); // outside the pool: the reader would refuse it
+    model.SetInt(0, 5);
+    model.SetTimer(65, 1.0f);
     model.SetBool(1, false);
     model.SetTimer(2, 3.0f);
     model.SetTimer(1, 0.1f);
@@ -145,7 +147,6 @@ TEST(DeviceModel, SavesEveryEntryInPoolOrderWithIndexThenType)
                             "<item index=\"1\" type=\"float\">-1077936128</item>"
                             "<item index=\"2\" type=\"float\">1069547520</item>"
                             "<item index=\"1\" type=\"bool\">0</item>"
-                            "<item index=\"200\" type=\"bool\">1</item>"
                             "<item index=\"1\" type=\"timer\">0.1</item>"
                             "<item index=\"2\" type=\"timer\">3</item>"
                             "</variables></model>");
@@ -162,7 +163,7 @@ TEST(DeviceModel, SaveAndLoadRoundTripBitForBit)
         model.SetFloat(i + 1, floats[i]);
     model.SetInt(128, -2147483647 - 1);
     model.SetBool(1, true);
-    model.SetBool(500, false);
+    model.SetBool(128, false);
     model.SetTimer(64, 0.1f);
     model.SetTimer(1, 1e-7f);
 
@@ -192,34 +193,63 @@ TEST(DeviceModel, LoadAcceptsWhatTheFormatAllowsAndSkipsTheRest)
         <item index="6" type="int"></item>
         <item index="7" type="int">  </item>
         <var index="8" type="INT">-8</var>
-        <item index="0" type="int">17</item>
+        <item index="0" type="weird">17</item>
         <item index="1" type="float">1069547520</item>
         <item index="2" type="timer">5</item>
         <item index="3" type="timer"> 0.25 </item>
         <item index="4" type="timer">2.5e-1</item>)");
 
     EXPECT_EQ(model.GetBoolPool(), (TDeviceModel::BoolPool{{1, true}, {2, true}, {3, false}}));
-    EXPECT_EQ(model.GetIntPool(), (TDeviceModel::IntPool{{0, 17}, {8, -8}}));
+    EXPECT_EQ(model.GetIntPool(), (TDeviceModel::IntPool{{8, -8}}));
     EXPECT_EQ(model.GetFloatPool(), (TDeviceModel::FloatPool{{1, 1.5f}}));
     EXPECT_EQ(model.GetTimerPool(), (TDeviceModel::TimerPool{{2, 5.0f}, {3, 0.25f}, {4, 0.25f}}));
 }
 
-TEST(DeviceModel, LoadRefusesIndexesAndValuesThatAreNotNumbers)
+TEST(DeviceModel, LoadRefusesIndexesOutsideThePoolAndTextsThatAreNotNumbers)
 {
-    const char* cases[] = {
-        R"(<item index="1" type="int">abc</item>)",   R"(<item index="x" type="bool">1</item>)",
-        R"(<item index="1" type="int">1.5</item>)",   R"(<item index="1" type="int">2147483648</item>)",
-        R"(<item index="1" type="float">1.5</item>)", R"(<item index="1" type="timer">0,5</item>)",
-        R"(<item index="1" type="timer">nan</item>)",
+    struct Case {
+        const char* item;
+        const char* text; // the error's text, naming the attribute and the value
     };
-    for (const char* items : cases) {
+    const Case cases[] = {
+        {R"(<item index="1" type="int">abc</item>)", "The variable item's value \"abc\" is not a number"},
+        {R"(<item index="x" type="bool">1</item>)", "The variable item's index \"x\" is not a number"},
+        {R"(<item index="1" type="int">1.5</item>)", "The variable item's value \"1.5\" is not a number"},
+        {R"(<item index="1" type="int">2147483648</item>)", "is not a number"},
+        {R"(<item index="1" type="float">1.5</item>)", "is not a number"},
+        {R"(<item index="1" type="timer">0,5</item>)", "is not a number"},
+        {R"(<item index="1" type="timer">nan</item>)", "is not a number"},
+        // Each pool takes 1 up to its capacity, and nothing else.
+        {R"(<item index="-1" type="bool">1</item>)", "The variable item's index \"-1\" is outside 1..128 of its type bool"},
+        {R"(<item index="0" type="bool">1</item>)", "The variable item's index \"0\" is outside 1..128"},
+        {R"(<item index="129" type="bool">1</item>)", "The variable item's index \"129\" is outside 1..128"},
+        {R"(<item index="129" type="int">1</item>)", "The variable item's index \"129\" is outside 1..128 of its type int"},
+        {R"(<item index="65" type="float">1</item>)", "The variable item's index \"65\" is outside 1..64 of its type float"},
+        {R"(<item index="65" type=" Timer ">1</item>)", "The variable item's index \"65\" is outside 1..64 of its type timer"},
+        {R"(<item index="2147483647" type="bool">1</item>)", "index \"2147483647\" is outside"},
+        {R"(<item index="-2147483648" type="int">1</item>)", "index \"-2147483648\" is outside"},
+    };
+    for (const Case& c : cases) {
         TDeviceModel model;
         model.SetInt(99, 1);
-        EXPECT_THROW(LoadItems(model, std::string(R"(<item index="2" type="bool">1</item>)") + items),
-                     TDeviceModelError)
-            << items;
-        EXPECT_TRUE(model.GetBoolPool().empty() && model.GetIntPool().empty()) << items;
+        try {
+            LoadItems(model, std::string(R"(<item index="2" type="bool">1</item>)") + c.item);
+            ADD_FAILURE() << "no error for " << c.item;
+        } catch (const TDeviceModelError& error) {
+            EXPECT_TRUE(error.Text().contains(QString::fromUtf8(c.text))) << error.Text().toStdString();
+        }
+        EXPECT_TRUE(model.GetBoolPool().empty() && model.GetIntPool().empty()) << c.item;
     }
+
+    // The ends of each pool are read.
+    TDeviceModel model;
+    LoadItems(model, R"(<item index="1" type="bool">1</item><item index="128" type="bool">0</item>
+                        <item index="128" type="int">7</item><item index="64" type="timer">0.5</item>
+                        <item index="64" type="float">0</item>)");
+    EXPECT_EQ(model.GetBoolPool(), (TDeviceModel::BoolPool{{1, true}, {128, false}}));
+    EXPECT_EQ(model.GetIntPool(), (TDeviceModel::IntPool{{128, 7}}));
+    EXPECT_EQ(model.GetTimerPool(), (TDeviceModel::TimerPool{{64, 0.5f}}));
+    EXPECT_EQ(model.GetFloatPool().size(), 1u);
 }
 
 TEST(DeviceModel, LoadWithoutVariablesEmptiesThePoolsAndKeepsTheCounter)

@@ -81,10 +81,11 @@ const char* const Diagram = R"(<diagram>
   <title>t</title>
   <model/>
   <element id="7" left="105000" top="100000"><cid>TLDMakeContact</cid>
-    <g><text x="1" y="1" font-family="Arial" font-size="8pt">DI1</text></g></element>
+    <g><text x="1" y="1" font-family="Arial" font-size="8pt">DI1</text></g>
+    <io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></element>
   <element id="8" left="205000"><cid>TLDLamp</cid></element>
   <connector id="9"><cid>TLDConnector</cid></connector>
-  <ELEMENT id="1" left="305000"><cid>TLDDisplay</cid></ELEMENT>
+  <ELEMENT id="1" left="305000"><cid>TLDDisplay</cid><io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></ELEMENT>
   <element id="10"><title>no class</title></element>
   <element id="11"><cid>TLDLamp</cid></element>
   <elements id="12"><cid>TLDMakeContact</cid></elements>
@@ -137,9 +138,9 @@ TEST(DiagramElements, OneDisplayRaisesTheSupportedBuild)
 
 const char* const Wired = R"(<diagram>
   <connector id="12" a="3" b="4"/>
-  <element id="3"><cid>TLDMakeContact</cid><io><pin x="0" y="55"/></io></element>
+  <element id="3"><cid>TLDMakeContact</cid><io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></element>
   <Connector id="10" a="4" b="99"/>
-  <element id="4"><cid>TLDMakeContact</cid><io><pin x="0" y="55"/></io></element>
+  <element id="4"><cid>TLDMakeContact</cid><io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></element>
   <connector id="11" a="3" b="0"/>
 </diagram>)";
 

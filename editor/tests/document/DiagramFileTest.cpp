@@ -127,7 +127,7 @@ TEST(DiagramHeader, WrittenHeaderReadsBack)
     EXPECT_EQ(back.supportedBuild, 15);
 }
 
-TEST(DiagramPeriod, DecimalWithPointIsKeptAnythingElseBecomesDefaultWithALogLine)
+TEST(DiagramPeriod, PositiveDecimalWithPointIsKeptAnythingElseBecomesDefaultWithALogLine)
 {
     struct Case {
         const char* text;
@@ -135,9 +135,14 @@ TEST(DiagramPeriod, DecimalWithPointIsKeptAnythingElseBecomesDefaultWithALogLine
         bool logged;
     };
     const Case cases[] = {
-        {"0.1", "0.1", false}, {"0.25", "0.25", false}, {"2", "2", false},     {".5", ".5", false},
-        {" 0.5 ", "0.5", false}, {"0,5", "0.1", true},  {"", "0.1", true},     {"-1", "0.1", true},
-        {"1e3", "0.1", true},  {"0.5.1", "0.1", true},  {"0.5 BYE", "0.1", true}, {".", "0.1", true},
+        {"0.1", "0.1", false},         {"0.25", "0.25", false},     {"12.5", "12.5", false},
+        {" 0.5 ", "0.5", false},       {"1234567.8", "1234567.8", false}, {"0.0000001", "0.0000001", false},
+        {"00.50", "00.50", false},     {"0,5", "0.1", true},        {"", "0.1", true},
+        {"-1", "0.1", true},           {"1e3", "0.1", true},        {"0.5.1", "0.1", true},
+        {"0.5 BYE", "0.1", true},      {".", "0.1", true},          {"2", "0.1", true},
+        {".5", "0.1", true},           {"0.", "0.1", true},         {"0", "0.1", true},
+        {"00000", "0.1", true},        {"0.0", "0.1", true},        {"000.00000", "0.1", true},
+        {"12345678.9", "0.1", true},   {"0.00000001", "0.1", true},
     };
     for (const Case& c : cases) {
         RecordingLog log;
@@ -152,6 +157,14 @@ TEST(DiagramPeriod, DecimalWithPointIsKeptAnythingElseBecomesDefaultWithALogLine
     RecordingLog log;
     EXPECT_EQ(ReadDiagramHeader(Parse(document, "<diagram period=\"0,5\"/>"), &log).period, QStringLiteral("0.1"));
     EXPECT_EQ(log.lines.size(), 1u);
+
+    // A period of 60 digits would be cut by the line wrap into two numbers;
+    // its log line shows only its start.
+    RecordingLog longLog;
+    EXPECT_EQ(CheckedPeriod(QString(60, u'1'), &longLog), QStringLiteral("0.1"));
+    ASSERT_EQ(longLog.lines.size(), 1u);
+    EXPECT_EQ(longLog.lines[0], "Main cycle period \"" + std::string(40, '1')
+                                    + "...\" of the diagram is not a decimal number; 0.1 is used.");
 }
 
 TEST(DiagramVersion, RefusesOldAndNewFilesWithTheirMessages)

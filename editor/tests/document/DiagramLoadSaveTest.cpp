@@ -158,7 +158,8 @@ TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
 {
     const QString tooOld = QStringLiteral("Deprecated format of diagram.\nCreated by Kolvane build: ");
     const QString tooNew = QStringLiteral("Diagram format is too new.\nCreated by Kolvane build: ");
-    const QByteArray body = "<title>t</title><element id=\"3\"><cid>TLDMakeContact</cid></element></diagram>";
+    const QByteArray body = "<title>t</title><element id=\"3\"><cid>TLDMakeContact</cid>"
+                            "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element></diagram>";
     struct Case {
         QByteArray root;
         int result;
@@ -240,7 +241,8 @@ TEST_F(DiagramFile, SkippedElementsAreListedInOneMessage)
     int result = -1;
     auto diagram = LoadText("<diagram build=\"26\"><title>t</title>"
                             "<element id=\"3\"><cid>TLDLamp</cid></element>"
-                            "<element id=\"4\"><cid>TLDMakeContact</cid></element>"
+                            "<element id=\"4\"><cid>TLDMakeContact</cid>"
+                            "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element>"
                             "<element id=\"5\"><cid>TLDLamp</cid></element>"
                             "<connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"3\"/><pin x=\"0\" y=\"0\" "
                             "linkid=\"4\"/></io></connector></diagram>",
@@ -259,7 +261,8 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
     const QByteArray cases[] = {
         "this is not XML",
         "<diagram rows=\"x\"><title>t</title></diagram>",
-        "<diagram build=\"26\"><title>t</title><element id=\"3\" left=\"0\"><cid>TLDMakeContact</cid></element>"
+        "<diagram build=\"26\"><title>t</title><element id=\"3\" left=\"0\"><cid>TLDMakeContact</cid>"
+        "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element>"
         "<connector id=\"4\" left=\"ten\"/></diagram>",
         "<diagram build=\"26\" device=\"2\"><model><variables><item index=\"x\" type=\"bool\">1</item>"
         "</variables></model></diagram>",

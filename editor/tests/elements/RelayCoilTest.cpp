@@ -17,8 +17,6 @@ TEST(RelayCoil, CodeNameAndStoredTemplateFollowTheOutput)
         {"RO", 2, "2 RO!", "RO2", "%d RO!"},
         {"M", 4, "4 FLAG!", "M4", "%d FLAG!"},
         {"DO", 12, "12 DO!", "DO12", "%d DO!"},
-        {"RO", -1, "-1 RO!", "Proto", "%d RO!"},
-        {"%s", 3, "3 %s!", "%s3", "%d %s!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.number));
@@ -33,16 +31,6 @@ TEST(RelayCoil, CodeNameAndStoredTemplateFollowTheOutput)
         EXPECT_EQ(commands.Count(), 0u);
         EXPECT_TRUE(model.GetBoolPool().empty());
     }
-}
-
-TEST(RelayCoil, TypeWithABlankIsRefused)
-{
-    auto coil = MakeFromFixture<TLDRelayCoil>();
-    coil->SetOutputType("RO! 1 RO");
-    coil->SetNumber(1);
-    TCommandList commands;
-    TDeviceModel model;
-    EXPECT_THROW(coil->GenerateCode(commands, model), TGenerationError);
 }
 
 TEST(RelayCoil, FreshCoilIsARelayOutputWithItsCaption)

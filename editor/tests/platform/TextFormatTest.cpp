@@ -25,3 +25,19 @@ TEST(TextFormat, SubstitutesPlaceholdersOfTheirOwnKindInOrder)
     for (const Case& c : cases)
         EXPECT_EQ(FormatText(c.text, c.args), c.expected) << c.text.toStdString();
 }
+
+TEST(TextFormat, ElidedKeepsShortTextsAndCutsLongOnes)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600", 1);
+    const std::pair<QString, QString> cases[] = {
+        {"", ""},
+        {"DI1", "DI1"},
+        {QString(40, 'A'), QString(40, 'A')},
+        {QString(41, 'A'), QString(40, 'A') + "..."},
+        {QString(1000000, 'A'), QString(40, 'A') + "..."},
+        // A character of two units across the limit is left out whole.
+        {QString(39, 'A') + face + "B", QString(39, 'A') + "..."},
+    };
+    for (const auto& [text, elided] : cases)
+        EXPECT_EQ(Elided(text), elided) << text.left(50).toStdString();
+}

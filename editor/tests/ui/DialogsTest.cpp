@@ -108,8 +108,9 @@ TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharacters)
         bool okAccepted;
     };
     const Case cases[] = {
-        {"0.25", "0.25", true}, {"a1", "1", true}, {"-3", "3", true},
-        {"1..2", "1..2", false}, {".", ".", false}, {"", "", false},
+        {"0.25", "0.25", true}, {"a1.5", "1.5", true}, {"-3.0", "3.0", true},
+        // The period the diagram reader takes back: digits on both sides of one point.
+        {"3", "3", false}, {"0.0", "0.0", false}, {"1..2", "1..2", false}, {".", ".", false}, {"", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -74,7 +74,7 @@ protected:
 const char* const OneContact = R"(<clipboard>
 	<element id="90" left="105000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
 		<cid>%1</cid>
-		<io><pin x="0" y="55" type="input" valuetype="boolean">1</pin></io>
+		<io><pin x="0" y="55" type="input" valuetype="boolean">1</pin><pin x="100" y="55" type="output" valuetype="boolean">2</pin></io>
 		<options><number>1</number><type>DI</type></options>
 	</element>
 </clipboard>)";
@@ -147,6 +147,9 @@ TEST_F(PageTest, PasteReadsLikeADiagramFile)
         {"text after the end byte", contact + '\0' + "<garbage", 1, false},
         {"not XML", "<clipboard><element>", 0, true},
         {"a position that is no number", QByteArray(contact).replace("left=\"105000\"", "left=\"1e5\""), 0, true},
+        {"a contact without its output pin",
+         QByteArray(contact).replace("<pin x=\"100\" y=\"55\" type=\"output\" valuetype=\"boolean\">2</pin>", ""), 0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,216 @@
+// Diagram files from anyone through the real reader, the shipped element
+// kinds and the converter: each fault of a hostile file is one small edit of
+// a one-rung diagram (DI1 -> RO1 on device 1 of the shipped description),
+// and each either gives the sound program, or is refused at conversion with
+// one box naming the element and no program, or fails the load as a whole.
+#include "Prompter.h"
+#include "ScriptedPrompter.h"
+#include "u_Converter.h"
+#include "u_FlexDiagram.h"
+#include "u_LDElement.h"
+#include "u_LDKinds.h"
+#include "u_SchemeChecker.h"
+#include "u_XmlUtil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Outcome { Program, Refused, ReaderError };
+
+struct Edit {
+    std::string from; // replaced where it first occurs in the file
+    std::string to;
+};
+
+struct Case {
+    const char* fault;
+    std::vector<Edit> edits;
+    Outcome outcome;
+    std::string expected; // a part of the program, of the box, or of the reader's error
+    uint32_t red = 0;     // the element painted red on a refusal
+};
+
+const std::string kContactPins = "<pin x=\"0\" y=\"55\" type=\"input\" valuetype=\"boolean\" />\n"
+                                 "\t\t\t<pin x=\"100\" y=\"55\" type=\"output\" valuetype=\"boolean\" />";
+const std::string kIo = "<io>\n\t\t\t" + kContactPins + "\n\t\t</io>";
+const std::string kTimerLine = " 0.1 1 TIMER! EXEC ;\r\n";
+
+Edit ContactType(const std::string& type) { return {"<type>DI</type>", "<type>" + type + "</type>"}; }
+Edit ContactNumber(const std::string& number) { return {"<number>1</number>", "<number>" + number + "</number>"}; }
+Edit CoilType(const std::string& type) { return {"<type>RO</type>", "<type>" + type + "</type>"}; }
+// The coil's number is the second "number" of the file; the contact's is
+// made 2 first so that the coil's comes first.
+std::vector<Edit> CoilNumber(const std::string& number)
+{
+    return {{"<number>1</number>", "<number>2</number>"}, {"<number>1</number>", "<number>" + number + "</number>"}};
+}
+Edit Item(const std::string& item) { return {"<variables />", "<variables>" + item + "</variables>"}; }
+Edit Period(const std::string& period) { return {"period=\"0.1\"", "period=\"" + period + "\""}; }
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases = {
+        {"the rung itself", {}, Outcome::Program, ": EXEC    1 DI? 1 RO!\r\n" + kTimerLine},
+        // Pin types that are no pin of the device.
+        {"contact type NaN", {ContactType("NaN")}, Outcome::Refused,
+         "Element NaN1 uses the pin type \"NaN\", which the diagram's device does not have.", 3},
+        {"coil type inf", {CoilType("inf")}, Outcome::Refused, "Element inf1 uses the pin type \"inf\"", 4},
+        {"contact type in another case", {ContactType("di")}, Outcome::Refused, "Element di1 uses the pin type \"di\"", 3},
+        {"contact type -1", {ContactType("-1"), ContactNumber("3")}, Outcome::Refused,
+         "Pin type \"-1\" of element -13 cannot stand in the program.", 3},
+        {"contact type %d", {ContactType("%d"), ContactNumber("2")}, Outcome::Refused, "Pin type \"%d\" of element %d2", 3},
+        {"coil type with a comma", {CoilType(",5")}, Outcome::Refused, "Pin type \",5\" of element ,51", 4},
+        {"coil type that adds words", {CoilType("RO! 1 DO")}, Outcome::Refused, "Pin type \"RO! 1 DO\"", 4},
+        {"contact on an analog input", {ContactType("AI")}, Outcome::Refused, "Element AI1 uses the pin type \"AI\"", 3},
+        {"coil on an input", {CoilType("DI")}, Outcome::Refused, "Element DI1 uses the pin type \"DI\"", 4},
+        {"coil on the marker word", {CoilType("FLAG")}, Outcome::Refused, "Element FLAG1 uses the pin type \"FLAG\"", 4},
+        // Pin numbers the device does not have.
+        {"contact number 0", {ContactNumber("0")}, Outcome::Refused, "Element DI0 uses DI pin 0, which the diagram's device does not have.", 3},
+        {"contact number 99", {ContactNumber("99")}, Outcome::Refused, "Element DI99 uses DI pin 99", 3},
+        {"contact number 2147483647", {ContactNumber("2147483647")}, Outcome::Refused, "uses DI pin 2147483647", 3},
+        {"coil number 0", CoilNumber("0"), Outcome::Refused, "Element RO0 uses RO pin 0", 4},
+        {"coil marker 99", [] {
+             std::vector<Edit> edits = CoilNumber("99");
+             edits.push_back(CoilType("M"));
+             return edits;
+         }(), Outcome::Refused, "Element M99 uses M pin 99", 4},
+        // Pins the device has, the contact on an output among them.
+        {"contact on relay output 4 and coil on marker 16",
+         [] {
+             std::vector<Edit> edits = CoilNumber("16");
+             edits.push_back(CoilType("M"));
+             edits.push_back(ContactType("RO"));
+             return edits;
+         }(),
+         Outcome::Program, ": EXEC    2 RO? 16 FLAG!\r\n"},
+        // Variable indexes outside their pool.
+        {"flag index -1", {Item("<item index=\"-1\" type=\"bool\">1</item>")}, Outcome::ReaderError,
+         "The variable item's index \"-1\" is outside 1..128 of its type bool"},
+        {"flag index 0", {Item("<item index=\"0\" type=\"bool\">1</item>")}, Outcome::ReaderError, "index \"0\" is outside"},
+        {"timer index 65", {Item("<item index=\"65\" type=\"timer\">1</item>")}, Outcome::ReaderError,
+         "index \"65\" is outside 1..64 of its type timer"},
+        {"flag index 2147483647", {Item("<item index=\"2147483647\" type=\"bool\">1</item>")}, Outcome::ReaderError,
+         "index \"2147483647\" is outside"},
+        {"int index -2147483648", {Item("<item index=\"-2147483648\" type=\"int\">1</item>")}, Outcome::ReaderError,
+         "index \"-2147483648\" is outside"},
+        {"flag index 65 is a flag of the pool", {Item("<item index=\"65\" type=\"bool\">1</item>")}, Outcome::Program,
+         ": INIT 1 65 FLAG! ;\r\n"},
+        // Periods that are no positive decimal with a point read as 0.1.
+        {"period 0", {Period("0")}, Outcome::Program, kTimerLine},
+        {"period 00000", {Period("00000")}, Outcome::Program, kTimerLine},
+        {"period 0.", {Period("0.")}, Outcome::Program, kTimerLine},
+        {"period .5", {Period(".5")}, Outcome::Program, kTimerLine},
+        {"period 0.000", {Period("0.000")}, Outcome::Program, kTimerLine},
+        {"period of 60 digits", {Period(std::string(60, '1'))}, Outcome::Program, kTimerLine},
+        {"period 12.5", {Period("12.5")}, Outcome::Program, " 12.5 1 TIMER! EXEC ;\r\n"},
+        // Elements without the pins of their kind.
+        {"contact without io", {{kIo, ""}}, Outcome::ReaderError, "element 3 (TLDMakeContact): pin 1 (input) is missing"},
+        {"coil without io",
+         {{"<cid>TLDRelayCoil</cid>\n\t\t" + kIo, "<cid>TLDRelayCoil</cid>"}},
+         Outcome::ReaderError, "element 4 (TLDRelayCoil): pin 1 (input) is missing"},
+        {"contact with its input pin only",
+         {{kContactPins, "<pin x=\"0\" y=\"55\" type=\"input\" />"}},
+         Outcome::ReaderError, "element 3 (TLDMakeContact): pin 2 (output) is missing"},
+        {"contact with an empty io", {{kIo, "<io />"}}, Outcome::ReaderError, "pin 1 (input) is missing"},
+        {"coil with both pins outputs",
+         {{"<cid>TLDRelayCoil</cid>\n\t\t<io>\n\t\t\t<pin x=\"0\" y=\"55\" type=\"input\"",
+           "<cid>TLDRelayCoil</cid>\n\t\t<io>\n\t\t\t<pin x=\"0\" y=\"55\" type=\"output\""}},
+         Outcome::ReaderError, "element 4 (TLDRelayCoil): pin 1 (input) has another direction"},
+        {"contact with a third pin",
+         {{kContactPins, kContactPins + "<pin x=\"50\" y=\"0\" type=\"input\" />"}},
+         Outcome::ReaderError, "element 3 (TLDMakeContact): 3 pins where the kind has 2"},
+    };
+    // Huge texts are refused at once, and the box shows only their start.
+    cases.push_back({"contact type of a million letters", {ContactType(std::string(1000000, 'A'))}, Outcome::Refused,
+                     "Pin type \"" + std::string(40, 'A') + "...\" of element " + std::string(40, 'A') + "...", 3});
+    return cases;
+}
+
+struct HostileDiagram : ::testing::Test
+{
+    ScriptedPrompter prompter;
+    PrompterGuard guard{prompter};
+    pugi::xml_document deviceDocument;
+    IDevices devices;
+    QTemporaryDir dir;
+    QByteArray rung;
+
+    HostileDiagram()
+    {
+        RegisterElementKinds();
+        EXPECT_TRUE(deviceDocument.load_file(KS_SOURCE_DIR "/editor/data/device_conf.xml"));
+        devices = DevicesOfDocument(deviceDocument);
+        QFile file(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/rung.lds"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        rung = file.readAll();
+    }
+};
+
+} // namespace
+
+TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.fault);
+        prompter.Clear();
+        QByteArray text = rung;
+        for (const Edit& edit : c.edits) {
+            const qsizetype at = text.indexOf(edit.from.c_str());
+            ASSERT_GE(at, 0) << edit.from;
+            text.replace(at, qsizetype(edit.from.size()), QByteArray::fromStdString(edit.to));
+        }
+        const QString path = dir.filePath(QStringLiteral("hostile.lds"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+
+        const auto started = std::chrono::steady_clock::now();
+        TFlexDiagram diagram;
+        diagram.SetDeviceSource([this] { return devices; });
+        try {
+            EXPECT_EQ(diagram.LoadDiagram(path, devices), DiagramFormat::Loaded);
+        } catch (const TDiagramFileError& error) {
+            EXPECT_EQ(c.outcome, Outcome::ReaderError) << error.Text().toStdString();
+            EXPECT_TRUE(error.Text().contains(QString::fromStdString(c.expected))) << error.Text().toStdString();
+            EXPECT_EQ(diagram.Controls().size(), 2u) << "only the rails stay";
+            continue;
+        }
+        if (c.outcome == Outcome::ReaderError) {
+            ADD_FAILURE() << "the file was read";
+            continue;
+        }
+        TSchemeSource source;
+        source.canvas = &diagram;
+        source.model = diagram.GetModel();
+        source.period = diagram.Period();
+        const QString program = TSchemeConverter::Convert(source);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        if (c.outcome == Outcome::Program) {
+            EXPECT_TRUE(program.contains(QString::fromStdString(c.expected))) << program.toStdString();
+            EXPECT_TRUE(prompter.Prompts().empty()) << prompter.Texts().join("|").toStdString();
+            continue;
+        }
+        EXPECT_EQ(program, QString());
+        EXPECT_EQ(prompter.Prompts().size(), 1u) << prompter.Texts().join("|").toStdString();
+        if (prompter.Prompts().empty())
+            continue;
+        const QString box = prompter.Prompts().front().text;
+        EXPECT_TRUE(box.contains(QString::fromStdString(c.expected))) << box.left(300).toStdString();
+        EXPECT_LT(box.size(), 300);
+        std::vector<uint32_t> red;
+        for (const TFlexControl* control : diagram.Controls())
+            if (const auto* element = dynamic_cast<const TLDElement*>(control))
+                if (element->GetColor() == TSchemeChecker::Red)
+                    red.push_back(element->ID());
+        EXPECT_EQ(red, std::vector<uint32_t>{c.red});
+    }
+}
