@@ -87,6 +87,14 @@ public:
     void actRedoExecute();
     void mnuAboutClick();
 
+    // A later start handed these files over: opens the diagrams among them
+    // and brings the window to the front.
+    void TakeOver(const QStringList& files);
+    // Restores a minimised window and asks for it to be raised and flashed;
+    // counted, since headless no one sees it.
+    void BringToFront();
+    int ActivationRequests() const { return activationRequests_; }
+
     // The serial port and the transfers to the device.
     bool LoadPortSettings();
     void SavePortSettings();
@@ -238,4 +246,5 @@ private:
     bool portOpened_ = false;
     bool transferring_ = false;
     TfrmFileTransfer* transferWindow_ = nullptr;
+    int activationRequests_ = 0;
 };

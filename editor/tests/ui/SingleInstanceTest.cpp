@@ -1,0 +1,118 @@
+#include "MainWindowSupport.h"
+
+#include "u_SingleInstance.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    // A probe started in folder; waits until it has said what it is.
+    std::unique_ptr<QProcess> Start(const QStringList& files, const QString& folder = {})
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(folder.isEmpty() ? runtime.path() : folder);
+        process->start(QStringLiteral(KS_PROBE), QStringList{runtime.path(), stem} + files);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+    static bool WaitForLine(QProcess& process, const QString& part, int ms = 10000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!QString::fromUtf8(process.peek(1 << 16)).contains(part)) {
+            if (deadline.hasExpired())
+                return false;
+            process.waitForReadyRead(50);
+        }
+        return true;
+    }
+    static void Stop(QProcess& process)
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+
+    QTemporaryDir runtime;
+    // Tests run side by side: each process has its own lock and socket names.
+    QString stem = QStringLiteral("KolvaneTest%1").arg(QCoreApplication::applicationPid());
+};
+
+TEST(AbsoluteArgumentsTest, MadeAbsoluteAgainstTheSendersFolder)
+{
+    EXPECT_EQ(AbsoluteArguments({"kolvane", "a.lds", "../b/x.lds.bak", "/abs/c.lds"}, "/home/u/work"),
+              QStringList({"/home/u/work/a.lds", "/home/u/b/x.lds.bak", "/abs/c.lds"}));
+    EXPECT_EQ(AbsoluteArguments({"kolvane"}, "/home/u"), QStringList());
+}
+
+TEST_F(SingleInstanceTest, SecondStartHandsARelativePathOverAndEnds)
+{
+    auto first = Start({});
+    ASSERT_TRUE(WaitForLine(*first, "first"));
+    QTemporaryDir other;
+    auto second = Start({"a.lds", "notes.txt"}, other.path());
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(second->readAllStandardOutput(), "handed\n");
+    EXPECT_TRUE(WaitForLine(*first, "got:" + other.path() + "/a.lds|" + other.path() + "/notes.txt"))
+        << first->peek(1000).toStdString();
+    Stop(*first);
+}
+
+TEST_F(SingleInstanceTest, TwoStartsAtOnceLeaveOneFirstInstance)
+{
+    auto a = Start({"a.lds"});
+    auto b = Start({"b.lds"});
+    QProcess* ended = nullptr;
+    QProcess* running = nullptr;
+    QDeadlineTimer deadline(10000);
+    while (!ended && !deadline.hasExpired()) {
+        for (QProcess* p : {a.get(), b.get()})
+            if (p->state() == QProcess::NotRunning)
+                ended = p;
+        QTest::qWait(20);
+    }
+    ASSERT_NE(ended, nullptr);
+    running = ended == a.get() ? b.get() : a.get();
+    EXPECT_EQ(ended->exitCode(), 0);
+    EXPECT_EQ(ended->readAllStandardOutput(), "handed\n");
+    const QString sent = ended == a.get() ? "a.lds" : "b.lds";
+    EXPECT_TRUE(WaitForLine(*running, "got:" + runtime.path() + "/" + sent));
+    EXPECT_EQ(running->state(), QProcess::Running);
+    Stop(*running);
+}
+
+TEST_F(SingleInstanceTest, LockIsFreeAfterACrashAndAfterAnEnd)
+{
+    auto first = Start({});
+    ASSERT_TRUE(WaitForLine(*first, "first"));
+    first->kill(); // SIGKILL: no clean-up runs
+    first->waitForFinished(5000);
+    auto next = Start({});
+    EXPECT_TRUE(WaitForLine(*next, "first")) << "a crashed instance leaves no lock behind";
+    Stop(*next);
+
+    TSingleInstance here(stem, runtime.path());
+    EXPECT_TRUE(here.TryLock());
+    TSingleInstance again(stem, runtime.path());
+    EXPECT_FALSE(again.TryLock()) << "held while the first runs";
+}
+
+TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
+{
+    TfrmMain& main = Make();
+    const QString a = Example("start-stop.lds", "a.lds");
+    const QString b = Example("start-stop.lds", "x.lds.bak");
+    main.showMinimized();
+    main.TakeOver({a, Path("notes.txt"), b});
+    EXPECT_EQ(FileNames(), QStringList({a, b}));
+    EXPECT_FALSE(main.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(main.ActivationRequests(), 1);
+    main.TakeOver({});
+    EXPECT_EQ(main.ActivationRequests(), 2);
+    EXPECT_EQ(FileNames(), QStringList({a, b}));
+}
+
+} // namespace

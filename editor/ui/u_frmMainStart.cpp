@@ -1,0 +1,21 @@
+// The main window's side of a later start: files handed over are opened and
+// the window comes to the front.
+#include "u_frmMain.h"
+
+#include <QApplication>
+
+void TfrmMain::TakeOver(const QStringList& files)
+{
+    GuardedCall([&] { OpenLdsArguments(files); });
+    BringToFront();
+}
+
+void TfrmMain::BringToFront()
+{
+    ++activationRequests_;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+}
