@@ -102,6 +102,7 @@ TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
     lblSMS = AddLabel("lblSMS", QStringLiteral("SMS message"), QRect(4, 38, 94, 17));
     edtSMS = AddControl<QPlainTextEdit>("edtSMS", QRect(104, 34, 305, 33));
     edtSMS->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edtSMS->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edtSMS->setFont(QFont(QStringLiteral("Tahoma"), 8));
     lblName->setGeometry(420, 10, 62, 17);
     edtName->setGeometry(488, 8, 121, 21);
@@ -217,10 +218,10 @@ TframeCellVoice::TframeCellVoice(QWidget* owner, TLDCellVoice& cell, pugi::xml_n
     cbxPhonesText = AddControl<QLineEdit>("cbxPhonesText", QRect(8, 16, 145, 21));
     MakePhoneField(*cbxPhonesText);
     cbxPhones = AddControl<QListWidget>("cbxPhones", QRect(8, 37, 145, 76));
-    btnAdd = AddControl<QPushButton>("btnAdd", QRect(162, 16, 57, 25));
+    btnAdd = AddControl<QPushButton>("btnAdd", QRect(157, 16, 72, 25));
     btnAdd->setText(QStringLiteral("Add"));
     btnAdd->setIcon(SignIcon(true));
-    btnRemove = AddControl<QPushButton>("btnRemove", QRect(162, 46, 57, 25));
+    btnRemove = AddControl<QPushButton>("btnRemove", QRect(157, 46, 72, 25));
     btnRemove->setText(QStringLiteral("Remove"));
     btnRemove->setIcon(SignIcon(false));
     lblWav = AddLabel("lblWav", QStringLiteral("Voice file"), QRect(233, 0, 121, 16), Qt::AlignLeft);

@@ -91,18 +91,14 @@ TframeTimeComparator::TframeTimeComparator(QWidget* owner, TLDTimeComparator& co
 
     // The fields as the edits hold them: a value outside an edit's range is
     // corrected in the element.
-    const std::array<TIntProp*, Rules::FieldCount> fields = {&comparator.YearProp(), &comparator.MonthProp(),
-                                                              &comparator.DayProp(), &comparator.HourProp(),
-                                                              &comparator.MinuteProp(), &comparator.SecondProp()};
+    const auto fields = FieldProps();
     for (int field = 0; field < Rules::FieldCount; ++field) {
         fieldEdits[field]->setValue(fields[field]->Value());
         if (fields[field]->Value() != fieldEdits[field]->value())
             fields[field]->SetValue(fieldEdits[field]->value());
     }
 
-    const std::array<TBoolProp*, Rules::FieldCount> uses = {
-        &comparator.UseYearProp(), &comparator.UseMonthProp(),  &comparator.UseDayProp(),
-        &comparator.UseHourProp(), &comparator.UseMinuteProp(), &comparator.UseSecondProp()};
+    const auto uses = UseProps();
     Rules::Fields used{};
     for (int field = 0; field < Rules::FieldCount; ++field)
         used[field] = uses[field]->Value();
@@ -166,9 +162,7 @@ void TframeTimeComparator::ApplyDayLimit()
 
 void TframeTimeComparator::Commit()
 {
-    const std::array<TBoolProp*, Rules::FieldCount> uses = {
-        &comparator_.UseYearProp(), &comparator_.UseMonthProp(),  &comparator_.UseDayProp(),
-        &comparator_.UseHourProp(), &comparator_.UseMinuteProp(), &comparator_.UseSecondProp()};
+    const auto uses = UseProps();
     for (int field = 0; field < Rules::FieldCount; ++field)
         if (uses[field]->Value() != rules_.Uses()[field])
             uses[field]->SetValue(rules_.Uses()[field]);
@@ -215,10 +209,20 @@ void TframeTimeComparator::WeekDayClick(int day, bool checked)
 void TframeTimeComparator::FieldChange(int field, int value)
 {
     Guarded([this, field, value] {
-        TIntProp* const props[] = {&comparator_.YearProp(), &comparator_.MonthProp(),  &comparator_.DayProp(),
-                                   &comparator_.HourProp(), &comparator_.MinuteProp(), &comparator_.SecondProp()};
-        props[field]->SetValue(value);
+        FieldProps()[field]->SetValue(value);
         if (field == Rules::Year || field == Rules::Month)
             ApplyDayLimit();
     });
+}
+
+std::array<TIntProp*, Rules::FieldCount> TframeTimeComparator::FieldProps() const
+{
+    return {&comparator_.YearProp(), &comparator_.MonthProp(),  &comparator_.DayProp(),
+            &comparator_.HourProp(), &comparator_.MinuteProp(), &comparator_.SecondProp()};
+}
+
+std::array<TBoolProp*, Rules::FieldCount> TframeTimeComparator::UseProps() const
+{
+    return {&comparator_.UseYearProp(), &comparator_.UseMonthProp(),  &comparator_.UseDayProp(),
+            &comparator_.UseHourProp(), &comparator_.UseMinuteProp(), &comparator_.UseSecondProp()};
 }

@@ -10,6 +10,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class TBoolProp;
+class TIntProp;
 class TLDTimeComparator;
 
 // The option frame of the time comparator: name, condition, the six date and
@@ -66,6 +68,9 @@ private:
     void UseBoxClick(int field, bool checked);
     void WeekDayClick(int day, bool checked);
     void FieldChange(int field, int value);
+    // The element's fields and use flags, year to second.
+    std::array<TIntProp*, TTimeComparatorRules::FieldCount> FieldProps() const;
+    std::array<TBoolProp*, TTimeComparatorRules::FieldCount> UseProps() const;
 
     TLDTimeComparator& comparator_;
     TTimeComparatorRules rules_;

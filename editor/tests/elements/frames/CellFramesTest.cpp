@@ -22,26 +22,7 @@
 
 namespace {
 
-class CellFrames : public FrameFixture
-{
-protected:
-    template <class T>
-    T* AddKind()
-    {
-        return static_cast<T*>(diagram.Add(MakeFromFixture<T>()));
-    }
-
-    template <class F>
-    std::unique_ptr<F> Open(TLDElement& element)
-    {
-        TframeOptions* frame = element.CreateOptionsFrame(Device());
-        auto* typed = dynamic_cast<F*>(frame);
-        EXPECT_NE(typed, nullptr) << element.ClassName().toStdString();
-        if (!typed)
-            delete frame;
-        return std::unique_ptr<F>(typed);
-    }
-};
+using CellFrames = FrameFixture;
 
 // One key on a phone field that holds "12": what the field holds after it,
 // and whether it reached the field as Enter.
@@ -77,17 +58,17 @@ void CheckPhoneKeys(QLineEdit& edit, const char* field)
 TEST_F(CellFrames, PhoneFieldsTakeOnlyDigitsPlusBackspaceAndEnter)
 {
     auto* sms = AddKind<TLDCellSMS>();
-    auto smsFrame = Open<TframeSMS>(*sms);
+    auto smsFrame = OpenFrame<TframeSMS>(*sms);
     CheckPhoneKeys(*smsFrame->edtPhone, "SMS phone");
     auto* voice = AddKind<TLDCellVoice>();
-    auto voiceFrame = Open<TframeCellVoice>(*voice);
+    auto voiceFrame = OpenFrame<TframeCellVoice>(*voice);
     CheckPhoneKeys(*voiceFrame->cbxPhonesText, "voice phone");
 }
 
 TEST_F(CellFrames, APasteCannotPutOtherCharactersIntoAPhoneField)
 {
     auto* sms = AddKind<TLDCellSMS>();
-    auto frame = Open<TframeSMS>(*sms);
+    auto frame = OpenFrame<TframeSMS>(*sms);
     frame->edtPhone->clear();
     QApplication::clipboard()->setText(QStringLiteral("+38 (050) \"x\""));
     frame->edtPhone->paste();
@@ -102,7 +83,7 @@ TEST_F(CellFrames, TheSmsFrameWritesPhoneAndMessageOnEveryChange)
     auto* sms = AddKind<TLDCellSMS>();
     sms->SetPhone(QStringLiteral("+1"));
     sms->SetText(QStringLiteral("Alarm"));
-    auto frame = Open<TframeSMS>(*sms);
+    auto frame = OpenFrame<TframeSMS>(*sms);
     EXPECT_EQ(frame->edtPhone->text(), "+1");
     EXPECT_EQ(frame->edtSMS->toPlainText(), "Alarm");
     EXPECT_EQ(frame->edtName->text(), sms->GetName());
@@ -121,7 +102,7 @@ TEST_F(CellFrames, TheSmsFrameWritesPhoneAndMessageOnEveryChange)
 TEST_F(CellFrames, TheMessagesMenuHoldsTheEditActionsInOrderWithTheirShortcuts)
 {
     auto* sms = AddKind<TLDCellSMS>();
-    auto frame = Open<TframeSMS>(*sms);
+    auto frame = OpenFrame<TframeSMS>(*sms);
     QStringList menu;
     for (QAction* action : frame->PopupMenu->actions())
         menu << action->text() + " " + action->shortcut().toString();
@@ -152,7 +133,7 @@ TEST_F(CellFrames, TheDisplayFrameShowsAKnownColourOrBlackWithoutWritingIt)
     for (const Case& c : cases) {
         auto* display = AddKind<TLDDisplay>();
         display->SetTextColor(QString::fromLatin1(c.held));
-        auto frame = Open<TframeDisplay>(*display);
+        auto frame = OpenFrame<TframeDisplay>(*display);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Items(*frame->cbxColor), QStringList({"BLACK", "WHITE", "RED", "ORANGE", "YELLOW", "GREEN", "BLUE",
                                                         "DEEPBLUE", "VIOLET"}));
@@ -166,7 +147,7 @@ TEST_F(CellFrames, TheDisplayFrameWritesTextColourRowAndColumn)
     auto* display = AddKind<TLDDisplay>();
     display->SetYPos(2);
     display->SetXPos(7);
-    auto frame = Open<TframeDisplay>(*display);
+    auto frame = OpenFrame<TframeDisplay>(*display);
     EXPECT_EQ(frame->edtRow->value(), 2);
     EXPECT_EQ(frame->edtColumn->value(), 7);
     EXPECT_EQ(frame->edtRow->maximum(), 5);
@@ -188,7 +169,7 @@ TEST_F(CellFrames, VoicePhonesAreAddedAsTypedAndRemovedInStepWithTheList)
 {
     auto* voice = AddKind<TLDCellVoice>();
     voice->GetPhones().SetValue({QStringLiteral("101"), QStringLiteral("102")});
-    auto frame = Open<TframeCellVoice>(*voice);
+    auto frame = OpenFrame<TframeCellVoice>(*voice);
     const auto listed = [&] {
         QStringList items;
         for (int i = 0; i < frame->cbxPhones->count(); ++i)
@@ -231,7 +212,7 @@ TEST_F(CellFrames, VoicePhonesAreAddedAsTypedAndRemovedInStepWithTheList)
 TEST_F(CellFrames, TheVoiceFileIsWrittenTrimmedOnEveryChange)
 {
     auto* voice = AddKind<TLDCellVoice>();
-    auto frame = Open<TframeCellVoice>(*voice);
+    auto frame = OpenFrame<TframeCellVoice>(*voice);
     QTest::keyClicks(frame->edtFile, " alarm");
     EXPECT_EQ(voice->GetFile(), "alarm");
     QTest::keyClicks(frame->edtFile, ".wav ");

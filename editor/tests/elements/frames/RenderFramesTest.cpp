@@ -76,6 +76,7 @@ TEST_F(RenderOptions, EveryKindOpensItsFrameFromTheCanvas)
     for (const char* className : classNames) {
         auto* element = static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QString::fromLatin1(className))));
         ASSERT_NE(element, nullptr) << className;
+        element->SetName(QString::fromLatin1(className).mid(3) + QStringLiteral("1"));
         // Values that fill the frames as a user would have left them.
         if (auto* coil = dynamic_cast<TLDRelayCoil*>(element)) {
             coil->SetOutputType(QStringLiteral("RO"));

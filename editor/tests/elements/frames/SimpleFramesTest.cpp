@@ -19,23 +19,6 @@ namespace {
 class SimpleFrames : public FrameFixture
 {
 protected:
-    template <class T>
-    T* AddKind()
-    {
-        return static_cast<T*>(diagram.Add(MakeFromFixture<T>()));
-    }
-
-    template <class F>
-    std::unique_ptr<F> Open(TLDElement& element)
-    {
-        TframeOptions* frame = element.CreateOptionsFrame(Device());
-        auto* typed = dynamic_cast<F*>(frame);
-        EXPECT_NE(typed, nullptr) << element.ClassName().toStdString();
-        if (!typed)
-            delete frame;
-        return std::unique_ptr<F>(typed);
-    }
-
     TLDRelayCoil* AddCoil(const QString& type, int number)
     {
         auto* coil = AddKind<TLDRelayCoil>();
@@ -58,7 +41,7 @@ TEST_F(SimpleFrames, TheCoilListsOutputsThenRelaysThenMarkersAndSelectsOnlyTheCo
     };
     for (const Case& c : cases) {
         auto* coil = AddCoil(QString::fromLatin1(c.type), c.number);
-        auto frame = Open<TframeCoil>(*coil);
+        auto frame = OpenFrame<TframeCoil>(*coil);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Items(*frame->cbxOutputs), QStringList({"DO1", "RO1", "RO2", "RO3", "M1", "M2"}));
         EXPECT_EQ(frame->cbxOutputs->currentIndex() < 0 ? QString() : frame->cbxOutputs->currentText(),
@@ -81,7 +64,7 @@ TEST_F(SimpleFrames, CoilChoicesAreOneUndoStepAndTypedTextWritesNothing)
 {
     auto* coil = AddCoil(QStringLiteral("RO"), -1);
     diagram.History().Clear();
-    auto frame = Open<TframeCoil>(*coil);
+    auto frame = OpenFrame<TframeCoil>(*coil);
 
     QTest::keyClicks(frame->cbxOutputs->lineEdit(), "M1");
     EXPECT_EQ(coil->GetNumber(), -1);
@@ -127,7 +110,7 @@ TEST_F(SimpleFrames, ComparatorsOfferTheirKindsConditionsAndWriteTheChosenOne)
         TLDAnalogComparator* comparator = c.analog ? AddKind<TLDAnalogComparator>()
                                                    : static_cast<TLDAnalogComparator*>(AddKind<TLDDigitalComparator>());
         comparator->SetCompareType(QString::fromLatin1(c.held));
-        auto frame = Open<TframeComparator>(*comparator);
+        auto frame = OpenFrame<TframeComparator>(*comparator);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Items(*frame->cbxType), c.items) << c.held;
         EXPECT_EQ(frame->cbxType->currentIndex() < 0 ? QString() : frame->cbxType->currentText(),
@@ -150,7 +133,7 @@ TEST_F(SimpleFrames, TheTimeCounterShowsItsPrecisionAndWritesTheChosenOne)
     for (const Case& c : cases) {
         auto* counter = AddKind<TLDTimeCounter>();
         counter->SetPrecision(c.precision);
-        auto frame = Open<TframeTimeCounter>(*counter);
+        auto frame = OpenFrame<TframeTimeCounter>(*counter);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Items(*frame->cbxPrecision), QStringList({"Day", "Hour", "Minute", "Second"}));
         EXPECT_EQ(frame->cbxPrecision->currentIndex() < 0 ? QString() : frame->cbxPrecision->currentText(),
@@ -159,7 +142,7 @@ TEST_F(SimpleFrames, TheTimeCounterShowsItsPrecisionAndWritesTheChosenOne)
     }
     auto* counter = AddKind<TLDTimeCounter>();
     counter->SetPrecision(2);
-    auto frame = Open<TframeTimeCounter>(*counter);
+    auto frame = OpenFrame<TframeTimeCounter>(*counter);
     Choose(*frame->cbxPrecision, "Day");
     EXPECT_EQ(counter->GetPrecision(), 3);
     Choose(*frame->cbxPrecision, "Second");
@@ -172,7 +155,7 @@ TEST_F(SimpleFrames, EveryKeystrokeThatChangesTheDelayWritesIt)
         TLDTimeOnDelay* timer = onDelay ? AddKind<TLDTimeOnDelay>()
                                         : static_cast<TLDTimeOnDelay*>(AddKind<TLDTimeOffDelay>());
         timer->SetDelay(2.5f);
-        auto frame = Open<TframeTimerOptions>(*timer);
+        auto frame = OpenFrame<TframeTimerOptions>(*timer);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->edtDelay->value(), 2.5);
         EXPECT_EQ(frame->edtName->text(), timer->GetName());
@@ -197,7 +180,7 @@ TEST_F(SimpleFrames, EveryKeystrokeThatChangesTheDelayWritesIt)
 TEST_F(SimpleFrames, TheTimerNameEditRenamesOnEveryKeystroke)
 {
     auto* timer = AddKind<TLDTimeOnDelay>();
-    auto frame = Open<TframeTimerOptions>(*timer);
+    auto frame = OpenFrame<TframeTimerOptions>(*timer);
     frame->edtName->clear();
     QTest::keyClicks(frame->edtName, "T9");
     EXPECT_EQ(timer->GetName(), "T9");
