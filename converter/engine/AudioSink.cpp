@@ -94,25 +94,25 @@ struct AudioSink::Impl
         avCheck(swr_init(swr.get()), EngineCode::WriteFailed, "sample conversion");
     }
 
-    void toFifo(void* const* planes, int frames)
+    void toFifo(uint8_t* const* planes, int frames)
     {
-        if (av_audio_fifo_write(fifo.get(), const_cast<void**>(planes), frames) < frames)
+        if (av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(planes)), frames) < frames)
             throw EngineFailure(EngineCode::WriteFailed, "out of memory");
     }
 
     // 32 to 16 bits rounded to the nearest value, so a 16-bit source comes out exactly as it
     // went in and a finer one is not shifted down by half a step.
-    void narrowIntoFifo(const int32_t* samples, int frames)
+    uint8_t* narrow(const int32_t* samples, int frames)
     {
         narrowed.resize(static_cast<size_t>(frames) * static_cast<size_t>(srcChannels));
         std::transform(samples, samples + narrowed.size(), narrowed.begin(), [](int32_t v) {
             return static_cast<int16_t>(std::min<int64_t>((int64_t(v) + 0x8000) >> 16, INT16_MAX));
         });
-        void* planes[] = {narrowed.data()};
-        toFifo(planes, frames);
+        return reinterpret_cast<uint8_t*>(narrowed.data());
     }
 
-    void convertIntoFifo(const uint8_t* const* in, int frames)
+    // Converts into convPlanes; returns the frames they hold.
+    int convert(const uint8_t* const* in, int frames)
     {
         const int room = swr_get_out_samples(swr.get(), frames);
         if (room > convCapacity) {
@@ -121,10 +121,20 @@ struct AudioSink::Impl
                     "out of memory");
             convCapacity = room;
         }
-        const int got = swr_convert(swr.get(), convPlanes, convCapacity, const_cast<const uint8_t**>(in), frames);
-        avCheck(got, EngineCode::WriteFailed, "sample conversion");
-        if (got > 0)
-            toFifo(reinterpret_cast<void* const*>(convPlanes), got);
+        return avCheck(swr_convert(swr.get(), convPlanes, convCapacity, const_cast<const uint8_t**>(in), frames),
+                       EngineCode::WriteFailed, "sample conversion");
+    }
+
+    // The planes of output-shaped samples from the given frame on.
+    void advance(uint8_t* const* planes, int frames, uint8_t** at) const
+    {
+        const int bytes = av_get_bytes_per_sample(dstFormat);
+        if (av_sample_fmt_is_planar(dstFormat)) {
+            for (int c = 0; c < dstChannels(); ++c)
+                at[c] = planes[c] + static_cast<ptrdiff_t>(frames) * bytes;
+        } else {
+            at[0] = planes[0] + static_cast<ptrdiff_t>(frames) * bytes * dstChannels();
+        }
     }
 };
 
@@ -160,18 +170,44 @@ void AudioSink::write(const int32_t* samples, size_t count)
         return;
     switch (d.path) {
     case Impl::Path::Direct: {
-        void* planes[] = {const_cast<int32_t*>(samples)};
-        d.toFifo(planes, frames);
+        uint8_t* planes[] = {reinterpret_cast<uint8_t*>(const_cast<int32_t*>(samples))};
+        feed(planes, frames);
         break;
     }
-    case Impl::Path::Narrow: d.narrowIntoFifo(samples, frames); break;
+    case Impl::Path::Narrow: {
+        uint8_t* planes[] = {d.narrow(samples, frames)};
+        feed(planes, frames);
+        break;
+    }
     case Impl::Path::Convert: {
         const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(samples)};
-        d.convertIntoFifo(in, frames);
+        feed(d.convPlanes, d.convert(in, frames));
         break;
     }
     }
-    drain(false);
+}
+
+void AudioSink::feed(uint8_t* const* planes, int frames)
+{
+    Impl& d = *m_impl;
+    int done = 0;
+    if (const int queued = av_audio_fifo_size(d.fifo.get()); queued > 0) {
+        done = std::min(frames, d.chunk - queued);
+        d.toFifo(planes, done);
+        if (av_audio_fifo_size(d.fifo.get()) < d.chunk)
+            return;
+        drain(false);
+    }
+    // Whole chunks go to the encoder straight from the block; only a rest waits in the queue.
+    uint8_t* at[AV_NUM_DATA_POINTERS] = {};
+    for (; frames - done >= d.chunk; done += d.chunk) {
+        d.advance(planes, done, at);
+        encode(at, d.chunk);
+    }
+    if (done < frames) {
+        d.advance(planes, done, at);
+        d.toFifo(at, frames - done);
+    }
 }
 
 void AudioSink::drain(bool all)
@@ -197,7 +233,7 @@ void AudioSink::finish()
 {
     Impl& d = *m_impl;
     if (d.swr)
-        d.convertIntoFifo(nullptr, 0); // what the resampler still holds
+        feed(d.convPlanes, d.convert(nullptr, 0)); // what the resampler still holds
     drain(true);
     complete();
 }

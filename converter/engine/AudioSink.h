@@ -43,6 +43,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 
+    // Hands output-shaped samples to the encoder in chunks, queueing what does not fill one.
+    void feed(uint8_t* const* planes, int frames);
     void drain(bool all);
 };
 

@@ -23,7 +23,12 @@ void TFakeLameEnc::SetVbrQuality(int v) { log_.push_back(Call("L.vbrQuality", {v
 void TFakeLameEnc::SetVbrMethod(int v) { log_.push_back(Call("L.vbrMethod", {v})); }
 void TFakeLameEnc::SetAbrBitrate(int v) { log_.push_back(Call("L.abr", {v})); }
 void TFakeLameEnc::SetChannelMode(int v) { log_.push_back(Call("L.mode", {v})); }
-void TFakeLameEnc::SetQuality(int v) { log_.push_back(Call("L.quality", {v})); }
+void TFakeLameEnc::SetQuality(int v)
+{
+  log_.push_back(Call("L.quality", {v}));
+  if (refuseOutOfRange && (v < 0 || v > 9))
+    throw AudioEngineError(4, "quality " + std::to_string(v) + " is out of range");
+}
 void TFakeLameEnc::SetVbrHeader(bool v) { log_.push_back(Call("L.vbrHeader", {v ? -1 : 0})); }
 void TFakeLameEnc::SetBitReservoir(bool v) { log_.push_back(Call("L.reservoir", {v ? -1 : 0})); }
 void TFakeLameEnc::SetAllowDifferentBlockTypes(bool v) { log_.push_back(Call("L.diffBlocks", {v ? -1 : 0})); }
@@ -149,6 +154,7 @@ AudioEngine TFakeEngine::Make()
   auto r = std::make_unique<TFakeAudioFile>(log, "R");
   auto w = std::make_unique<TFakeAudioFile>(log, "W");
   auto l = std::make_unique<TFakeLameEnc>(log);
+  l->refuseOutOfRange = strictLame;
   auto i = std::make_unique<TFakeInformation>(log);
   reader = r.get();
   writer = w.get();

@@ -53,6 +53,8 @@ public:
   int sampleRate = 44100;
   int channels = 2;
   int bitrate = 128;
+  // As the encoder does: a quality outside 0..9 is an engine error.
+  bool refuseOutOfRange = false;
 
 private:
   CallLog& log_;
@@ -156,6 +158,7 @@ struct TFakeEngine
   TFakeAudioFile* writer = nullptr;
   TFakeLameEnc* lame = nullptr;
   TFakeInformation* information = nullptr;
+  bool strictLame = false;  // the options object refuses out-of-range values
   // Hands over the objects; the pointers above stay valid while the owner lives.
   AudioEngine Make();
 };

@@ -388,11 +388,11 @@ TEST(FileListStatus, PanesFollowTheCountAndTheDestination)
     TTestWindow t;
     TMainForm& w = t.CreateShown();
     w.vars().UseSameDir = c.sameDir;
+    w.UpdateStatusBar();  // as the Settings command does; the rows added below refresh it by themselves
     QStringList paths;
     for (int i = 0; i < c.rows; ++i)
       paths << t.MakeFile(QString("in/%1.wav").arg(i));
     w.fileList().AddFiles(paths);
-    w.UpdateStatusBar();
     QString expected = c.pane0;
     EXPECT_EQ(w.StatusPane0(), expected.replace("<music>", t.musicFolder())) << c.rows << c.sameDir;
     EXPECT_EQ(w.StatusPane1(), "Convert to format: wma");

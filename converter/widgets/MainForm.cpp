@@ -8,6 +8,7 @@
 #include "QtMessageBoxes.h"
 #include "ShellServices.h"
 #include "Shutdown.h"
+#include "SettingsForm.h"
 #include "ShutdownForm.h"
 #include "UtilFuncs.h"
 #include "res.h"
@@ -24,11 +25,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <exception>
+#include <optional>
 
 namespace sabrelune {
 
@@ -111,6 +114,10 @@ TMainForm::TMainForm(AudioEngine engine, TMainFormServices services, TMainFormSe
     ShutdownAction(action, services_.runner, services_.messages, [this] { close(); });
   };
   popupMenu = [](QMenu* menu, const QPoint& pos) { menu->exec(pos); };
+  // Every change of the rows shows in the status bar.
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(&model_, signal, this, &TMainForm::UpdateStatusBar);
+  connect(&model_, &QAbstractItemModel::modelReset, this, &TMainForm::UpdateStatusBar);
   connect(listView_, &TFileListView::rightClicked, this, &TMainForm::ListViewFilesMouseDown);
 
   FormCreate();
@@ -480,13 +487,14 @@ void TMainForm::CheckFormatAction()
 void TMainForm::SetOutputFormat(int format)
 {
   vars_.OutputFormat = static_cast<uint8_t>(format);
-  try {
-    ApplyEngineFormat();
-  } catch (...) {
-    CheckFormatAction();
-    throw;
-  }
-  CheckFormatAction();
+  ApplyFormatAndCheck();
+}
+
+void TMainForm::ApplyFormatAndCheck()
+{
+  // The check and the status bar follow OutputFormat also when the engine refuses it.
+  const auto check = qScopeGuard([this] { CheckFormatAction(); });
+  ApplyEngineFormat();
 }
 
 void TMainForm::StartConversion()
@@ -496,6 +504,20 @@ void TMainForm::StartConversion()
 
 void TMainForm::ActionSettingsExecute()
 {
+  std::optional<TWaitGuard> wait(std::in_place);
+  TSettingsForm form(vars_, *engine_.lameEnc, services_.dialogs, services_.choosers, this);
+  form.showError = [this](const QString& text) { ShowError(text); };
+  CentreOver(form, *this);
+  ApplyLameSettings(vars_, *engine_.lameEnc);
+  form.LoadFromSettings(vars_);
+  wait.reset();  // the normal cursor while the dialog is open
+  if (services_.dialogs.Exec(form) != QDialog::Accepted)
+    return;
+  form.SaveToSettings(vars_);
+  QString error;
+  if (!SaveSettings(vars_, &error))
+    ShowError(error);
+  ApplyFormatAndCheck();
 }
 
 void TMainForm::ActionAboutExecute()

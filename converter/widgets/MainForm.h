@@ -123,6 +123,7 @@ private:
   void CreateStatusBar();
   void FormClose();
   void ApplyEngineFormat();
+  void ApplyFormatAndCheck();
   // Runs a command, showing an error it raises instead of letting it reach the event loop.
   void Guarded(const std::function<void()>& command);
   // Closes the window asked to close during a run or an add, once that has ended.

@@ -237,8 +237,16 @@ void TFlexDocument::UnindexId(TFlexControl& control)
         return;
     const bool alone = it == first && std::next(first) == last;
     byId_.erase(it);
-    if (alone && id == highest_)
-        highestStale_ = true;
+    if (!alone || id != highest_ || highestStale_)
+        return;
+    // The highest id left: the next one down in use is usually close (a
+    // control read from a file gives up the id it was given on joining for
+    // its own). Past as many steps as there are controls a walk over them
+    // is cheaper; the next allocation makes it.
+    for (size_t steps = 0; steps <= byId_.size() && highest_ > 0; ++steps)
+        if (byId_.find(--highest_) != byId_.end() || highest_ == 0)
+            return;
+    highestStale_ = true;
 }
 
 void TFlexDocument::IndexEnds(TFlexConnector& connector)

@@ -184,8 +184,8 @@ private:
     mutable int numbered_ = 0;
     // Id to the controls bearing it (almost always one).
     std::unordered_multimap<uint32_t, TFlexControl*> byId_;
-    // The highest id up to MaxId in use; while stale (its control left) it
-    // is only an upper bound, made exact by the next allocation.
+    // The highest id up to MaxId in use (0 for none); while stale it is only
+    // an upper bound, made exact by the next allocation.
     mutable uint32_t highest_ = 0;
     mutable bool highestStale_ = false;
     // Control id to the connectors with an end attached to it (a connector

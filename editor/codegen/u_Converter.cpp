@@ -1,5 +1,6 @@
 #include "u_Converter.h"
 
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
@@ -268,6 +269,12 @@ QString ConvertChecked(const TSchemeSource& source)
     const int timer = model.FreeTimerIndex();
     if (timer < 0) {
         TSchemeChecker::ShowError(LangText("IDS_203"));
+        return QString();
+    }
+    // The period goes into the program as a number: a text the options
+    // dialog let through must not reach it as typed.
+    if (!ParseDecimal(source.period)) {
+        TSchemeChecker::ShowError(FormatText(LangText("IDS_222"), {source.period}));
         return QString();
     }
     const QString exec = QStringLiteral(": EXEC ") + joined(TPartKind::pkExecHead) + rungs

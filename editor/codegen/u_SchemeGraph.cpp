@@ -149,6 +149,7 @@ TNode* TNodes::Find(Building& building, const TLinkPoint& point)
 
 TNodes::TNodes(const std::vector<TWire>& wires)
 {
+    byPoint_.reserve(qsizetype(2 * wires.size()));
     Building building;
     auto make = [&](const TLinkPoint& point) {
         building.made.push_back(std::make_unique<TNode>());
@@ -265,21 +266,39 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>&
     // The graph: node -> each load, element -> the node at each output pin.
     // An element lies on a loop through some node exactly when it shares a
     // strongly connected component with a node. Iterative Tarjan.
+    // Vertices: the nodes in list order, then the elements in their order.
+    // The edges are kept in one array per source (offsets into `targets`),
+    // which keeps a large scheme's walk in few, contiguous blocks.
     const int nodeCount = int(nodes_.size());
+    const int total = nodeCount + int(elements.size());
     std::unordered_map<const TLDElement*, int> elementIndex;
-    for (const TLDElement* element : elements)
-        elementIndex.emplace(element, nodeCount + int(elementIndex.size()));
-    const int total = nodeCount + int(elementIndex.size());
-    std::vector<std::vector<int>> next(static_cast<size_t>(total));
+    elementIndex.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+        elementIndex.emplace(elements[i], nodeCount + int(i));
+    std::vector<std::pair<int, int>> edges;
+    edges.reserve(2 * elements.size());
     for (const auto& node : nodes_)
         for (const TLDElement* load : node->Loads())
             if (auto it = elementIndex.find(load); it != elementIndex.end())
-                next[size_t(node->order_)].push_back(it->second);
-    for (const auto& [element, index] : elementIndex)
-        for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i)
-            if (element->Pins()[i].direction == TLDPin::Output)
-                if (const TNode* node = NodeAtPin(*element, i))
-                    next[size_t(index)].push_back(node->order_);
+                edges.emplace_back(node->order_, it->second);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const TLDElement& element = *elements[e];
+        for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i)
+            if (element.Pins()[i].direction == TLDPin::Output)
+                if (const TNode* node = NodeAtPin(element, i))
+                    edges.emplace_back(nodeCount + int(e), node->order_);
+    }
+    std::vector<size_t> offsets(size_t(total) + 1, 0);
+    for (const auto& [from, to] : edges)
+        ++offsets[size_t(from) + 1];
+    for (size_t v = 0; v < size_t(total); ++v)
+        offsets[v + 1] += offsets[v];
+    std::vector<int> targets(edges.size());
+    {
+        std::vector<size_t> fill(offsets.begin(), offsets.end() - 1);
+        for (const auto& [from, to] : edges)
+            targets[fill[size_t(from)]++] = to;
+    }
 
     std::vector<int> index(size_t(total), -1), low(size_t(total), 0), component(size_t(total), -1);
     std::vector<bool> onStack(size_t(total), false);
@@ -298,8 +317,8 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>&
                 stack.push_back(v);
                 onStack[size_t(v)] = true;
             }
-            if (edge < next[size_t(v)].size()) {
-                const int w = next[size_t(v)][edge++];
+            if (offsets[size_t(v)] + edge < offsets[size_t(v) + 1]) {
+                const int w = targets[offsets[size_t(v)] + edge++];
                 if (index[size_t(w)] < 0)
                     calls.push_back({w, 0});
                 else if (onStack[size_t(w)])
@@ -326,8 +345,8 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>&
     for (int v = 0; v < nodeCount; ++v)
         hasNode[size_t(component[size_t(v)])] = true;
     std::vector<TLDElement*> result;
-    for (TLDElement* element : elements)
-        if (hasNode[size_t(component[size_t(elementIndex.at(element))])])
-            result.push_back(element);
+    for (size_t e = 0; e < elements.size(); ++e)
+        if (hasNode[size_t(component[size_t(elementIndex.at(elements[e]))])])
+            result.push_back(elements[e]);
     return result;
 }

@@ -193,6 +193,7 @@ const Row moduleRows[] = {
     {"IDS_210", {"The program grows too large at element %s: the scheme reaches it along too many paths. Simplify the scheme.", "", "", ""}},
     {"IDS_220", {"Element %s holds \"%s\", which is not a decimal number. The program is not generated.", "", "", ""}},
     {"IDS_221", {"Element %s holds the condition \"%s\", which is none of <, =, >, <=, <>, >=. The program is not generated.", "", "", ""}},
+    {"IDS_222", {"The main cycle period \"%s\" is not a decimal number. The program is not generated.", "", "", ""}},
     {"IDS_230", {"The %s of element %s holds a double quote, a line break or another control character, which the program cannot carry.", "", "", ""}},
     {"IDS_231", {"The phone number \"%s\" of element %s is empty or holds other characters than digits and \"+\".", "", "", ""}},
     {"IDS_232", {"The colour \"%s\" of element %s is not one of BLACK, WHITE, RED, ORANGE, YELLOW, GREEN, BLUE, DEEPBLUE, VIOLET.", "", "", ""}},

@@ -3,7 +3,7 @@
 #include "FormLanguage.h"
 #include "OptionFrames.h"
 #include "ProgramDirectory.h"
-#include "SettingsFile.h"
+#include "u_MainPlacement.h"
 #include "u_Converter.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
@@ -36,62 +36,7 @@
 
 namespace {
 
-const QString DiagramFilter = QStringLiteral("Ladder Diagram Scheme (*.lds)|*.lds");
 const QString DevicesFile = QStringLiteral("device_conf.xml");
-const QString MainSection = QStringLiteral("TfrmMain");
-
-FormTextTable MainTexts()
-{
-    FormTextTable t(QStringLiteral("TfrmMain"));
-    auto caption = [&t](const char* name, const char* text) {
-        t.SetCaption(QLatin1String(name), {QString::fromUtf8(text)});
-    };
-    caption("TfrmMain", "Kolvane");
-    caption("mnuFile", "File");
-    caption("mnuEdit", "Edit");
-    caption("mnuView", "View");
-    caption("mnuCommunication", "Communication");
-    caption("mnuPort", "Port");
-    caption("mnuHelp", "Help");
-    caption("actNewScheme", "New...");
-    caption("actOpenScheme", "Open");
-    caption("actSaveScheme", "Save");
-    caption("actSaveAsScheme", "Save As...");
-    caption("actSchemeOptions", "Scheme options...");
-    caption("actClosePage", "Close");
-    caption("actCloseAll", "Close All");
-    caption("actExit", "Exit");
-    caption("actPrint", "&Print...");
-    caption("actUndo", "Undo");
-    caption("actRedo", "Redo");
-    caption("actEditDevice", "Edit Device Config...");
-    caption("actGetForthCode", "Show forth code");
-    caption("actOpenPort", "Open port");
-    caption("actClosePort", "Close port");
-    caption("actChangePortSettings", "Change port settings");
-    caption("actTransfer", "Transfer code to device");
-    caption("actXModemTransfer", "Transfer code to device (XModem)");
-    caption("actAbout", "About...");
-    caption("mnuCopy", "Copy");
-    caption("mnuPaste", "Paste");
-    caption("mnuDelete", "Delete");
-    auto text = [&t](const char* key, const char* english) {
-        t.SetText(QLatin1String(key), {QString::fromUtf8(english)});
-    };
-    text("IDS_0", "Application started");
-    text("IDS_1", "Application close");
-    text("IDS_2", "Loading devices list...");
-    text("IDS_3", "Diagram is not saved. Do you want to save it now?");
-    text("IDS_4", "Loading devices list failed.");
-    text("IDS_5", "New diagram created.");
-    text("IDS_6", "Creating new diagram cancelled.");
-    text("IDS_7", "Loading devices list failed because of time out.");
-    text("IDS_8", "Loading diagram file content failed because of time out.");
-    text("IDS_26", "There is no file with name: ");
-    text("IDS_38", "Please reopen all active diagrams after saving new configuration!");
-    text("Filter", "Ladder Diagram Scheme (*.lds)|*.lds");
-    return t;
-}
 
 bool NamesDiagram(const QString& name)
 {
@@ -143,7 +88,7 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     statusBar()->addWidget(sbrStatus, 1);
     CreateActions();
     CreateMenus();
-    language_ = new FormLanguage(this, MainTexts(), langManager ? langManager->langDispatcher : nullptr);
+    language_ = new FormLanguage(this, MainFormTexts(), langManager ? langManager->langDispatcher : nullptr);
     resize(900, 640);
 
     ReadLastDirectory();
@@ -377,8 +322,6 @@ QString TfrmMain::DevicesFileName() const
     return settings_.programDirectory + DevicesFile;
 }
 
-// ---- pages -----------------------------------------------------------------
-
 TDiagramElements* TfrmMain::ActivePageRecord() const
 {
     return diagrams_.Of(pages->currentWidget());
@@ -453,60 +396,33 @@ void TfrmMain::UpdateActions()
     BindEditCommands(record ? record->Diagram() : nullptr);
 }
 
-// ---- settings --------------------------------------------------------------
-
 void TfrmMain::ReadLastDirectory()
 {
-    lastDirectory_ = SettingsFile(SettingsFileName())
-                         .Value(MainSection, QStringLiteral("Directory"), settings_.programDirectory);
+    lastDirectory_ = TMainPlacement(SettingsFileName()).Directory(settings_.programDirectory);
 }
 
 void TfrmMain::WriteLastDirectory()
 {
-    SettingsFile(SettingsFileName()).SetValue(MainSection, QStringLiteral("Directory"), lastDirectory_);
+    TMainPlacement(SettingsFileName()).SetDirectory(lastDirectory_);
 }
 
 void TfrmMain::RestorePlacement()
 {
-    const SettingsFile file(SettingsFileName());
-    QStringList values;
-    file.Read({{MainSection, QStringLiteral("Left"), {}},
-               {MainSection, QStringLiteral("Top"), {}},
-               {MainSection, QStringLiteral("Width"), {}},
-               {MainSection, QStringLiteral("Height"), {}},
-               {MainSection, QStringLiteral("Maximized"), {}},
-               {MainSection, QStringLiteral("cbxLang.Tag"), QStringLiteral("-1")}},
-              values);
-    bool ok[4] = {};
-    const int left = values[0].toInt(&ok[0]);
-    const int top = values[1].toInt(&ok[1]);
-    const int width = values[2].toInt(&ok[2]);
-    const int height = values[3].toInt(&ok[3]);
-    if (ok[0] && ok[1] && ok[2] && ok[3] && width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
-        setGeometry(left, top, width, height);
-    if (values[4] == u"1")
+    const TMainPlacement::Placement placement = TMainPlacement(SettingsFileName()).Read();
+    if (!placement.geometry.isNull())
+        setGeometry(placement.geometry);
+    if (placement.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    bool tagOk = false;
-    const int tag = values[5].toInt(&tagOk);
-    if (langManager && tagOk && tag >= 0 && tag < cbxLang->count()) {
-        SelectComboLanguage(cbxLang, tag + 1);
-        langManager->langDispatcher->SetActiveLanguage(tag + 1);
+    if (langManager && placement.languageIndex >= 0 && placement.languageIndex < cbxLang->count()) {
+        SelectComboLanguage(cbxLang, placement.languageIndex + 1);
+        langManager->langDispatcher->SetActiveLanguage(placement.languageIndex + 1);
     }
 }
 
 void TfrmMain::SavePlacement()
 {
-    const QRect frame = normalGeometry();
-    SettingsFile(SettingsFileName())
-        .Write({{MainSection, QStringLiteral("Left"), QString::number(frame.left())},
-                {MainSection, QStringLiteral("Top"), QString::number(frame.top())},
-                {MainSection, QStringLiteral("Width"), QString::number(frame.width())},
-                {MainSection, QStringLiteral("Height"), QString::number(frame.height())},
-                {MainSection, QStringLiteral("Maximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0")},
-                {MainSection, QStringLiteral("cbxLang.Tag"), QString::number(cbxLang->currentIndex())}});
+    TMainPlacement(SettingsFileName()).Write({normalGeometry(), isMaximized(), cbxLang->currentIndex()});
 }
-
-// ---- window events ---------------------------------------------------------
 
 void TfrmMain::FormCreate()
 {
@@ -566,8 +482,6 @@ void TfrmMain::dropEvent(QDropEvent* event)
     });
 }
 
-// ---- opening ---------------------------------------------------------------
-
 void TfrmMain::OpenCommandLineFiles()
 {
     // The first argument is the program itself, never a diagram.
@@ -625,8 +539,6 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
     UpdateActions();
 }
 
-// ---- devices ---------------------------------------------------------------
-
 IDevices TfrmMain::HeldDevices()
 {
     return devicesDocument_ ? DevicesOfDocument(*devicesDocument_, runtime_ ? runtime_->Log() : nullptr) : IDevices();
@@ -666,8 +578,6 @@ IDevices TfrmMain::LoadDevices(const QString& fileName)
             frame->Canvas()->RebindDevice();
     return HeldDevices();
 }
-
-// ---- new and scheme options ------------------------------------------------
 
 IDevices TfrmMain::DevicesForCommand()
 {
@@ -733,8 +643,6 @@ void TfrmMain::actSchemeOptionsExecute()
     diagram->viewport()->update();
 }
 
-// ---- saving ----------------------------------------------------------------
-
 void TfrmMain::actSaveSchemeExecute()
 {
     if (waiting_ > 0)
@@ -788,8 +696,6 @@ bool TfrmMain::SaveRecordAs(TDiagramElements* record)
     }
     return true;
 }
-
-// ---- closing ---------------------------------------------------------------
 
 bool TfrmMain::IsDiagramUnchanged(TFlexDiagram& diagram)
 {
@@ -872,8 +778,6 @@ void TfrmMain::actExitExecute()
     close();
 }
 
-// ---- code, undo, about -----------------------------------------------------
-
 void TfrmMain::actGetForthCodeExecute()
 {
     if (waiting_ > 0)
@@ -884,6 +788,7 @@ void TfrmMain::actGetForthCodeExecute()
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     TSchemeSource source;
     source.canvas = diagram;
+    source.device = diagram->GetDeviceNode();
     source.model = diagram->GetModel();
     source.period = diagram->Period();
     source.codePage = UserCodePage();

@@ -20,6 +20,10 @@ class TFlexDiagram;
 class TMainRuntime;
 class TframeDiagram;
 
+// The main window's text table.
+class FormTextTable;
+FormTextTable MainFormTexts();
+
 // Where the main window finds its data and writes its files, and how long
 // it waits. The program uses the documented values; tests shorten the waits
 // and use temporary folders.

@@ -1,29 +1,73 @@
 // Times the engine against the encoders' own programs on the same ten-minute WAV:
 // MP3 with the lame program at the same settings, OGG with the ffmpeg program.
-// Not a test: run it by hand, it prints the times and how far apart they are.
+// Not a test: run it by hand, it prints the times and how far apart they are. The machine may
+// be busy with other work, so engine and program take turns for a few rounds and the medians
+// are compared, in elapsed time and in processor time (which other work disturbs less).
 #include "EngineTestKit.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace sabrelune;
 
 namespace {
 
-double seconds(const std::function<void()>& work)
+constexpr int kRounds = 5;
+
+struct Timing
 {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// inProgram: the work runs another program, whose processor time is counted instead of ours.
+Timing measure(const std::function<void()>& work, bool inProgram)
+{
+    const int who = inProgram ? RUSAGE_CHILDREN : RUSAGE_SELF;
+    const double cpu0 = cpuSeconds(who);
     QElapsedTimer t;
     t.start();
     work();
-    return t.nsecsElapsed() / 1e9;
+    return {t.nsecsElapsed() / 1e9, cpuSeconds(who) - cpu0};
 }
 
-void report(const char* what, double engine, double program)
+double median(std::vector<double> v)
 {
-    std::printf("%-5s engine %.2f s, program %.2f s, engine/program %.2f\n", what, engine, program, engine / program);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void compare(const char* what, const std::function<void()>& engine, const std::function<void()>& program)
+{
+    std::vector<double> ew, ec, pw, pc;
+    for (int round = 0; round < kRounds; ++round) {
+        const Timing e = measure(engine, false);
+        const Timing p = measure(program, true);
+        ew.push_back(e.wall);
+        ec.push_back(e.cpu);
+        pw.push_back(p.wall);
+        pc.push_back(p.cpu);
+        std::printf("%-5s round %d: engine %.2f s (cpu %.2f s), program %.2f s (cpu %.2f s)\n", what, round + 1,
+                    e.wall, e.cpu, p.wall, p.cpu);
+    }
+    std::printf("%-5s median: engine %.2f s, program %.2f s, engine/program %.2f; cpu engine %.2f s, program "
+                "%.2f s, engine/program %.2f\n",
+                what, median(ew), median(pw), median(ew) / median(pw), median(ec), median(pc),
+                median(ec) / median(pc));
 }
 
 } // namespace
@@ -44,19 +88,20 @@ int main()
     // MP3: the engine's default options are 44100 Hz joint stereo CBR 128 kbps at quality 5.
     AudioEngine e = createAudioEngine();
     e.writer->SetMp3Format(*e.lameEnc);
-    const double engineMp3 = seconds([&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.mp3"), FileKind::Mp3); });
-    const double lameMp3 = seconds([&] {
-        enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "j", "-q", "5", "--resample", "44.1",
-                                 wav, dir.filePath("l.mp3")});
-    });
-    report("MP3", engineMp3, lameMp3);
+    compare(
+        "MP3", [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.mp3"), FileKind::Mp3); },
+        [&] {
+            enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "j", "-q", "5", "--resample",
+                                     "44.1", wav, dir.filePath("l.mp3")});
+        });
 
     // OGG: average 192 kbps, the settings' default.
     e.writer->SetOggFormat(44100, 2, 192, 0, 0, -1);
-    const double engineOgg = seconds([&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.ogg"), FileKind::Ogg); });
-    const double ffmpegOgg = seconds([&] {
-        enginetest::run("ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "libvorbis", "-b:a", "192k", dir.filePath("f.ogg")});
-    });
-    report("OGG", engineOgg, ffmpegOgg);
+    compare(
+        "OGG", [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.ogg"), FileKind::Ogg); },
+        [&] {
+            enginetest::run("ffmpeg",
+                            {"-v", "error", "-y", "-i", wav, "-c:a", "libvorbis", "-b:a", "192k", dir.filePath("f.ogg")});
+        });
     return 0;
 }

@@ -165,7 +165,10 @@ void TframeConstant::edtValueExit()
     Guarded([this] {
         const double value = edtValue->value();
         edtValue->setValue(value);
-        constant_.SetValue(FormatGeneral(value));
+        // A text that already reads as this number ("0.50") stays as it is:
+        // leaving the frame untouched makes no undo step.
+        if (ParseDecimal(constant_.GetValue()) != value)
+            constant_.SetValue(FormatGeneral(value));
     });
 }
 

@@ -89,6 +89,8 @@ TfrmOptions::~TfrmOptions()
     // Destroyed without closing (its page went away): the page is not
     // notified, since it is the one going; the frame still ends its group.
     disconnect(appDeactivation_);
+    if (!closing_ && diagram_ && canvasPolicySaved_)
+        diagram_->setFocusPolicy(canvasPolicy_);
     destroyed_ = true;
     delete frame_;
     frame_ = nullptr;

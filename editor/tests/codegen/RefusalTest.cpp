@@ -438,3 +438,17 @@ TEST(ConverterRefusal, SchemeWhoseTextWouldDoubleWithEveryStageIsRefused)
     EXPECT_TRUE(small.Convert().endsWith(" 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\nINIT\r\nEXEC\r\n"));
     EXPECT_TRUE(small.prompter.Prompts().empty());
 }
+
+TEST(ConverterRefusal, PeriodThatIsNoDecimalNumberNeverReachesTheProgram)
+{
+    for (const char* period : {"0,1", "0.1 1 RO! 0.1", "", "fast"}) {
+        SCOPED_TRACE(period);
+        SchemeBuilder scheme;
+        Rung(scheme, 0, 1, 1);
+        EXPECT_EQ(scheme.Convert(true, QString::fromLatin1(period)), QString());
+        ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
+        EXPECT_EQ(scheme.prompter.Prompts().front().text,
+                  QStringLiteral("The main cycle period \"%1\" is not a decimal number. The program is not generated.")
+                      .arg(QString::fromLatin1(period)));
+    }
+}

@@ -154,6 +154,10 @@ variable colour
 
 warnings on
 
+\ Analog values are the double cells gforth reads: 2.50 is 250, so two
+\ values compare right only when both are written with the same number of
+\ decimals (the scripts use two, as float constants and AI-SET do).
+\
 \ Cycle helpers for test scripts:
 \   CYCLE ( -- )        runs the program's EXEC once (found when it runs, as the
 \                       program comes after this file); aborts when the cycle

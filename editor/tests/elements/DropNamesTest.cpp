@@ -21,8 +21,7 @@ void LoadPrototypes(TLDControlsLibrary& library)
         ASSERT_TRUE(doc.load_file(path.toUtf8().constData())) << path.toStdString();
         const QString className = QString::fromUtf8(doc.document_element().child_value("cid"));
         std::unique_ptr<TLDElement> prototype = CreateElementByClassName(className);
-        if (!prototype)
-            continue; // a kind built elsewhere
+        ASSERT_NE(prototype, nullptr) << className.toStdString();
         prototype->LoadSymbol(doc.document_element());
         library.Add(std::move(prototype));
     }

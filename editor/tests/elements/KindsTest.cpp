@@ -61,17 +61,15 @@ TEST(Kinds, TakenIndexIsMarkedInUse)
     EXPECT_EQ(TakeFreeIndex(model, TResourcePool::Flag, *element), 3);
 }
 
-TEST(Kinds, FactoryMakesTheRegisteredKindsByExactClassName)
+TEST(Kinds, FactoryMakesEverySeventeenKindByExactClassName)
 {
+    // Every symbol file's class has its row: the library skips none.
     RegisterElementKinds();
-    for (const char* name :
-         {"TLDMakeContact", "TLDBreakContact", "TLDRelayCoil", "TLDAnalogContact", "TLDConstant", "TLDTimeOnDelay",
-          "TLDTimeOffDelay", "TLDPositiveTransition", "TLDNegativeTransition", "TLDPulseCounter",
-          "TLDAnalogComparator", "TLDDigitalComparator", "TLDTimeCounter"}) {
-        SCOPED_TRACE(name);
-        const std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(name));
+    for (const QString& name : LDElementClassNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const std::unique_ptr<TLDElement> element = CreateElementByClassName(name);
         ASSERT_NE(element, nullptr);
-        EXPECT_EQ(element->ClassName(), QString::fromLatin1(name));
+        EXPECT_EQ(element->ClassName(), name);
     }
     EXPECT_EQ(CreateElementByClassName("tldmakecontact"), nullptr);
 }

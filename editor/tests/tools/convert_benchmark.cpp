@@ -1,20 +1,31 @@
 // Benchmark (not a test): converts generated diagrams of 500, 1000 and 2000
-// contacts and coils and prints the time of each, to show that conversion
-// grows no worse than n log n. Each rung: two contacts in series and a
-// parallel contact, into one coil, wired to the right rail.
+// elements and prints the time of each, to show that conversion grows no
+// worse than n log n. The first pages hold contacts and coils, each rung two
+// contacts in series and a parallel contact, into one coil, wired to the
+// right rail; the second pages mix every kind that takes part in rungs.
 #include "u_Converter.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
 #include "u_LDConnector.h"
+#include "u_LDAnalogContact.h"
+#include "u_LDComparator.h"
+#include "u_LDConstant.h"
 #include "u_LDContact.h"
+#include "u_LDPulseCounter.h"
 #include "u_LDRelayCoil.h"
+#include "u_LDTimeCounter.h"
+#include "u_LDTimeDelay.h"
+#include "u_LDTransition.h"
 
 #include <QCoreApplication>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -83,13 +94,178 @@ void Build(TFlexDocument& canvas, int rungs, pugi::xml_node contactSymbol, pugi:
 
 } // namespace
 
+// A mixed page of every kind: per block of 124 elements one rung each of an
+// on-delay, an off-delay, a positive and a negative transition, a pulse and
+// a time counter (each counter compared with a constant), and 25 analog
+// comparisons (analog contact, constant, analog comparator, coil). The
+// blocks stay within the controller's pools up to 2000 elements: 16 blocks
+// take 32 timers, 112 flags and 64 integer variables.
+class MixedPage
+{
+  public:
+    static constexpr int BlockSize = 124;
+
+    MixedPage(TFlexDocument& canvas, const std::map<QString, pugi::xml_document>& symbols)
+        : canvas_(canvas), symbols_(symbols)
+    {
+        auto left = TFlexControl::Make<BenchRail>();
+        left_ = static_cast<BenchRail*>(canvas.Add(std::move(left)));
+        auto right = TFlexControl::Make<BenchRail>();
+        right->side = 1;
+        right_ = static_cast<BenchRail*>(canvas.Add(std::move(right)));
+    }
+
+    // Adds blocks while a whole one still fits in `elements`; answers the
+    // number of elements placed.
+    int Build(int elements)
+    {
+        for (int b = 0; b + BlockSize <= elements; b += BlockSize)
+            AddBlock();
+        return placed_;
+    }
+
+  private:
+    template <class T> T* Put(const char* file, int column)
+    {
+        T* element =
+            Place<T>(canvas_, symbols_.at(QString::fromLatin1(file)).document_element(), column, row_);
+        ++placed_;
+        return element;
+    }
+    void Link(TLDElement* a, int pa, TLDElement* b, int pb)
+    {
+        Wire(canvas_, a, a->LinkPointPos(pa), b, b->LinkPointPos(pb));
+    }
+    void FromLeft(TLDElement* element, int pin)
+    {
+        Wire(canvas_, left_, QPoint(Offset, element->LinkPointPos(pin).y()), element,
+             element->LinkPointPos(pin));
+    }
+    // A coil of its own name on the current row, fed by pin `pin` of `from`.
+    void Coil(TLDElement* from, int pin)
+    {
+        auto* coil = Put<TLDRelayCoil>("RelayCoil.svg", 8);
+        coil->SetOutputType(QStringLiteral("RO"));
+        coil->SetNumber(++coils_);
+        Link(from, pin, coil, 0);
+        Wire(canvas_, coil, coil->LinkPointPos(1), right_,
+             QPoint(Offset + 9 * Cell, coil->LinkPointPos(1).y()));
+    }
+    TLDMakeContact* Contact(int column)
+    {
+        auto* contact = Put<TLDMakeContact>("MakeContact.svg", column);
+        contact->SetContactType(QStringLiteral("DI"));
+        contact->SetNumber(row_ % 6 + 1);
+        FromLeft(contact, 0);
+        return contact;
+    }
+    TLDConstant* Constant(const char* type, const char* value, int column)
+    {
+        auto* constant = Put<TLDConstant>("Constant.svg", column);
+        constant->SetConstantType(QString::fromLatin1(type));
+        constant->SetValue(QString::fromLatin1(value));
+        FromLeft(constant, 0);
+        return constant;
+    }
+    template <class T> void Between(const char* file)
+    {
+        auto* contact = Contact(0);
+        auto* element = Put<T>(file, 2);
+        Link(contact, 1, element, 0);
+        Coil(element, 1);
+        row_ += 1;
+    }
+    template <class T> void Counter(const char* file)
+    {
+        auto* count = Contact(0);
+        ++row_;
+        auto* reset = Contact(0);
+        --row_;
+        auto* counter = Put<T>(file, 2);
+        Link(count, 1, counter, 0);
+        Link(reset, 1, counter, 1);
+        ++row_;
+        auto* limit = Constant("integer", "5", 4);
+        --row_;
+        auto* comparator = Put<TLDDigitalComparator>("DigitalComparator.svg", 6);
+        comparator->SetCompareType(QStringLiteral(">="));
+        Link(counter, 2, comparator, 0);
+        Link(limit, 1, comparator, 1);
+        Coil(comparator, 2);
+        row_ += 2;
+    }
+    void AnalogComparison()
+    {
+        auto* level = Put<TLDAnalogContact>("AnalogContact.svg", 0);
+        level->SetContactType(QStringLiteral("AI"));
+        level->SetNumber(row_ % 4 + 1);
+        FromLeft(level, 0);
+        ++row_;
+        auto* threshold = Constant("float", "2.5", 0);
+        --row_;
+        auto* comparator = Put<TLDAnalogComparator>("AnalogComparator.svg", 2);
+        comparator->SetCompareType(QStringLiteral(">"));
+        Link(level, 1, comparator, 0);
+        Link(threshold, 1, comparator, 1);
+        Coil(comparator, 2);
+        row_ += 2;
+    }
+    void AddBlock()
+    {
+        Between<TLDTimeOnDelay>("TimeOnDelay.svg");
+        Between<TLDTimeOffDelay>("TimeOffDelay.svg");
+        Between<TLDPositiveTransition>("PositiveTransition.svg");
+        Between<TLDNegativeTransition>("NegativeTransition.svg");
+        Counter<TLDPulseCounter>("PulseCounter.svg");
+        Counter<TLDTimeCounter>("TimeCounter.svg");
+        for (int i = 0; i < 25; ++i)
+            AnalogComparison();
+    }
+
+    TFlexDocument& canvas_;
+    const std::map<QString, pugi::xml_document>& symbols_;
+    BenchRail* left_ = nullptr;
+    BenchRail* right_ = nullptr;
+    int row_ = 0;
+    int placed_ = 0;
+    int coils_ = 0;
+};
+
+// Converts the page five times and prints the shortest time, which the
+// other programs on the machine disturb least; false when it is refused.
+bool Measure(const char* label, int elements, TFlexDocument& canvas, double& previous)
+{
+    TSchemeSource source;
+    source.canvas = &canvas;
+    source.period = QStringLiteral("0.1");
+    double ms = 0;
+    QString program;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        program = TSchemeConverter::Convert(source);
+        const double took =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ms = run == 0 ? took : std::min(ms, took);
+    }
+    if (program.isEmpty()) {
+        std::fprintf(stderr, "conversion of %d %s elements refused\n", elements, label);
+        return false;
+    }
+    std::printf("%5d %s elements: %8.2f ms, %6lld program bytes", elements, label, ms, (long long)program.size());
+    if (previous > 0)
+        std::printf(", %.2fx the half size", ms / previous);
+    std::printf("\n");
+    previous = ms;
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     pugi::xml_document contactDoc;
     pugi::xml_document coilDoc;
-    if (!contactDoc.load_file(KS_SOURCE_DIR "/editor/LDLib/MakeContact.svg")
-        || !coilDoc.load_file(KS_SOURCE_DIR "/editor/LDLib/RelayCoil.svg")) {
+    if (!contactDoc.load_file(KS_SOURCE_DIR "/editor/LDLib/MakeContact.svg") ||
+        !coilDoc.load_file(KS_SOURCE_DIR "/editor/LDLib/RelayCoil.svg")) {
         std::fprintf(stderr, "cannot read the symbol files\n");
         return 1;
     }
@@ -97,21 +273,28 @@ int main(int argc, char** argv)
     for (int elements : {500, 1000, 2000}) {
         TFlexDocument canvas;
         Build(canvas, elements / 4, contactDoc.document_element(), coilDoc.document_element());
-        TSchemeSource source;
-        source.canvas = &canvas;
-        source.period = QStringLiteral("0.1");
-        const auto start = std::chrono::steady_clock::now();
-        const QString program = TSchemeConverter::Convert(source);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (program.isEmpty()) {
-            std::fprintf(stderr, "conversion of %d elements refused\n", elements);
+        if (!Measure("contact and coil", elements, canvas, previous))
+            return 1;
+    }
+
+    // The mixed page of every kind.
+    std::map<QString, pugi::xml_document> symbols;
+    for (const char* file :
+         {"MakeContact.svg", "RelayCoil.svg", "AnalogContact.svg", "Constant.svg", "AnalogComparator.svg",
+          "DigitalComparator.svg", "TimeOnDelay.svg", "TimeOffDelay.svg", "PositiveTransition.svg",
+          "NegativeTransition.svg", "PulseCounter.svg", "TimeCounter.svg"}) {
+        const std::string path = std::string(KS_SOURCE_DIR "/editor/LDLib/") + file;
+        if (!symbols[QString::fromLatin1(file)].load_file(path.c_str())) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
             return 1;
         }
-        std::printf("%5d elements: %8.2f ms, %6lld program bytes", elements, ms, (long long)program.size());
-        if (previous > 0)
-            std::printf(", %.2fx the half size", ms / previous);
-        std::printf("\n");
-        previous = ms;
+    }
+    previous = 0;
+    for (int elements : {500, 1000, 2000}) {
+        TFlexDocument canvas;
+        const int placed = MixedPage(canvas, symbols).Build(elements);
+        if (!Measure("mixed", placed, canvas, previous))
+            return 1;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "MainWindowSupport.h"
 #include "Xmllint.h"
+#include "u_MainPlacement.h"
 #include "u_frmItems.h"
 #include "u_frmCodeViewer.h"
 
@@ -311,6 +312,18 @@ TEST_F(MainWindowTest, ShowForthCodeMakesOneCodePageThatClosesWithItsDiagram)
     EXPECT_EQ(form->Pages().Count(), 0);
 }
 
+TEST_F(MainWindowTest, ForthCodeOfADisplayOnADeviceWithTheScreenFeature)
+{
+    // The converter is told the page's device, so a cell its device supports
+    // converts.
+    Make();
+    form->OpenDiagramFile(Example("marker-display.lds", "markers.lds"));
+    form->actGetForthCodeExecute();
+    TDiagramElements* code = form->ActivePageRecord();
+    ASSERT_TRUE(code && code->Code()) << prompter.Texts().join("|").toStdString();
+    EXPECT_TRUE(code->Code()->Viewer()->Text().contains(" PRINT 1.0 ")) << code->Code()->Viewer()->Text().toStdString();
+}
+
 TEST_F(MainWindowTest, TheLastDirectoryFollowsOpenAndSaveAs)
 {
     Make();
@@ -353,4 +366,32 @@ TEST_F(MainWindowTest, KeepsAScreenshotOfTheWindowWithTheSampleDiagram)
     EXPECT_EQ(shot.size(), QSize(900, 560));
     const QString file = QCoreApplication::applicationDirPath() + "/kolvane-main-window.png";
     EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}
+
+TEST_F(MainWindowTest, ThePlacementComesBackAndDamagedValuesAreNotUsed)
+{
+    const TMainPlacement store(Path("placement.ini"));
+    store.Write({QRect(40, 30, 800, 600), true, 2});
+    const TMainPlacement::Placement back = store.Read();
+    EXPECT_EQ(back.geometry, QRect(40, 30, 800, 600));
+    EXPECT_TRUE(back.maximized);
+    EXPECT_EQ(back.languageIndex, 2);
+
+    struct Case
+    {
+        const char* name;
+        QByteArray section;
+    };
+    const Case cases[] = {
+        {"no number", "Left=x\nTop=0\nWidth=800\nHeight=600\ncbxLang.Tag=z\n"},
+        {"too small", "Left=0\nTop=0\nWidth=20\nHeight=600\ncbxLang.Tag=-5\n"},
+        {"far off", "Left=2147483647\nTop=0\nWidth=800\nHeight=600\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path("placement.ini"), "[TfrmMain]\n" + c.section);
+        const TMainPlacement::Placement read = store.Read();
+        EXPECT_TRUE(read.geometry.isNull());
+        EXPECT_EQ(read.languageIndex, -1);
+    }
 }

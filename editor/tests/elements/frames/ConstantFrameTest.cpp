@@ -146,9 +146,10 @@ TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsItSo)
         const char* shown;
     };
     const Case cases[] = {{"12.125", "12.125", "12.125"}, {"-5", "0", "0.00"},
-                          {"99999999", "21474836.47", "21,474,836.47"}, {"", "0", "0.00"}};
+                          {"99999999", "21474836.47", "21,474,836.47"}, {"", "0", "0.00"},
+                          {"7.0", "7.00", "7.00"}};
     for (const Case& c : cases) {
-        TLDConstant* constant = AddConstant("float", "7");
+        TLDConstant* constant = AddConstant("float", "7.00");
         auto frame = Open(*constant);
         Type(*frame->edtValue, QString::fromLatin1(c.typed));
         frame->CommitOnExit();
@@ -156,6 +157,16 @@ TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsItSo)
         Leave(*frame->edtValue);
         EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
+}
+
+TEST_F(ConstantFrame, LeavingAnUntouchedFrameMakesNoUndoStep)
+{
+    TLDConstant* constant = AddConstant("float", "0.50");
+    diagram.History().Clear();
+    auto frame = Open(*constant);
+    frame->CommitOnExit();
+    EXPECT_EQ(constant->GetValue(), "0.50");
+    EXPECT_EQ(diagram.History().ActionCount(), 0);
 }
 
 TEST_F(ConstantFrame, ScalingSetsTheValueHeldToTheSameRangeAsOneUndoStep)

@@ -370,3 +370,25 @@ TEST_F(OptionsWindow, FocusLeavingTheFrameCommitsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionsWindow, APageClosedWithItsWindowOpenEndsTheFramesGroupWithoutCallingThePage)
+{
+    auto* contact = AddContact<TLDMakeContact>();
+    diagram.History().Clear();
+    diagram.setFocusPolicy(Qt::StrongFocus);
+    auto closing = std::make_unique<QWidget>();
+    closing->show();
+    bool called = false;
+    TfrmOptions* window = TfrmOptions::ShowFor(*contact, diagram, *closing, [&](TfrmOptions*) { called = true; });
+    ASSERT_NE(window, nullptr);
+    Choose(*static_cast<TframeContact*>(window->Frame())->cbxContacts, "M1");
+    closing.reset();
+    EXPECT_FALSE(called) << "the page is the one going";
+    EXPECT_FALSE(diagram.History().InGroup());
+    EXPECT_EQ(diagram.History().ActionCount(), 1);
+    EXPECT_EQ(diagram.focusPolicy(), Qt::StrongFocus);
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// The main window: the first start, a missing input-types file, the
+// Convert-to commands, Exit, the Settings command, help and the other
+// Help-menu commands, and screenshots for review.
+#include "TestWindow.h"
+
+#include "AboutForm.h"
+#include "Mp3AdvForm.h"
+#include "SettingsForm.h"
+#include "IniFile.h"
+#include "res.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace sabrelune;
+using namespace sabrelune::testing;
+
+namespace {
+
+bool Logged(const fakes::CallLog& log, const std::string& line)
+{
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+QString Setting(const TTestWindow& t, const QString& section, const QString& key)
+{
+  TIniFile ini;
+  ini.Load(t.settingsFile());
+  return ini.ReadString(section, key, "<none>");
+}
+
+}  // namespace
+
+TEST(MainWindow, FirstStart)
+{
+  TTestWindow t;
+  TMainForm& w = t.Create();
+  EXPECT_TRUE(w.IsSetUp());
+  EXPECT_TRUE(QFile::exists(t.settingsFile()));
+  EXPECT_EQ(w.geometry().topLeft(), QPoint((1600 - w.width()) / 2, (1000 - w.height()) / 2));
+  EXPECT_EQ(w.windowTitle(), "Sabrelune");
+  EXPECT_EQ(w.StatusPane0(), "No files to write to " + t.musicFolder());
+  EXPECT_EQ(w.StatusPane1(), "Convert to format: wma");
+  EXPECT_TRUE(w.ConvertToActions[2]->isChecked());
+  EXPECT_EQ(std::count_if(w.ConvertToActions.begin(), w.ConvertToActions.end(), [](QAction* a) { return a->isChecked(); }), 1);
+  const fakes::CallLog& log = t.engine.log;
+  for (const char* call : {"L.channels(2)", "L.mode(1)", "L.rate(44100)", "L.quality(5)", "L.kbps(128)",
+                           "W.WMA(16)", "W.stream(-1)", "R.stream(-1)", "I.stream(-1)"})
+    EXPECT_TRUE(Logged(log, call)) << call;
+  // The LAME options come before the writer's format.
+  EXPECT_LT(std::find(log.begin(), log.end(), "L.quality(5)"), std::find(log.begin(), log.end(), "W.WMA(16)"));
+  EXPECT_TRUE(t.messages.shown().empty());
+  EXPECT_EQ(w.ToolBarMain()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_EQ(w.ToolButton(w.ActionStartConvertion)->text(), "Convert");
+  EXPECT_EQ(w.ToolButton(w.ActionDeleteAll)->text(), "Clear");
+  EXPECT_EQ(w.ActionStartConvertion->text(), "Start Conversion...");
+  EXPECT_FALSE(w.ActionStopConvertion->isVisible());
+}
+
+TEST(MainWindow, MissingInputTypesFileEndsTheProgram)
+{
+  TTestWindow t;
+  TMainForm& w = t.Create(false);
+  EXPECT_FALSE(w.IsSetUp());
+  ASSERT_EQ(t.messages.shown().size(), 1u);
+  EXPECT_EQ(t.messages.shown()[0].text,
+            "Cannot find \"" + t.programFolder() + "/sabrelune.dat\".\r\n\r\nPlease re-install the program and try again.");
+  EXPECT_EQ(t.messages.shown()[0].caption, "Error");
+  EXPECT_EQ(t.messages.shown()[0].flags, mb::IconWarning);
+  ProcessEvents();
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainWindow, ConvertToFromTheConvertButtonMenu)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  QToolButton* convert = w.ToolButton(w.ActionStartConvertion);
+  ASSERT_EQ(convert->menu(), w.PMConvertTo());
+  EXPECT_EQ(convert->popupMode(), QToolButton::MenuButtonPopup);
+  QStringList order;
+  for (QAction* a : w.PMConvertTo()->actions())
+    order << a->text();
+  EXPECT_EQ(order, QStringList({"WAV", "WMA", "MP3", "MP2", "OGG", "VOX", "ADPCM", "GSM", "G723", "G726", "a-Law", "u-Law"}));
+  t.engine.log.clear();
+  w.PMConvertTo()->actions()[2]->trigger();
+  EXPECT_TRUE(w.ConvertToActions[1]->isChecked());
+  EXPECT_EQ(w.vars().OutputFormat, 1);
+  EXPECT_TRUE(Logged(t.engine.log, "L.preset(8)"));
+  EXPECT_TRUE(Logged(t.engine.log, "W.MP3(44100,2,128)"));
+  EXPECT_EQ(w.StatusPane1(), "Convert to format: mp3");
+}
+
+TEST(MainWindow, ExitSavesSettingsAndPlacementLikeTheCloseBox)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  w.ConvertToActions[4]->trigger();
+  w.setGeometry(120, 80, 700, 450);
+  w.ActionExit->trigger();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(Setting(t, "Format", "OutputFormat"), "4");
+  EXPECT_EQ(Setting(t, "Form", "x"), "120");
+  EXPECT_EQ(Setting(t, "Form", "y"), "80");
+  EXPECT_EQ(Setting(t, "Form", "width"), "700");
+  EXPECT_EQ(Setting(t, "Form", "height"), "450");
+  EXPECT_EQ(Setting(t, "Form", "maximized"), "0");
+  t.Destroy();
+  TMainForm& again = t.CreateShown();
+  EXPECT_EQ(again.geometry(), QRect(120, 80, 700, 450));
+  EXPECT_TRUE(again.ConvertToActions[4]->isChecked());
+}
+
+TEST(MainWindow, SettingsCancelChangesNothing)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  t.engine.log.clear();
+  bool shown = false;
+  t.dialogs.script = [&](QDialog& d) {
+    auto* settings = qobject_cast<TSettingsForm*>(&d);
+    if (!settings)
+      return int(QDialog::Rejected);
+    shown = true;
+    EXPECT_EQ(settings->CBConvertTo->currentIndex(), 2);
+    settings->CBConvertTo->setCurrentIndex(1);
+    settings->RadioButtonInputDir->click();
+    return int(QDialog::Rejected);
+  };
+  w.ActionSettings->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(w.vars().OutputFormat, 2);
+  EXPECT_FALSE(w.vars().UseSameDir);
+  EXPECT_TRUE(w.ConvertToActions[2]->isChecked());
+  EXPECT_EQ(w.StatusPane1(), "Convert to format: wma");
+  EXPECT_EQ(w.StatusPane0(), "No files to write to " + t.musicFolder());
+  for (const std::string& call : t.engine.log)
+    EXPECT_NE(call.rfind("W.", 0), 0u) << call;  // the writer is not touched
+}
+
+TEST(MainWindow, SettingsOkAppliesAndAConfirmedMp3DialogSurvivesACancel)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  t.dialogs.script = [&](QDialog& d) {
+    if (auto* settings = qobject_cast<TSettingsForm*>(&d)) {
+      settings->CBConvertTo->setCurrentIndex(1);
+      settings->rbMP3Specify->click();
+      settings->RadioButtonInputDir->click();
+      return int(QDialog::Accepted);
+    }
+    return int(QDialog::Rejected);
+  };
+  t.engine.log.clear();
+  w.ActionSettings->trigger();
+  EXPECT_EQ(w.vars().OutputFormat, 1);
+  EXPECT_EQ(w.vars().OutputMP3Type, 1);
+  EXPECT_TRUE(w.ConvertToActions[1]->isChecked());
+  EXPECT_EQ(w.StatusPane0(), "No files");
+  EXPECT_EQ(Setting(t, "Format", "OutputFormat"), "1");
+  EXPECT_TRUE(Logged(t.engine.log, "W.MP3(44100,2,128)"));
+  EXPECT_FALSE(Logged(t.engine.log, "L.preset(8)"));
+
+  // The MP3 options confirmed in their own dialog stay when Settings is cancelled.
+  t.dialogs.script = [&](QDialog& d) {
+    if (auto* settings = qobject_cast<TSettingsForm*>(&d)) {
+      settings->btnMP3SpecifyConfigure->click();
+      return int(QDialog::Rejected);
+    }
+    if (auto* options = qobject_cast<TfrmMp3Adv*>(&d)) {
+      EXPECT_EQ(options->windowTitle(), "MP3 Advanced Option");
+      options->SliderBitrate->setValue(11);
+      return int(QDialog::Accepted);
+    }
+    return int(QDialog::Rejected);
+  };
+  w.ActionSettings->trigger();
+  EXPECT_EQ(w.vars().Mp3AdvBitrate, 11);
+}
+
+TEST(MainWindow, RefusedMp3SettingsAreShownOnceAndTheDefaultsUsed)
+{
+  TTestWindow t;
+  t.MakeFile("config/Sabrelune/mdf7.dll", "[Mp3Adv]\nMp3AdvQuality=99\n");
+  t.engine.strictLame = true;
+  TMainForm& w = t.Create();
+  EXPECT_TRUE(w.IsSetUp());
+  ASSERT_EQ(t.messages.shown().size(), 1u);
+  EXPECT_EQ(t.messages.shown()[0].text, "quality 99 is out of range");
+  EXPECT_EQ(t.messages.shown()[0].flags & mb::IconMask, mb::IconError);
+  EXPECT_EQ(w.vars().Mp3AdvQuality, 5);
+  EXPECT_TRUE(Logged(t.engine.log, "W.WMA(16)"));
+}
+
+TEST(MainWindow, HelpCommandsAndTheirFailure)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  w.ActionHelpContent->trigger();
+  w.ActionQuickStart->trigger();
+  EXPECT_EQ(t.help.targets, QStringList({t.programFolder() + "/help.chm::/Overview.htm",
+                                         t.programFolder() + "/help.chm::/Step1-Getting started.htm"}));
+  t.help.failure = "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!";
+  w.ActionHelpContent->trigger();
+  ASSERT_EQ(t.messages.shown().size(), 1u);
+  EXPECT_EQ(t.messages.shown()[0].text, "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!");
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.ActionAddFile->isEnabled());
+}
+
+TEST(MainWindow, HelpMenuLinksAboutAndDestinationFolder)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  w.ActionOnlineResources->trigger();
+  w.ActionContactTechnicalSupport->trigger();
+  w.ActionOpenDestinationFolder->trigger();
+  ASSERT_EQ(t.shell.opened.size(), 3u);
+  EXPECT_EQ(t.shell.opened[0], QUrl(LangText("MSG_APP_HOMEPAGE")));
+  EXPECT_EQ(t.shell.opened[1], QUrl(LangText("MSG_APP_SUPPORT_EMAIL")));
+  EXPECT_EQ(t.shell.opened[2], QUrl::fromLocalFile(t.musicFolder()));
+  QString about;
+  t.dialogs.script = [&](QDialog& d) {
+    if (qobject_cast<TfrmAbout*>(&d))
+      about = d.windowTitle();
+    return int(QDialog::Accepted);
+  };
+  w.ActionAbout->trigger();
+  EXPECT_EQ(about, "About");
+}
+
+TEST(MainWindow, ShortcutsOfTheCommands)
+{
+  TTestWindow t;
+  TMainForm& w = t.Create();
+  const std::pair<QAction*, QKeySequence> cases[] = {
+      {w.ActionAddFile, QKeySequence("Ctrl+O")},  {w.ActionStartConvertion, QKeySequence("F9")},
+      {w.ActionPlaySource, QKeySequence("Ctrl+P")}, {w.ActionExit, QKeySequence("Alt+F4")},
+      {w.ActionSelectAll, QKeySequence("Ctrl+A")}, {w.ActionSelectNone, QKeySequence("Ctrl+N")},
+      {w.ActionDelete, QKeySequence("Del")},       {w.ActionMoveUp, QKeySequence("Ctrl+U")},
+      {w.ActionMoveDown, QKeySequence("Ctrl+D")},  {w.ActionHelpContent, QKeySequence("F1")},
+  };
+  for (const auto& [action, keys] : cases)
+    EXPECT_EQ(action->shortcut(), keys) << action->text().toStdString();
+}
+
+// Leaves pictures of the main window with a few files and of the Settings
+// dialog in the build folder for a person to look at.
+TEST(MainWindow, Screenshots)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  fakes::TFakeInformation::Tags tags;
+  tags.artist = "Sample Artist";
+  tags.album = "Samples";
+  tags.genre = "Ambient";
+  tags.year = 2009;
+  tags.properties = "44 kHz; Stereo; 16 Bits";
+  QStringList files;
+  for (const char* name : {"tone-440.wav", "chord.wav", "rain.wav", "evening.ogg"})
+    files << t.MakeFile(QString("samples/") + name);
+  t.engine.information->tags[files[3]] = tags;
+  w.fileList().AddFiles(files);
+  w.listView().selectionModel()->select(w.model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w.resize(1000, 420);
+  ProcessEvents();
+  const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  EXPECT_TRUE(w.grab().save(folder + "/sabrelune-main.png"));
+
+  TSettingsForm settings(w.vars(), *t.engine.lame, t.dialogs, t.choosers, &w);
+  settings.LoadFromSettings(w.vars());
+  settings.show();
+  ProcessEvents();
+  EXPECT_TRUE(settings.grab().save(folder + "/sabrelune-settings.png"));
+  settings.PageControl->setCurrentIndex(1);
+  settings.CBConvertTo->setCurrentIndex(1);
+  ProcessEvents();
+  EXPECT_TRUE(settings.grab().save(folder + "/sabrelune-settings-mp3.png"));
+  TfrmMp3Adv options(&w);
+  options.ApplyLanguageTexts();
+  options.LoadFromSettings(w.vars());
+  options.show();
+  ProcessEvents();
+  EXPECT_TRUE(options.grab().save(folder + "/sabrelune-mp3-options.png"));
+}

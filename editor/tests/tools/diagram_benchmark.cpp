@@ -1,0 +1,301 @@
+// Benchmark (not a test; run a Release build): a ladder diagram of 1000,
+// 10000 and 40000 contacts and coils with their wires is built, saved,
+// loaded, painted into an image at the smallest zoom, moved as one group and
+// the move undone, and converted to a program. Prints each step as time per
+// element (processor time, the quickest of three runs), the loading beside `xmllint --noout`
+// of the same file, and how each per-element time grew against the smaller
+// size (n log n allows the growth of log n).
+//
+// Each rung takes two rows: eight contacts in series into a coil on the
+// first, a contact in parallel to them on the second; twelve wires join
+// them to each other and to the rails.
+#include "u_Converter.h"
+#include "u_DiagramFile.h"
+#include "u_FlexDiagram.h"
+#include "u_LDConnector.h"
+#include "u_LDContact.h"
+#include "u_LDKinds.h"
+#include "u_LDRelayCoil.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <pugixml.hpp>
+
+#include <ctime>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int SeriesContacts = 8;
+constexpr int ElementsPerRung = SeriesContacts + 2;
+constexpr int Columns = SeriesContacts + 2; // one column to spare for the move
+
+// The machine is shared, so time is taken as the processor time the work
+// used (this thread's, or the finished child's), not as the clock on the wall.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+double ChildrenSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double Seconds(const std::function<void()>& step)
+{
+    const double start = ThreadSeconds();
+    step();
+    return ThreadSeconds() - start;
+}
+
+struct Symbols
+{
+    pugi::xml_document contact;
+    pugi::xml_document coil;
+};
+
+template <class T>
+T* Place(TFlexDiagram& diagram, pugi::xml_node symbol, int column, int row)
+{
+    auto element = TFlexControl::Make<T>();
+    element->LoadSymbol(symbol);
+    auto* placed = static_cast<T*>(diagram.Add(std::move(element)));
+    placed->SetLeft(diagram.GridHOffset() + column * diagram.CellSize());
+    placed->SetTop(row * diagram.CellSize());
+    return placed;
+}
+
+void Wire(TFlexDiagram& diagram, const TFlexControl* a, QPoint pa, const TFlexControl* b, QPoint pb)
+{
+    auto made = TFlexControl::Make<TLDConnector>();
+    made->BeginCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
+    made->EndCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
+    auto* wire = static_cast<TLDConnector*>(diagram.Add(std::move(made)));
+    wire->SetEnd(0, a, pa);
+    wire->SetEnd(1, b, pb);
+}
+
+void Build(TFlexDiagram& diagram, int rungs, const Symbols& symbols)
+{
+    const TFlexHistory::TRecordingOff off(&diagram.History());
+    diagram.SetRowCount(2 * rungs);
+    diagram.SetColumnCount(Columns);
+    const TFlexBorder* left = diagram.LeftRail();
+    const TFlexBorder* right = diagram.RightRail();
+    for (int r = 0; r < rungs; ++r) {
+        const int row = 2 * r;
+        std::vector<TLDContact*> series;
+        for (int k = 0; k < SeriesContacts; ++k)
+            series.push_back(Place<TLDMakeContact>(diagram, symbols.contact.document_element(), k, row));
+        TLDContact* parallel = Place<TLDMakeContact>(diagram, symbols.contact.document_element(), 0, row + 1);
+        auto* coil = Place<TLDRelayCoil>(diagram, symbols.coil.document_element(), SeriesContacts, row);
+        for (TLDContact* contact : series) {
+            contact->SetContactType(QStringLiteral("DI"));
+            contact->SetNumber(r % 60);
+        }
+        parallel->SetContactType(QStringLiteral("DI"));
+        parallel->SetNumber((r + 1) % 60);
+        coil->SetNumber(r % 60);
+        // A name of its own, so that every rung is an output of its own.
+        coil->SetOutputType(QStringLiteral("RO") + QString::number(r));
+
+        Wire(diagram, left, left->LinkPointPos(row), series.front(), series.front()->LinkPointPos(0));
+        for (int k = 0; k + 1 < SeriesContacts; ++k)
+            Wire(diagram, series[size_t(k)], series[size_t(k)]->LinkPointPos(1), series[size_t(k + 1)],
+                 series[size_t(k + 1)]->LinkPointPos(0));
+        Wire(diagram, series.back(), series.back()->LinkPointPos(1), coil, coil->LinkPointPos(0));
+        Wire(diagram, left, left->LinkPointPos(row + 1), parallel, parallel->LinkPointPos(0));
+        Wire(diagram, parallel, parallel->LinkPointPos(1), coil, coil->LinkPointPos(0));
+        Wire(diagram, coil, coil->LinkPointPos(1), right, right->LinkPointPos(row));
+    }
+}
+
+// Every element one cell to the right, as one history entry.
+void MoveAll(TFlexDiagram& diagram)
+{
+    TFlexHistory& history = diagram.History();
+    history.BeginGroup(THistoryKind::PanelSizeMoveGroup);
+    for (TLDElement* element : CollectElements(diagram))
+        element->SetLeft(element->Left() + diagram.CellSize());
+    history.EndGroup();
+}
+
+double XmllintSeconds(const QString& path)
+{
+    QProcess lint;
+    const double start = ChildrenSeconds();
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!lint.waitForFinished(600000) || lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
+        return -1;
+    return ChildrenSeconds() - start;
+}
+
+struct Figures
+{
+    int elements = 0;
+    int controls = 0;
+    std::map<std::string, double> seconds;
+    double xmllint = 0;
+    qint64 fileBytes = 0;
+};
+
+const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "convert"};
+
+// The shared machine makes single runs noisy: each step is run this many
+// times, each time from the same starting state, and the quickest counts.
+constexpr int Runs = 3;
+
+void Keep(double& best, double seconds)
+{
+    if (best <= 0 || seconds < best)
+        best = seconds;
+}
+
+bool Measure(int elements, const Symbols& symbols, const QString& folder, Figures& figures)
+{
+    const int rungs = elements / ElementsPerRung;
+    figures.elements = rungs * ElementsPerRung;
+    const QString path = folder + QStringLiteral("/bench-") + QString::number(elements) + QStringLiteral(".lds");
+    auto& s = figures.seconds;
+
+    QByteArray saved;
+    for (int run = 0; run < Runs; ++run) {
+        TFlexDiagram built;
+        Keep(s["build"], Seconds([&] { Build(built, rungs, symbols); }));
+        figures.controls = built.Count();
+        Keep(s["save"], Seconds([&] { built.SaveDiagram(path); }));
+        saved = DiagramBytes(built);
+    }
+    figures.fileBytes = QFileInfo(path).size();
+    for (int run = 0; run < Runs; ++run) {
+        const double lint = XmllintSeconds(path);
+        if (lint < 0) {
+            std::fprintf(stderr, "%d elements: xmllint failed\n", elements);
+            return false;
+        }
+        Keep(figures.xmllint, lint);
+    }
+
+    std::unique_ptr<TFlexDiagram> loaded;
+    for (int run = 0; run < Runs; ++run) {
+        loaded.reset();
+        loaded = std::make_unique<TFlexDiagram>();
+        int result = -1;
+        Keep(s["load"], Seconds([&] { result = loaded->LoadDiagram(path, IDevices()); }));
+        if (result != DiagramFormat::Loaded || DiagramBytes(*loaded) != saved) {
+            std::fprintf(stderr, "%d elements: the loaded diagram differs from the saved one\n", elements);
+            return false;
+        }
+    }
+
+    loaded->SetScale(MinZoomPercent);
+    for (int run = 0; run < Runs; ++run) {
+        QImage image;
+        Keep(s["paint"], Seconds([&] { image = loaded->RenderDocument(); }));
+        if (image.isNull()) {
+            std::fprintf(stderr, "%d elements: no image\n", elements);
+            return false;
+        }
+    }
+
+    // Painting puts each element's display name into its symbol text, which
+    // the file holds too: the diagram as painted is what undo must restore.
+    const QByteArray painted = DiagramBytes(*loaded);
+    for (int run = 0; run < Runs; ++run) {
+        Keep(s["move"], Seconds([&] { MoveAll(*loaded); }));
+        Keep(s["undo"], Seconds([&] { loaded->History().Undo(); }));
+        if (DiagramBytes(*loaded) != painted) {
+            std::fprintf(stderr, "%d elements: undo of the move did not restore the diagram\n", elements);
+            return false;
+        }
+    }
+
+    for (int run = 0; run < Runs; ++run) {
+        QString program;
+        Keep(s["convert"], Seconds([&] {
+            TSchemeSource source;
+            source.canvas = loaded.get();
+            source.period = loaded->Period();
+            program = TSchemeConverter::Convert(source);
+        }));
+        if (program.isEmpty()) {
+            std::fprintf(stderr, "%d elements: conversion refused\n", elements);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterElementKinds();
+    Symbols symbols;
+    if (!symbols.contact.load_file(KS_SOURCE_DIR "/editor/LDLib/MakeContact.svg")
+        || !symbols.coil.load_file(KS_SOURCE_DIR "/editor/LDLib/RelayCoil.svg")) {
+        std::fprintf(stderr, "cannot read the symbol files\n");
+        return 1;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+
+    std::vector<Figures> all;
+    for (int elements : {1000, 10000, 40000}) {
+        Figures figures;
+        if (!Measure(elements, symbols, folder.path(), figures))
+            return 1;
+        all.push_back(figures);
+    }
+
+    std::printf("microseconds per element (controls with wires in brackets)\n");
+    std::printf("%-8s", "step");
+    for (const Figures& f : all)
+        std::printf(" %9d (%6d)", f.elements, f.controls);
+    std::printf("   growth per element, each size against the one before (n log n allows)\n");
+    for (const char* step : Steps) {
+        std::printf("%-8s", step);
+        for (const Figures& f : all)
+            std::printf(" %18.2f", 1e6 * f.seconds.at(step) / f.elements);
+        for (size_t i = 1; i < all.size(); ++i) {
+            const double perNow = all[i].seconds.at(step) / all[i].elements;
+            const double perBefore = all[i - 1].seconds.at(step) / all[i - 1].elements;
+            const double allowed = std::log(double(all[i].elements)) / std::log(double(all[i - 1].elements));
+            std::printf("   %.2fx (%.2fx)", perNow / perBefore, allowed);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-8s", "xmllint");
+    for (const Figures& f : all)
+        std::printf(" %18.2f", 1e6 * f.xmllint / f.elements);
+    std::printf("\n");
+    std::printf("loading beside xmllint --noout of the same file:\n");
+    for (const Figures& f : all)
+        std::printf("  %6d elements, %9lld bytes: load %8.1f ms, xmllint %8.1f ms, ratio %.2f\n", f.elements,
+                    (long long)f.fileBytes, 1e3 * f.seconds.at("load"), 1e3 * f.xmllint,
+                    f.xmllint > 0 ? f.seconds.at("load") / f.xmllint : 0.0);
+    return 0;
+}

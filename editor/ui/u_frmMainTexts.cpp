@@ -1,0 +1,58 @@
+#include "u_frmMain.h"
+
+#include "FormTextTable.h"
+
+// The main window's own text table: captions of its menus and actions and
+// its keyed texts.
+FormTextTable MainFormTexts()
+{
+    FormTextTable t(QStringLiteral("TfrmMain"));
+    auto caption = [&t](const char* name, const char* text) {
+        t.SetCaption(QLatin1String(name), {QString::fromUtf8(text)});
+    };
+    caption("TfrmMain", "Kolvane");
+    caption("mnuFile", "File");
+    caption("mnuEdit", "Edit");
+    caption("mnuView", "View");
+    caption("mnuCommunication", "Communication");
+    caption("mnuPort", "Port");
+    caption("mnuHelp", "Help");
+    caption("actNewScheme", "New...");
+    caption("actOpenScheme", "Open");
+    caption("actSaveScheme", "Save");
+    caption("actSaveAsScheme", "Save As...");
+    caption("actSchemeOptions", "Scheme options...");
+    caption("actClosePage", "Close");
+    caption("actCloseAll", "Close All");
+    caption("actExit", "Exit");
+    caption("actPrint", "&Print...");
+    caption("actUndo", "Undo");
+    caption("actRedo", "Redo");
+    caption("actEditDevice", "Edit Device Config...");
+    caption("actGetForthCode", "Show forth code");
+    caption("actOpenPort", "Open port");
+    caption("actClosePort", "Close port");
+    caption("actChangePortSettings", "Change port settings");
+    caption("actTransfer", "Transfer code to device");
+    caption("actXModemTransfer", "Transfer code to device (XModem)");
+    caption("actAbout", "About...");
+    caption("mnuCopy", "Copy");
+    caption("mnuPaste", "Paste");
+    caption("mnuDelete", "Delete");
+    auto text = [&t](const char* key, const char* english) {
+        t.SetText(QLatin1String(key), {QString::fromUtf8(english)});
+    };
+    text("IDS_0", "Application started");
+    text("IDS_1", "Application close");
+    text("IDS_2", "Loading devices list...");
+    text("IDS_3", "Diagram is not saved. Do you want to save it now?");
+    text("IDS_4", "Loading devices list failed.");
+    text("IDS_5", "New diagram created.");
+    text("IDS_6", "Creating new diagram cancelled.");
+    text("IDS_7", "Loading devices list failed because of time out.");
+    text("IDS_8", "Loading diagram file content failed because of time out.");
+    text("IDS_26", "There is no file with name: ");
+    text("IDS_38", "Please reopen all active diagrams after saving new configuration!");
+    text("Filter", "Ladder Diagram Scheme (*.lds)|*.lds");
+    return t;
+}
