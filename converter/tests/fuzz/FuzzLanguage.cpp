@@ -2,6 +2,7 @@
 #include "MessageBoxes.h"
 #include "res.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 

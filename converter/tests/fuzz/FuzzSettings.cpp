@@ -3,6 +3,7 @@
 // settings read save again.
 #include "globals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSize>
