@@ -19,7 +19,8 @@
 
 namespace {
 
-const QString PlacementSection = QStringLiteral("frmScaling");
+// Like the main window: a section named after the form class, keys Left and Top.
+const QString PlacementSection = QStringLiteral("TfrmScaling");
 
 double ReadNumber(const QString& text)
 {
