@@ -82,7 +82,7 @@ void Build(TFlexDocument& canvas, int rungs, pugi::xml_node contactSymbol, pugi:
         coil->SetNumber(r % 60);
         coil->SetOutputType(r % 2 ? QStringLiteral("RO") : QStringLiteral("DO"));
         if (r >= 120) // distinct names, so every rung is an output of its own
-            coil->SetOutputType(QStringLiteral("RO") + QString::number(r));
+            coil->SetNumber(r);
         Wire(canvas, leftRail, QPoint(Offset, a->LinkPointPos(0).y()), a, a->LinkPointPos(0));
         Wire(canvas, a, a->LinkPointPos(1), b, b->LinkPointPos(0));
         Wire(canvas, b, b->LinkPointPos(1), coil, coil->LinkPointPos(0));
