@@ -439,22 +439,47 @@ TEST_F(EditCommandsTest, CopyKeysReachTheDiagramOnlyWhileTheMainWindowIsActive)
     ASSERT_NE(copied, nullptr);
     EXPECT_TRUE(copied->hasFormat(LadderDiagramMimeType));
 
-    // In another window (as the options window) Ctrl+C copies its text and
-    // Delete edits it; the element stays.
+    // In a tool window of the page (as the options window) Ctrl+C copies
+    // its text, Delete edits it and Ctrl+Z is no undo: the diagram stays.
+    Move(diagram, 1);
     QApplication::clipboard()->clear();
-    QLineEdit other;
-    other.setText("RO1");
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    other.selectAll();
-    QTest::keyClick(&other, Qt::Key_C, Qt::ControlModifier);
+    TframeDiagram* page = form->ActivePageRecord()->Diagram();
+    auto* other = new QLineEdit;
+    other->setParent(page, Qt::Tool);
+    other->setText("RO1");
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    other->setFocus();
+    other->selectAll();
+    QTest::keyClick(other, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "RO1");
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(LadderDiagramMimeType));
     const size_t controls = diagram->Controls().size();
-    QTest::keyClick(&other, Qt::Key_Delete);
-    EXPECT_EQ(other.text(), "");
+    QTest::keyClick(other, Qt::Key_Delete);
+    EXPECT_EQ(other->text(), "");
     EXPECT_EQ(diagram->Controls().size(), controls);
+    QTest::keyClick(other, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(diagram->History().CurrentIndex(), 0);
+    delete other;
+}
+
+TEST_F(EditCommandsTest, TheChosenLanguageComesBackAtTheNextStart)
+{
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    Make();
+    form->cbxLangChange(3);
+    EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 4);
+    EXPECT_EQ(form->cbxZoom->itemText(6), "Ширина документа");
+    form->close();
+    module.langDispatcher->SetActiveLanguage(1);
+    Make();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 4);
+    EXPECT_EQ(form->cbxLang->currentIndex(), 3);
+    EXPECT_EQ(form->cbxZoom->itemText(6), "Ширина документа");
 }
 
 } // namespace
