@@ -18,6 +18,7 @@ class QMenu;
 class QTabWidget;
 class TFlexDiagram;
 class TMainRuntime;
+class TElementPalette;
 class TframeDiagram;
 
 // The main window's text table.
@@ -71,6 +72,9 @@ public:
     void actCloseAllExecute();
     void actExitExecute();
     void actGetForthCodeExecute();
+    // Edits the device document in place; OK writes it, reads it again and
+    // binds every open diagram to its device in the new document.
+    void actEditDeviceExecute();
     void actUndoExecute();
     void actRedoExecute();
     void mnuAboutClick();
@@ -100,8 +104,11 @@ public:
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
-    // Enables every command for the pages and any wait in progress.
+    // Enables every command for the pages and any wait in progress, then
+    // refreshes the palette.
     void UpdateActions();
+    void UpdatePalette();
+    TMainRuntime* Runtime() const { return runtime_.get(); }
     // True while a wait pumps events; document commands are off then.
     bool Waiting() const { return waiting_ > 0; }
 
@@ -140,6 +147,8 @@ public:
     QTabWidget* pages;
     QLabel* sbrStatus;
     QComboBox* cbxLang;
+    // The element palette on the left of the pages.
+    TElementPalette* palette;
 
 protected:
     void showEvent(QShowEvent* event) override;
