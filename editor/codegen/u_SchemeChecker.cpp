@@ -91,6 +91,7 @@ bool TSchemeChecker::CheckConnections(TFlexDocument& canvas, const std::vector<T
                                       const std::vector<TWire>& wires)
 {
     TElementsMap map;
+    map.Reserve(elements.size());
     for (const TLDElement* element : elements)
         map.Add(*element);
     for (const TWire& wire : wires) {
@@ -122,6 +123,7 @@ bool TSchemeChecker::CheckPins(TFlexDocument& canvas, const std::vector<TLDEleme
 bool TSchemeChecker::CheckOutputNames(TFlexDocument& canvas, const std::vector<TLDElement*>& elements)
 {
     QHash<QString, std::vector<TLDElement*>> byName;
+    byName.reserve(qsizetype(elements.size()));
     QStringList order;
     for (TLDElement* element : elements) {
         if (element->GetKind() != TLDElement::KindOutput)

@@ -25,6 +25,8 @@ public:
     // for an absent entry, such as a rail).
     void Release(const TFlexControl* control);
     bool Empty() const { return map_.empty(); }
+    // Room for that many entries, so that filling it never rehashes.
+    void Reserve(std::size_t count) { map_.reserve(count); }
 
 private:
     std::unordered_map<const TFlexControl*, int32_t> map_;

@@ -4,7 +4,9 @@
 // the move undone, and converted to a program. Prints each step as time per
 // element (processor time, the quickest of three runs), the loading beside `xmllint --noout`
 // of the same file, and how each per-element time grew against the smaller
-// size (n log n allows the growth of log n).
+// size (n log n allows the growth of log n). The last row, a plain read of
+// every control, shows how much a larger diagram costs per element by its
+// size in memory alone.
 //
 // Each rung takes two rows: eight contacts in series into a coil on the
 // first, a contact in parallel to them on the second; twelve wires join
@@ -157,7 +159,7 @@ struct Figures
     qint64 fileBytes = 0;
 };
 
-const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "convert"};
+const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "convert", "walk"};
 
 // The shared machine makes single runs noisy: each step is run this many
 // times, each time from the same starting state, and the quickest counts.
@@ -226,6 +228,20 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
             std::fprintf(stderr, "%d elements: undo of the move did not restore the diagram\n", elements);
             return false;
         }
+    }
+
+    // A yardstick that is linear by its making: every property of every
+    // control read as text once. Where a step grows as much as this, the
+    // growth is the memory of a larger diagram, not the step's work.
+    for (int run = 0; run < Runs; ++run) {
+        qsizetype length = 0;
+        Keep(s["walk"], Seconds([&] {
+            for (const TFlexControl* control : loaded->Controls())
+                for (const auto& [name, text] : control->SaveState().props)
+                    length += text.size();
+        }));
+        if (length == 0)
+            return false;
     }
 
     for (int run = 0; run < Runs; ++run) {

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTest>
 #include <QMimeData>
 
 #include <pugixml.hpp>
@@ -269,7 +270,7 @@ TEST_F(PageTest, TheOptionsWindowSitsOnThePagesBottomEdgeAndReplacesAnEarlierOne
     TfrmOptions::DefaultTiming() = saved;
 }
 
-TEST_F(PageTest, TheEditMenuRunsTheActivePagesCommands)
+TEST_F(PageTest, TheEditMenuAndTheShortcutsRunTheActivePagesCommands)
 {
     const QList<QAction*> edit = form->mnuEdit->actions();
     EXPECT_TRUE(edit.contains(page->actCopy));
@@ -277,4 +278,17 @@ TEST_F(PageTest, TheEditMenuRunsTheActivePagesCommands)
     EXPECT_TRUE(edit.contains(page->actDelete));
     form->actGetForthCodeExecute();
     EXPECT_FALSE(form->mnuEdit->actions().contains(page->actCopy));
+    form->PageControl()->setCurrentWidget(page);
+    EXPECT_TRUE(form->mnuEdit->actions().contains(page->actCopy));
+
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    canvas->setFocus();
+    canvas->Select(ElementNamed("DI1"));
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(HasLadderDiagramFormat(QApplication::clipboard()->mimeData()));
+    const int before = int(Elements().size());
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(int(Elements().size()), before + 1);
 }
