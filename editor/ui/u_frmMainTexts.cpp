@@ -103,14 +103,11 @@ FormTextTable MainFormTexts()
     t.SetText(QStringLiteral("ZoomDocumentWidth"),
               {QStringLiteral("Document width"), QStringLiteral("Ширина документа"),
                QStringLiteral("Szerokość dokumentu"), QStringLiteral("Ширина документа")});
-    auto hint = [&t](const char* name, const char* english) {
-        t.SetHint(QLatin1String(name), {QString::fromUtf8(english)});
-    };
-    hint("btnZoomIn", "Zoom in");
-    hint("btnZoomOut", "Zoom out");
-    hint("btnActualSize", "Actual size");
-    hint("btnUndo", "Undo");
-    hint("btnRedo", "Redo");
+    hint("btnZoomIn", {"Zoom in"});
+    hint("btnZoomOut", {"Zoom out"});
+    hint("btnActualSize", {"Actual size"});
+    hint("btnUndo", {"Undo"});
+    hint("btnRedo", {"Redo"});
     text("Filter", "Ladder Diagram Scheme (*.lds)|*.lds");
     return t;
 }
