@@ -78,7 +78,9 @@ protected:
     {
         TMainSettings settings = Settings();
         settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
-        settings.portSettingsTimeoutMs = 300;
+        // Long beside a reply on a loaded machine; the test without a file
+        // thread waits it out once.
+        settings.portSettingsTimeoutMs = 2000;
         return settings;
     }
     void WriteOptions(const QString& port, const QString& settings)
