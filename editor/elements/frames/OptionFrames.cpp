@@ -4,8 +4,20 @@
 #include "u_LDContact.h"
 #include "u_LDElement.h"
 #include "u_LDLibrary.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
+#include "u_LDComparator.h"
+#include "u_LDDisplay.h"
+#include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
+#include "u_LDTimeCounter.h"
+#include "u_LDTimeDelay.h"
+#include "u_frameCells.h"
+#include "u_frameCoil.h"
 #include "u_frameConstant.h"
 #include "u_frameContact.h"
+#include "u_frameFunctional.h"
+#include "u_frameTimeComparator.h"
 
 namespace {
 
@@ -27,6 +39,16 @@ void RegisterOptionFrames()
     Register<TframeContact, TLDContact>(QStringLiteral("TLDBreakContact"));
     Register<TframeAnalogContact, TLDContact>(QStringLiteral("TLDAnalogContact"));
     Register<TframeConstant, TLDConstant>(QStringLiteral("TLDConstant"));
+    Register<TframeCoil, TLDRelayCoil>(QStringLiteral("TLDRelayCoil"));
+    Register<TframeSMS, TLDCellSMS>(QStringLiteral("TLDCellSMS"));
+    Register<TframeDisplay, TLDDisplay>(QStringLiteral("TLDDisplay"));
+    Register<TframeCellVoice, TLDCellVoice>(QStringLiteral("TLDCellVoice"));
+    Register<TframeComparator, TLDAnalogComparator>(QStringLiteral("TLDAnalogComparator"));
+    Register<TframeComparator, TLDAnalogComparator>(QStringLiteral("TLDDigitalComparator"));
+    Register<TframeTimeCounter, TLDTimeCounter>(QStringLiteral("TLDTimeCounter"));
+    Register<TframeTimerOptions, TLDTimeOnDelay>(QStringLiteral("TLDTimeOnDelay"));
+    Register<TframeTimerOptions, TLDTimeOnDelay>(QStringLiteral("TLDTimeOffDelay"));
+    Register<TframeTimeComparator, TLDTimeComparator>(QStringLiteral("TLDTimeComparator"));
     // Kinds with nothing to set but their name.
     for (const char* className : {"TLDPositiveTransition", "TLDNegativeTransition", "TLDPulseCounter"})
         Register<TframeNameEditor, TLDElement>(QString::fromLatin1(className));

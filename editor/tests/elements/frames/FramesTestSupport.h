@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLocale>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // The default locale for the guard's lifetime.
@@ -70,6 +72,25 @@ protected:
         contact->SetContactType(type);
         contact->SetNumber(number);
         return static_cast<T*>(diagram.Add(std::move(contact)));
+    }
+
+    // An element of the kind on the canvas, made from the two-pin symbol.
+    template <class T>
+    T* AddKind()
+    {
+        return static_cast<T*>(diagram.Add(MakeFromFixture<T>()));
+    }
+
+    // The element's frame (made through the frame table) as frame class F.
+    template <class F>
+    std::unique_ptr<F> OpenFrame(TLDElement& element)
+    {
+        TframeOptions* frame = element.CreateOptionsFrame(Device());
+        auto* typed = dynamic_cast<F*>(frame);
+        EXPECT_NE(typed, nullptr) << element.ClassName().toStdString();
+        if (!typed)
+            delete frame;
+        return std::unique_ptr<F>(typed);
     }
 
     static QStringList Items(const QComboBox& combo)

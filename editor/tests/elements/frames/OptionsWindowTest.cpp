@@ -1,6 +1,10 @@
 #include "FramesTestSupport.h"
 
+#include "u_frameCells.h"
+#include "u_frameCoil.h"
 #include "u_frameConstant.h"
+#include "u_frameFunctional.h"
+#include "u_frameTimeComparator.h"
 #include "u_frameContact.h"
 #include "u_LDLibrary.h"
 #include "u_frameOptions.h"
@@ -301,6 +305,11 @@ TEST_F(OptionsWindow, EachKindMakesItsOwnFrameThroughTheTable)
         {"TLDAnalogContact", &typeid(TframeAnalogContact)},  {"TLDPositiveTransition", &typeid(TframeNameEditor)},
         {"TLDNegativeTransition", &typeid(TframeNameEditor)}, {"TLDPulseCounter", &typeid(TframeNameEditor)},
         {"TLDConstant", &typeid(TframeConstant)},
+        {"TLDRelayCoil", &typeid(TframeCoil)},                {"TLDCellSMS", &typeid(TframeSMS)},
+        {"TLDDisplay", &typeid(TframeDisplay)},               {"TLDCellVoice", &typeid(TframeCellVoice)},
+        {"TLDAnalogComparator", &typeid(TframeComparator)},   {"TLDDigitalComparator", &typeid(TframeComparator)},
+        {"TLDTimeCounter", &typeid(TframeTimeCounter)},       {"TLDTimeOnDelay", &typeid(TframeTimerOptions)},
+        {"TLDTimeOffDelay", &typeid(TframeTimerOptions)},     {"TLDTimeComparator", &typeid(TframeTimeComparator)},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(c.className));

@@ -1,0 +1,284 @@
+#include "u_frameCells.h"
+
+#include "FormTextTable.h"
+#include "u_FlexProps.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
+#include "u_LDDisplay.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace {
+
+// Lets through only the typed characters a phone number is made of.
+class PhoneKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static bool Accepts(const QKeyEvent& event)
+    {
+        switch (event.key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return true;
+        default:
+            break;
+        }
+        const QString text = event.text();
+        // Keys that type nothing, and shortcuts, are not characters.
+        if (text.isEmpty() || (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return true;
+        if (text.size() == 1 && (text[0].isDigit() && text[0] <= u'9' && text[0] >= u'0'))
+            return true;
+        if (text == QLatin1String("+"))
+            return true;
+        // Other control characters (Tab, Escape) are not typed text either.
+        return text.size() == 1 && text[0].category() == QChar::Other_Control;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !Accepts(*static_cast<QKeyEvent*>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The captions of the cells' own controls are English in every language;
+// only the name rows are translated.
+FormTextTable CellTable(const char* name)
+{
+    FormTextTable table{QString::fromLatin1(name)};
+    TframeNameEditor::AddNameRows(table);
+    return table;
+}
+
+// A plus or a minus drawn in code: the pictures of the phone buttons.
+QIcon SignIcon(bool plus)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plus ? QColor(40, 140, 40) : QColor(190, 40, 40));
+    painter.drawRect(2, 6, 12, 4);
+    if (plus)
+        painter.drawRect(6, 2, 4, 12);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+void MakePhoneField(QLineEdit& edit)
+{
+    edit.installEventFilter(new PhoneKeyFilter(&edit));
+    edit.setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+]*")), &edit));
+}
+
+TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
+    : TframeNameEditor(owner, cell, device), cell_(cell)
+{
+    resize(DesignedWidth, DesignedHeight);
+    lblPhone = AddLabel("lblPhone", QStringLiteral("Phone number"), QRect(4, 10, 94, 17));
+    edtPhone = AddControl<QLineEdit>("edtPhone", QRect(104, 8, 121, 21));
+    MakePhoneField(*edtPhone);
+    lblSMS = AddLabel("lblSMS", QStringLiteral("SMS message"), QRect(4, 38, 94, 17));
+    edtSMS = AddControl<QPlainTextEdit>("edtSMS", QRect(104, 34, 305, 33));
+    edtSMS->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edtSMS->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edtSMS->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    lblName->setGeometry(420, 10, 62, 17);
+    edtName->setGeometry(488, 8, 121, 21);
+    setTabOrder(edtPhone, edtSMS);
+    setTabOrder(edtSMS, edtName);
+
+    const auto action = [this](const char* name, const QString& text, const QKeySequence& keys) {
+        auto* made = new QAction(text, this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setShortcut(keys);
+        made->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        return made;
+    };
+    EditCut = action("EditCut", QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")));
+    EditCopy = action("EditCopy", QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
+    EditPaste = action("EditPaste", QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")));
+    EditSelectAll = action("EditSelectAll", QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")));
+    EditUndo = action("EditUndo", QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EditDelete = action("EditDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
+    connect(EditCut, &QAction::triggered, edtSMS, &QPlainTextEdit::cut);
+    connect(EditCopy, &QAction::triggered, edtSMS, &QPlainTextEdit::copy);
+    connect(EditPaste, &QAction::triggered, edtSMS, &QPlainTextEdit::paste);
+    connect(EditSelectAll, &QAction::triggered, edtSMS, &QPlainTextEdit::selectAll);
+    connect(EditUndo, &QAction::triggered, edtSMS, &QPlainTextEdit::undo);
+    connect(EditDelete, &QAction::triggered, edtSMS, [this] { edtSMS->textCursor().removeSelectedText(); });
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->addActions({EditCopy, EditCut, EditDelete, EditPaste, EditSelectAll});
+    // The shortcuts (Undo's among them) work while the message has the focus.
+    edtSMS->addActions({EditCopy, EditCut, EditDelete, EditPaste, EditSelectAll, EditUndo});
+    edtSMS->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edtSMS, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        UpdateEditActions();
+        PopupMenu->exec(edtSMS->viewport()->mapToGlobal(at));
+    });
+
+    SetTextTable(CellTable("TframeSMS"));
+
+    edtPhone->setText(cell.GetPhone());
+    edtSMS->setPlainText(cell.GetText());
+    UpdateEditActions();
+    connect(edtPhone, &QLineEdit::textEdited, this, [this](const QString& text) {
+        Guarded([this, &text] { cell_.SetPhone(text); });
+    });
+    connect(edtSMS, &QPlainTextEdit::textChanged, this, [this] {
+        Guarded([this] { cell_.SetText(edtSMS->toPlainText()); });
+    });
+    connect(edtSMS, &QPlainTextEdit::selectionChanged, this, &TframeSMS::UpdateEditActions);
+}
+
+void TframeSMS::UpdateEditActions()
+{
+    const bool selected = edtSMS->textCursor().hasSelection();
+    EditCopy->setEnabled(selected);
+    EditCut->setEnabled(selected);
+    EditDelete->setEnabled(selected);
+    EditPaste->setEnabled(edtSMS->canPaste());
+    EditSelectAll->setEnabled(!edtSMS->document()->isEmpty());
+}
+
+TframeDisplay::TframeDisplay(QWidget* owner, TLDDisplay& display, pugi::xml_node device)
+    : TframeNameEditor(owner, display, device), display_(display)
+{
+    resize(DesignedWidth, DesignedHeight);
+    lblText = AddLabel("lblText", QStringLiteral("Text"), QRect(4, 4, 44, 17));
+    edtText = AddControl<QLineEdit>("edtText", QRect(54, 2, 129, 21));
+    lblColor = AddLabel("lblColor", QStringLiteral("Color"), QRect(188, 4, 44, 17));
+    cbxColor = AddControl<QComboBox>("cbxColor", QRect(238, 2, 129, 21));
+    lblRow = AddLabel("lblRow", QStringLiteral("Row"), QRect(4, 28, 44, 17));
+    edtRow = AddControl<QSpinBox>("edtRow", QRect(54, 26, 49, 21));
+    lblColumn = AddLabel("lblColumn", QStringLiteral("Column"), QRect(110, 28, 50, 17));
+    edtColumn = AddControl<QSpinBox>("edtColumn", QRect(166, 26, 49, 21));
+    edtRow->setRange(0, 5);
+    edtColumn->setRange(0, 14);
+    lblName->setGeometry(372, 4, 42, 17);
+    edtName->setGeometry(420, 2, 121, 21);
+    setTabOrder(edtText, cbxColor);
+    setTabOrder(cbxColor, edtRow);
+    setTabOrder(edtRow, edtColumn);
+    setTabOrder(edtColumn, edtName);
+
+    SetTextTable(CellTable("TframeDisplay"));
+
+    edtText->setText(display.GetText());
+    QStringList colors;
+    TLDDisplay::FillDisplayColors(colors);
+    cbxColor->addItems(colors);
+    // BLACK unless the element holds one of the names; nothing is written.
+    const int color = cbxColor->findText(display.GetTextColor(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cbxColor->setCurrentIndex(color >= 0 ? color : 0);
+    edtRow->setValue(display.GetYPos());
+    edtColumn->setValue(display.GetXPos());
+
+    connect(edtText, &QLineEdit::textEdited, this, [this](const QString& text) {
+        Guarded([this, &text] { display_.SetText(text); });
+    });
+    connect(cbxColor, &QComboBox::activated, this, [this](int index) {
+        Guarded([this, index] {
+            if (index >= 0 && index < cbxColor->count())
+                display_.SetTextColor(cbxColor->itemText(index));
+        });
+    });
+    connect(edtRow, &QSpinBox::valueChanged, this, [this](int row) { Guarded([this, row] { display_.SetYPos(row); }); });
+    connect(edtColumn, &QSpinBox::valueChanged, this,
+            [this](int column) { Guarded([this, column] { display_.SetXPos(column); }); });
+}
+
+TframeCellVoice::TframeCellVoice(QWidget* owner, TLDCellVoice& cell, pugi::xml_node device)
+    : TframeNameEditor(owner, cell, device), cell_(cell)
+{
+    resize(DesignedWidth, DesignedHeight);
+    sttPhone = AddLabel("sttPhone", QStringLiteral("Phones"), QRect(8, 0, 145, 16), Qt::AlignLeft);
+    cbxPhonesText = AddControl<QLineEdit>("cbxPhonesText", QRect(8, 16, 145, 21));
+    MakePhoneField(*cbxPhonesText);
+    cbxPhones = AddControl<QListWidget>("cbxPhones", QRect(8, 37, 145, 76));
+    btnAdd = AddControl<QPushButton>("btnAdd", QRect(157, 16, 72, 25));
+    btnAdd->setText(QStringLiteral("Add"));
+    btnAdd->setIcon(SignIcon(true));
+    btnRemove = AddControl<QPushButton>("btnRemove", QRect(157, 46, 72, 25));
+    btnRemove->setText(QStringLiteral("Remove"));
+    btnRemove->setIcon(SignIcon(false));
+    lblWav = AddLabel("lblWav", QStringLiteral("Voice file"), QRect(233, 0, 121, 16), Qt::AlignLeft);
+    edtFile = AddControl<QLineEdit>("edtFile", QRect(233, 16, 121, 21));
+    lblName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblName->setGeometry(233, 44, 121, 16);
+    edtName->setGeometry(233, 62, 121, 21);
+    setTabOrder(cbxPhonesText, cbxPhones);
+    setTabOrder(cbxPhones, btnAdd);
+    setTabOrder(btnAdd, btnRemove);
+    setTabOrder(btnRemove, edtFile);
+    setTabOrder(edtFile, edtName);
+
+    SetTextTable(CellTable("TframeCellVoice"));
+    // The name label is as wide as its text.
+    lblName->adjustSize();
+
+    cbxPhones->addItems(cell.GetPhones().Value());
+    edtFile->setText(cell.GetFile());
+
+    // Choosing a phone of the list shows it in the text, as a combo box does.
+    connect(cbxPhones, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { cbxPhonesText->setText(item->text()); });
+    connect(btnAdd, &QPushButton::clicked, this, &TframeCellVoice::btnAddClick);
+    connect(btnRemove, &QPushButton::clicked, this, &TframeCellVoice::btnRemoveClick);
+    connect(edtFile, &QLineEdit::textEdited, this, [this](const QString& text) {
+        Guarded([this, &text] { cell_.SetFile(text.trimmed()); });
+    });
+}
+
+void TframeCellVoice::btnAddClick()
+{
+    Guarded([this] {
+        const QString phone = cbxPhonesText->text();
+        cbxPhonesText->clear();
+        if (phone.isEmpty())
+            return;
+        QStringList phones = cell_.GetPhones().Value();
+        phones.append(phone);
+        cell_.GetPhones().SetValue(phones);
+        cbxPhones->addItem(phone);
+    });
+}
+
+void TframeCellVoice::btnRemoveClick()
+{
+    Guarded([this] {
+        const int row = cbxPhones->currentRow();
+        if (row < 0 || !cbxPhones->item(row)->isSelected())
+            return;
+        QStringList phones = cell_.GetPhones().Value();
+        if (row < phones.size()) {
+            phones.removeAt(row);
+            cell_.GetPhones().SetValue(phones);
+        }
+        delete cbxPhones->takeItem(row);
+        cbxPhones->setCurrentRow(-1);
+        cbxPhones->clearSelection();
+    });
+}

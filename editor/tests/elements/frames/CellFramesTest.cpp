@@ -1,0 +1,223 @@
+#include "FramesTestSupport.h"
+
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
+#include "u_LDDisplay.h"
+#include "u_FlexProps.h"
+#include "u_frameCells.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using CellFrames = FrameFixture;
+
+// One key on a phone field that holds "12": what the field holds after it,
+// and whether it reached the field as Enter.
+struct KeyCase
+{
+    Qt::Key key;
+    char character; // 0: send the key code alone
+    const char* after;
+    bool enter;
+};
+
+const KeyCase PhoneKeys[] = {
+    {Qt::Key_A, 'a', "12", false},         {Qt::Key_Space, ' ', "12", false}, {Qt::Key_Minus, '-', "12", false},
+    {Qt::Key_ParenLeft, '(', "12", false}, {Qt::Key_Plus, '+', "12+", false}, {Qt::Key_0, '0', "120", false},
+    {Qt::Key_9, '9', "129", false},        {Qt::Key_5, '5', "125", false},    {Qt::Key_Backspace, 0, "1", false},
+    {Qt::Key_Return, 0, "12", true},       {Qt::Key_Enter, 0, "12", true},
+};
+
+void CheckPhoneKeys(QLineEdit& edit, const char* field)
+{
+    for (const KeyCase& c : PhoneKeys) {
+        edit.setText(QStringLiteral("12"));
+        QSignalSpy enter(&edit, &QLineEdit::returnPressed);
+        if (c.character)
+            QTest::keyClick(&edit, c.character);
+        else
+            QTest::keyClick(&edit, c.key);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.after)) << field << " key " << c.key;
+        EXPECT_EQ(enter.count(), c.enter ? 1 : 0) << field << " key " << c.key;
+    }
+}
+
+TEST_F(CellFrames, PhoneFieldsTakeOnlyDigitsPlusBackspaceAndEnter)
+{
+    auto* sms = AddKind<TLDCellSMS>();
+    auto smsFrame = OpenFrame<TframeSMS>(*sms);
+    CheckPhoneKeys(*smsFrame->edtPhone, "SMS phone");
+    auto* voice = AddKind<TLDCellVoice>();
+    auto voiceFrame = OpenFrame<TframeCellVoice>(*voice);
+    CheckPhoneKeys(*voiceFrame->cbxPhonesText, "voice phone");
+}
+
+TEST_F(CellFrames, APasteCannotPutOtherCharactersIntoAPhoneField)
+{
+    auto* sms = AddKind<TLDCellSMS>();
+    auto frame = OpenFrame<TframeSMS>(*sms);
+    frame->edtPhone->clear();
+    QApplication::clipboard()->setText(QStringLiteral("+38 (050) \"x\""));
+    frame->edtPhone->paste();
+    EXPECT_EQ(frame->edtPhone->text(), "");
+    QApplication::clipboard()->setText(QStringLiteral("+380501234567"));
+    frame->edtPhone->paste();
+    EXPECT_EQ(frame->edtPhone->text(), "+380501234567");
+}
+
+TEST_F(CellFrames, TheSmsFrameWritesPhoneAndMessageOnEveryChange)
+{
+    auto* sms = AddKind<TLDCellSMS>();
+    sms->SetPhone(QStringLiteral("+1"));
+    sms->SetText(QStringLiteral("Alarm"));
+    auto frame = OpenFrame<TframeSMS>(*sms);
+    EXPECT_EQ(frame->edtPhone->text(), "+1");
+    EXPECT_EQ(frame->edtSMS->toPlainText(), "Alarm");
+    EXPECT_EQ(frame->edtName->text(), sms->GetName());
+
+    QTest::keyClicks(frame->edtPhone, "2a3");
+    EXPECT_EQ(sms->GetPhone(), "+123");
+    frame->edtSMS->moveCursor(QTextCursor::End);
+    QTest::keyClicks(frame->edtSMS, " 1");
+    EXPECT_EQ(sms->GetText(), "Alarm 1");
+    // The element holds one line: a line break becomes a blank.
+    QTest::keyClick(frame->edtSMS, Qt::Key_Return);
+    QTest::keyClicks(frame->edtSMS, "B");
+    EXPECT_EQ(sms->GetText(), "Alarm 1 B");
+}
+
+TEST_F(CellFrames, TheMessagesMenuHoldsTheEditActionsInOrderWithTheirShortcuts)
+{
+    auto* sms = AddKind<TLDCellSMS>();
+    auto frame = OpenFrame<TframeSMS>(*sms);
+    QStringList menu;
+    for (QAction* action : frame->PopupMenu->actions())
+        menu << action->text() + " " + action->shortcut().toString();
+    EXPECT_EQ(menu, QStringList({"&Copy Ctrl+C", "Cu&t Ctrl+X", "&Delete Del", "&Paste Ctrl+V", "Select &All Ctrl+A"}));
+    EXPECT_EQ(frame->EditUndo->text(), "&Undo");
+    EXPECT_EQ(frame->EditUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+
+    frame->edtSMS->setPlainText(QStringLiteral("Hello world"));
+    QTextCursor cursor = frame->edtSMS->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    frame->edtSMS->setTextCursor(cursor);
+    EXPECT_TRUE(frame->EditDelete->isEnabled());
+    frame->EditDelete->trigger();
+    EXPECT_EQ(sms->GetText(), "Hello");
+    frame->EditUndo->trigger();
+    EXPECT_EQ(sms->GetText(), "Hello world");
+}
+
+TEST_F(CellFrames, TheDisplayFrameShowsAKnownColourOrBlackWithoutWritingIt)
+{
+    struct Case
+    {
+        const char* held;
+        const char* shown;
+    };
+    const Case cases[] = {{"RED", "RED"}, {"VIOLET", "VIOLET"}, {"PINK", "BLACK"}, {"red", "BLACK"}, {"", "BLACK"}};
+    for (const Case& c : cases) {
+        auto* display = AddKind<TLDDisplay>();
+        display->SetTextColor(QString::fromLatin1(c.held));
+        auto frame = OpenFrame<TframeDisplay>(*display);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Items(*frame->cbxColor), QStringList({"BLACK", "WHITE", "RED", "ORANGE", "YELLOW", "GREEN", "BLUE",
+                                                        "DEEPBLUE", "VIOLET"}));
+        EXPECT_EQ(frame->cbxColor->currentText(), QString::fromLatin1(c.shown)) << c.held;
+        EXPECT_EQ(display->GetTextColor(), QString::fromLatin1(c.held)) << "opening writes nothing";
+    }
+}
+
+TEST_F(CellFrames, TheDisplayFrameWritesTextColourRowAndColumn)
+{
+    auto* display = AddKind<TLDDisplay>();
+    display->SetYPos(2);
+    display->SetXPos(7);
+    auto frame = OpenFrame<TframeDisplay>(*display);
+    EXPECT_EQ(frame->edtRow->value(), 2);
+    EXPECT_EQ(frame->edtColumn->value(), 7);
+    EXPECT_EQ(frame->edtRow->maximum(), 5);
+    EXPECT_EQ(frame->edtColumn->maximum(), 14);
+
+    frame->edtText->clear();
+    QTest::keyClicks(frame->edtText, " T=");
+    EXPECT_EQ(display->GetText(), " T=");
+    Choose(*frame->cbxColor, "GREEN");
+    EXPECT_EQ(display->GetTextColor(), "GREEN");
+    frame->edtRow->selectAll();
+    QTest::keyClick(frame->edtRow, '4');
+    EXPECT_EQ(display->GetYPos(), 4);
+    QTest::keyClick(frame->edtColumn, Qt::Key_Up);
+    EXPECT_EQ(display->GetXPos(), 8);
+}
+
+TEST_F(CellFrames, VoicePhonesAreAddedAsTypedAndRemovedInStepWithTheList)
+{
+    auto* voice = AddKind<TLDCellVoice>();
+    voice->GetPhones().SetValue({QStringLiteral("101"), QStringLiteral("102")});
+    auto frame = OpenFrame<TframeCellVoice>(*voice);
+    const auto listed = [&] {
+        QStringList items;
+        for (int i = 0; i < frame->cbxPhones->count(); ++i)
+            items << frame->cbxPhones->item(i)->text();
+        return items;
+    };
+    EXPECT_EQ(listed(), QStringList({"101", "102"}));
+
+    // An empty text adds nothing.
+    frame->btnAdd->click();
+    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "102"}));
+    EXPECT_EQ(listed(), voice->GetPhones().Value());
+
+    // Taken as typed: a duplicate too; the box is cleared.
+    QTest::keyClicks(frame->cbxPhonesText, "101");
+    frame->btnAdd->click();
+    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "102", "101"}));
+    EXPECT_EQ(listed(), voice->GetPhones().Value());
+    EXPECT_EQ(frame->cbxPhonesText->text(), "");
+
+    // Nothing selected: nothing removed.
+    frame->btnRemove->click();
+    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "102", "101"}));
+
+    frame->cbxPhones->setCurrentRow(1);
+    frame->btnRemove->click();
+    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"}));
+    EXPECT_EQ(listed(), voice->GetPhones().Value());
+    frame->btnRemove->click();
+    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"})) << "the removed phone was the selection";
+
+    frame->cbxPhones->setCurrentRow(0);
+    frame->btnRemove->click();
+    frame->cbxPhones->setCurrentRow(0);
+    frame->btnRemove->click();
+    EXPECT_TRUE(voice->GetPhones().Value().isEmpty());
+    EXPECT_EQ(frame->cbxPhones->count(), 0);
+}
+
+TEST_F(CellFrames, TheVoiceFileIsWrittenTrimmedOnEveryChange)
+{
+    auto* voice = AddKind<TLDCellVoice>();
+    auto frame = OpenFrame<TframeCellVoice>(*voice);
+    QTest::keyClicks(frame->edtFile, " alarm");
+    EXPECT_EQ(voice->GetFile(), "alarm");
+    QTest::keyClicks(frame->edtFile, ".wav ");
+    EXPECT_EQ(voice->GetFile(), "alarm.wav");
+    EXPECT_EQ(frame->edtFile->text(), " alarm.wav ") << "the edit keeps what is typed";
+}
+
+} // namespace

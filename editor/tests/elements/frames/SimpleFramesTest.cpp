@@ -1,0 +1,191 @@
+#include "FramesTestSupport.h"
+
+#include "CurrencyEdit.h"
+#include "u_LDComparator.h"
+#include "u_LDRelayCoil.h"
+#include "u_LDTimeCounter.h"
+#include "u_LDTimeDelay.h"
+#include "u_frameCoil.h"
+#include "u_frameFunctional.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class SimpleFrames : public FrameFixture
+{
+protected:
+    TLDRelayCoil* AddCoil(const QString& type, int number)
+    {
+        auto* coil = AddKind<TLDRelayCoil>();
+        coil->SetOutputType(type);
+        coil->SetNumber(number);
+        return coil;
+    }
+};
+
+TEST_F(SimpleFrames, TheCoilListsOutputsThenRelaysThenMarkersAndSelectsOnlyTheCoilsPin)
+{
+    struct Case
+    {
+        const char* type;
+        int number;
+        const char* selected; // "" for none
+    };
+    const Case cases[] = {
+        {"M", 2, "M2"}, {"RO", 3, "RO3"}, {"DO", 1, "DO1"}, {"RO", -1, ""}, {"DI", 1, ""}, {"M", 9, ""},
+    };
+    for (const Case& c : cases) {
+        auto* coil = AddCoil(QString::fromLatin1(c.type), c.number);
+        auto frame = OpenFrame<TframeCoil>(*coil);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Items(*frame->cbxOutputs), QStringList({"DO1", "RO1", "RO2", "RO3", "M1", "M2"}));
+        EXPECT_EQ(frame->cbxOutputs->currentIndex() < 0 ? QString() : frame->cbxOutputs->currentText(),
+                  QString::fromLatin1(c.selected))
+            << c.type << c.number;
+        EXPECT_EQ(coil->GetOutputType(), QString::fromLatin1(c.type)) << "an unmatched pin keeps its values";
+        EXPECT_EQ(coil->GetNumber(), c.number);
+    }
+}
+
+TEST_F(SimpleFrames, TheCoilFrameWithoutADeviceShowsAnEmptyList)
+{
+    auto* coil = AddCoil(QStringLiteral("RO"), 1);
+    TframeCoil frame(nullptr, *coil, pugi::xml_node());
+    EXPECT_EQ(frame.cbxOutputs->count(), 0);
+    EXPECT_EQ(frame.cbxOutputs->currentIndex(), -1);
+}
+
+TEST_F(SimpleFrames, CoilChoicesAreOneUndoStepAndTypedTextWritesNothing)
+{
+    auto* coil = AddCoil(QStringLiteral("RO"), -1);
+    diagram.History().Clear();
+    auto frame = OpenFrame<TframeCoil>(*coil);
+
+    QTest::keyClicks(frame->cbxOutputs->lineEdit(), "M1");
+    EXPECT_EQ(coil->GetNumber(), -1);
+    EXPECT_EQ(coil->GetOutputType(), "RO");
+
+    Choose(*frame->cbxOutputs, "M2");
+    EXPECT_EQ(coil->GetNumber(), 2);
+    EXPECT_EQ(coil->GetOutputType(), "M");
+    Choose(*frame->cbxOutputs, "DO1");
+    EXPECT_EQ(coil->GetNumber(), 1);
+    EXPECT_EQ(coil->GetOutputType(), "DO");
+
+    EXPECT_EQ(diagram.History().ActionCount(), 0);
+    frame->EndPendingAction();
+    frame.reset();
+    ASSERT_EQ(diagram.History().ActionCount(), 1);
+    EXPECT_EQ(diagram.History().ActionCaption(0), "Change coil properties.");
+    diagram.History().Undo();
+    EXPECT_EQ(coil->GetNumber(), -1);
+    EXPECT_EQ(coil->GetOutputType(), "RO");
+    diagram.History().Redo();
+    EXPECT_EQ(coil->GetNumber(), 1);
+    EXPECT_EQ(coil->GetOutputType(), "DO");
+}
+
+TEST_F(SimpleFrames, ComparatorsOfferTheirKindsConditionsAndWriteTheChosenOne)
+{
+    struct Case
+    {
+        bool analog;
+        const char* held;
+        QStringList items;
+        const char* shown; // "" for none
+    };
+    const QStringList six = {"<", "=", ">", "<=", "<>", ">="};
+    const Case cases[] = {
+        {true, ">", {"<", ">"}, ">"},
+        {true, "=", {"<", ">"}, ""},
+        {false, ">=", six, ">="},
+        {false, "<", six, "<"},
+    };
+    for (const Case& c : cases) {
+        TLDAnalogComparator* comparator = c.analog ? AddKind<TLDAnalogComparator>()
+                                                   : static_cast<TLDAnalogComparator*>(AddKind<TLDDigitalComparator>());
+        comparator->SetCompareType(QString::fromLatin1(c.held));
+        auto frame = OpenFrame<TframeComparator>(*comparator);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Items(*frame->cbxType), c.items) << c.held;
+        EXPECT_EQ(frame->cbxType->currentIndex() < 0 ? QString() : frame->cbxType->currentText(),
+                  QString::fromLatin1(c.shown))
+            << c.held;
+        EXPECT_EQ(comparator->GetCompareType(), QString::fromLatin1(c.held)) << "opening writes nothing";
+        Choose(*frame->cbxType, c.items.back());
+        EXPECT_EQ(comparator->GetCompareType(), c.items.back());
+    }
+}
+
+TEST_F(SimpleFrames, TheTimeCounterShowsItsPrecisionAndWritesTheChosenOne)
+{
+    struct Case
+    {
+        int precision;
+        const char* shown; // "" for none
+    };
+    const Case cases[] = {{3, "Day"}, {2, "Hour"}, {1, "Minute"}, {0, "Second"}, {7, ""}, {-1, ""}};
+    for (const Case& c : cases) {
+        auto* counter = AddKind<TLDTimeCounter>();
+        counter->SetPrecision(c.precision);
+        auto frame = OpenFrame<TframeTimeCounter>(*counter);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Items(*frame->cbxPrecision), QStringList({"Day", "Hour", "Minute", "Second"}));
+        EXPECT_EQ(frame->cbxPrecision->currentIndex() < 0 ? QString() : frame->cbxPrecision->currentText(),
+                  QString::fromLatin1(c.shown));
+        EXPECT_EQ(counter->GetPrecision(), c.precision);
+    }
+    auto* counter = AddKind<TLDTimeCounter>();
+    counter->SetPrecision(2);
+    auto frame = OpenFrame<TframeTimeCounter>(*counter);
+    Choose(*frame->cbxPrecision, "Day");
+    EXPECT_EQ(counter->GetPrecision(), 3);
+    Choose(*frame->cbxPrecision, "Second");
+    EXPECT_EQ(counter->GetPrecision(), 0);
+}
+
+TEST_F(SimpleFrames, EveryKeystrokeThatChangesTheDelayWritesIt)
+{
+    for (const bool onDelay : {true, false}) {
+        TLDTimeOnDelay* timer = onDelay ? AddKind<TLDTimeOnDelay>()
+                                        : static_cast<TLDTimeOnDelay*>(AddKind<TLDTimeOffDelay>());
+        timer->SetDelay(2.5f);
+        auto frame = OpenFrame<TframeTimerOptions>(*timer);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->edtDelay->value(), 2.5);
+        EXPECT_EQ(frame->edtName->text(), timer->GetName());
+
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame->edtDelay, &in);
+        frame->edtDelay->selectAll();
+        const struct
+        {
+            char key;
+            double delay;
+        } steps[] = {{'1', 1.0}, {'2', 12.0}, {'.', 12.0}, {'7', 12.7}, {'5', 12.75}};
+        for (const auto& step : steps) {
+            QTest::keyClick(frame->edtDelay, step.key);
+            EXPECT_FLOAT_EQ(float(timer->GetDelay()), float(step.delay)) << step.key;
+        }
+        QTest::keyClick(frame->edtDelay, Qt::Key_Backspace);
+        EXPECT_FLOAT_EQ(float(timer->GetDelay()), 12.7f);
+    }
+}
+
+TEST_F(SimpleFrames, TheTimerNameEditRenamesOnEveryKeystroke)
+{
+    auto* timer = AddKind<TLDTimeOnDelay>();
+    auto frame = OpenFrame<TframeTimerOptions>(*timer);
+    frame->edtName->clear();
+    QTest::keyClicks(frame->edtName, "T9");
+    EXPECT_EQ(timer->GetName(), "T9");
+    QTest::keyClick(frame->edtName, Qt::Key_Backspace);
+    EXPECT_EQ(timer->GetName(), "T");
+}
+
+} // namespace
