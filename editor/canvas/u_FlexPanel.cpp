@@ -143,14 +143,17 @@ void TFlexPanel::Select(TFlexControl* control)
     if (!control || IndexOf(control) < 0 || IsSelected(control))
         return;
     selected_.push_back(control->ID());
+    selectedIds_.insert(control->ID());
     viewport()->update();
     emit selectionChanged();
 }
 
 void TFlexPanel::Unselect(TFlexControl* control)
 {
-    if (control && std::erase(selected_, control->ID()) > 0)
+    if (control && selectedIds_.erase(control->ID()) > 0) {
+        std::erase(selected_, control->ID());
         emit selectionChanged();
+    }
     viewport()->update();
 }
 
@@ -158,6 +161,7 @@ void TFlexPanel::UnselectAll()
 {
     const bool had = !selected_.empty();
     selected_.clear();
+    selectedIds_.clear();
     viewport()->update();
     if (had)
         emit selectionChanged();
@@ -165,8 +169,7 @@ void TFlexPanel::UnselectAll()
 
 bool TFlexPanel::IsSelected(const TFlexControl* control) const
 {
-    return control && std::find(selected_.begin(), selected_.end(), control->ID()) != selected_.end()
-        && IndexOf(control) >= 0;
+    return control && selectedIds_.count(control->ID()) > 0 && IndexOf(control) >= 0;
 }
 
 std::vector<TFlexControl*> TFlexPanel::Selected() const
@@ -260,10 +263,22 @@ void TFlexPanel::SendToBack(TFlexControl* control)
 
 void TFlexPanel::DeleteSelection()
 {
-    const std::vector<TFlexControl*> doomed = Selected();
+    std::vector<TFlexControl*> doomed = Selected();
     if (doomed.empty())
         return;
     UnselectAll();
+    // From the front of the z-order to the back: taking a control out then
+    // leaves the place of every control still to go unchanged, so each one
+    // is found where it is without numbering the list again. Undo puts them
+    // back from the back, each at its old place.
+    std::vector<std::pair<int, TFlexControl*>> byPlace;
+    byPlace.reserve(doomed.size());
+    for (TFlexControl* control : doomed)
+        byPlace.emplace_back(IndexOf(control), control);
+    std::sort(byPlace.begin(), byPlace.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < byPlace.size(); ++i)
+        doomed[i] = byPlace[i].second;
     history_.BeginGroup(THistoryKind::PanelDestroyControlsGroup);
     for (TFlexControl* control : doomed)
         history_.DestroyControl(control);

@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class QPainter;
@@ -157,7 +158,8 @@ private:
     TColor gridColor_ = 0xCFCFCF;
     bool snapToGrid_ = false;
     TFlexToolMode toolMode_ = ftmSelect;
-    std::vector<uint32_t> selected_;
+    std::vector<uint32_t> selected_;           // ids in the order they were selected
+    std::unordered_set<uint32_t> selectedIds_; // the same ids, to answer membership at once
     TFlexLinkPoint currentLink_;
 
     Drag drag_ = Drag::None;

@@ -8,38 +8,68 @@
 #include <algorithm>
 #include <unordered_map>
 
-TLDElement* TLinkPoint::Element() const
+TLinkPoint TLinkPoint::At(TFlexControl* control, QPoint point, int rail)
 {
-    return dynamic_cast<TLDElement*>(control);
+    TLinkPoint p;
+    p.control = control;
+    p.point = point;
+    p.rail = rail;
+    p.element_ = dynamic_cast<TLDElement*>(control);
+    if (!p.element_)
+        return p;
+    const TLDElement& element = *p.element_;
+    for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i) {
+        if (element.LinkPointPos(i) != point)
+            continue;
+        switch (element.Pins()[i].direction) {
+        case TLDPin::Input:
+            ++p.inputPins_;
+            break;
+        case TLDPin::Output:
+            ++p.outputPins_;
+            break;
+        default:
+            ++p.otherPins_;
+        }
+    }
+    p.outputInput_ = p.inputPins_ > 0 && element.GetKind() == TLDElement::KindOutput
+                     && dynamic_cast<const TLDOutput*>(&element) != nullptr;
+    return p;
 }
 
-bool TLinkPoint::OnPinOf(int direction) const
+int TLinkPoint::PinsOf(int direction) const
 {
-    const TLDElement* element = Element();
-    if (!element)
-        return false;
-    for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i)
-        if (element->Pins()[i].direction == direction && element->LinkPointPos(i) == point)
-            return true;
-    return false;
+    if (direction == TLDPin::Input)
+        return inputPins_;
+    if (direction == TLDPin::Output)
+        return outputPins_;
+    if (!element_)
+        return 0;
+    int count = 0; // a direction asked for seldom, counted on demand
+    for (int i = 0; i < element_->GetDefaultLinkPointCount(); ++i)
+        if (element_->Pins()[i].direction == direction && element_->LinkPointPos(i) == point)
+            ++count;
+    return count;
 }
 
 std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& railSide)
 {
     auto resolve = [&](const TFlexConnector& connector, const TLinkPointProp& end) {
-        TLinkPoint point;
-        point.point = end.LinkPoint();
+        TFlexControl* control = nullptr;
         if (end.ControlId() != 0) {
             TFlexControl* found = canvas.FindControlById(end.ControlId());
             if (found != &connector)
-                point.control = found;
+                control = found;
         }
-        if (point.control) {
-            if (railSide) {
-                point.rail = railSide(*point.control);
-            } else if (const auto* rail = dynamic_cast<const IFlexRail*>(point.control)) {
-                point.rail = rail->GetSide();
-            }
+        TLinkPoint point = TLinkPoint::At(control, end.LinkPoint(), -1);
+        if (!control)
+            return point;
+        if (railSide) {
+            point.rail = railSide(*control);
+        } else if (point.Element()) {
+            // a ladder element is never a rail
+        } else if (const auto* rail = dynamic_cast<const IFlexRail*>(control)) {
+            point.rail = rail->GetSide();
         }
         return point;
     };
@@ -68,14 +98,9 @@ namespace {
 std::vector<TLDElement*> ElementsWithPin(const std::vector<TLinkPoint>& points, int direction)
 {
     std::vector<TLDElement*> result;
-    for (const TLinkPoint& p : points) {
-        TLDElement* element = p.Element();
-        if (!element)
-            continue;
-        for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i)
-            if (element->Pins()[i].direction == direction && element->LinkPointPos(i) == p.point)
-                result.push_back(element);
-    }
+    for (const TLinkPoint& p : points)
+        if (TLDElement* element = p.Element())
+            result.insert(result.end(), size_t(p.PinsOf(direction)), element);
     return result;
 }
 
@@ -83,10 +108,9 @@ std::vector<TLDElement*> ElementsWithPin(const std::vector<TLinkPoint>& points, 
 // text for every other point.
 QString OutputInputName(const TLinkPoint& p)
 {
-    const auto* output = dynamic_cast<const TLDOutput*>(p.control);
-    if (!output || !p.OnPinOf(TLDPin::Input))
+    if (!p.OnOutputInput())
         return QString();
-    const QString name = output->GetName();
+    const QString name = p.Element()->GetName();
     return name.isNull() ? QStringLiteral("") : name;
 }
 
@@ -200,7 +224,8 @@ TNode* TNodes::FindHolding(const TLinkPoint& point) const
 
 TNode* TNodes::NodeAtPin(const TLDElement& element, int pin) const
 {
-    return byPoint_.value(Key{&element, element.LinkPointPos(pin).x(), element.LinkPointPos(pin).y()});
+    const QPoint at = element.LinkPointPos(pin);
+    return byPoint_.value(Key{&element, at.x(), at.y()});
 }
 
 namespace {

@@ -22,17 +22,35 @@ using TRailSide = std::function<int(const TFlexControl&)>;
 // One end of a wire: the control it is linked to (none for a free end), the
 // link point in document coordinates and, for a rail, its side. Two link
 // points are the same point when control and position are equal.
+// What the graph asks of a point again and again (its element, the pins of
+// that element lying on it) is worked out once when the point is made, so
+// that walking a large diagram's nodes never goes back to the elements' pins.
 struct TLinkPoint
 {
     TFlexControl* control = nullptr;
     QPoint point;
     int rail = -1;
 
+    // The point at `point` on `control` (none for a free end), its rail side
+    // given.
+    static TLinkPoint At(TFlexControl* control, QPoint point, int rail);
+
     bool SamePoint(const TLinkPoint& other) const { return control == other.control && point == other.point; }
     // The element the point is linked to; none for a rail or a free end.
-    TLDElement* Element() const;
+    TLDElement* Element() const { return element_; }
     // Whether the point lies on a pin of its element with that direction.
-    bool OnPinOf(int direction) const;
+    bool OnPinOf(int direction) const { return PinsOf(direction) > 0; }
+    // How many pins of its element with that direction lie on the point.
+    int PinsOf(int direction) const;
+    // Whether the point lies on an input pin of an output element.
+    bool OnOutputInput() const { return outputInput_; }
+
+private:
+    TLDElement* element_ = nullptr;
+    int inputPins_ = 0;
+    int outputPins_ = 0;
+    int otherPins_ = 0; // pins of any other direction
+    bool outputInput_ = false;
 };
 
 // A wire of the diagram with both ends resolved.

@@ -546,8 +546,7 @@ void TFlexDiagram::ControlRemoving(TFlexControl& control)
     auto* element = dynamic_cast<TLDElement*>(&control);
     if (!element)
         return;
-    std::vector<TLDElement*> elements = CollectElements(*this);
-    std::function<void(TDeviceModel&)> restore = element->BeforeRemoval(elements, model_.get());
+    std::function<void(TDeviceModel&)> restore = element->BeforeRemoval(*this, model_.get());
     if (restore)
         removedBookkeeping_[control.ID()] = std::move(restore);
 }

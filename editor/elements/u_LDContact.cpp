@@ -2,6 +2,7 @@
 
 #include "KsConvert.h"
 #include "u_DeviceModel.h"
+#include "u_LDConnector.h"
 #include "u_LDKinds.h"
 #include "u_LDRelayCoil.h"
 #include "u_LangManager.h"
@@ -140,14 +141,13 @@ bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>
     return true;
 }
 
-std::function<void(TDeviceModel&)> TLDContact::BeforeRemoval(const std::vector<TLDElement*>& elements,
-                                                             TDeviceModel* model)
+std::function<void(TDeviceModel&)> TLDContact::BeforeRemoval(const TFlexDocument& diagram, TDeviceModel* model)
 {
     if (!model || GetContactType() != QLatin1String("M") || !model->GetBoolPool().contains(GetNumber()))
         return {};
     const int32_t number = GetNumber();
     const bool value = model->GetBool(number);
-    if (!ForgetMarkerValue(*this, elements, model))
+    if (!ForgetMarkerValue(*this, CollectElements(diagram), model))
         return {};
     return [number, value](TDeviceModel& restored) {
         if (!restored.GetBoolPool().contains(number))

@@ -31,8 +31,7 @@ public:
 
     // A marker contact takes its marker's initial value out of the model
     // when no other contact or coil on the diagram uses that marker.
-    std::function<void(TDeviceModel&)> BeforeRemoval(const std::vector<TLDElement*>& elements,
-                                                      TDeviceModel* model) override;
+    std::function<void(TDeviceModel&)> BeforeRemoval(const TFlexDocument& diagram, TDeviceModel* model) override;
 
     // The device pin lists (TDevicePinList) the contact's pin can come from:
     // those its option frame offers, the digital inputs, the digital and

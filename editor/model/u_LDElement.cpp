@@ -257,7 +257,7 @@ void TLDElement::WriteLog(const std::string& text)
     }
 }
 
-std::function<void(TDeviceModel&)> TLDElement::BeforeRemoval(const std::vector<TLDElement*>&, TDeviceModel*)
+std::function<void(TDeviceModel&)> TLDElement::BeforeRemoval(const TFlexDocument&, TDeviceModel*)
 {
     return {};
 }

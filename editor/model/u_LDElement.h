@@ -72,12 +72,13 @@ public:
     virtual int GetKind() const = 0;
     virtual QString GenerateCode(TCommandList& commands, TDeviceModel& model) = 0;
 
-    // Called when the element is deleted from a diagram, with the elements
-    // on that diagram and its device variable model (none when it has no
-    // model). Returns what puts back the bookkeeping it undid, for undo; an
-    // empty function when there is nothing to put back.
-    virtual std::function<void(TDeviceModel&)> BeforeRemoval(const std::vector<TLDElement*>& elements,
-                                                              TDeviceModel* model);
+    // Called when the element is deleted from a diagram, with that diagram
+    // and its device variable model (none when it has no model). Returns what
+    // puts back the bookkeeping it undid, for undo; an empty function when
+    // there is nothing to put back. A kind that needs the other elements
+    // collects them itself, only when it has bookkeeping to undo: deleting
+    // many elements must not walk the diagram once for each of them.
+    virtual std::function<void(TDeviceModel&)> BeforeRemoval(const TFlexDocument& diagram, TDeviceModel* model);
 
     virtual QString GetName() const { return elementName_->Value(); }
     virtual void SetName(const QString& name);

@@ -214,4 +214,64 @@ TEST_F(PanelFixture, DeletingTheSelectionIsOneStepAndFreesWireEnds)
     EXPECT_EQ(wire->getLinkBProp().Control()->NameProp().Value(), QStringLiteral("A"));
 }
 
+TEST_F(PanelFixture, TheSelectionKeepsItsOrderAndAnswersMembership)
+{
+    TFlexConnector* wire = DrawAToB(); // selects the wire
+    panel.Select(b);
+    panel.Select(a);
+    panel.Select(b); // already selected: no change
+    EXPECT_EQ(panel.Selected(), (std::vector<TFlexControl*>{wire, b, a}));
+    for (TFlexControl* control : std::vector<TFlexControl*>{a, b, wire})
+        EXPECT_TRUE(panel.IsSelected(control));
+
+    panel.Unselect(b);
+    EXPECT_FALSE(panel.IsSelected(b));
+    EXPECT_EQ(panel.Selected(), (std::vector<TFlexControl*>{wire, a}));
+    panel.Select(b); // selected again: at the end
+    EXPECT_EQ(panel.Selected(), (std::vector<TFlexControl*>{wire, a, b}));
+
+    // A control that left the document is not selected, though its id was.
+    std::unique_ptr<TFlexControl> taken = panel.Take(a);
+    EXPECT_FALSE(panel.IsSelected(taken.get()));
+    EXPECT_EQ(panel.Selected(), (std::vector<TFlexControl*>{wire, b}));
+    panel.Insert(0, std::move(taken));
+    EXPECT_TRUE(panel.IsSelected(a));
+
+    panel.UnselectAll();
+    EXPECT_TRUE(panel.Selected().empty());
+    EXPECT_FALSE(panel.IsSelected(wire));
+}
+
+// Many controls selected in any order go in one step; undo puts each back at
+// its place with its id, redo takes them out again.
+TEST_F(PanelFixture, DeletingManySelectedControlsRestoresTheirOrderOnUndo)
+{
+    std::vector<PinBox*> boxes;
+    for (int i = 0; i < 8; ++i)
+        boxes.push_back(AddBox(panel, QRect(10000 * i, 200000, 5000, 5000), QString::number(i)));
+    auto order = [&] {
+        std::vector<std::pair<uint32_t, QString>> controls;
+        for (const TFlexControl* control : panel.Controls())
+            controls.emplace_back(control->ID(), control->NameProp().Value());
+        return controls;
+    };
+    const auto before = order();
+    for (int i : {5, 0, 7, 2, 3})
+        panel.Select(boxes[size_t(i)]);
+    panel.Select(a);
+    panel.DeleteSelection();
+    EXPECT_EQ(panel.Count(), 2 + 8 - 6);
+    EXPECT_TRUE(panel.Selected().empty());
+    EXPECT_EQ(panel.History().ActionCount(), 1);
+    for (int i : {1, 4, 6})
+        EXPECT_GE(panel.IndexOf(boxes[size_t(i)]), 0);
+
+    panel.History().Undo();
+    EXPECT_EQ(order(), before);
+    panel.History().Redo();
+    EXPECT_EQ(panel.Count(), 4);
+    panel.History().Undo();
+    EXPECT_EQ(order(), before);
+}
+
 } // namespace

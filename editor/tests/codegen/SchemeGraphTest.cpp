@@ -112,3 +112,55 @@ TEST(SchemeGraph, WalksFindTheElementsOnALoopAndNothingElse)
     EXPECT_EQ(nodes.Downstream(*coilInput), (std::vector<TNode*>{const_cast<TNode*>(coilOutput)}));
     EXPECT_EQ(nodes.Upstream(*coilOutput), (std::vector<TNode*>{const_cast<TNode*>(coilInput)}));
 }
+
+// Each resolved wire end carries what the graph asks of it again and again:
+// its element, how many of that element's pins of each direction lie on it,
+// whether it is the input of an output, and the rail side of a rail.
+TEST(SchemeGraph, AWireEndKnowsItsElementAndThePinsOnIt)
+{
+    SchemeBuilder s;
+    auto* a = s.Make("DI", 1, 0, 0);
+    auto* coil = s.Coil("RO", 1, 1, 0);
+    s.FromLeft(a);
+    s.Wire(a, coil);
+    s.ToRight(coil);
+    s.Wire(a, SchemeBuilder::Out(a), nullptr, QPoint(1, 1)); // a free end
+    s.Wire(a, SchemeBuilder::Out(a) + QPoint(0, 7), coil, SchemeBuilder::In(coil)); // beside a's pins
+
+    struct Expected
+    {
+        const char* name;
+        const TFlexControl* control;
+        QPoint point;
+        const TLDElement* element;
+        int rail, inputs, outputs;
+        bool outputInput;
+    };
+    const TestRail* right = s.RightRail();
+    const Expected table[] = {
+        {"a's input", a, SchemeBuilder::In(a), a, -1, 1, 0, false},
+        {"a's output", a, SchemeBuilder::Out(a), a, -1, 0, 1, false},
+        {"beside a's pins", a, SchemeBuilder::Out(a) + QPoint(0, 7), a, -1, 0, 0, false},
+        {"the coil's input", coil, SchemeBuilder::In(coil), coil, -1, 1, 0, true},
+        {"the coil's output", coil, SchemeBuilder::Out(coil), coil, -1, 0, 1, false},
+        {"the right rail", right, right->LinkPointPos(0), nullptr, 1, 0, 0, false},
+        {"a free end", nullptr, QPoint(1, 1), nullptr, -1, 0, 0, false},
+    };
+    std::vector<TLinkPoint> ends;
+    for (const TWire& wire : CollectWires(s.Canvas(), s.Source().railSide))
+        ends.insert(ends.end(), {wire.a, wire.b});
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        const auto end = std::find_if(ends.begin(), ends.end(), [&](const TLinkPoint& p) {
+            return p.control == e.control && (p.point == e.point || e.control == right);
+        });
+        ASSERT_NE(end, ends.end());
+        EXPECT_EQ(end->Element(), e.element);
+        EXPECT_EQ(end->rail, e.rail);
+        EXPECT_EQ(end->PinsOf(TLDPin::Input), e.inputs);
+        EXPECT_EQ(end->PinsOf(TLDPin::Output), e.outputs);
+        EXPECT_EQ(end->PinsOf(TLDPin::DirectionUnset), 0);
+        EXPECT_EQ(end->OnPinOf(TLDPin::Input), e.inputs > 0);
+        EXPECT_EQ(end->OnOutputInput(), e.outputInput);
+    }
+}

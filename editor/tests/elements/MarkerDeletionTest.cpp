@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 // A diagram on a device, with the marker 5 initialised to 1 in its model.
@@ -86,4 +88,57 @@ TEST_F(MarkerDeletion, UndoingTheDropOfAMarkerContactForgetsItsValueLikeADeletio
     EXPECT_FALSE(MarkerSet());
     diagram.History().Redo();
     EXPECT_TRUE(MarkerSet());
+}
+
+// Deleting a selection of several contacts at once (one history entry) takes
+// out each marker that no contact left on the diagram uses, however the
+// contacts sharing a marker are spread over the selection; undo puts every
+// value back and redo takes them out again.
+TEST_F(MarkerDeletion, DeletingManyContactsAtOnceForgetsExactlyTheMarkersNoLongerUsed)
+{
+    diagram.GetModel()->SetBool(7, false);
+    diagram.GetModel()->SetBool(9, true);
+    struct Case
+    {
+        const char* name;
+        std::vector<int> selected; // indexes into the contacts below
+        bool five, seven, nine;    // markers kept after the deletion
+    };
+    // Contacts: 0 M5, 1 M7, 2 M5, 3 DI5, 4 M9, 5 M7.
+    const Case cases[] = {
+        {"every user of every marker", {0, 1, 2, 4, 5}, false, false, false},
+        {"in another order", {5, 2, 4, 1, 0}, false, false, false},
+        {"one of two users of 5 and 7 stays", {0, 1, 4}, true, true, false},
+        {"only the non-marker contact", {3}, true, true, true},
+        {"both users of 5, none of the rest", {2, 3, 0}, false, true, true},
+    };
+    const std::pair<const char*, int> made[] = {{"M", 5}, {"M", 7}, {"M", 5}, {"DI", 5}, {"M", 9}, {"M", 7}};
+    std::vector<TLDContact*> contacts;
+    for (const auto& [type, number] : made)
+        contacts.push_back(AddContact<TLDMakeContact>(type, number));
+    const QByteArray before = DiagramBytes(diagram);
+    const TDeviceModel::BoolPool pool = diagram.GetModel()->GetBoolPool();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int index : c.selected)
+            diagram.Select(contacts[size_t(index)]);
+        diagram.DeleteSelection();
+        EXPECT_EQ(CollectElements(diagram).size(), std::size(made) - c.selected.size());
+        const auto& after = diagram.GetModel()->GetBoolPool();
+        EXPECT_EQ(after.contains(5), c.five);
+        EXPECT_EQ(after.contains(7), c.seven);
+        EXPECT_EQ(after.contains(9), c.nine);
+
+        diagram.History().Undo(); // one step puts everything back
+        EXPECT_EQ(diagram.GetModel()->GetBoolPool(), pool);
+        EXPECT_EQ(DiagramBytes(diagram), before); // same ids, same order
+        diagram.History().Redo();
+        EXPECT_EQ(diagram.GetModel()->GetBoolPool().contains(5), c.five);
+        diagram.History().Undo();
+        // The contacts come back as new objects, in their old order.
+        contacts.clear();
+        for (TLDElement* element : CollectElements(diagram))
+            contacts.push_back(dynamic_cast<TLDContact*>(element));
+    }
 }

@@ -1,12 +1,14 @@
 // Benchmark (not a test; run a Release build): a ladder diagram of 1000,
 // 10000 and 40000 contacts and coils with their wires is built, saved,
 // loaded, painted into an image at the smallest zoom, moved as one group and
-// the move undone, and converted to a program. Prints each step as time per
-// element (processor time, the quickest of three runs), the loading beside `xmllint --noout`
-// of the same file, and how each per-element time grew against the smaller
-// size (n log n allows the growth of log n). The last row, a plain read of
-// every control, shows how much a larger diagram costs per element by its
-// size in memory alone.
+// the move undone, every element deleted as one selection and that undone,
+// and converted to a program. Prints each step as time per element
+// (processor time, the quickest of several runs, each started with cold
+// caches), the loading beside `xmllint --noout` of the same file, and how
+// each per-element time grew against the smaller size (n log n allows the
+// growth of log n). The last row, a plain read of every control, shows how
+// much a larger diagram costs per element by its size in memory alone.
+// Sizes may be given on the command line, and `--runs N`.
 //
 // Each rung takes two rows: eight contacts in series into a coil on the
 // first, a contact in parallel to them on the second; twelve wires join
@@ -28,8 +30,10 @@
 #include <pugixml.hpp>
 
 #include <ctime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,8 +65,22 @@ double ChildrenSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Every timed run starts with the processor caches holding none of the
+// diagram, as a step the user starts after other work does: without this a
+// small diagram, which fits in the caches, is timed warm from the run before
+// while a large one is timed cold, and the growth between them is the
+// caches', not the step's. Writing a buffer larger than the caches the
+// process gets evicts the diagram.
+void ColdCaches()
+{
+    static std::vector<char> buffer(size_t(256) << 20);
+    for (size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = char(buffer[i] + 1);
+}
+
 double Seconds(const std::function<void()>& step)
 {
+    ColdCaches();
     const double start = ThreadSeconds();
     step();
     return ThreadSeconds() - start;
@@ -171,11 +189,20 @@ struct Figures
     qint64 fileBytes = 0;
 };
 
-const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "convert", "walk"};
+const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "delete", "undelete", "convert", "walk"};
 
-// The shared machine makes single runs noisy: each step is run this many
+// The shared machine makes single runs noisy: each step is run several
 // times, each time from the same starting state, and the quickest counts.
-constexpr int Runs = 3;
+// Small diagrams are quick to run, so they get more runs. `--runs N` sets
+// the number for every size (1 to profile).
+int RunsOverride = 0;
+
+int RunsFor(int elements)
+{
+    if (RunsOverride > 0)
+        return RunsOverride;
+    return elements <= 10000 ? 5 : 3;
+}
 
 void Keep(double& best, double seconds)
 {
@@ -189,9 +216,10 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
     figures.elements = rungs * ElementsPerRung;
     const QString path = folder + QStringLiteral("/bench-") + QString::number(elements) + QStringLiteral(".lds");
     auto& s = figures.seconds;
+    const int runs = RunsFor(elements);
 
     QByteArray saved;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         TFlexDiagram built;
         Keep(s["build"], Seconds([&] { Build(built, rungs, symbols); }));
         figures.controls = built.Count();
@@ -199,7 +227,7 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
         saved = DiagramBytes(built);
     }
     figures.fileBytes = QFileInfo(path).size();
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const double lint = XmllintSeconds(path);
         if (lint < 0) {
             std::fprintf(stderr, "%d elements: xmllint failed\n", elements);
@@ -209,7 +237,7 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
     }
 
     std::unique_ptr<TFlexDiagram> loaded;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         loaded.reset();
         loaded = std::make_unique<TFlexDiagram>();
         int result = -1;
@@ -221,7 +249,7 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
     }
 
     loaded->SetScale(MinZoomPercent);
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QImage image;
         Keep(s["paint"], Seconds([&] { image = loaded->RenderDocument(); }));
         if (image.isNull()) {
@@ -233,7 +261,7 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
     // Painting puts each element's display name into its symbol text, which
     // the file holds too: the diagram as painted is what undo must restore.
     const QByteArray painted = DiagramBytes(*loaded);
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         Keep(s["move"], Seconds([&] { MoveAll(*loaded); }));
         Keep(s["undo"], Seconds([&] { loaded->History().Undo(); }));
         if (DiagramBytes(*loaded) != painted) {
@@ -245,7 +273,7 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
     // A yardstick that is linear by its making: every property of every
     // control read as text once. Where a step grows as much as this, the
     // growth is the memory of a larger diagram, not the step's work.
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         qsizetype length = 0;
         Keep(s["walk"], Seconds([&] {
             for (const TFlexControl* control : loaded->Controls())
@@ -256,7 +284,24 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
             return false;
     }
 
-    for (int run = 0; run < Runs; ++run) {
+    // Select every element and delete the selection (one history entry),
+    // then undo it: the path of select-all and Delete.
+    for (int run = 0; run < runs; ++run) {
+        for (TLDElement* element : CollectElements(*loaded))
+            loaded->Select(element);
+        Keep(s["delete"], Seconds([&] { loaded->DeleteSelection(); }));
+        if (!CollectElements(*loaded).empty()) {
+            std::fprintf(stderr, "%d elements: the selection was not deleted\n", elements);
+            return false;
+        }
+        Keep(s["undelete"], Seconds([&] { loaded->History().Undo(); }));
+        if (DiagramBytes(*loaded) != painted) {
+            std::fprintf(stderr, "%d elements: undo of the deletion did not restore the diagram\n", elements);
+            return false;
+        }
+    }
+
+    for (int run = 0; run < runs; ++run) {
         QString program;
         Keep(s["convert"], Seconds([&] {
             TSchemeSource source;
@@ -291,8 +336,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Sizes may be named on the command line (to profile one of them).
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--runs" && i + 1 < argc)
+            RunsOverride = std::max(1, std::atoi(argv[++i]));
+        else if (const int n = std::atoi(argv[i]); n >= ElementsPerRung)
+            sizes.push_back(n);
+    if (sizes.empty())
+        sizes = {1000, 10000, 40000};
     std::vector<Figures> all;
-    for (int elements : {1000, 10000, 40000}) {
+    for (int elements : sizes) {
         Figures figures;
         if (!Measure(elements, symbols, folder.path(), figures))
             return 1;
