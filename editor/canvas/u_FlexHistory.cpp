@@ -12,41 +12,59 @@ QString ActionSourceName(const TFlexControl* control)
     return name.isEmpty() ? u'<' + control->ClassName() + u'>' : name;
 }
 
-QString DefaultHistoryCaption(const THistoryCaptionInfo& info)
+const std::array<THistoryCaptionText, 21> HistoryActionCaptions = {{
+    {THistoryKind::PropAction, "IDS_55", "changing '%s' property"},
+    {THistoryKind::PropGroup, "IDS_56", "change element properties"},
+    {THistoryKind::DocRectAction, "IDS_57", "change position of "},
+    {THistoryKind::OrderAction, "IDS_58", "change order of "},
+    {THistoryKind::PointsAction, "IDS_59", "change points of "},
+    {THistoryKind::PanelSizeMoveGroup, "IDS_60", "element moving"},
+    {THistoryKind::PanelAlignGroup, "IDS_61", "element aligning"},
+    {THistoryKind::PanelCreateControlsGroup, "IDS_62", "element creating"},
+    {THistoryKind::PanelDestroyControlsGroup, "IDS_63", "element deleting"},
+    {THistoryKind::ControlGroupAction, "IDS_64", "group elements"},
+    {THistoryKind::ControlUngroupAction, "IDS_65", "ungroup elements"},
+    {THistoryKind::PanelUngroupControlsGroup, "IDS_66", "ungroup control(s)"},
+    {THistoryKind::PanelDuplicateGroup, "IDS_67", "duplicate control(s)"},
+    {THistoryKind::PanelCloneGroup, "IDS_68", "clone control(s)"},
+    {THistoryKind::PanelOrderGroup, "IDS_69", "change control(s) order"},
+    {THistoryKind::PanelPointsGroup, "IDS_70", "change control(s) points"},
+    {THistoryKind::PanelRerouteGroup, "IDS_71", "reroute control(s)"},
+    {THistoryKind::PanelColorGroup, "IDS_72", "change control(s) color"},
+    {THistoryKind::PanelPropsGroup, "IDS_73", "change control(s) properties"},
+    {THistoryKind::ControlCreateGroup, "IDS_74", "creating '%s' element"},
+    {THistoryKind::ControlDestroyGroup, "IDS_75", "destroying '%s' element"},
+}};
+
+const THistoryCaptionText& HistoryCaptionText(THistoryKind kind)
 {
-    const auto format = [](QString text, const QString& value) {
-        return text.replace(QStringLiteral("%s"), value);
-    };
+    const auto row = std::find_if(HistoryActionCaptions.begin(), HistoryActionCaptions.end(),
+                                  [kind](const THistoryCaptionText& text) { return text.kind == kind; });
+    return row != HistoryActionCaptions.end() ? *row : HistoryActionCaptions.front();
+}
+
+QString CompleteHistoryCaption(const THistoryCaptionInfo& info, const QString& text)
+{
+    const auto format = [&text](const QString& value) { return QString(text).replace(QStringLiteral("%s"), value); };
     switch (info.kind) {
     case THistoryKind::PropAction:
-        return info.propPath.isEmpty() ? QString() : format(QStringLiteral("changing '%s' property"), info.propPath);
-    case THistoryKind::PropGroup: return QStringLiteral("change element properties");
+        // A property that is not in its list has no path and no caption.
+        return info.propPath.isEmpty() ? QString() : format(info.propPath);
     case THistoryKind::DocRectAction:
-        return info.hasSource ? QStringLiteral("change position of ") + info.sourceName : QString();
     case THistoryKind::OrderAction:
-        return info.hasSource ? QStringLiteral("change order of ") + info.sourceName : QString();
     case THistoryKind::PointsAction:
-        return info.hasSource ? QStringLiteral("change points of ") + info.sourceName : QString();
-    case THistoryKind::PanelSizeMoveGroup: return QStringLiteral("element moving");
-    case THistoryKind::PanelAlignGroup: return QStringLiteral("element aligning");
-    case THistoryKind::PanelCreateControlsGroup: return QStringLiteral("element creating");
-    case THistoryKind::PanelDestroyControlsGroup: return QStringLiteral("element deleting");
-    case THistoryKind::ControlGroupAction: return QStringLiteral("group elements");
-    case THistoryKind::ControlUngroupAction: return QStringLiteral("ungroup elements");
-    case THistoryKind::PanelUngroupControlsGroup: return QStringLiteral("ungroup control(s)");
-    case THistoryKind::PanelDuplicateGroup: return QStringLiteral("duplicate control(s)");
-    case THistoryKind::PanelCloneGroup: return QStringLiteral("clone control(s)");
-    case THistoryKind::PanelOrderGroup: return QStringLiteral("change control(s) order");
-    case THistoryKind::PanelPointsGroup: return QStringLiteral("change control(s) points");
-    case THistoryKind::PanelRerouteGroup: return QStringLiteral("reroute control(s)");
-    case THistoryKind::PanelColorGroup: return QStringLiteral("change control(s) color");
-    case THistoryKind::PanelPropsGroup: return QStringLiteral("change control(s) properties");
+        return info.hasSource ? text + info.sourceName : QString();
     case THistoryKind::ControlCreateGroup:
-        return info.hasSource ? format(QStringLiteral("creating '%s' element"), info.sourceName) : QString();
     case THistoryKind::ControlDestroyGroup:
-        return info.hasSource ? format(QStringLiteral("destroying '%s' element"), info.sourceName) : QString();
+        return info.hasSource ? format(info.sourceName) : QString();
+    default:
+        return text;
     }
-    return {};
+}
+
+QString DefaultHistoryCaption(const THistoryCaptionInfo& info)
+{
+    return CompleteHistoryCaption(info, QLatin1String(HistoryCaptionText(info.kind).english));
 }
 
 // One entry of the stack: the actions of one group. The changes are already

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUndoStack>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,23 @@ struct THistoryCaptionInfo
 // The control's Name, or its class name in angle brackets when the name is
 // empty; an empty text without a control.
 QString ActionSourceName(const TFlexControl* control);
+
+// The caption text of each kind: the key of the translated text and the
+// English text, in the order the kinds are tested.
+struct THistoryCaptionText
+{
+    THistoryKind kind;
+    const char* key;
+    const char* english;
+};
+extern const std::array<THistoryCaptionText, 21> HistoryActionCaptions;
+const THistoryCaptionText& HistoryCaptionText(THistoryKind kind);
+
+// The caption of an entry from its kind's text: "%s" replaced by the property
+// path (a property change) or the control's name (creating or destroying a
+// control), the name appended (position, order, points), the text alone for
+// the groups. Empty when the entry lacks what its kind needs.
+QString CompleteHistoryCaption(const THistoryCaptionInfo& info, const QString& text);
 
 // English captions; the editor plugs in its translated ones.
 QString DefaultHistoryCaption(const THistoryCaptionInfo& info);

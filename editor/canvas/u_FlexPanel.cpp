@@ -494,17 +494,29 @@ void TFlexPanel::PaintSelection(DrawSurface& surface)
     }
 }
 
-void TFlexPanel::PaintTo(QPainter& painter, QPoint origin, const QRect& clip)
+void TFlexPanel::PaintTo(QPainter& painter, QPoint origin, const QRect& clip, bool forPrint)
 {
     const QPoint saved = Origin();
     SetOrigin(origin);
     painter.fillRect(QRect(origin, QSize(ScaleValue(DocWidth()), ScaleValue(DocHeight()))), Qt::white);
-    if (showGrid_)
+    if (showGrid_ && !forPrint)
         PaintGrid(painter, origin, clip);
     QPainterSurface surface(painter);
     Paint(surface);
-    PaintSelection(surface);
+    if (!forPrint)
+        PaintSelection(surface);
     SetOrigin(saved);
+}
+
+void TFlexPanel::PrintTo(QPainter& painter, const QRect& page)
+{
+    const QSize size(std::max(1, ScaleValue(DocWidth())), std::max(1, ScaleValue(DocHeight())));
+    const double factor = std::min(double(page.width()) / size.width(), double(page.height()) / size.height());
+    painter.save();
+    painter.translate(page.topLeft());
+    painter.scale(factor, factor);
+    PaintTo(painter, QPoint(0, 0), QRect(QPoint(0, 0), size), true);
+    painter.restore();
 }
 
 QImage TFlexPanel::RenderDocument()

@@ -106,8 +106,12 @@ signals:
 
 public:
     // Paints the document as it is shown (grid, controls, selection marks,
-    // link-point highlight) with the document origin at origin.
-    void PaintTo(QPainter& painter, QPoint origin, const QRect& clip);
+    // link-point highlight) with the document origin at origin; for print,
+    // the controls alone.
+    void PaintTo(QPainter& painter, QPoint origin, const QRect& clip, bool forPrint = false);
+    // The whole document without grid and selection marks, as large as fits
+    // the page rectangle with its proportions kept, at its top-left corner.
+    void PrintTo(QPainter& painter, const QRect& page);
     // The whole document at the current zoom.
     QImage RenderDocument();
 

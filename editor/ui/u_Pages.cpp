@@ -75,6 +75,12 @@ private:
 
 } // namespace
 
+QString HistoryActionCaption(const THistoryCaptionInfo& info)
+{
+    const THistoryCaptionText& text = HistoryCaptionText(info.kind);
+    return CompleteHistoryCaption(info, langManager ? langManager->Text(text.key) : QLatin1String(text.english));
+}
+
 TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const QList<QAction*>& pageActions)
     : TframeTab(owner)
 {
@@ -82,6 +88,7 @@ TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const 
     canvas_ = new TFlexDiagram(this);
     canvas_->SetLibrary(library);
     canvas_->SetScale(100);
+    canvas_->History().SetCaptionProvider(HistoryActionCaption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(canvas_);

@@ -16,6 +16,11 @@ class TLDControlsLibrary;
 class TLDElement;
 class TfrmCodeViewer;
 
+struct THistoryCaptionInfo;
+// The caption of a diagram's history entry in the active language; fixed
+// when the entry is recorded, so a later switch leaves it as it was.
+QString HistoryActionCaption(const THistoryCaptionInfo& info);
+
 // The content of one tab page of the main window.
 class TframeTab : public QWidget
 {

@@ -23,7 +23,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -34,9 +41,47 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <tuple>
+
 namespace {
 
 const QString DevicesFile = QStringLiteral("device_conf.xml");
+
+// The zoom combo's fixed items; 5 and 6 fit the document to the canvas.
+constexpr int ZoomWholeDocument = 5;
+constexpr int ZoomDocumentWidth = 6;
+
+// A magnifier with a sign inside: "+", "-" or "1" (actual size).
+QIcon ZoomIcon(QChar sign)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    painter.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+    painter.setPen(QPen(Qt::black, 1.2));
+    if (sign == u'1') {
+        painter.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
+    } else {
+        painter.drawLine(QPointF(3.5, 6), QPointF(8.5, 6));
+        if (sign == u'+')
+            painter.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
+    }
+    return QIcon(pixmap);
+}
+
+bool IsCopyOrPaste(const QKeyEvent* key)
+{
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::ControlModifier && (key->key() == Qt::Key_C || key->key() == Qt::Key_V);
+}
 
 bool NamesDiagram(const QString& name)
 {
@@ -88,8 +133,11 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     statusBar()->addWidget(sbrStatus, 1);
     CreateActions();
     CreateMenus();
+    CreateToolBars();
     CreatePortCommands();
     language_ = new FormLanguage(this, MainFormTexts(), langManager ? langManager->langDispatcher : nullptr);
+    connect(language_, &FormLanguage::applied, this, [this] { ApplyZoomItemTexts(); });
+    ApplyZoomItemTexts();
     resize(900, 640);
 
     ReadLastDirectory();
@@ -108,6 +156,7 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     setAcceptDrops(true);
 
     connect(pages, &QTabWidget::currentChanged, this, [this] { pagesChange(); });
+    qApp->installEventFilter(this);
     UpdateActions();
 }
 
@@ -121,6 +170,7 @@ void TfrmMain::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
+    qApp->removeEventFilter(this);
     delete transferWindow_;
     transferWindow_ = nullptr;
     runtime_->Stop(Text("IDS_1").toStdString(), settings_.shutdownPauseMs);
@@ -176,12 +226,13 @@ void TfrmMain::CreateActions()
     bind(actUndo, &TfrmMain::actUndoExecute);
     bind(actRedo, &TfrmMain::actRedoExecute);
     bind(actAbout, &TfrmMain::mnuAboutClick);
+    bind(actPrint, &TfrmMain::actPrintExecute);
     for (QAction* action : findChildren<QAction*>())
         addAction(action);
 
-    // The printing and device-editor commands are built on top of this
-    // window; until then they stay off.
-    for (QAction* action : {actPrint, actEditDevice})
+    // The device-editor command is built on top of this window; until then
+    // it stays off.
+    for (QAction* action : {actEditDevice})
         action->setEnabled(false);
 
     for (const char* name : {"mnuCopy", "mnuPaste", "mnuDelete"}) {
@@ -259,14 +310,106 @@ void TfrmMain::CreateMenus()
     bar->addWidget(cbxLang);
     if (langManager) {
         FillLanguageCombo(cbxLang, langManager->langDispatcher);
-        connect(cbxLang, &QComboBox::activated, this, [this](int index) {
-            langManager->langDispatcher->SetActiveLanguage(index + 1);
-            for (int i = 0; i < diagrams_.Count(); ++i)
-                diagrams_.At(i)->frame->UpdateLanguage();
-        });
+        connect(cbxLang, &QComboBox::activated, this, &TfrmMain::cbxLangChange);
     } else {
         bar->hide();
     }
+}
+
+void TfrmMain::CreateToolBars()
+{
+    tbrEdit = addToolBar(QStringLiteral("Edit"));
+    tbrEdit->setObjectName(QStringLiteral("tbrEdit"));
+    tbrEdit->setMovable(false);
+    auto dropDown = [this](QAction* action, const char* buttonName, const char* menuName) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QLatin1String(menuName));
+        auto* button = new QToolButton(tbrEdit);
+        button->setObjectName(QLatin1String(buttonName));
+        button->setDefaultAction(action);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        tbrEdit->addWidget(button);
+        return std::pair{button, menu};
+    };
+    std::tie(btnUndo, mnuUndo) = dropDown(actUndo, "btnUndo", "mnuUndo");
+    std::tie(btnRedo, mnuRedo) = dropDown(actRedo, "btnRedo", "mnuRedo");
+    connect(mnuUndo, &QMenu::aboutToShow, this, &TfrmMain::mnuUndoPopup);
+    connect(mnuRedo, &QMenu::aboutToShow, this, &TfrmMain::mnuRedoPopup);
+
+    tbrZoom = addToolBar(QStringLiteral("Zoom"));
+    tbrZoom->setObjectName(QStringLiteral("tbrZoom"));
+    tbrZoom->setMovable(false);
+    cbxZoom = new QComboBox(tbrZoom);
+    cbxZoom->setObjectName(QStringLiteral("cbxZoom"));
+    cbxZoom->setEditable(true);
+    cbxZoom->setInsertPolicy(QComboBox::NoInsert);
+    cbxZoom->setFixedWidth(121);
+    cbxZoom->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("200%"),
+                       QStringLiteral("400%"), QStringLiteral("Whole document"), QStringLiteral("Document width")});
+    cbxZoom->setCurrentIndex(2);
+    cbxZoom->lineEdit()->installEventFilter(this);
+    tbrZoom->addWidget(cbxZoom);
+    connect(cbxZoom, &QComboBox::activated, this, [this](int item) { Guarded([&] { cbxZoomChange(item); }); });
+    // Typing zooms at every keystroke, as a change of the text.
+    connect(cbxZoom->lineEdit(), &QLineEdit::textEdited, this, [this] { Guarded([&] { cbxZoomChange(-1); }); });
+    auto button = [this](const char* name, QChar sign, void (TfrmMain::*click)()) {
+        auto* tool = new QToolButton(tbrZoom);
+        tool->setObjectName(QLatin1String(name));
+        tool->setIcon(ZoomIcon(sign));
+        tbrZoom->addWidget(tool);
+        connect(tool, &QToolButton::clicked, this, [this, click] { Guarded([&] { (this->*click)(); }); });
+        return tool;
+    };
+    btnZoomIn = button("btnZoomIn", u'+', &TfrmMain::btnZoomInClick);
+    btnZoomOut = button("btnZoomOut", u'-', &TfrmMain::btnZoomOutClick);
+    btnActualSize = button("btnActualSize", u'1', &TfrmMain::btnActualSizeClick);
+    UpdateZoomControls(nullptr);
+}
+
+void TfrmMain::ApplyZoomItemTexts()
+{
+    const QSignalBlocker block(cbxZoom);
+    const QString text = cbxZoom->currentText();
+    cbxZoom->setItemText(ZoomWholeDocument, Text("ZoomWholeDocument"));
+    cbxZoom->setItemText(ZoomDocumentWidth, Text("ZoomDocumentWidth"));
+    cbxZoom->setEditText(text);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Ctrl+C and Ctrl+V reach the active diagram page from every control of
+    // this window, but only while it is the active window: in another window
+    // (the options window) they edit that window's text.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && IsCopyOrPaste(key) && QApplication::activeWindow() == this) {
+        const TDiagramElements* record = ActivePageRecord();
+        TframeDiagram* frame = record ? record->Diagram() : nullptr;
+        if (frame) {
+            event->accept();
+            if (type == QEvent::KeyPress && waiting_ == 0) {
+                if (key->key() == Qt::Key_C)
+                    frame->CopySelection();
+                else
+                    Guarded([&] { frame->Paste(); });
+            }
+            return true;
+        }
+    }
+    if (watched == cbxZoom->lineEdit() && type == QEvent::KeyPress && !key->text().isEmpty()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Digits and Enter go in; other characters are dropped. Backspace
+        // stays so that a typed value can be corrected.
+        const bool wanted = key->text().front().isDigit() || key->key() == Qt::Key_Return
+                         || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace;
+        if (!wanted)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QList<QAction*> TfrmMain::AddPageActions() const
@@ -365,6 +508,7 @@ TDiagramElements* TfrmMain::AddDiagramPage()
 
 void TfrmMain::pagesChange()
 {
+    UpdateZoomControls(ActiveDiagram());
     UpdateActions();
 }
 
@@ -391,8 +535,8 @@ void TfrmMain::UpdateActions()
     const bool hasPages = diagrams_.Count() > 0;
     for (QAction* action : {actNewScheme, actOpenScheme, actExit})
         action->setEnabled(idle);
-    for (QAction* action :
-         {actClosePage, actCloseAll, actSaveScheme, actSaveAsScheme, actSchemeOptions, actGetForthCode})
+    for (QAction* action : {actClosePage, actCloseAll, actSaveScheme, actSaveAsScheme, actSchemeOptions,
+                            actGetForthCode, actPrint})
         action->setEnabled(idle && hasPages);
     TFlexDiagram* diagram = ActiveDiagram();
     const TFlexHistory* history = diagram ? &diagram->History() : nullptr;
@@ -546,6 +690,7 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
         return;
     }
     pages->setTabText(pages->indexOf(record->frame), diagram->Caption());
+    UpdateZoomControls(ActiveDiagram());
     UpdateActions();
 }
 
@@ -836,4 +981,163 @@ void TfrmMain::mnuAboutClick()
 {
     TfrmAbout about(this);
     Prompter().RunForm(about);
+}
+
+int FitZoomPercent(int clientPixels, int64_t documentUnits, int scale)
+{
+    const int64_t document = documentUnits / 1000 + 25;
+    return document > 0 ? int(std::clamp<int64_t>(int64_t(clientPixels) * 100 / document, INT_MIN, INT_MAX)) : scale;
+}
+
+void TfrmMain::SetZoom(int percent)
+{
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (!diagram)
+        return;
+    SetClampedScale(*diagram, percent);
+    UpdateZoomControls(diagram);
+}
+
+void TfrmMain::UpdateZoomControls(TFlexPanel* canvas)
+{
+    cbxZoom->setEnabled(canvas);
+    if (canvas) {
+        const QSignalBlocker block(cbxZoom);
+        cbxZoom->setEditText(QString::number(canvas->Scale()) + u'%');
+    }
+    btnActualSize->setEnabled(canvas && canvas->Scale() != 100);
+    btnZoomOut->setEnabled(canvas && canvas->Scale() > MinZoomPercent);
+    btnZoomIn->setEnabled(canvas && canvas->Scale() < MaxZoomPercent);
+}
+
+void TfrmMain::cbxZoomChange(int item)
+{
+    QString value = cbxZoom->currentText().remove(u'%');
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (diagram && (item == ZoomWholeDocument || item == ZoomDocumentWidth)) {
+        const bool whole = item == ZoomWholeDocument;
+        value = QString::number(FitZoomPercent(whole ? diagram->viewport()->height() : diagram->viewport()->width(),
+                                               whole ? diagram->DocHeight() : diagram->DocWidth(), diagram->Scale()));
+    }
+    if (value.isEmpty())
+        value = QStringLiteral("0");
+    bool ok = false;
+    const int percent = value.toInt(&ok);
+    if (!ok) {
+        // Only pasted text gets here; the zoom stays as it was.
+        UpdateZoomControls(diagram);
+        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString());
+    }
+    SetZoom(percent);
+}
+
+void TfrmMain::btnZoomInClick()
+{
+    if (TFlexDiagram* diagram = ActiveDiagram())
+        SetZoom(int(int64_t(diagram->Scale()) * 3 / 2));
+}
+
+void TfrmMain::btnZoomOutClick()
+{
+    if (TFlexDiagram* diagram = ActiveDiagram())
+        SetZoom(int(int64_t(diagram->Scale()) * 2 / 3));
+}
+
+void TfrmMain::btnActualSizeClick()
+{
+    if (ActiveDiagram())
+        SetZoom(100);
+}
+
+void TfrmMain::mnuUndoPopup()
+{
+    mnuUndo->clear();
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (!diagram)
+        return;
+    const TFlexHistory& history = diagram->History();
+    for (int i = 0; i <= history.CurrentIndex(); ++i) {
+        auto* item = new QAction(history.ActionCaption(i), mnuUndo);
+        item->setData(i);
+        connect(item, &QAction::triggered, this, [this, i] { Guarded([&] { UndoMenuItemClick(i); }); });
+        mnuUndo->insertAction(mnuUndo->actions().value(0), item);
+    }
+    diagram->ClearHighlight();
+}
+
+void TfrmMain::mnuRedoPopup()
+{
+    mnuRedo->clear();
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (!diagram)
+        return;
+    const TFlexHistory& history = diagram->History();
+    for (int i = history.CurrentIndex() + 1; i < history.ActionCount(); ++i) {
+        QAction* item = mnuRedo->addAction(history.ActionCaption(i));
+        item->setData(i);
+        connect(item, &QAction::triggered, this, [this, i] { Guarded([&] { RedoMenuItemClick(i); }); });
+    }
+    diagram->ClearHighlight();
+}
+
+void TfrmMain::UndoMenuItemClick(int tag)
+{
+    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
+        TFlexHistory& history = diagram->History();
+        for (int i = history.CurrentIndex(); i >= tag && i >= 0; --i)
+            history.Undo();
+    }
+    UpdateActions();
+}
+
+void TfrmMain::RedoMenuItemClick(int tag)
+{
+    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
+        TFlexHistory& history = diagram->History();
+        const int last = std::min(tag, history.ActionCount() - 1);
+        for (int i = history.CurrentIndex() + 1; i <= last; ++i)
+            history.Redo();
+    }
+    UpdateActions();
+}
+
+void TfrmMain::cbxLangChange(int index)
+{
+    if (index < 0 || !langManager)
+        return;
+    // The selected index is what the placement store keeps for the next start.
+    langManager->langDispatcher->SetActiveLanguage(index + 1);
+    for (int i = 0; i < diagrams_.Count(); ++i)
+        diagrams_.At(i)->frame->UpdateLanguage();
+}
+
+bool TPrintForm::ExecModal()
+{
+    QPrintDialog dialog(&printer_, owner_);
+    dialog.setObjectName(QStringLiteral("dlgPrint"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmMain::actPrintExecute()
+{
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (!diagram || waiting_ > 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    TPrintForm dlgPrint(this, printer);
+    if (!Prompter().RunForm(dlgPrint) || ActiveDiagram() != diagram)
+        return;
+    // Without a printer only a file can be printed to.
+    if (printer.outputFormat() != QPrinter::PdfFormat && QPrinterInfo::availablePrinters().isEmpty())
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error(QStringLiteral("Unable to print to %1.")
+                                     .arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                             : printer.outputFileName())
+                                     .toStdString());
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    diagram->PrintTo(painter, QRect(QPoint(0, 0), page.size()));
+    painter.end();
 }

@@ -20,6 +20,10 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QPrinter;
+class TFlexPanel;
 class TFlexDiagram;
 class TMainRuntime;
 class TframeDiagram;
@@ -59,6 +63,26 @@ struct TMainSettings
     static TMainSettings ForProgram(const QStringList& arguments);
 };
 
+// The zoom at which a document of `documentUnits` (1000 units = 1 pixel at
+// 100 %) plus a margin of 25 pixels fits `clientPixels`; `scale` when the
+// document has no extent.
+int FitZoomPercent(int clientPixels, int64_t documentUnits, int scale);
+
+// The print dialog as a modal form of the prompter, so that a script can
+// choose the printer (for instance a PDF file) instead of a user.
+class TPrintForm final : public IModalForm
+{
+public:
+    TPrintForm(QWidget* owner, QPrinter& printer) : owner_(owner), printer_(printer) {}
+    QString FormName() const override { return QStringLiteral("dlgPrint"); }
+    bool ExecModal() override;
+    QPrinter& Printer() { return printer_; }
+
+private:
+    QWidget* owner_;
+    QPrinter& printer_;
+};
+
 // Kolvane's main window: the owner of the running program. It builds the
 // worker threads, the log and the element library, keeps the tab pages (a
 // diagram page and, once code was shown, its code page), carries out the
@@ -86,6 +110,34 @@ public:
     void actUndoExecute();
     void actRedoExecute();
     void mnuAboutClick();
+    // Prints the active diagram on the printer chosen in the print dialog,
+    // fitted to one page, without grid and selection marks.
+    void actPrintExecute();
+
+    // Zoom of the active diagram, clamped to 10..1000 %; nothing without one.
+    void SetZoom(int percent);
+    // The zoom combo and buttons for a canvas (none: all off).
+    void UpdateZoomControls(TFlexPanel* canvas);
+    // The combo's value: a typed or chosen percentage, or item 5 "Whole
+    // document" / item 6 "Document width" (the zoom that fits the canvas).
+    void cbxZoomChange(int item);
+    void btnZoomInClick();
+    void btnZoomOutClick();
+    void btnActualSizeClick();
+
+    // The drop-down lists of the undo and redo buttons: the entries that
+    // undo can take back, newest first, and those redo can make again, next
+    // first; each item's data is its entry index.
+    void mnuUndoPopup();
+    void mnuRedoPopup();
+    // Undo down to and including entry `tag`; redo up to and including it
+    // (never past the last entry).
+    void UndoMenuItemClick(int tag);
+    void RedoMenuItemClick(int tag);
+
+    // The language combo's choice: index + 1 becomes the active language,
+    // then every page re-applies its texts.
+    void cbxLangChange(int index);
 
     // A later start handed these files over: opens the diagrams among them
     // and brings the window to the front.
@@ -179,8 +231,19 @@ public:
     QTabWidget* pages;
     QLabel* sbrStatus;
     QComboBox* cbxLang;
+    QToolBar* tbrZoom;
+    QComboBox* cbxZoom;
+    QToolButton* btnZoomIn;
+    QToolButton* btnZoomOut;
+    QToolButton* btnActualSize;
+    QToolBar* tbrEdit;
+    QToolButton* btnUndo;
+    QToolButton* btnRedo;
+    QMenu* mnuUndo;
+    QMenu* mnuRedo;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -191,6 +254,8 @@ private:
 
     void CreateActions();
     void CreateMenus();
+    void CreateToolBars();
+    void ApplyZoomItemTexts();
     QList<QAction*> AddPageActions() const;
     TDiagramElements* AddDiagramPage();
     void pagesChange();

@@ -68,6 +68,19 @@ FormTextTable MainFormTexts()
     text("IDS_25", "Communication session finished.\r\nDo you want to see communication log?");
     text("IDS_26", "There is no file with name: ");
     text("IDS_38", "Please reopen all active diagrams after saving new configuration!");
+    t.SetText(QStringLiteral("ZoomWholeDocument"), {QStringLiteral("Whole document"), QStringLiteral("Весь документ"),
+                                                    QStringLiteral("Cały dokument"), QStringLiteral("Весь документ")});
+    t.SetText(QStringLiteral("ZoomDocumentWidth"),
+              {QStringLiteral("Document width"), QStringLiteral("Ширина документа"),
+               QStringLiteral("Szerokość dokumentu"), QStringLiteral("Ширина документа")});
+    auto hint = [&t](const char* name, const char* english) {
+        t.SetHint(QLatin1String(name), {QString::fromUtf8(english)});
+    };
+    hint("btnZoomIn", "Zoom in");
+    hint("btnZoomOut", "Zoom out");
+    hint("btnActualSize", "Actual size");
+    hint("btnUndo", "Undo");
+    hint("btnRedo", "Redo");
     text("Filter", "Ladder Diagram Scheme (*.lds)|*.lds");
     return t;
 }

@@ -1,0 +1,485 @@
+#include "MainWindowSupport.h"
+#include "u_LDElement.h"
+#include "u_LangManager.h"
+#include "u_Pages.h"
+
+#include "u_DiagramClipboard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The main window with the start-stop example open (DI1, DI2, RO1 and wires).
+class EditCommandsTest : public MainWindowTest
+{
+protected:
+    TFlexDiagram* OpenExample()
+    {
+        form->OpenDiagramFile(Example("start-stop.lds", "edit.lds"));
+        return form->ActiveDiagram();
+    }
+
+    static TLDElement* FirstElement(TFlexDiagram* diagram)
+    {
+        for (TFlexControl* control : diagram->Controls())
+            if (auto* element = dynamic_cast<TLDElement*>(control))
+                return element;
+        return nullptr;
+    }
+
+    // One undo entry per call: an element moved one unit to the right.
+    void Move(TFlexDiagram* diagram, int times)
+    {
+        TFlexControl* control = FirstElement(diagram);
+        for (int i = 0; i < times; ++i)
+            control->SetLeft(control->Left() + 1);
+    }
+
+    struct ZoomState
+    {
+        bool combo, actualSize, zoomOut, zoomIn;
+        bool operator==(const ZoomState&) const = default;
+    };
+    ZoomState Zoom() const
+    {
+        return {form->cbxZoom->isEnabled(), form->btnActualSize->isEnabled(), form->btnZoomOut->isEnabled(),
+                form->btnZoomIn->isEnabled()};
+    }
+};
+
+TEST_F(EditCommandsTest, ZoomInAndOutStepByHalvesAndThirdsUpToTheLimits)
+{
+    Make();
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    struct Case
+    {
+        QToolButton* button;
+        std::vector<int> scales;
+    };
+    for (const Case& c : {Case{form->btnZoomIn, {150, 225, 337, 505, 757, 1000}},
+                          Case{form->btnZoomOut, {66, 44, 29, 19, 12, 10}}}) {
+        form->btnActualSizeClick();
+        for (int expected : c.scales) {
+            c.button->click();
+            EXPECT_EQ(diagram->Scale(), expected);
+            EXPECT_EQ(form->cbxZoom->currentText(), QString::number(expected) + "%");
+        }
+        // At the limit the button is off.
+        EXPECT_FALSE(c.button->isEnabled());
+    }
+    form->btnActualSize->click();
+    EXPECT_EQ(diagram->Scale(), 100);
+}
+
+TEST_F(EditCommandsTest, ZoomControlsAreOnlyEnabledWhereTheyChangeSomething)
+{
+    Make();
+    EXPECT_EQ(Zoom(), (ZoomState{false, false, false, false}));
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    const std::pair<int, ZoomState> cases[] = {
+        {10, {true, true, false, true}},
+        {100, {true, false, true, true}},
+        {1000, {true, true, true, false}},
+        {99999, {true, true, true, false}},
+    };
+    for (const auto& [scale, state] : cases) {
+        form->SetZoom(scale);
+        EXPECT_EQ(Zoom(), state) << scale;
+    }
+    // Closing the last page switches them all off again.
+    form->actClosePageExecute();
+    EXPECT_EQ(Zoom(), (ZoomState{false, false, false, false}));
+}
+
+TEST_F(EditCommandsTest, TypedZoomKeepsOnlyDigitsAndIsClampedAtOnce)
+{
+    Make();
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    QLineEdit* edit = form->cbxZoom->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, "5");
+    EXPECT_EQ(diagram->Scale(), 10);
+    EXPECT_EQ(form->cbxZoom->currentText(), "10%");
+
+    // The text is rewritten at every keystroke: "10%" and a typed "0" make
+    // 100; letters and signs are dropped.
+    edit->end(false);
+    QTest::keyClicks(edit, "x-0");
+    EXPECT_EQ(diagram->Scale(), 100);
+    EXPECT_EQ(form->cbxZoom->currentText(), "100%");
+    form->SetZoom(20);
+
+    // Pasted text that is no number is refused and leaves the zoom.
+    edit->setText("12a");
+    EXPECT_THROW(form->cbxZoomChange(-1), std::runtime_error);
+    EXPECT_EQ(diagram->Scale(), 20);
+    EXPECT_EQ(form->cbxZoom->currentText(), "20%");
+}
+
+TEST_F(EditCommandsTest, FittingZoomLeavesAMarginOf25Pixels)
+{
+    EXPECT_EQ(FitZoomPercent(500, 1000 * 1000, 100), 48);
+    EXPECT_EQ(FitZoomPercent(500, 0, 100), 2000);
+    EXPECT_EQ(FitZoomPercent(500, -25 * 1000, 77), 77);
+
+    Make();
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    form->resize(900, 700);
+    form->show();
+    QCoreApplication::processEvents();
+    for (int item : {5, 6}) {
+        form->cbxZoom->setCurrentIndex(item);
+        form->cbxZoomChange(item);
+        const bool whole = item == 5;
+        const int64_t client = whole ? diagram->viewport()->height() : diagram->viewport()->width();
+        const int64_t document = (whole ? diagram->DocHeight() : diagram->DocWidth()) / 1000 + 25;
+        // The largest zoom at which the document and margin still fit.
+        EXPECT_LE(diagram->Scale() * document, client * 100) << item;
+        EXPECT_GT((diagram->Scale() + 1) * document, client * 100) << item;
+        EXPECT_EQ(form->cbxZoom->currentText(), QString::number(diagram->Scale()) + "%");
+    }
+}
+
+TEST_F(EditCommandsTest, CommandStatesFollowPagesAndHistory)
+{
+    Make();
+    const QList<QAction*> pageCommands = {form->actClosePage,     form->actCloseAll,      form->actSaveScheme,
+                                          form->actSaveAsScheme,  form->actSchemeOptions, form->actGetForthCode,
+                                          form->actPrint};
+    auto editItems = [&] {
+        QList<QAction*> items = form->mnuEdit->actions();
+        return items.mid(items.size() - 3);
+    };
+    auto expectPageCommands = [&](bool on) {
+        for (QAction* action : pageCommands)
+            EXPECT_EQ(action->isEnabled(), on) << action->objectName().toStdString();
+    };
+    expectPageCommands(false);
+    EXPECT_FALSE(form->actUndo->isEnabled());
+    EXPECT_FALSE(form->actRedo->isEnabled());
+    for (QAction* item : editItems())
+        EXPECT_FALSE(item->isEnabled());
+
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    TframeDiagram* page = form->ActivePageRecord()->Diagram();
+    Move(diagram, 3);
+    // {history position, undo, redo}: empty, all undone, middle, last.
+    struct Case
+    {
+        int undos;
+        bool undo, redo;
+    };
+    for (const Case& c : {Case{3, false, true}, Case{1, true, true}, Case{0, true, false}}) {
+        while (diagram->History().CurrentIndex() < 2)
+            diagram->History().Redo();
+        for (int i = 0; i < c.undos; ++i)
+            diagram->History().Undo();
+        expectPageCommands(true);
+        EXPECT_EQ(form->actUndo->isEnabled(), c.undo) << c.undos;
+        EXPECT_EQ(form->actRedo->isEnabled(), c.redo) << c.undos;
+        EXPECT_EQ(editItems(), (QList<QAction*>{page->actCopy, page->actPaste, page->actDelete}));
+    }
+    diagram->History().Clear();
+    form->UpdateActions();
+    EXPECT_FALSE(form->actUndo->isEnabled());
+    EXPECT_FALSE(form->actRedo->isEnabled());
+
+    // A code page: page commands stay, undo, redo and the Edit items go.
+    Move(diagram, 1);
+    form->actGetForthCodeExecute();
+    ASSERT_NE(form->ActivePageRecord()->Code(), nullptr);
+    expectPageCommands(true);
+    EXPECT_FALSE(form->actUndo->isEnabled());
+    EXPECT_FALSE(form->cbxZoom->isEnabled());
+    for (QAction* item : editItems()) {
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_NE(item, page->actCopy);
+    }
+}
+
+TEST_F(EditCommandsTest, UndoAndRedoListsGoOutwardFromTheCurrentEntry)
+{
+    Make();
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    TFlexHistory& history = diagram->History();
+    Move(diagram, 8);
+    for (int i = 0; i < 3; ++i)
+        form->actUndo->trigger();
+    ASSERT_EQ(history.CurrentIndex(), 4);
+
+    auto tags = [](QMenu* menu) {
+        std::vector<int> result;
+        for (QAction* item : menu->actions()) {
+            result.push_back(item->data().toInt());
+            EXPECT_FALSE(item->text().isEmpty());
+        }
+        return result;
+    };
+    form->mnuUndoPopup();
+    EXPECT_EQ(tags(form->mnuUndo), (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(form->mnuUndo->actions().front()->text(), history.ActionCaption(4));
+    form->mnuRedoPopup();
+    EXPECT_EQ(tags(form->mnuRedo), (std::vector<int>{5, 6, 7}));
+
+    // Choosing entry 2 undoes 4, 3 and 2.
+    form->mnuUndo->actions().at(2)->trigger();
+    EXPECT_EQ(history.CurrentIndex(), 1);
+    // An entry above the current one undoes nothing.
+    form->UndoMenuItemClick(5);
+    EXPECT_EQ(history.CurrentIndex(), 1);
+    // Redo to a tag past the last entry stops at the last.
+    form->RedoMenuItemClick(99);
+    EXPECT_EQ(history.CurrentIndex(), 7);
+    EXPECT_FALSE(form->actRedo->isEnabled());
+    form->mnuRedoPopup();
+    EXPECT_TRUE(form->mnuRedo->actions().isEmpty());
+    form->UndoMenuItemClick(0);
+    EXPECT_EQ(history.CurrentIndex(), -1);
+    EXPECT_FALSE(form->actUndo->isEnabled());
+}
+
+TEST(HistoryCaptions, KindsTakeTheirTextInTheActiveLanguage)
+{
+    QTemporaryDir dir;
+    TlangManager module(dir.path());
+    struct Case
+    {
+        THistoryCaptionInfo info;
+        const char* english;
+        const char* ukrainian;
+    };
+    const Case cases[] = {
+        {{THistoryKind::PropAction, true, "C1", "C1.Name"}, "changing 'C1.Name' property",
+         "зміна властивості 'C1.Name'"},
+        {{THistoryKind::PropAction, false, "", "Name"}, "changing 'Name' property", "зміна властивості 'Name'"},
+        {{THistoryKind::PropAction, true, "C1", ""}, "", ""},
+        {{THistoryKind::ControlCreateGroup, true, "<TLDMakeContact>", ""}, "creating '<TLDMakeContact>' element",
+         "створення елемента '<TLDMakeContact>'"},
+        {{THistoryKind::ControlDestroyGroup, false, "", ""}, "", ""},
+        {{THistoryKind::DocRectAction, true, "C1", ""}, "change position of C1", "зміна положення C1"},
+        {{THistoryKind::PointsAction, false, "", ""}, "", ""},
+        {{THistoryKind::PanelSizeMoveGroup, false, "", ""}, "element moving", "переміщення елемента"},
+        {{THistoryKind::PanelPropsGroup, true, "C1", ""}, "change control(s) properties",
+         "зміна властивостей об’єктів"},
+    };
+    for (const Case& c : cases) {
+        module.langDispatcher->SetActiveLanguage(1);
+        EXPECT_EQ(HistoryActionCaption(c.info), QString::fromUtf8(c.english));
+        module.langDispatcher->SetActiveLanguage(2);
+        EXPECT_EQ(HistoryActionCaption(c.info), QString::fromUtf8(c.ukrainian));
+        // Polish has no undo captions: the English text stands in.
+        module.langDispatcher->SetActiveLanguage(3);
+        EXPECT_EQ(HistoryActionCaption(c.info), QString::fromUtf8(c.english));
+    }
+}
+
+TEST_F(EditCommandsTest, CaptionsKeepTheLanguageTheyWereRecordedIn)
+{
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    Make();
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    const QString name = ActionSourceName(FirstElement(diagram));
+    ASSERT_FALSE(name.isEmpty());
+
+    form->cbxLangChange(1);
+    EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 2);
+    EXPECT_EQ(form->cbxZoom->itemText(5), "Весь документ");
+    Move(diagram, 1);
+    form->cbxLangChange(0);
+    EXPECT_EQ(form->cbxZoom->itemText(5), "Whole document");
+    Move(diagram, 1);
+    EXPECT_EQ(diagram->History().ActionCaption(0), "зміна положення " + name);
+    EXPECT_EQ(diagram->History().ActionCaption(1), "change position of " + name);
+}
+
+} // namespace
+
+namespace {
+
+// The output of a command line, or "" when it could not run.
+QByteArray RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+TEST_F(EditCommandsTest, PrintingToAPdfFileShowsTheDiagramsElementsOnOnePage)
+{
+    Make();
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    // Selection marks and zoom do not reach the paper.
+    diagram->Select(FirstElement(diagram));
+    form->SetZoom(337);
+    const QString pdf = Path("print.pdf");
+    QPageLayout layout;
+    prompter.QueueForm([&](IModalForm& dialog) {
+        auto& print = dynamic_cast<TPrintForm&>(dialog);
+        print.Printer().setOutputFormat(QPrinter::PdfFormat);
+        print.Printer().setOutputFileName(pdf);
+        layout = print.Printer().pageLayout();
+        return true;
+    });
+    ASSERT_TRUE(form->actPrint->isEnabled());
+    form->actPrint->trigger();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    const QString info = QString::fromUtf8(RunTool("pdfinfo", {pdf}));
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+
+    constexpr int dpi = 50;
+    const QString png = Path("print-page");
+    RunTool("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, png});
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    page.save(QCoreApplication::applicationDirPath() + "/kolvane-print-page.png");
+
+    // Where each element lies on paper: the document fitted into the
+    // printable area at its top-left corner.
+    const QRectF area = layout.paintRect(QPageLayout::Point);
+    const double docWidth = diagram->DocWidth(), docHeight = diagram->DocHeight();
+    const double fit = std::min(area.width() / docWidth, area.height() / docHeight);
+    const double toPixels = dpi / 72.0;
+    auto onPage = [&](const QRect& rect) {
+        return QRectF((area.left() + rect.left() * fit) * toPixels, (area.top() + rect.top() * fit) * toPixels,
+                      rect.width() * fit * toPixels, rect.height() * fit * toPixels)
+            .toAlignedRect()
+            .intersected(page.rect());
+    };
+    auto darkPixels = [&](const QRect& rect) {
+        int dark = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    int elements = 0;
+    for (TFlexControl* control : diagram->Controls())
+        if (dynamic_cast<TLDElement*>(control)) {
+            ++elements;
+            const QRect rect(control->Left(), control->Top(), control->Width(), control->Height());
+            EXPECT_GT(darkPixels(onPage(rect)), 3) << control->NameProp().Value().toStdString();
+        }
+    EXPECT_GE(elements, 3);
+    // Below the fitted document the page stays blank.
+    const QRect below = onPage(QRect(0, int(docHeight), int(docWidth), int(docHeight)));
+    EXPECT_EQ(darkPixels(below.adjusted(0, 2, 0, 0)), 0);
+}
+
+TEST_F(EditCommandsTest, PrintingDoesNothingWhenTheDialogIsCancelled)
+{
+    Make();
+    ASSERT_NE(OpenExample(), nullptr);
+    prompter.QueueForm([&](IModalForm& dialog) {
+        auto& print = dynamic_cast<TPrintForm&>(dialog);
+        print.Printer().setOutputFormat(QPrinter::PdfFormat);
+        print.Printer().setOutputFileName(Path("cancelled.pdf"));
+        return false;
+    });
+    form->actPrint->trigger();
+    EXPECT_FALSE(QFile::exists(Path("cancelled.pdf")));
+    // A file that cannot be written is reported.
+    prompter.QueueForm([&](IModalForm& dialog) {
+        auto& print = dynamic_cast<TPrintForm&>(dialog);
+        print.Printer().setOutputFormat(QPrinter::PdfFormat);
+        print.Printer().setOutputFileName(Path("no-such-folder/out.pdf"));
+        return true;
+    });
+    form->actPrint->trigger();
+    EXPECT_EQ(Asked("Unable to print to " + Path("no-such-folder/out.pdf") + "."), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditCommandsTest, CopyKeysReachTheDiagramOnlyWhileTheMainWindowIsActive)
+{
+    Make();
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    TLDElement* element = FirstElement(diagram);
+    ASSERT_NE(element, nullptr);
+    diagram->Select(element);
+    QApplication::clipboard()->clear();
+
+    // From the zoom combo's text the keys copy the selected element.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* zoom = form->cbxZoom->lineEdit();
+    zoom->setFocus();
+    zoom->selectAll();
+    QTest::keyClick(zoom, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->hasFormat(LadderDiagramMimeType));
+
+    // In a tool window of the page (as the options window) Ctrl+C copies
+    // its text, Delete edits it and Ctrl+Z is no undo: the diagram stays.
+    Move(diagram, 1);
+    QApplication::clipboard()->clear();
+    TframeDiagram* page = form->ActivePageRecord()->Diagram();
+    auto* other = new QLineEdit;
+    other->setParent(page, Qt::Tool);
+    other->setText("RO1");
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    other->setFocus();
+    other->selectAll();
+    QTest::keyClick(other, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "RO1");
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(LadderDiagramMimeType));
+    const size_t controls = diagram->Controls().size();
+    QTest::keyClick(other, Qt::Key_Delete);
+    EXPECT_EQ(other->text(), "");
+    EXPECT_EQ(diagram->Controls().size(), controls);
+    QTest::keyClick(other, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(diagram->History().CurrentIndex(), 0);
+    delete other;
+}
+
+TEST_F(EditCommandsTest, TheChosenLanguageComesBackAtTheNextStart)
+{
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    Make();
+    form->cbxLangChange(3);
+    EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 4);
+    EXPECT_EQ(form->cbxZoom->itemText(6), "Ширина документа");
+    form->close();
+    module.langDispatcher->SetActiveLanguage(1);
+    Make();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 4);
+    EXPECT_EQ(form->cbxLang->currentIndex(), 3);
+    EXPECT_EQ(form->cbxZoom->itemText(6), "Ширина документа");
+}
+
+} // namespace
