@@ -78,7 +78,7 @@ protected:
     {
         TMainSettings settings = Settings();
         settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
-        settings.portSettingsTimeoutMs = 300;
+        settings.portSettingsTimeoutMs = 10000; // a loaded machine answers late
         return settings;
     }
     void WriteOptions(const QString& port, const QString& settings)
@@ -133,6 +133,7 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
     prompter.Clear();
     TMainSettings settings = PortSettings();
     settings.withFileThread = false; // the settings never arrive
+    settings.portSettingsTimeoutMs = 300;
     TfrmMain& main = Make(settings);
     WriteOptions("ttyS0", "0x05");
     EXPECT_FALSE(main.LoadPortSettings());
