@@ -12,8 +12,10 @@
 #include "u_LangManager.h"
 #include "u_Logo.h"
 #include "u_MainRuntime.h"
+#include "u_Palette.h"
 #include "u_XmlUtil.h"
 #include "u_frmAbout.h"
+#include "u_frmDeviceConfig.h"
 #include "u_frmItems.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,7 +130,14 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
     pages->setDocumentMode(true);
-    setCentralWidget(pages);
+    palette = new TElementPalette;
+    auto* centre = new QWidget(this);
+    auto* centreLayout = new QHBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    centreLayout->addWidget(palette);
+    centreLayout->addWidget(pages, 1);
+    setCentralWidget(centre);
     sbrStatus = new QLabel(this);
     sbrStatus->setObjectName(QStringLiteral("sbrStatusPanel0"));
     statusBar()->addWidget(sbrStatus, 1);
@@ -177,6 +187,7 @@ void TfrmMain::FormDestroy()
     disconnect(pages, nullptr, this, nullptr);
     diagrams_.Clear();
     runtime_.reset();
+    palette->UpdatePalette(nullptr, nullptr);
     devicesDocument_.reset();
 }
 
@@ -223,6 +234,7 @@ void TfrmMain::CreateActions()
     bind(actCloseAll, &TfrmMain::actCloseAllExecute);
     bind(actExit, &TfrmMain::actExitExecute);
     bind(actGetForthCode, &TfrmMain::actGetForthCodeExecute);
+    bind(actEditDevice, &TfrmMain::actEditDeviceExecute);
     bind(actUndo, &TfrmMain::actUndoExecute);
     bind(actRedo, &TfrmMain::actRedoExecute);
     bind(actAbout, &TfrmMain::mnuAboutClick);
@@ -230,10 +242,6 @@ void TfrmMain::CreateActions()
     for (QAction* action : findChildren<QAction*>())
         addAction(action);
 
-    // The device-editor command is built on top of this window; until then
-    // it stays off.
-    for (QAction* action : {actEditDevice})
-        action->setEnabled(false);
 
     for (const char* name : {"mnuCopy", "mnuPaste", "mnuDelete"}) {
         QAction* placeholder = NewAction(this, name);
@@ -546,6 +554,12 @@ void TfrmMain::UpdateActions()
     const TDiagramElements* record = ActivePageRecord();
     BindEditCommands(record ? record->Diagram() : nullptr);
     UpdatePortActions();
+    UpdatePalette();
+}
+
+void TfrmMain::UpdatePalette()
+{
+    palette->UpdatePalette(runtime_ ? runtime_->Library() : nullptr, ActiveDiagram());
 }
 
 void TfrmMain::ReadLastDirectory()
@@ -697,6 +711,32 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
 IDevices TfrmMain::HeldDevices()
 {
     return devicesDocument_ ? DevicesOfDocument(*devicesDocument_, runtime_ ? runtime_->Log() : nullptr) : IDevices();
+}
+
+void TfrmMain::actEditDeviceExecute()
+{
+    const QString path = DevicesFileName();
+    if (!HeldDevices() && !LoadDevices(path))
+        return;
+    TfrmDeviceConfig editor(this, *devicesDocument_);
+    if (!Prompter().RunForm(editor))
+        return;
+    // A failed write throws before the document is dropped, so the changes
+    // stay in memory.
+    SaveDeviceDocument(*devicesDocument_, path);
+    devicesDocument_.reset();
+    LoadDevices(path);
+    QStringList orphaned;
+    for (int i = 0; i < diagrams_.Count(); ++i)
+        if (TframeDiagram* frame = diagrams_.At(i)->Diagram())
+            if (frame->Canvas()->DeviceId() >= 0 && !frame->Canvas()->GetDeviceNode())
+                orphaned << pages->tabText(pages->indexOf(frame));
+    language_->Show(PromptKind::Warning, Text("IDS_38"));
+    if (!orphaned.isEmpty()) {
+        const QString text = Text("DeviceRemoved") + QLatin1Char(' ') + orphaned.join(QStringLiteral(", "));
+        language_->Show(PromptKind::Warning, text);
+        SetStatusText(text);
+    }
 }
 
 IDevices TfrmMain::LoadDevices(const QString& fileName)

@@ -26,6 +26,7 @@ class QPrinter;
 class TFlexPanel;
 class TFlexDiagram;
 class TMainRuntime;
+class TElementPalette;
 class TframeDiagram;
 class TfrmFileTransfer;
 class TThreadMessage;
@@ -107,6 +108,9 @@ public:
     void actCloseAllExecute();
     void actExitExecute();
     void actGetForthCodeExecute();
+    // Edits the device document in place; OK writes it, reads it again and
+    // binds every open diagram to its device in the new document.
+    void actEditDeviceExecute();
     void actUndoExecute();
     void actRedoExecute();
     void mnuAboutClick();
@@ -191,8 +195,11 @@ public:
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
-    // Enables every command for the pages and any wait in progress.
+    // Enables every command for the pages and any wait in progress, then
+    // refreshes the palette.
     void UpdateActions();
+    void UpdatePalette();
+    TMainRuntime* Runtime() const { return runtime_.get(); }
     // True while a wait pumps events; document commands are off then.
     bool Waiting() const { return waiting_ > 0; }
 
@@ -231,6 +238,8 @@ public:
     QTabWidget* pages;
     QLabel* sbrStatus;
     QComboBox* cbxLang;
+    // The element palette on the left of the pages.
+    TElementPalette* palette;
     QToolBar* tbrZoom;
     QComboBox* cbxZoom;
     QToolButton* btnZoomIn;

@@ -38,6 +38,35 @@ FormTextTable MainFormTexts()
     caption("actAbout", "About...");
     caption("mnuCopy", "Copy");
     caption("mnuPaste", "Paste");
+    // The palette's hints; the buttons' captions are the element class names
+    // and are never translated.
+    auto paletteHint = [&t](const char* name, std::initializer_list<const char*> cells) {
+        QStringList texts;
+        for (const char* cell : cells)
+            texts << QString::fromUtf8(cell);
+        t.SetHint(QLatin1String(name), texts);
+    };
+    paletteHint("btnMakeContact", {"Make contact", "Замикаючий контакт", "Styk zwierny", "Замыкающий контакт"});
+    paletteHint("btnBreakContact", {"Break contact", "Розмикаючий контакт", "Styk rozwierny", "Размыкающий контакт"});
+    paletteHint("btnAnalogContact", {"Analog contact", "Аналоговий контакт", "Styk analogowy", "Аналоговый контакт"});
+    paletteHint("btnPositiveTransition",
+         {"Positive transition", "Позитивний перехід", "Zbocze narastające", "Положительный переход"});
+    paletteHint("btnNegativeTransition",
+         {"Negative transition", "Негативний перехід", "Zbocze opadające", "Отрицательный переход"});
+    paletteHint("btnConstant", {"Constant", "Константа", "Stała", "Константа"});
+    paletteHint("btnRelayCoil", {"Relay coil", "Котушка реле", "Cewka przekaźnika", "Катушка реле"});
+    paletteHint("btnCellSMS", {"Cell SMS", "Стільниковий SMS", "SMS komórkowy", "Сотовый SMS"});
+    paletteHint("btnCellVoice", {"Cell voice", "Голосовий виклик", "Połączenie głosowe", "Голосовой вызов"});
+    paletteHint("btnTimeOnDelay", {"Time On Delay", "Затримка ввімкнення", "Opóźnienie załączenia", "Задержка включения"});
+    paletteHint("btnTimeOffDelay", {"Time Off Delay"});
+    paletteHint("btnPulseCounter", {"Pulse counter", "Лічильник імпульсів", "Licznik impulsów", "Счётчик импульсов"});
+    paletteHint("btnTimeCounter", {"Time counter", "Лічильник часу", "Licznik czasu", "Счётчик времени"});
+    paletteHint("btnDigitalComparator",
+         {"Digital comparator", "Цифровий компаратор", "Komparator cyfrowy", "Цифровой компаратор"});
+    paletteHint("btnAnalogComparator",
+         {"Analog comparator", "Аналоговий компаратор", "Komparator analogowy", "Аналоговый компаратор"});
+    paletteHint("btnTimeComparator", {"Time comparator", "Компаратор часу", "Komparator czasu", "Компаратор времени"});
+    paletteHint("btnDisplay", {"Display"});
     caption("mnuDelete", "Delete");
     auto text = [&t](const char* key, const char* english) {
         t.SetText(QLatin1String(key), {QString::fromUtf8(english)});
@@ -68,6 +97,7 @@ FormTextTable MainFormTexts()
     text("IDS_25", "Communication session finished.\r\nDo you want to see communication log?");
     text("IDS_26", "There is no file with name: ");
     text("IDS_38", "Please reopen all active diagrams after saving new configuration!");
+    text("DeviceRemoved", "The device of this diagram was removed; the diagram has no device now:");
     t.SetText(QStringLiteral("ZoomWholeDocument"), {QStringLiteral("Whole document"), QStringLiteral("Весь документ"),
                                                     QStringLiteral("Cały dokument"), QStringLiteral("Весь документ")});
     t.SetText(QStringLiteral("ZoomDocumentWidth"),

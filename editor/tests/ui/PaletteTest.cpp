@@ -1,0 +1,253 @@
+#include "MainWindowSupport.h"
+#include "u_LDLibrary.h"
+#include "u_MainRuntime.h"
+#include "u_Palette.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QTest>
+
+#include <pugixml.hpp>
+
+#include <set>
+
+namespace {
+
+// Devices with no features, and with each feature the palette knows, plus
+// one whose feature name differs in case only.
+const char* const FeatureDevices = R"(<devices>
+  <device id="1"><name>Bare</name></device>
+  <device id="2"><name>With SMS</name><features><feature name="SMS"/></features></device>
+  <device id="3"><name>With sms</name><features><feature name="sms"/></features></device>
+  <device id="4"><name>With display</name><features><feature name="LCD Display"/></features></device>
+  <device id="5"><name>With voice</name><features><feature name="Voice"/></features></device>
+</devices>)";
+
+const std::set<QString> FeatureKinds{"TLDCellSMS", "TLDCellVoice", "TLDDisplay"};
+
+std::set<QString> AllBut(std::set<QString> excluded)
+{
+    std::set<QString> names;
+    for (const TPaletteEntry& entry : PaletteEntries())
+        if (!excluded.count(QLatin1String(entry.className)))
+            names.insert(QLatin1String(entry.className));
+    return names;
+}
+
+class PaletteTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(devices.load_string(FeatureDevices));
+    }
+
+    // Opens the window and waits until the library holds `prototypes`.
+    void Open(int prototypes = TElementPalette::ButtonCount)
+    {
+        Make();
+        QElapsedTimer clock;
+        clock.start();
+        while (form->Runtime()->Library()->Count() < prototypes && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(form->Runtime()->Library()->Count(), prototypes);
+    }
+
+    // A new diagram bound to a device of the fixture (0: none).
+    TFlexDiagram* DiagramOn(int deviceId)
+    {
+        TFlexDiagram* diagram = NewDiagram();
+        EXPECT_NE(diagram, nullptr);
+        diagram->SetDeviceSource([this] { return DevicesOfDocument(devices); });
+        diagram->SetDevice(deviceId ? DevicesOfDocument(devices).FindById(deviceId) : IDevice());
+        form->UpdateActions();
+        return diagram;
+    }
+
+    std::set<QString> Enabled() const
+    {
+        std::set<QString> names;
+        for (int i = 0; i < TElementPalette::ButtonCount; ++i)
+            if (form->palette->Button(i)->isEnabled())
+                names.insert(form->palette->Button(i)->getCaption());
+        return names;
+    }
+
+    pugi::xml_document devices;
+};
+
+// Every picture of a button in one solid colour per look.
+TImageList Solid(QColor colour, int count = 2)
+{
+    TImageList list;
+    for (int i = 0; i < count; ++i) {
+        QPixmap pixmap(40, 40);
+        pixmap.fill(colour.lighter(100 + 10 * i));
+        list << pixmap;
+    }
+    return list;
+}
+
+QColor Shown(const TCoolButton& button)
+{
+    return button.Picture().toImage().pixelColor(20, 20);
+}
+
+} // namespace
+
+TEST_F(PaletteTest, ButtonsFollowTheActivePageAndTheDeviceFeatures)
+{
+    Open();
+    EXPECT_EQ(Enabled(), std::set<QString>{}) << "no page";
+    EXPECT_FALSE(form->palette->tbrLibrary->isEnabled());
+
+    struct Case
+    {
+        int device;
+        std::set<QString> disabled;
+    };
+    const Case cases[] = {
+        {0, FeatureKinds},
+        {1, FeatureKinds},
+        {2, {"TLDCellVoice", "TLDDisplay"}},
+        {3, FeatureKinds},
+        {4, {"TLDCellSMS", "TLDCellVoice"}},
+        {5, {"TLDCellSMS", "TLDDisplay"}},
+    };
+    for (const Case& c : cases) {
+        DiagramOn(c.device);
+        EXPECT_EQ(Enabled(), AllBut(c.disabled)) << "device " << c.device;
+    }
+
+    form->actGetForthCodeExecute();
+    ASSERT_NE(form->ActiveCodePageRecord(), nullptr);
+    form->UpdateActions();
+    EXPECT_EQ(Enabled(), std::set<QString>{}) << "code page";
+    // A disabled button shows its disabled picture.
+    TCoolButton* contact = form->palette->ButtonOf("TLDMakeContact");
+    EXPECT_EQ(contact->Picture().toImage(), form->palette->disabled[0].toImage());
+}
+
+TEST_F(PaletteTest, AKindWithoutASymbolFileStaysDisabled)
+{
+    ASSERT_TRUE(QFile::remove(Path("LDLib/Display.svg")));
+    Open(TElementPalette::ButtonCount - 1);
+    DiagramOn(4);
+    EXPECT_EQ(Enabled(), AllBut(FeatureKinds)) << "a device with a display but no display prototype";
+}
+
+TEST_F(PaletteTest, PicturesAreDrawnFromTheSymbols)
+{
+    Open();
+    DiagramOn(0);
+    // Looked at by eye: the strip as the window shows it.
+    form->palette->tbrLibrary->grab().save(QCoreApplication::applicationDirPath() + "/palette.png");
+    for (int i = 0; i < TElementPalette::ButtonCount; ++i) {
+        const QImage normal = form->palette->normal[i].toImage();
+        const QImage faded = form->palette->disabled[i].toImage();
+        ASSERT_EQ(normal.size(), QSize(40, 40));
+        int dark = 0;
+        bool grey = true;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                dark += qGray(normal.pixel(x, y)) < 100;
+                const QRgb p = faded.pixel(x, y);
+                grey = grey && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qGray(p) > 100;
+            }
+        EXPECT_GT(dark, 10) << "the symbol is drawn on picture " << i;
+        EXPECT_TRUE(grey) << "the disabled picture is grey and faded: " << i;
+        EXPECT_NE(form->palette->active[i].toImage(), normal) << i;
+        EXPECT_NE(form->palette->pressed[i].toImage(), form->palette->active[i].toImage()) << i;
+    }
+}
+
+TEST(CoolButtonTest, LooksFollowTheMouseAndTheEnabledState)
+{
+    const TImageList normal = Solid(Qt::white), active = Solid(Qt::yellow), disabled = Solid(Qt::gray),
+                     pressed = Solid(Qt::blue);
+    QWidget parent;
+    auto* button = new TCoolButton(&parent);
+    button->ImageIndex = 1;
+    button->setImages(&normal);
+    button->setActiveImages(&active);
+    button->setDisabledImages(&disabled);
+    EXPECT_EQ(Shown(*button), normal[1].toImage().pixelColor(0, 0));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(Shown(*button), active[1].toImage().pixelColor(0, 0)) << "hover";
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Shown(*button), disabled[1].toImage().pixelColor(0, 0)) << "pressed without a pressed list";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+    button->setDownImages(&pressed);
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Shown(*button), pressed[1].toImage().pixelColor(0, 0)) << "pressed";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Shown(*button), active[1].toImage().pixelColor(0, 0)) << "released over the button";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(Shown(*button), normal[1].toImage().pixelColor(0, 0)) << "left";
+
+    // Disabling the parent alone keeps the picture until setEnabled.
+    parent.setEnabled(false);
+    EXPECT_EQ(Shown(*button), normal[1].toImage().pixelColor(0, 0));
+    button->setEnabled(true);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(Shown(*button), disabled[1].toImage().pixelColor(0, 0));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(Shown(*button), disabled[1].toImage().pixelColor(0, 0)) << "hover while disabled";
+    parent.setEnabled(true);
+    button->setEnabled(true);
+
+    // An index outside the lists keeps the current picture on every event.
+    button->ImageIndex = 99;
+    const QColor before = Shown(*button);
+    QApplication::sendEvent(button, &enter);
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+    button->setEnabled(false);
+    EXPECT_EQ(Shown(*button), before);
+}
+
+TEST_F(PaletteTest, ADropFromThePaletteAddsOneElementAsOneUndoStep)
+{
+    Open();
+    TFlexDiagram* diagram = DiagramOn(2);
+    TCoolButton* sms = form->palette->ButtonOf("TLDCellSMS");
+    ASSERT_TRUE(sms->isEnabled());
+    std::unique_ptr<TLDElementDragObject> data = form->palette->btnElementStartDrag(sms);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(TLDElementDragObject::ClassNameOf(data.get()), "TLDCellSMS");
+
+    const int controls = int(diagram->Controls().size());
+    const int actions = diagram->History().ActionCount();
+    QDragEnterEvent enter(QPoint(60, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(diagram->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(60, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(diagram->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(int(diagram->Controls().size()), controls + 1);
+    EXPECT_EQ(diagram->History().ActionCount(), actions + 1);
+    EXPECT_EQ(diagram->Controls().back()->ClassName(), "TLDCellSMS");
+    // The prototype carries the button's hint from the start of the drag.
+    EXPECT_EQ(data->Prototype()->HintProp().Value(), "Cell SMS");
+    EXPECT_TRUE(data->Prototype()->ShowHintProp().Value());
+
+    form->actUndoExecute();
+    EXPECT_EQ(int(diagram->Controls().size()), controls);
+}
+
+TEST_F(PaletteTest, NoDragWithoutAPrototype)
+{
+    Open();
+    DiagramOn(0);
+    TCoolButton stray;
+    stray.setCaption("TLDUnknown");
+    EXPECT_EQ(form->palette->btnElementStartDrag(&stray), nullptr);
+    EXPECT_EQ(form->palette->btnElementStartDrag(nullptr), nullptr);
+}

@@ -1,0 +1,310 @@
+#include "u_Palette.h"
+
+#include "DrawSurface.h"
+#include "u_FlexDiagram.h"
+#include "u_LDElement.h"
+#include "u_LDLibrary.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+const std::array<TPaletteEntry, TElementPalette::ButtonCount>& PaletteEntries()
+{
+    static const std::array<TPaletteEntry, TElementPalette::ButtonCount> entries{{
+        {"btnMakeContact", "TLDMakeContact"},
+        {"btnBreakContact", "TLDBreakContact"},
+        {"btnAnalogContact", "TLDAnalogContact"},
+        {"btnPositiveTransition", "TLDPositiveTransition"},
+        {"btnNegativeTransition", "TLDNegativeTransition"},
+        {"btnConstant", "TLDConstant"},
+        {"btnRelayCoil", "TLDRelayCoil"},
+        {"btnCellSMS", "TLDCellSMS"},
+        {"btnCellVoice", "TLDCellVoice"},
+        {"btnTimeOnDelay", "TLDTimeOnDelay"},
+        {"btnTimeOffDelay", "TLDTimeOffDelay"},
+        {"btnPulseCounter", "TLDPulseCounter"},
+        {"btnTimeCounter", "TLDTimeCounter"},
+        {"btnDigitalComparator", "TLDDigitalComparator"},
+        {"btnAnalogComparator", "TLDAnalogComparator"},
+        {"btnTimeComparator", "TLDTimeComparator"},
+        {"btnDisplay", "TLDDisplay"},
+    }};
+    return entries;
+}
+
+TCoolButton::TCoolButton(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(TElementPalette::PictureSize, TElementPalette::PictureSize);
+}
+
+void TCoolButton::TakeList(const TImageList*& slot, const TImageList* list)
+{
+    slot = list;
+    if (list && !list->isEmpty())
+        setFixedSize(list->first().size());
+    DoMouseLeave();
+}
+
+void TCoolButton::setImages(const TImageList* list)
+{
+    TakeList(images_, list);
+}
+void TCoolButton::setActiveImages(const TImageList* list)
+{
+    TakeList(activeImages_, list);
+}
+void TCoolButton::setDisabledImages(const TImageList* list)
+{
+    TakeList(disabledImages_, list);
+}
+void TCoolButton::setDownImages(const TImageList* list)
+{
+    TakeList(downImages_, list);
+}
+
+void TCoolButton::setEnabled(bool value)
+{
+    QWidget::setEnabled(value);
+    ChangeBitmap(ImageIndex, isEnabled() ? images_ : disabledImages_);
+}
+
+void TCoolButton::ChangeBitmap(int index, const TImageList* list)
+{
+    if (!list || index < 0 || index >= list->size())
+        return;
+    picture_ = list->at(index);
+    update();
+}
+
+void TCoolButton::DoMouseEnter()
+{
+    ChangeBitmap(ImageIndex, isEnabled() ? activeImages_ : disabledImages_);
+}
+
+void TCoolButton::DoMouseLeave()
+{
+    ChangeBitmap(ImageIndex, isEnabled() ? images_ : disabledImages_);
+}
+
+void TCoolButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+void TCoolButton::enterEvent(QEnterEvent* event)
+{
+    DoMouseEnter();
+    QWidget::enterEvent(event);
+}
+
+void TCoolButton::leaveEvent(QEvent* event)
+{
+    DoMouseLeave();
+    QWidget::leaveEvent(event);
+}
+
+void TCoolButton::mousePressEvent(QMouseEvent* event)
+{
+    ChangeBitmap(ImageIndex, downImages_ ? downImages_ : disabledImages_);
+    pressed_ = event->button() == Qt::LeftButton;
+    pressAt_ = event->position().toPoint();
+    QWidget::mousePressEvent(event);
+}
+
+void TCoolButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressed_ && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressed_ = false;
+        emit startDrag(this);
+        // The drag ends with the mouse elsewhere: back to the normal look.
+        DoMouseLeave();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TCoolButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    pressed_ = false;
+    DoMouseEnter();
+    QWidget::mouseReleaseEvent(event);
+}
+
+TElementPalette::TElementPalette(QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("scroller"));
+    setFixedWidth(PictureSize + 2);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    const QString background = QStringLiteral("background-color: #F0F0F0;");
+    setStyleSheet(QStringLiteral("QScrollArea#scroller, QWidget#tbrLibrary {") + background + "}");
+
+    tbrLibrary = new QWidget;
+    tbrLibrary->setObjectName(QStringLiteral("tbrLibrary"));
+    auto* layout = new QVBoxLayout(tbrLibrary);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    for (int i = 0; i < ButtonCount; ++i) {
+        const std::array<QPixmap, 4> looks = DrawLooks(nullptr);
+        normal << looks[0];
+        active << looks[1];
+        disabled << looks[2];
+        pressed << looks[3];
+    }
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto* button = new TCoolButton(tbrLibrary);
+        button->setObjectName(QLatin1String(PaletteEntries()[size_t(i)].objectName));
+        button->setCaption(QLatin1String(PaletteEntries()[size_t(i)].className));
+        button->ImageIndex = i;
+        button->setImages(&normal);
+        button->setActiveImages(&active);
+        button->setDisabledImages(&disabled);
+        button->setDownImages(&pressed);
+        connect(button, &TCoolButton::startDrag, this, &TElementPalette::OnStartDrag);
+        layout->addWidget(button);
+        buttons_[size_t(i)] = button;
+    }
+    layout->addStretch(1);
+    setWidget(tbrLibrary);
+    setWidgetResizable(true);
+    tbrLibrary->setEnabled(false);
+    for (TCoolButton* button : buttons_)
+        button->setEnabled(false);
+}
+
+TElementPalette::~TElementPalette() = default;
+
+TCoolButton* TElementPalette::ButtonOf(const QString& className) const
+{
+    for (TCoolButton* button : buttons_)
+        if (button->getCaption() == className)
+            return button;
+    return nullptr;
+}
+
+namespace {
+
+const QColor Face(0xF0, 0xF0, 0xF0);
+
+// The prototype's symbol scaled into the box, keeping its proportions.
+void PaintSymbol(QPixmap& pixmap, TFlexSchemeControl* prototype, QPoint shift)
+{
+    auto* element = dynamic_cast<TLDElement*>(prototype);
+    if (!element || element->Width() <= 0 || element->Height() <= 0)
+        return;
+    const int room = TElementPalette::PictureSize - 8;
+    const double scale = std::min(double(room) / element->Width(), double(room) / element->Height());
+    const int width = std::max(1, int(element->Width() * scale));
+    const int height = std::max(1, int(element->Height() * scale));
+    const QRect box(QPoint((TElementPalette::PictureSize - width) / 2, (TElementPalette::PictureSize - height) / 2)
+                        + shift,
+                    QSize(width, height));
+    QPainter painter(&pixmap);
+    painter.setClipRect(box.adjusted(-2, -2, 2, 2));
+    QPainterSurface surface(painter);
+    element->Paint(surface, box);
+}
+
+QPixmap Tile(const QColor& fill, const QColor& border)
+{
+    QPixmap pixmap(TElementPalette::PictureSize, TElementPalette::PictureSize);
+    pixmap.fill(fill);
+    if (border.isValid()) {
+        QPainter painter(&pixmap);
+        painter.setPen(border);
+        painter.drawRect(0, 0, TElementPalette::PictureSize - 1, TElementPalette::PictureSize - 1);
+    }
+    return pixmap;
+}
+
+// Grey and faded: each pixel's grey level moved two thirds of the way to the
+// face colour.
+QPixmap Faded(const QPixmap& source)
+{
+    QImage image = source.toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(line[x]);
+            const int faded = (grey + 2 * Face.red()) / 3;
+            line[x] = qRgb(faded, faded, faded);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+std::array<QPixmap, 4> TElementPalette::DrawLooks(TFlexSchemeControl* prototype)
+{
+    QPixmap normalLook = Tile(Face, QColor());
+    PaintSymbol(normalLook, prototype, {});
+    QPixmap activeLook = Tile(QColor(0xE5, 0xF1, 0xFB), QColor(0x00, 0x78, 0xD7));
+    PaintSymbol(activeLook, prototype, {});
+    QPixmap pressedLook = Tile(QColor(0xCC, 0xE4, 0xF7), QColor(0x00, 0x54, 0x99));
+    PaintSymbol(pressedLook, prototype, {1, 1});
+    return {normalLook, activeLook, Faded(normalLook), pressedLook};
+}
+
+void TElementPalette::RedrawPictures(const TLDControlsLibrary* library)
+{
+    for (int i = 0; i < ButtonCount; ++i) {
+        TFlexSchemeControl* prototype =
+            library ? library->Find(QLatin1String(PaletteEntries()[size_t(i)].className)) : nullptr;
+        if (drawn_ && drawnFrom_[size_t(i)] == prototype)
+            continue;
+        const std::array<QPixmap, 4> looks = DrawLooks(prototype);
+        normal[i] = looks[0];
+        active[i] = looks[1];
+        disabled[i] = looks[2];
+        pressed[i] = looks[3];
+        drawnFrom_[size_t(i)] = prototype;
+    }
+    drawn_ = true;
+}
+
+void TElementPalette::UpdatePalette(const TLDControlsLibrary* library, TFlexDiagram* canvas)
+{
+    library_ = library;
+    RedrawPictures(library);
+    tbrLibrary->setEnabled(canvas != nullptr);
+    for (TCoolButton* button : buttons_)
+        button->setEnabled(tbrLibrary->isEnabled());
+    if (!canvas)
+        return;
+    const IDevice device = canvas->GetDeviceNode();
+    for (TCoolButton* button : buttons_) {
+        const auto* element =
+            library ? dynamic_cast<const TLDElement*>(library->Find(button->getCaption())) : nullptr;
+        button->setEnabled(element && element->IsSupportedBy(device));
+    }
+}
+
+std::unique_ptr<TLDElementDragObject> TElementPalette::btnElementStartDrag(TCoolButton* sender) const
+{
+    TFlexSchemeControl* prototype = sender && library_ ? library_->Find(sender->getCaption()) : nullptr;
+    if (!prototype)
+        return nullptr;
+    prototype->HintProp().SetValue(sender->toolTip());
+    prototype->ShowHintProp().SetValue(true);
+    return std::make_unique<TLDElementDragObject>(prototype);
+}
+
+void TElementPalette::OnStartDrag(TCoolButton* sender)
+{
+    std::unique_ptr<TLDElementDragObject> data = btnElementStartDrag(sender);
+    if (!data)
+        return;
+    auto* drag = new QDrag(sender);
+    drag->setPixmap(sender->Picture());
+    drag->setMimeData(data.release());
+    drag->exec(Qt::CopyAction);
+}

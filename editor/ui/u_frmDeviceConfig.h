@@ -1,0 +1,163 @@
+#pragma once
+
+#include "Prompter.h"
+#include "device_conf.h"
+
+#include <QDialog>
+
+#include <map>
+#include <pugixml.hpp>
+
+class FormLanguage;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The kind of a pin list (of the list element itself or of a pin's parent):
+// 1 markers, 2 analog inputs, 3 digital inputs, 4 digital outputs, 5 relay
+// outputs, 6 features, 0 anything else.
+int PinListKind(pugi::xml_node node);
+// The name and code new or edited pins of a kind get ("" for 0 and 6).
+QString PinNameOfKind(int kind);
+QString PinCodeOfKind(int kind);
+// The pin's name, then a blank and its number when the number is above 0.
+QString PinLabel(const IDevicePin& pin);
+
+// Asks for a new device's name; OK refuses an empty name.
+class TfrmDeviceEdit final : public QDialog, public IModalForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmDeviceEdit(QWidget* owner);
+    QString DeviceName() const;
+    bool btnOkClick();
+
+    QString FormName() const override { return QStringLiteral("TfrmDeviceEdit"); }
+    bool ExecModal() override { return exec() == QDialog::Accepted; }
+
+    QLabel* lblName;
+    QLineEdit* edtName;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+private:
+    FormLanguage* language_;
+};
+
+// Edits a pin's number; OK refuses a number another pin of the same list
+// has, and otherwise gives the pin its kind's name and code and the number.
+class TfrmPinEditor final : public QDialog, public IModalForm
+{
+    Q_OBJECT
+public:
+    TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin);
+    bool btnOkClick();
+
+    QString FormName() const override { return QStringLiteral("TfrmPinEditor"); }
+    bool ExecModal() override { return exec() == QDialog::Accepted; }
+
+    QLabel* lblName;
+    QSpinBox* edtNumber;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+private:
+    int kind_;
+    IDevicePin pin_;
+    FormLanguage* language_;
+};
+
+// Asks for a range of pin numbers; OK requires From < To.
+class TfrmPinRange final : public QDialog, public IModalForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmPinRange(QWidget* owner);
+    int FromValue() const;
+    int ToValue() const;
+    bool btnOkClick();
+
+    QString FormName() const override { return QStringLiteral("TfrmPinRange"); }
+    bool ExecModal() override { return exec() == QDialog::Accepted; }
+
+    QLabel* lblFrom;
+    QLabel* lblTo;
+    QSpinBox* edtFrom;
+    QSpinBox* edtTo;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+private:
+    FormLanguage* language_;
+};
+
+// The device configuration editor: a tree of the devices of the document,
+// their pin lists, pins and features, and commands that change the document
+// at once. The document stays the caller's; OK and Cancel only close.
+class TfrmDeviceConfig final : public QDialog, public IModalForm
+{
+    Q_OBJECT
+public:
+    TfrmDeviceConfig(QWidget* owner, pugi::xml_document& document);
+
+    QString FormName() const override { return QStringLiteral("TfrmDeviceConfig"); }
+    bool ExecModal() override { return exec() == QDialog::Accepted; }
+
+    void RebuildTree();
+    // Shows the commands that fit the selected node and hides the others.
+    void mnuPopup();
+    void actNewDeviceExecute();
+    void actRemoveExecute();
+    void actEditPinExecute();
+    void actNewPinExecute();
+    void actPinRangeExecute();
+    void actPowExecute();
+    void actBatExecute();
+    void actAddSMSFeatureExecute();
+    void actAddScreenFeatureExecute();
+    void actAddVoiceFeatureExecute();
+    void btnOkClick();
+    void btnCancelClick();
+
+    // The XML element a tree node shows; null for none.
+    pugi::xml_node NodeOf(const QTreeWidgetItem* item) const;
+    // The tree node showing an XML element; none when it is not shown.
+    QTreeWidgetItem* ItemOf(pugi::xml_node node) const;
+
+    QTreeWidget* tree;
+    QWidget* pnlButtons;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QMenu* mnu;
+    QAction* actNewDevice;
+    QAction* actRemove;
+    QAction* actBat;
+    QAction* actPow;
+    QAction* actNewPin;
+    QAction* actEditPin;
+    QAction* actPinRange;
+    QAction* actAddSMSFeature;
+    QAction* actAddVoiceFeature;
+    QAction* actAddScreenFeature;
+
+private:
+    QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, pugi::xml_node node, const QString& text);
+    void AddPins(QTreeWidgetItem* parent, const IDevicePins& pins);
+    // The pin list the pin commands work on, and its tree node.
+    bool TargetList(pugi::xml_node& list, QTreeWidgetItem*& item) const;
+    void AddSource(const char* code);
+    void AddFeature(const QString& name);
+    // Keeps the selection among the siblings of the current node.
+    void KeepSiblings();
+
+    pugi::xml_document& document_;
+    IDevices devices_;
+    std::map<const QTreeWidgetItem*, pugi::xml_node> nodes_;
+    FormLanguage* language_;
+};
