@@ -25,8 +25,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -143,8 +143,8 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     statusBar()->addWidget(sbrStatus, 1);
     CreateActions();
     CreateMenus();
-    CreateToolBars();
     CreatePortCommands();
+    CreateToolBars();
     language_ = new FormLanguage(this, MainFormTexts(), langManager ? langManager->langDispatcher : nullptr);
     connect(language_, &FormLanguage::applied, this, [this] { ApplyZoomItemTexts(); });
     ApplyZoomItemTexts();
@@ -180,9 +180,9 @@ void TfrmMain::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    qApp->removeEventFilter(this);
     delete transferWindow_;
     transferWindow_ = nullptr;
+    qApp->removeEventFilter(this);
     runtime_->Stop(Text("IDS_1").toStdString(), settings_.shutdownPauseMs);
     disconnect(pages, nullptr, this, nullptr);
     diagrams_.Clear();
@@ -241,7 +241,6 @@ void TfrmMain::CreateActions()
     bind(actPrint, &TfrmMain::actPrintExecute);
     for (QAction* action : findChildren<QAction*>())
         addAction(action);
-
 
     for (const char* name : {"mnuCopy", "mnuPaste", "mnuDelete"}) {
         QAction* placeholder = NewAction(this, name);

@@ -238,8 +238,6 @@ public:
     QTabWidget* pages;
     QLabel* sbrStatus;
     QComboBox* cbxLang;
-    // The element palette on the left of the pages.
-    TElementPalette* palette;
     QToolBar* tbrZoom;
     QComboBox* cbxZoom;
     QToolButton* btnZoomIn;
@@ -250,6 +248,8 @@ public:
     QToolButton* btnRedo;
     QMenu* mnuUndo;
     QMenu* mnuRedo;
+    // The element palette on the left of the pages.
+    TElementPalette* palette;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

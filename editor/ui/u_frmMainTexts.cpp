@@ -40,33 +40,33 @@ FormTextTable MainFormTexts()
     caption("mnuPaste", "Paste");
     // The palette's hints; the buttons' captions are the element class names
     // and are never translated.
-    auto paletteHint = [&t](const char* name, std::initializer_list<const char*> cells) {
+    auto hint = [&t](const char* name, std::initializer_list<const char*> cells) {
         QStringList texts;
         for (const char* cell : cells)
             texts << QString::fromUtf8(cell);
         t.SetHint(QLatin1String(name), texts);
     };
-    paletteHint("btnMakeContact", {"Make contact", "Замикаючий контакт", "Styk zwierny", "Замыкающий контакт"});
-    paletteHint("btnBreakContact", {"Break contact", "Розмикаючий контакт", "Styk rozwierny", "Размыкающий контакт"});
-    paletteHint("btnAnalogContact", {"Analog contact", "Аналоговий контакт", "Styk analogowy", "Аналоговый контакт"});
-    paletteHint("btnPositiveTransition",
+    hint("btnMakeContact", {"Make contact", "Замикаючий контакт", "Styk zwierny", "Замыкающий контакт"});
+    hint("btnBreakContact", {"Break contact", "Розмикаючий контакт", "Styk rozwierny", "Размыкающий контакт"});
+    hint("btnAnalogContact", {"Analog contact", "Аналоговий контакт", "Styk analogowy", "Аналоговый контакт"});
+    hint("btnPositiveTransition",
          {"Positive transition", "Позитивний перехід", "Zbocze narastające", "Положительный переход"});
-    paletteHint("btnNegativeTransition",
+    hint("btnNegativeTransition",
          {"Negative transition", "Негативний перехід", "Zbocze opadające", "Отрицательный переход"});
-    paletteHint("btnConstant", {"Constant", "Константа", "Stała", "Константа"});
-    paletteHint("btnRelayCoil", {"Relay coil", "Котушка реле", "Cewka przekaźnika", "Катушка реле"});
-    paletteHint("btnCellSMS", {"Cell SMS", "Стільниковий SMS", "SMS komórkowy", "Сотовый SMS"});
-    paletteHint("btnCellVoice", {"Cell voice", "Голосовий виклик", "Połączenie głosowe", "Голосовой вызов"});
-    paletteHint("btnTimeOnDelay", {"Time On Delay", "Затримка ввімкнення", "Opóźnienie załączenia", "Задержка включения"});
-    paletteHint("btnTimeOffDelay", {"Time Off Delay"});
-    paletteHint("btnPulseCounter", {"Pulse counter", "Лічильник імпульсів", "Licznik impulsów", "Счётчик импульсов"});
-    paletteHint("btnTimeCounter", {"Time counter", "Лічильник часу", "Licznik czasu", "Счётчик времени"});
-    paletteHint("btnDigitalComparator",
+    hint("btnConstant", {"Constant", "Константа", "Stała", "Константа"});
+    hint("btnRelayCoil", {"Relay coil", "Котушка реле", "Cewka przekaźnika", "Катушка реле"});
+    hint("btnCellSMS", {"Cell SMS", "Стільниковий SMS", "SMS komórkowy", "Сотовый SMS"});
+    hint("btnCellVoice", {"Cell voice", "Голосовий виклик", "Połączenie głosowe", "Голосовой вызов"});
+    hint("btnTimeOnDelay", {"Time On Delay", "Затримка ввімкнення", "Opóźnienie załączenia", "Задержка включения"});
+    hint("btnTimeOffDelay", {"Time Off Delay"});
+    hint("btnPulseCounter", {"Pulse counter", "Лічильник імпульсів", "Licznik impulsów", "Счётчик импульсов"});
+    hint("btnTimeCounter", {"Time counter", "Лічильник часу", "Licznik czasu", "Счётчик времени"});
+    hint("btnDigitalComparator",
          {"Digital comparator", "Цифровий компаратор", "Komparator cyfrowy", "Цифровой компаратор"});
-    paletteHint("btnAnalogComparator",
+    hint("btnAnalogComparator",
          {"Analog comparator", "Аналоговий компаратор", "Komparator analogowy", "Аналоговый компаратор"});
-    paletteHint("btnTimeComparator", {"Time comparator", "Компаратор часу", "Komparator czasu", "Компаратор времени"});
-    paletteHint("btnDisplay", {"Display"});
+    hint("btnTimeComparator", {"Time comparator", "Компаратор часу", "Komparator czasu", "Компаратор времени"});
+    hint("btnDisplay", {"Display"});
     caption("mnuDelete", "Delete");
     auto text = [&t](const char* key, const char* english) {
         t.SetText(QLatin1String(key), {QString::fromUtf8(english)});
@@ -103,14 +103,11 @@ FormTextTable MainFormTexts()
     t.SetText(QStringLiteral("ZoomDocumentWidth"),
               {QStringLiteral("Document width"), QStringLiteral("Ширина документа"),
                QStringLiteral("Szerokość dokumentu"), QStringLiteral("Ширина документа")});
-    auto hint = [&t](const char* name, const char* english) {
-        t.SetHint(QLatin1String(name), {QString::fromUtf8(english)});
-    };
-    hint("btnZoomIn", "Zoom in");
-    hint("btnZoomOut", "Zoom out");
-    hint("btnActualSize", "Actual size");
-    hint("btnUndo", "Undo");
-    hint("btnRedo", "Redo");
+    hint("btnZoomIn", {"Zoom in"});
+    hint("btnZoomOut", {"Zoom out"});
+    hint("btnActualSize", {"Actual size"});
+    hint("btnUndo", {"Undo"});
+    hint("btnRedo", {"Redo"});
     text("Filter", "Ladder Diagram Scheme (*.lds)|*.lds");
     return t;
 }

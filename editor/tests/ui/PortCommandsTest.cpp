@@ -78,7 +78,9 @@ protected:
     {
         TMainSettings settings = Settings();
         settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
-        settings.portSettingsTimeoutMs = 10000; // a loaded machine answers late
+        // Long beside a reply on a loaded machine; the test without a file
+        // thread waits it out once.
+        settings.portSettingsTimeoutMs = 2000;
         return settings;
     }
     void WriteOptions(const QString& port, const QString& settings)
@@ -133,7 +135,6 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
     prompter.Clear();
     TMainSettings settings = PortSettings();
     settings.withFileThread = false; // the settings never arrive
-    settings.portSettingsTimeoutMs = 300;
     TfrmMain& main = Make(settings);
     WriteOptions("ttyS0", "0x05");
     EXPECT_FALSE(main.LoadPortSettings());
