@@ -57,6 +57,25 @@ T* CellRung(SchemeBuilder& s, int row, int input)
     return cell;
 }
 
+// A constant compared with itself drives a coil: the rung that carries a
+// constant's value or a comparator's condition into the program.
+struct ComparedConstant {
+    TLDConstant* constant;
+    TLDDigitalComparator* comparator;
+};
+ComparedConstant ComparatorRung(SchemeBuilder& s)
+{
+    auto* constant = s.Place<TLDConstant>(0, 0, SchemeBuilder::Constant);
+    auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
+    auto* coil = s.Coil("RO", 1, 2, 0);
+    s.FromLeft(constant);
+    s.Wire(constant, 1, comparator, 0);
+    s.Wire(constant, 1, comparator, 1);
+    s.Wire(comparator, 2, coil, 0);
+    s.ToRight(coil);
+    return {constant, comparator};
+}
+
 const Refusal kRefusals[] = {
     {"free pins",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
@@ -219,31 +238,17 @@ const Refusal kRefusals[] = {
      "These elements have no pin chosen: Level."},
     {"constant that is no decimal number",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
-         auto* constant = s.Place<TLDConstant>(0, 0, SchemeBuilder::Constant);
+         auto* constant = ComparatorRung(s).constant;
          constant->SetName("C1");
          constant->SetValue("1 RO!");
-         auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
-         auto* coil = s.Coil("RO", 1, 2, 0);
-         s.FromLeft(constant);
-         s.Wire(constant, 1, comparator, 0);
-         s.Wire(constant, 1, comparator, 1);
-         s.Wire(comparator, 2, coil, 0);
-         s.ToRight(coil);
          return {constant};
      },
      "Element C1 holds \"1 RO!\", which is not a decimal number."},
     {"condition that is none of the six",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
-         auto* constant = s.Place<TLDConstant>(0, 0, SchemeBuilder::Constant);
-         auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
+         auto* comparator = ComparatorRung(s).comparator;
          comparator->SetName("CMP1");
          comparator->SetCompareType("< 2 RO! 0");
-         auto* coil = s.Coil("RO", 1, 2, 0);
-         s.FromLeft(constant);
-         s.Wire(constant, 1, comparator, 0);
-         s.Wire(constant, 1, comparator, 1);
-         s.Wire(comparator, 2, coil, 0);
-         s.ToRight(coil);
          return {comparator};
      },
      "Element CMP1 holds the condition \"< 2 RO! 0\""},
