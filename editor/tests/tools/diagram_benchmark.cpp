@@ -95,6 +95,17 @@ void Wire(TFlexDiagram& diagram, const TFlexControl* a, QPoint pa, const TFlexCo
     wire->SetEnd(1, b, pb);
 }
 
+// 0 -> "A", 25 -> "Z", 26 -> "BA": a number written in the letters A to Z.
+QString Letters(int n)
+{
+    QString text;
+    do {
+        text.prepend(QChar(u'A' + n % 26));
+        n /= 26;
+    } while (n > 0);
+    return text;
+}
+
 void Build(TFlexDiagram& diagram, int rungs, const Symbols& symbols)
 {
     const TFlexHistory::TRecordingOff off(&diagram.History());
@@ -116,8 +127,9 @@ void Build(TFlexDiagram& diagram, int rungs, const Symbols& symbols)
         parallel->SetContactType(QStringLiteral("DI"));
         parallel->SetNumber((r + 1) % 60);
         coil->SetNumber(r % 60);
-        // A name of its own, so that every rung is an output of its own.
-        coil->SetOutputType(QStringLiteral("RO") + QString::number(r));
+        // A type of its own, so that every rung is an output of its own. Types are plain
+        // letters, as without a device the converter accepts no other.
+        coil->SetOutputType(QStringLiteral("RO") + Letters(r));
 
         Wire(diagram, left, left->LinkPointPos(row), series.front(), series.front()->LinkPointPos(0));
         for (int k = 0; k + 1 < SeriesContacts; ++k)
