@@ -1,6 +1,7 @@
 #include "MainWindowSupport.h"
 
 #include "FakeLink.h"
+#include "PortConfigDialog.h"
 #include "SettingsFile.h"
 #include "WaitPumping.h"
 #include "u_PortCommands.h"
@@ -8,6 +9,7 @@
 #include "u_frmFileTransfer.h"
 
 #include <QActionGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 
@@ -159,6 +161,74 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
     EXPECT_FALSE(main.actXModemTransfer->isEnabled());
 }
 
+// The port's speed as the driver reports it, e.g. "speed 9600 baud".
+std::string PortSpeed(const std::string& device)
+{
+    const std::string stty = RunProgram({"stty", "-F", device, "-a"});
+    const std::size_t at = stty.find("speed ");
+    return at == std::string::npos ? stty : stty.substr(at, stty.find(';', at) - at);
+}
+
+// The dialog runs on the main thread first; only OK sends its settings to
+// the port thread, which applies them, and the window saves what it answers.
+TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    TfrmMain& main = Make(PortSettings());
+    const QString device = QString::fromStdString(pair.ProgramSide());
+    TCommConfig stored = TCommConfig::Default();
+    stored.SetBaudRate(4800);
+    const QString storedText = QString::fromStdString(EncodeConfigText(stored));
+    WriteOptions(device, storedText);
+    main.actOpenPort->trigger();
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    const std::string speed = PortSpeed(pair.ProgramSide());
+    ASSERT_EQ(speed, "speed 4800 baud");
+    // Changed behind the window's back: a save would overwrite it.
+    WriteOptions("marker", "0x07");
+
+    QString shownBaud;
+    auto choose = [&](const QString& baud, bool ok) {
+        prompter.QueueForm([&shownBaud, baud, ok](IModalForm& form) {
+            auto* dialog = dynamic_cast<TPortConfigDialog*>(&form);
+            if (!dialog)
+                return false;
+            shownBaud = dialog->BaudBox()->currentText();
+            dialog->BaudBox()->setCurrentIndex(dialog->BaudBox()->findText(baud));
+            return ok;
+        });
+    };
+    choose("2400", false);
+    main.actChangePortSettings->trigger();
+    EXPECT_EQ(prompter.Prompts().back().caption, "TPortConfigDialog");
+    EXPECT_EQ(shownBaud, "4800") << "the dialog starts from the open port";
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(main.StatusText(), "Port is opened.");
+    PumpEventsFor(300);
+    EXPECT_EQ(PortSpeed(pair.ProgramSide()), speed) << "Cancel sends nothing";
+    EXPECT_EQ(Stored("Port"), "marker") << "Cancel saves nothing";
+    EXPECT_EQ(main.PortSettings(), storedText);
+
+    choose("2400", true);
+    main.actChangePortSettings->trigger();
+    EXPECT_FALSE(main.isEnabled()) << "disabled until the port thread answers";
+    EXPECT_EQ(main.StatusText(), "Changing port settings...");
+    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, 5000, 2));
+    EXPECT_EQ(main.StatusText(), "Port settings changed...");
+    EXPECT_EQ(PortSpeed(pair.ProgramSide()), "speed 2400 baud");
+    TCommConfig block;
+    ASSERT_TRUE(ParseConfigText(main.PortSettings().toStdString(), block));
+    EXPECT_EQ(block.BaudRate(), 2400u);
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, 3000, 2));
+    EXPECT_EQ(Stored("Settings"), main.PortSettings());
+
+    // The next dialog starts from the settings now in force.
+    choose("2400", false);
+    main.actChangePortSettings->trigger();
+    EXPECT_EQ(shownBaud, "2400");
+}
+
 TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
 {
     const struct {
@@ -197,8 +267,9 @@ TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
         EXPECT_TRUE(main.ActivePageRecord()->Code() != nullptr) << "the code page is shown";
         const QString text = code->Code()->Viewer()->Text();
         EXPECT_EQ(text.startsWith("EDITED"), !c.regenerated);
-        if (!generated.isEmpty() && c.regenerated)
+        if (!generated.isEmpty() && c.regenerated) {
             EXPECT_EQ(text, generated);
+        }
     }
 }
 
