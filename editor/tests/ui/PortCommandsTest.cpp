@@ -13,6 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(CodeLines, SplitAtEveryLineBreakWithoutATrailingEmptyLine)
@@ -98,6 +102,32 @@ protected:
         return names;
     }
     QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
+
+    // Short waits of the device link, long enough for lrzsz rx.
+    TMainSettings LinkSettings()
+    {
+        TMainSettings settings = PortSettings();
+        settings.portTiming.endAnswerTimeout = std::chrono::milliseconds(2500);
+        settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
+        settings.portTiming.startTimeout = std::chrono::milliseconds(100);
+        settings.portTiming.blockAnswerTimeout = std::chrono::milliseconds(300);
+        settings.portTiming.echoTimeout = std::chrono::milliseconds(200);
+        settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
+        settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
+        return settings;
+    }
+
+    // A window over the start-stop example with the port open on the
+    // program side of the pair.
+    TfrmMain& OpenOn(const PtyPair& pair)
+    {
+        TfrmMain& main = Make(LinkSettings());
+        WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
+        main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+        main.actOpenPort->trigger();
+        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+        return main;
+    }
 };
 
 TEST_F(PortCommandsTest, PortMenuCaptionsAndChoice)
@@ -150,15 +180,38 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
 
 TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
 {
-    TfrmMain& main = Make(PortSettings());
-    WriteOptions(Path("no-such-device"), "");
-    main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2));
-    EXPECT_EQ(prompter.Texts(),
-              QStringList({"Port isn't opened. There can be other program uses the chosen port."}));
-    EXPECT_TRUE(main.actOpenPort->isEnabled());
-    EXPECT_FALSE(main.actClosePort->isEnabled());
-    EXPECT_FALSE(main.actXModemTransfer->isEnabled());
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    // Another program holds the device's lock.
+    const int holder = ::open(pair.ProgramSide().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const struct {
+        const char* name;
+        QString device;
+    } cases[] = {
+        {"no such device", Path("no-such-device")},
+        {"locked by another program", QString::fromStdString(pair.ProgramSide())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompter.Clear();
+        TfrmMain& main = Make(PortSettings());
+        WriteOptions(c.device, "");
+        main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+        main.actOpenPort->trigger();
+        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2));
+        EXPECT_EQ(prompter.Texts(),
+                  QStringList({"Port isn't opened. There can be other program uses the chosen port."}));
+        EXPECT_FALSE(main.PortOpened());
+        EXPECT_TRUE(main.actOpenPort->isEnabled());
+        EXPECT_FALSE(main.actClosePort->isEnabled());
+        EXPECT_FALSE(main.actChangePortSettings->isEnabled());
+        EXPECT_FALSE(main.actTransfer->isEnabled());
+        EXPECT_FALSE(main.actXModemTransfer->isEnabled());
+    }
+    ::close(holder);
 }
 
 // The port's speed as the driver reports it, e.g. "speed 9600 baud".
@@ -293,17 +346,8 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "rx", "--rx-file", received});
     ASSERT_TRUE(device.Ready());
 
-    TMainSettings settings = PortSettings();
-    settings.portTiming.endAnswerTimeout = std::chrono::milliseconds(2500);
-    settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
-    settings.portTiming.startTimeout = std::chrono::milliseconds(100);
-    settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
-    settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
-    TfrmMain& main = Make(settings);
-    WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
-    main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
-    main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    TfrmMain& main = OpenOn(pair);
+    ASSERT_TRUE(main.PortOpened());
     EXPECT_EQ(main.StatusText(), "Port is opened.");
     ASSERT_TRUE(main.actXModemTransfer->isEnabled());
 
@@ -333,6 +377,43 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     for (const QString& line : SplitCodeLines(code.left(at + start.size())))
         preamble += line.toStdString() + "\r";
     EXPECT_NE(device.Received().find(preamble + "RECEIVE FILE\r"), std::string::npos) << device.Received();
+}
+
+// A device that never answers and one that refuses every block: the box
+// shows the status lines with the failure, and everything is usable again.
+TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        QString failure;
+    } cases[] = {
+        {"silent device", {"--silent"}, "Device isn't ready!!!"},
+        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompter.Clear();
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ready());
+        FakeController device(pair.DeviceSide(), pair.Folder(), c.options);
+        ASSERT_TRUE(device.Ready());
+        TfrmMain& main = OpenOn(pair);
+        ASSERT_TRUE(main.PortOpened());
+        prompter.QueueAnswer(PromptButton::No); // send without looking first
+        main.actXModemTransfer->trigger();
+        ASSERT_TRUE(main.Transferring());
+        EXPECT_FALSE(main.isEnabled());
+        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
+        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Information);
+        EXPECT_EQ(prompter.Prompts().back().text, "XModem data sending.\n" + c.failure);
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_EQ(main.TransferWindow(), nullptr);
+        EXPECT_TRUE(main.PortOpened());
+        EXPECT_TRUE(main.actTransfer->isEnabled());
+        EXPECT_TRUE(main.actXModemTransfer->isEnabled());
+    }
 }
 
 // Terminal mode: the device's transcript is offered in the code viewer.
