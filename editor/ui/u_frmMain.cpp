@@ -16,6 +16,7 @@
 #include "u_XmlUtil.h"
 #include "u_frmAbout.h"
 #include "u_frmDeviceConfig.h"
+#include "u_frmFileTransfer.h"
 #include "u_frmItems.h"
 
 #include <QAction>
@@ -146,7 +147,12 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     CreatePortCommands();
     CreateToolBars();
     language_ = new FormLanguage(this, MainFormTexts(), langManager ? langManager->langDispatcher : nullptr);
-    connect(language_, &FormLanguage::applied, this, [this] { ApplyZoomItemTexts(); });
+    connect(language_, &FormLanguage::applied, this, [this] {
+        ApplyZoomItemTexts();
+        UpdatePortMenuCaption();
+    });
+    flashTimer_.setInterval(settings_.flashIntervalMs);
+    connect(&flashTimer_, &QTimer::timeout, this, &TfrmMain::Flash);
     ApplyZoomItemTexts();
     resize(900, 640);
 
