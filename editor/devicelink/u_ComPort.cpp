@@ -3,7 +3,6 @@
 #include "Prompter.h"
 #include "u_LangManager.h"
 #include "u_Log.h"
-#include "u_PortConfigDialog.h"
 
 #include <QDebug>
 #include <QSerialPortInfo>
@@ -387,19 +386,6 @@ bool TComPort::SetConfig(const TCommConfig& config)
         return false;
     }
     shadow_ = applied;
-    return true;
-}
-
-bool TComPort::ShowConfigDialog(IPortConfigDialog* dialog)
-{
-    if (!open_)
-        return false;
-    const TCommConfig current = GetConfig();
-    TCommConfig edited = current;
-    if (dialog && dialog->Edit(name_, edited, stop_))
-        SetConfig(edited);
-    else
-        SetConfig(current);
     return true;
 }
 

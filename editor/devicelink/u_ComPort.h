@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class IPortConfigDialog;
 class TLog;
 
 // The first serial port; the port used when the settings file names none.
@@ -57,11 +56,6 @@ public:
     // Records the read interval and the other time-outs; reads take their
     // total time-out per call.
     bool SetTimeouts(int interval, int value);
-
-    // Shows the configuration dialog for the port's block and applies the
-    // block as the dialog leaves it (unchanged after Cancel); false while
-    // closed. Without a dialog the block is re-applied unchanged.
-    bool ShowConfigDialog(IPortConfigDialog* dialog);
 
     // The settings text of the current block; "" while closed.
     std::string GetConfigText();

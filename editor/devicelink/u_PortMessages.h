@@ -23,7 +23,8 @@ private:
 };
 
 // Request: text = port name, settings = port settings text (may be empty).
-// Reply: opened = whether the port is open after the attempt.
+// Reply: opened = whether the port is open after the attempt; settings = the
+// settings text the open port now runs with ("" when it did not open).
 class TOpenPortMessage : public TPortMessage
 {
 public:
@@ -47,12 +48,21 @@ public:
     std::unique_ptr<TThreadMessage> Clone() const override;
 };
 
-// Reply: text = the settings text after the configuration dialog. With no
-// open port the reply keeps the request's text and carries FailedFlag.
+// Request: text = port name, settings = the settings text chosen in the
+// port configuration dialog. Reply: text = the settings text the port runs
+// with afterwards. With no open port, or settings that could not be applied,
+// the reply carries FailedFlag (and, with no open port, keeps the request's
+// text).
 class TChangeSettingsMessage : public TPortMessage
 {
 public:
     std::unique_ptr<TThreadMessage> Clone() const override;
+
+    void SetSettings(const std::string& settings) { settings_ = settings; }
+    const std::string& GetSettings() const { return settings_; }
+
+private:
+    std::string settings_;
 };
 
 // Request: lines = the Forth lines. Reply: text = the transcript.

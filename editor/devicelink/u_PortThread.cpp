@@ -34,8 +34,8 @@ std::string ErrorText(std::exception_ptr error)
 
 } // namespace
 
-TPortThread::TPortThread(TQueuedThread* owner, IPortConfigDialog* dialog, TLinkTiming timing, TLog* log)
-    : TClientThread(owner, TThreadIdentifier(ThreadKind::Port)), dialog_(dialog), timing_(timing), log_(log)
+TPortThread::TPortThread(TQueuedThread* owner, TLinkTiming timing, TLog* log)
+    : TClientThread(owner, TThreadIdentifier(ThreadKind::Port)), timing_(timing), log_(log)
 {
 }
 
@@ -103,22 +103,31 @@ std::unique_ptr<TThreadMessage> TPortThread::OpenPort(const TOpenPortMessage& re
         Log("Opening port " + request.GetText() + ": " + ErrorText(std::current_exception()));
     }
     reply->SetOpened(port_ && port_->IsOpen());
+    reply->SetSettings("");
+    try {
+        if (reply->GetOpened())
+            reply->SetSettings(port_->GetConfigText());
+    } catch (...) {
+        Log("Reading the settings of port " + request.GetText() + ": " + ErrorText(std::current_exception()));
+    }
     return reply;
 }
 
-std::unique_ptr<TThreadMessage> TPortThread::ChangeSettings(const TPortMessage& request)
+std::unique_ptr<TThreadMessage> TPortThread::ChangeSettings(const TChangeSettingsMessage& request)
 {
-    auto reply = CopyOf(static_cast<const TChangeSettingsMessage&>(request));
+    auto reply = CopyOf(request);
     try {
-        if (port_ && port_->IsOpen() && port_->ShowConfigDialog(dialog_)) {
+        if (port_ && port_->IsOpen()) {
+            if (!port_->SetConfigText(request.GetSettings()))
+                reply->flags |= TThreadMessage::FailedFlag;
+            // What the port really runs with, also after a partial failure.
             reply->SetText(port_->GetConfigText());
             return reply;
         }
     } catch (...) {
         Log("Port settings: " + ErrorText(std::current_exception()));
     }
-    // No open port (or the dialog failed): nothing changed, and the caller
-    // still gets its answer.
+    // No open port (or the port failed): the caller still gets its answer.
     reply->flags |= TThreadMessage::FailedFlag;
     return reply;
 }

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-class IPortConfigDialog;
 class TComPort;
 class TLog;
+class TChangeSettingsMessage;
 class TOpenPortMessage;
 class TPortMessage;
 
@@ -19,10 +19,8 @@ class TPortMessage;
 class TPortThread final : public TClientThread
 {
 public:
-    // dialog and log are not owned and must outlive the thread; without a
-    // dialog a settings request re-applies the settings unchanged.
-    explicit TPortThread(TQueuedThread* owner, IPortConfigDialog* dialog = nullptr,
-                         TLinkTiming timing = TLinkTiming::Product(), TLog* log = nullptr);
+    // log is not owned and must outlive the thread.
+    explicit TPortThread(TQueuedThread* owner, TLinkTiming timing = TLinkTiming::Product(), TLog* log = nullptr);
     ~TPortThread() override;
 
 protected:
@@ -31,13 +29,12 @@ protected:
 private:
     std::unique_ptr<TThreadMessage> ClosePort(const TPortMessage& request);
     std::unique_ptr<TThreadMessage> OpenPort(const TOpenPortMessage& request);
-    std::unique_ptr<TThreadMessage> ChangeSettings(const TPortMessage& request);
+    std::unique_ptr<TThreadMessage> ChangeSettings(const TChangeSettingsMessage& request);
     std::unique_ptr<TThreadMessage> RunTerminalProgrammer(const TPortMessage& request);
     std::unique_ptr<TThreadMessage> RunXModem(const TPortMessage& request);
     void ReleasePort();
     void Log(const std::string& text) const;
 
-    IPortConfigDialog* dialog_;
     TLinkTiming timing_;
     TLog* log_;
     std::unique_ptr<TComPort> port_;

@@ -1,6 +1,5 @@
 #include "u_MainRuntime.h"
 
-#include "PortConfigDialog.h"
 #include "u_FileThread.h"
 #include "u_PortThread.h"
 #include "u_LDLibrary.h"
@@ -11,17 +10,13 @@
 TMainRuntime::TMainRuntime(const Settings& settings)
 {
     const bool withFileThread = settings.withFileThread;
-    // The port configuration dialog lives on the main thread; the port
-    // thread asks it and waits.
-    portDialog_ = std::make_unique<TGuiPortConfigDialog>();
-    IPortConfigDialog* dialog = portDialog_.get();
     const bool withPortThread = settings.withPortThread;
     const TLinkTiming timing = settings.portTiming;
     router_ = std::make_unique<TThreadManager>([=](TThreadManager& router) {
         if (withFileThread)
             router.Register(std::make_unique<TFileThread>(&router));
         if (withPortThread)
-            router.Register(std::make_unique<TPortThread>(&router, dialog, timing));
+            router.Register(std::make_unique<TPortThread>(&router, timing));
     });
     auto endpoint = std::make_unique<TVCLThread>(router_.get());
     endpoint_ = endpoint.get();

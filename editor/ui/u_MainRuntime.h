@@ -12,7 +12,6 @@
 class TLDControlsLibrary;
 class TLDLibraryLoader;
 class TThreadManager;
-class TGuiPortConfigDialog;
 class TVCLThread;
 
 // The worker side of the running program, built in the order the program
@@ -51,7 +50,6 @@ public:
     void Stop(const std::string& lastLine, int pauseMs);
 
 private:
-    std::unique_ptr<TGuiPortConfigDialog> portDialog_;
     std::unique_ptr<TThreadManager> router_;
     TVCLThread* endpoint_ = nullptr;
     TLogThread* logThread_ = nullptr;

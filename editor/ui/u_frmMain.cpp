@@ -16,6 +16,7 @@
 #include "u_XmlUtil.h"
 #include "u_frmAbout.h"
 #include "u_frmDeviceConfig.h"
+#include "u_frmFileTransfer.h"
 #include "u_frmItems.h"
 
 #include <QAction>

@@ -316,6 +316,7 @@ private:
     QList<QAction*> editBound_;
     QString portName_ = QStringLiteral("COM1");
     QString portSettings_;
+    QString portRunning_; // the settings text the open port runs with
     bool portLoaded_ = false; // settings never loaded are never saved
     bool portOpened_ = false;
     bool transferring_ = false;

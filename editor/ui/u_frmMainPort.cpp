@@ -3,6 +3,7 @@
 #include "u_frmMain.h"
 
 #include "FormLanguage.h"
+#include "PortConfigDialog.h"
 #include "WaitPumping.h"
 #include "u_ComPort.h"
 #include "u_MainRuntime.h"
@@ -191,6 +192,7 @@ void TfrmMain::OnPortOpenedOrClosed(TThreadMessage* reply)
     if (!open)
         return;
     portOpened_ = open->GetOpened();
+    portRunning_ = portOpened_ ? QString::fromStdString(open->GetSettings()) : QString();
     if (portOpened_) {
         SetStatusText(Text("IDS_10"));
     } else {
@@ -205,8 +207,17 @@ void TfrmMain::actChangePortSettingsExecute()
 {
     if (!portOpened_)
         return;
+    // The dialog starts from what the open port runs with; Cancel sends
+    // nothing and saves nothing.
+    TCommConfig block = TCommConfig::Default();
+    ParseConfigText(portRunning_.toStdString(), block);
+    const QString device = DevicePortName(portName_);
+    TPortConfigDialog dialog(device, block, this);
+    if (!Prompter().RunForm(dialog))
+        return;
     auto message = std::make_unique<TChangeSettingsMessage>();
-    message->SetText(DevicePortName(portName_).toStdString());
+    message->SetText(device.toStdString());
+    message->SetSettings(EncodeConfigText(dialog.Config()));
     runtime_->Endpoint()->Request(std::move(message),
                                   [this](TThreadMessage* reply) { GuardedCall([&] { OnPortSettingsChanged(reply); }); });
     SetStatusText(Text("IDS_14"));
@@ -220,10 +231,14 @@ void TfrmMain::OnPortSettingsChanged(TThreadMessage* reply)
     auto* change = dynamic_cast<TChangeSettingsMessage*>(reply);
     if (!change)
         return;
-    // A cancelled dialog answers with the settings unchanged, saved again; a
-    // request that found no open port keeps the settings as they were.
-    if (!reply->HasFlag(TThreadMessage::FailedFlag))
-        portSettings_ = QString::fromStdString(change->GetText());
+    // Settings the port did not take (or a port closed meanwhile) change
+    // nothing and are not saved.
+    if (reply->HasFlag(TThreadMessage::FailedFlag)) {
+        SetStatusText(Text(portOpened_ ? "IDS_10" : "IDS_12"));
+        return;
+    }
+    portSettings_ = QString::fromStdString(change->GetText());
+    portRunning_ = portSettings_;
     SavePortSettings();
     SetStatusText(Text("IDS_15"));
 }

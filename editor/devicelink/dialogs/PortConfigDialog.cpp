@@ -3,13 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QMetaObject>
-#include <QThread>
 #include <QVBoxLayout>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -86,68 +80,4 @@ TCommConfig TPortConfigDialog::Config() const
     block.SetFlag(TCommConfig::fOutX, flow == XonXoffFlow);
     block.SetFlag(TCommConfig::fInX, flow == XonXoffFlow);
     return block;
-}
-
-TGuiPortConfigDialog::TGuiPortConfigDialog(QObject* parent) : QObject(parent) {}
-
-bool TGuiPortConfigDialog::RunDialog(const std::string& portName, TCommConfig& config)
-{
-    TPortConfigDialog dialog(QString::fromStdString(portName), config);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    config = dialog.Config();
-    return true;
-}
-
-bool TGuiPortConfigDialog::Edit(const std::string& portName, TCommConfig& config, const TStopCheck& stop)
-{
-    if (QThread::currentThread() == thread())
-        return RunDialog(portName, config);
-
-    // Shared with the main thread, which may run the dialog after this
-    // caller has given up.
-    struct Exchange {
-        std::mutex lock;
-        std::condition_variable done;
-        bool finished = false;
-        bool abandoned = false;
-        bool accepted = false;
-        TCommConfig config;
-    };
-    auto exchange = std::make_shared<Exchange>();
-    exchange->config = config;
-    QMetaObject::invokeMethod(
-        this,
-        [exchange, portName] {
-            {
-                std::lock_guard guard(exchange->lock);
-                if (exchange->abandoned)
-                    return;
-            }
-            TCommConfig edited = exchange->config;
-            bool accepted = false;
-            try {
-                accepted = RunDialog(portName, edited);
-            } catch (...) {
-                accepted = false;
-            }
-            std::lock_guard guard(exchange->lock);
-            exchange->accepted = accepted;
-            exchange->config = edited;
-            exchange->finished = true;
-            exchange->done.notify_all();
-        },
-        Qt::QueuedConnection);
-
-    std::unique_lock guard(exchange->lock);
-    while (!exchange->finished) {
-        if (stop && stop()) {
-            exchange->abandoned = true;
-            return false;
-        }
-        exchange->done.wait_for(guard, std::chrono::milliseconds(20));
-    }
-    if (exchange->accepted)
-        config = exchange->config;
-    return exchange->accepted;
 }

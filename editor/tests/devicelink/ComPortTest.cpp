@@ -1,7 +1,6 @@
 #include "LinkTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "u_ComPort.h"
-#include "u_PortConfigDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +87,6 @@ TEST_F(ComPortTest, OpenCloseAndModemLinesOnAPty)
     EXPECT_EQ(port.Read(&byte, 1, 10), 0);
     EXPECT_EQ(port.Write("x", 1), 0);
     EXPECT_EQ(port.GetConfigText(), "");
-    EXPECT_FALSE(port.ShowConfigDialog(nullptr));
 }
 
 TEST_F(ComPortTest, LineIsRawBothWays)
@@ -245,39 +243,6 @@ TEST_F(ComPortTest, SettingsThatTermiosCannotTakeKeepTheDriverValue)
     EXPECT_TRUE(log.Contains("0xZZ"));
     EXPECT_TRUE(port.SetConfigText(""));
     EXPECT_EQ(port.GetConfigText(), text);
-}
-
-class FakeDialog final : public IPortConfigDialog
-{
-public:
-    bool accept = true;
-    std::uint32_t newRate = 57600;
-    std::string seenName;
-    bool Edit(const std::string& portName, TCommConfig& config, const TStopCheck&) override
-    {
-        seenName = portName;
-        if (!accept) {
-            config.SetBaudRate(300); // a cancelled dialog's edits must not count
-            return false;
-        }
-        config.SetBaudRate(newRate);
-        return true;
-    }
-};
-
-TEST_F(ComPortTest, ConfigDialogAppliesTheAcceptedBlockAndReappliesOnCancel)
-{
-    TComPort port(pair.ProgramSide());
-    ASSERT_TRUE(port.Open());
-    FakeDialog dialog;
-    ASSERT_TRUE(port.ShowConfigDialog(&dialog));
-    EXPECT_EQ(dialog.seenName, pair.ProgramSide());
-    EXPECT_EQ(port.GetConfig().BaudRate(), 57600u);
-    const std::string accepted = port.GetConfigText();
-
-    dialog.accept = false;
-    ASSERT_TRUE(port.ShowConfigDialog(&dialog));
-    EXPECT_EQ(port.GetConfigText(), accepted);
 }
 
 TEST(SystemPorts, ListsDeviceNamesOnceEach)

@@ -1,14 +1,8 @@
 #include "PortConfigDialog.h"
-#include "WaitPumping.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -50,65 +44,6 @@ TEST(PortConfigDialog, ShowsTheBlockAndReturnsTheChoices)
     EXPECT_TRUE(soft.Flag(TCommConfig::fOutX));
     EXPECT_TRUE(soft.Flag(TCommConfig::fInX));
     EXPECT_FALSE(soft.HardwareFlow());
-}
-
-// Accepts or cancels the next port dialog that opens.
-void AnswerNextDialog(bool accept, const QString& baud)
-{
-    QTimer::singleShot(20, [accept, baud] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<TPortConfigDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            Choose(dialog->BaudBox(), baud);
-            accept ? dialog->accept() : dialog->reject();
-            return;
-        }
-        AnswerNextDialog(accept, baud);
-    });
-}
-
-TEST(GuiPortConfigDialog, ShowsTheDialogOnTheMainThreadForAWorker)
-{
-    TGuiPortConfigDialog gui;
-    for (bool accept : {true, false}) {
-        TCommConfig block = TCommConfig::Default();
-        std::atomic<bool> done{false};
-        bool result = !accept;
-        AnswerNextDialog(accept, "2400");
-        std::thread worker([&] {
-            result = gui.Edit("ttyUSB0", block, [] { return false; });
-            done = true;
-        });
-        EXPECT_TRUE(WaitPumping([&] { return done.load(); }, 5000, 1));
-        worker.join();
-        EXPECT_EQ(result, accept);
-        EXPECT_EQ(block.BaudRate(), accept ? 2400u : 9600u);
-    }
-}
-
-TEST(GuiPortConfigDialog, StopRequestEndsTheWaitWithoutADialog)
-{
-    TGuiPortConfigDialog gui;
-    TCommConfig block = TCommConfig::Default();
-    std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    bool result = true;
-    // The main thread is busy (not pumping), as when it joins the port
-    // thread at shutdown.
-    std::thread worker([&] {
-        result = gui.Edit("ttyUSB0", block, [&] { return stop.load(); });
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    stop = true;
-    worker.join();
-    EXPECT_TRUE(done);
-    EXPECT_FALSE(result);
-    // The queued request finds the caller gone and shows nothing.
-    QCoreApplication::processEvents();
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<TPortConfigDialog*>(widget), nullptr);
 }
 
 } // namespace

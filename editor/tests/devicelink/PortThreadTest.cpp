@@ -1,6 +1,5 @@
 #include "LinkTestSupport.h"
 #include "u_ComPort.h"
-#include "u_PortConfigDialog.h"
 #include "u_PortMessages.h"
 #include "u_PortThread.h"
 #include "u_ThreadManager.h"
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -19,19 +17,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class FakeDialog final : public IPortConfigDialog
-{
-public:
-    std::atomic<bool> accept{true};
-    bool Edit(const std::string&, TCommConfig& config, const TStopCheck&) override
-    {
-        if (!accept)
-            return false;
-        config.SetBaudRate(19200);
-        return true;
-    }
-};
 
 // A trace sink that fails inside a transfer, as a failing library call would.
 class FailingTrace final : public TLog
@@ -54,7 +39,7 @@ protected:
     void Start(TLinkTiming timing, TLog* log)
     {
         router = std::make_unique<TThreadManager>([&](TThreadManager& m) {
-            m.Register(std::make_unique<TPortThread>(&m, &dialog, timing, log));
+            m.Register(std::make_unique<TPortThread>(&m, timing, log));
         });
         auto vcl = std::make_unique<TVCLThread>(router.get());
         endpoint = vcl.get();
@@ -95,7 +80,6 @@ protected:
     }
 
     RecordingLog trace;
-    FakeDialog dialog;
     std::unique_ptr<TThreadManager> router;
     TVCLThread* endpoint = nullptr;
     std::vector<std::unique_ptr<TThreadMessage>> replies;
@@ -186,21 +170,34 @@ TEST_F(PortThreadTest, SettingsThatDoNotParseAreAnsweredOnce)
               }()));
 }
 
-TEST_F(PortThreadTest, ChangeSettingsIsAlwaysAnswered)
+// The change-settings request carries the settings chosen in the dialog;
+// the reply says what the port runs with afterwards.
+TEST_F(PortThreadTest, ChangeSettingsAppliesTheCarriedSettingsAndIsAlwaysAnswered)
 {
-    auto closedRequest = std::make_unique<TChangeSettingsMessage>();
-    closedRequest->SetText("0x01");
-    Post(std::move(closedRequest));
+    auto change = [](const std::string& settings) {
+        auto request = std::make_unique<TChangeSettingsMessage>();
+        request->SetText("ttyS0");
+        request->SetSettings(settings);
+        return request;
+    };
+    TCommConfig wanted = TCommConfig::Default();
+    wanted.SetBaudRate(19200);
+    Post(change(EncodeConfigText(wanted)));
     auto* unchanged = Reply<TChangeSettingsMessage>(0, 1000);
     ASSERT_NE(unchanged, nullptr) << "a request with no open port is answered too";
-    EXPECT_EQ(unchanged->GetText(), "0x01");
+    EXPECT_EQ(unchanged->GetText(), "ttyS0");
     EXPECT_TRUE(unchanged->HasFlag(TThreadMessage::FailedFlag));
 
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
     Post(OpenRequest(pair.ProgramSide()));
-    ASSERT_NE(Reply<TOpenPortMessage>(1), nullptr);
-    Post(std::make_unique<TChangeSettingsMessage>());
+    auto* opened = Reply<TOpenPortMessage>(1);
+    ASSERT_NE(opened, nullptr);
+    TCommConfig running;
+    ASSERT_TRUE(ParseConfigText(opened->GetSettings(), running)) << "the open reply carries the port's settings";
+    EXPECT_NE(running.BaudRate(), 19200u);
+
+    Post(change(EncodeConfigText(wanted)));
     auto* changed = Reply<TChangeSettingsMessage>(2);
     ASSERT_NE(changed, nullptr);
     EXPECT_FALSE(changed->HasFlag(TThreadMessage::FailedFlag));
@@ -209,11 +206,11 @@ TEST_F(PortThreadTest, ChangeSettingsIsAlwaysAnswered)
     EXPECT_EQ(changed->GetText().size(), EncodeConfigText(block).size());
     EXPECT_EQ(block.BaudRate(), 19200u);
 
-    dialog.accept = false;
-    Post(std::make_unique<TChangeSettingsMessage>());
-    auto* cancelled = Reply<TChangeSettingsMessage>(3);
-    ASSERT_NE(cancelled, nullptr);
-    EXPECT_EQ(cancelled->GetText(), changed->GetText());
+    Post(change("0x340xZZ"));
+    auto* refused = Reply<TChangeSettingsMessage>(3);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(refused->HasFlag(TThreadMessage::FailedFlag));
+    EXPECT_EQ(refused->GetText(), changed->GetText()) << "settings that do not parse change nothing";
 }
 
 TEST_F(PortThreadTest, TransfersOnAClosedPort)

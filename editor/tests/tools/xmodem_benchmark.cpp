@@ -82,7 +82,7 @@ Run ThroughPortThread(const std::string& data)
     // end: rx sends it one second after EOT, just past the documented 1000 ms.
     TLinkTiming timing = TLinkTiming::Product();
     timing.endAnswerTimeout = std::chrono::milliseconds(2500);
-    TThreadManager router([&](TThreadManager& m) { m.Register(std::make_unique<TPortThread>(&m, nullptr, timing)); });
+    TThreadManager router([&](TThreadManager& m) { m.Register(std::make_unique<TPortThread>(&m, timing)); });
     auto vcl = std::make_unique<TVCLThread>(&router);
     TVCLThread* endpoint = vcl.get();
     router.Register(std::move(vcl));

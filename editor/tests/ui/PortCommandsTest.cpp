@@ -1,6 +1,7 @@
 #include "MainWindowSupport.h"
 
 #include "FakeLink.h"
+#include "PortConfigDialog.h"
 #include "SettingsFile.h"
 #include "WaitPumping.h"
 #include "u_PortCommands.h"
@@ -8,8 +9,13 @@
 #include "u_frmFileTransfer.h"
 
 #include <QActionGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +102,32 @@ protected:
         return names;
     }
     QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
+
+    // Short waits of the device link, long enough for lrzsz rx.
+    TMainSettings LinkSettings()
+    {
+        TMainSettings settings = PortSettings();
+        settings.portTiming.endAnswerTimeout = std::chrono::milliseconds(2500);
+        settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
+        settings.portTiming.startTimeout = std::chrono::milliseconds(100);
+        settings.portTiming.blockAnswerTimeout = std::chrono::milliseconds(300);
+        settings.portTiming.echoTimeout = std::chrono::milliseconds(200);
+        settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
+        settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
+        return settings;
+    }
+
+    // A window over the start-stop example with the port open on the
+    // program side of the pair.
+    TfrmMain& OpenOn(const PtyPair& pair)
+    {
+        TfrmMain& main = Make(LinkSettings());
+        WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
+        main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+        main.actOpenPort->trigger();
+        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+        return main;
+    }
 };
 
 TEST_F(PortCommandsTest, PortMenuCaptionsAndChoice)
@@ -148,15 +180,106 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
 
 TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
 {
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    // Another program holds the device's lock.
+    const int holder = ::open(pair.ProgramSide().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const struct {
+        const char* name;
+        QString device;
+    } cases[] = {
+        {"no such device", Path("no-such-device")},
+        {"locked by another program", QString::fromStdString(pair.ProgramSide())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompter.Clear();
+        TfrmMain& main = Make(PortSettings());
+        WriteOptions(c.device, "");
+        main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+        main.actOpenPort->trigger();
+        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2));
+        EXPECT_EQ(prompter.Texts(),
+                  QStringList({"Port isn't opened. There can be other program uses the chosen port."}));
+        EXPECT_FALSE(main.PortOpened());
+        EXPECT_TRUE(main.actOpenPort->isEnabled());
+        EXPECT_FALSE(main.actClosePort->isEnabled());
+        EXPECT_FALSE(main.actChangePortSettings->isEnabled());
+        EXPECT_FALSE(main.actTransfer->isEnabled());
+        EXPECT_FALSE(main.actXModemTransfer->isEnabled());
+    }
+    ::close(holder);
+}
+
+// The port's speed as the driver reports it, e.g. "speed 9600 baud".
+std::string PortSpeed(const std::string& device)
+{
+    const std::string stty = RunProgram({"stty", "-F", device, "-a"});
+    const std::size_t at = stty.find("speed ");
+    return at == std::string::npos ? stty : stty.substr(at, stty.find(';', at) - at);
+}
+
+// The dialog runs on the main thread first; only OK sends its settings to
+// the port thread, which applies them, and the window saves what it answers.
+TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
     TfrmMain& main = Make(PortSettings());
-    WriteOptions(Path("no-such-device"), "");
+    const QString device = QString::fromStdString(pair.ProgramSide());
+    TCommConfig stored = TCommConfig::Default();
+    stored.SetBaudRate(4800);
+    const QString storedText = QString::fromStdString(EncodeConfigText(stored));
+    WriteOptions(device, storedText);
     main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2));
-    EXPECT_EQ(prompter.Texts(),
-              QStringList({"Port isn't opened. There can be other program uses the chosen port."}));
-    EXPECT_TRUE(main.actOpenPort->isEnabled());
-    EXPECT_FALSE(main.actClosePort->isEnabled());
-    EXPECT_FALSE(main.actXModemTransfer->isEnabled());
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    const std::string speed = PortSpeed(pair.ProgramSide());
+    ASSERT_EQ(speed, "speed 4800 baud");
+    // Changed behind the window's back: a save would overwrite it.
+    WriteOptions("marker", "0x07");
+
+    QString shownBaud;
+    auto choose = [&](const QString& baud, bool ok) {
+        prompter.QueueForm([&shownBaud, baud, ok](IModalForm& form) {
+            auto* dialog = dynamic_cast<TPortConfigDialog*>(&form);
+            if (!dialog)
+                return false;
+            shownBaud = dialog->BaudBox()->currentText();
+            dialog->BaudBox()->setCurrentIndex(dialog->BaudBox()->findText(baud));
+            return ok;
+        });
+    };
+    choose("2400", false);
+    main.actChangePortSettings->trigger();
+    EXPECT_EQ(prompter.Prompts().back().caption, "TPortConfigDialog");
+    EXPECT_EQ(shownBaud, "4800") << "the dialog starts from the open port";
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(main.StatusText(), "Port is opened.");
+    PumpEventsFor(300);
+    EXPECT_EQ(PortSpeed(pair.ProgramSide()), speed) << "Cancel sends nothing";
+    EXPECT_EQ(Stored("Port"), "marker") << "Cancel saves nothing";
+    EXPECT_EQ(main.PortSettings(), storedText);
+
+    choose("2400", true);
+    main.actChangePortSettings->trigger();
+    EXPECT_FALSE(main.isEnabled()) << "disabled until the port thread answers";
+    EXPECT_EQ(main.StatusText(), "Changing port settings...");
+    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, 5000, 2));
+    EXPECT_EQ(main.StatusText(), "Port settings changed...");
+    EXPECT_EQ(PortSpeed(pair.ProgramSide()), "speed 2400 baud");
+    TCommConfig block;
+    ASSERT_TRUE(ParseConfigText(main.PortSettings().toStdString(), block));
+    EXPECT_EQ(block.BaudRate(), 2400u);
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, 3000, 2));
+    EXPECT_EQ(Stored("Settings"), main.PortSettings());
+
+    // The next dialog starts from the settings now in force.
+    choose("2400", false);
+    main.actChangePortSettings->trigger();
+    EXPECT_EQ(shownBaud, "2400");
 }
 
 TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
@@ -197,8 +320,9 @@ TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
         EXPECT_TRUE(main.ActivePageRecord()->Code() != nullptr) << "the code page is shown";
         const QString text = code->Code()->Viewer()->Text();
         EXPECT_EQ(text.startsWith("EDITED"), !c.regenerated);
-        if (!generated.isEmpty() && c.regenerated)
+        if (!generated.isEmpty() && c.regenerated) {
             EXPECT_EQ(text, generated);
+        }
     }
 }
 
@@ -222,17 +346,8 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "rx", "--rx-file", received});
     ASSERT_TRUE(device.Ready());
 
-    TMainSettings settings = PortSettings();
-    settings.portTiming.endAnswerTimeout = std::chrono::milliseconds(2500);
-    settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
-    settings.portTiming.startTimeout = std::chrono::milliseconds(100);
-    settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
-    settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
-    TfrmMain& main = Make(settings);
-    WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
-    main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
-    main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    TfrmMain& main = OpenOn(pair);
+    ASSERT_TRUE(main.PortOpened());
     EXPECT_EQ(main.StatusText(), "Port is opened.");
     ASSERT_TRUE(main.actXModemTransfer->isEnabled());
 
@@ -262,6 +377,43 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     for (const QString& line : SplitCodeLines(code.left(at + start.size())))
         preamble += line.toStdString() + "\r";
     EXPECT_NE(device.Received().find(preamble + "RECEIVE FILE\r"), std::string::npos) << device.Received();
+}
+
+// A device that never answers and one that refuses every block: the box
+// shows the status lines with the failure, and everything is usable again.
+TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        QString failure;
+    } cases[] = {
+        {"silent device", {"--silent"}, "Device isn't ready!!!"},
+        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompter.Clear();
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ready());
+        FakeController device(pair.DeviceSide(), pair.Folder(), c.options);
+        ASSERT_TRUE(device.Ready());
+        TfrmMain& main = OpenOn(pair);
+        ASSERT_TRUE(main.PortOpened());
+        prompter.QueueAnswer(PromptButton::No); // send without looking first
+        main.actXModemTransfer->trigger();
+        ASSERT_TRUE(main.Transferring());
+        EXPECT_FALSE(main.isEnabled());
+        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
+        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Information);
+        EXPECT_EQ(prompter.Prompts().back().text, "XModem data sending.\n" + c.failure);
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_EQ(main.TransferWindow(), nullptr);
+        EXPECT_TRUE(main.PortOpened());
+        EXPECT_TRUE(main.actTransfer->isEnabled());
+        EXPECT_TRUE(main.actXModemTransfer->isEnabled());
+    }
 }
 
 // Terminal mode: the device's transcript is offered in the code viewer.
