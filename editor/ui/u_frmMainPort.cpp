@@ -286,7 +286,7 @@ bool TfrmMain::ActiveCodeLines(QStringList& lines)
 void TfrmMain::ShowTransferWindow()
 {
     delete transferWindow_;
-    transferWindow_ = new TfrmFileTransfer(settings_.programDirectory);
+    transferWindow_ = new TfrmFileTransfer();
     transferWindow_->show();
 }
 

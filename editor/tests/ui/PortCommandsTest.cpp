@@ -326,14 +326,40 @@ TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
     }
 }
 
-TEST_F(PortCommandsTest, TransferWindowShowsTheLabel)
+TEST_F(PortCommandsTest, TransferWindowPlaysTheAnimationOrShowsTheLabel)
 {
-    TfrmFileTransfer window(Path(""));
-    window.show();
-    EXPECT_TRUE(window.Label1->isVisible());
-    EXPECT_EQ(window.Label1->text(), "Data transferring");
-    EXPECT_FALSE(window.animate->isVisible());
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (bool canAnimate : {true, false}) {
+        SCOPED_TRACE(canAnimate ? "animation" : "label");
+        TfrmFileTransfer window(nullptr, canAnimate);
+        EXPECT_FALSE(window.animate->Running()) << "nothing runs before the window shows";
+        window.show();
+        EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(window.animate->isVisible(), canAnimate);
+        EXPECT_EQ(window.Label1->isVisible(), !canAnimate);
+        EXPECT_EQ(window.Label1->text(), "Data transferring");
+        EXPECT_EQ(window.animate->Running(), canAnimate);
+        if (canAnimate) {
+            const int first = window.animate->Frame();
+            EXPECT_TRUE(WaitPumping([&] { return window.animate->Frame() != first; }, 3000, 5))
+                << "the frames move on";
+        }
+        window.hide();
+        EXPECT_FALSE(window.animate->Running()) << "a hidden window stops its timer";
+        window.show();
+        EXPECT_EQ(window.animate->Running(), canAnimate);
+    }
+}
+
+TEST(TransferAnimation, PagesMoveFromTheComputerToTheController)
+{
+    const QSize size(272, 72);
+    const QImage start = TTransferAnimation::DrawFrame(0, size);
+    const QImage later = TTransferAnimation::DrawFrame(TTransferAnimation::FrameCount / 4, size);
+    ASSERT_FALSE(start.isNull());
+    EXPECT_NE(start, later);
+    // The computer and the controller stand still.
+    EXPECT_EQ(start.copy(0, 0, 60, 72), later.copy(0, 0, 60, 72));
+    EXPECT_EQ(start.copy(212, 0, 60, 72), later.copy(212, 0, 60, 72));
 }
 
 // The main window sends the example's code by XModem to the fake controller,
@@ -357,6 +383,7 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     EXPECT_FALSE(main.isEnabled());
     EXPECT_FALSE(main.actTransfer->isEnabled()) << "one transfer at a time";
     ASSERT_NE(main.TransferWindow(), nullptr);
+    EXPECT_TRUE(main.TransferWindow()->animate->Running());
     ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.TransferWindow(), nullptr);
