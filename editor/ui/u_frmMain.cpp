@@ -147,7 +147,12 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     CreatePortCommands();
     CreateToolBars();
     language_ = new FormLanguage(this, MainFormTexts(), langManager ? langManager->langDispatcher : nullptr);
-    connect(language_, &FormLanguage::applied, this, [this] { ApplyZoomItemTexts(); });
+    connect(language_, &FormLanguage::applied, this, [this] {
+        ApplyZoomItemTexts();
+        UpdatePortMenuCaption();
+    });
+    flashTimer_.setInterval(settings_.flashIntervalMs);
+    connect(&flashTimer_, &QTimer::timeout, this, &TfrmMain::Flash);
     ApplyZoomItemTexts();
     resize(900, 640);
 

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ struct TMainSettings
     TLinkTiming portTiming = TLinkTiming::Product();
     int portSettingsTimeoutMs = 5000;
     int portSettingsPauseMs = 1;
+    // Between the flashes of the window brought to the front.
+    int flashIntervalMs = 500;
 
     // The settings of the running program: its own folder for data, the
     // folder SettingsDirectory gives for files it writes.
@@ -146,15 +149,20 @@ public:
     // A later start handed these files over: opens the diagrams among them
     // and brings the window to the front.
     void TakeOver(const QStringList& files);
-    // Restores a minimised window and asks for it to be raised and flashed;
-    // counted, since headless no one sees it.
+    // Restores a minimised window, asks for it to be raised and flashes it
+    // FlashCount times; both counted, since headless no one sees them.
     void BringToFront();
+    static constexpr int FlashCount = 5;
     int ActivationRequests() const { return activationRequests_; }
+    int Flashes() const { return flashes_; }
 
     // The serial port and the transfers to the device.
     bool LoadPortSettings();
     void SavePortSettings();
     void BuildPortMenu();
+    // The Port submenu's caption in the current language, with the name of
+    // the checked port.
+    void UpdatePortMenuCaption();
     void PortMenuItemClick(const QString& name);
     void actOpenPortExecute();
     void actClosePortExecute();
@@ -302,6 +310,7 @@ private:
     bool ActiveCodeLines(QStringList& lines);
     void ShowTransferWindow();
     void EndTransfer();
+    void Flash();
 
     TMainSettings settings_;
     std::unique_ptr<TMainRuntime> runtime_;
@@ -322,4 +331,7 @@ private:
     bool transferring_ = false;
     TfrmFileTransfer* transferWindow_ = nullptr;
     int activationRequests_ = 0;
+    QTimer flashTimer_;
+    int flashes_ = 0;
+    int flashesLeft_ = 0;
 };

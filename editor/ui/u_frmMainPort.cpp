@@ -135,7 +135,6 @@ void TfrmMain::BuildPortMenu()
     for (QActionGroup* group : mnuPort->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
         delete group;
     mnuPort->clear();
-    QString caption = Text("IDS_21");
     auto* group = new QActionGroup(mnuPort);
     group->setExclusive(true);
     const QString current = DevicePortName(portName_);
@@ -145,14 +144,22 @@ void TfrmMain::BuildPortMenu()
         item->setCheckable(true);
         item->setData(name);
         group->addAction(item);
-        if (name == current) {
-            item->setChecked(true);
-            caption += QLatin1Char(' ') + name;
-        }
+        item->setChecked(name == current);
         connect(item, &QAction::triggered, this, [this, name] { GuardedCall([&] { PortMenuItemClick(name); }); });
     }
-    mnuPort->setTitle(caption);
+    UpdatePortMenuCaption();
     mnuPort->setEnabled(!names.empty());
+}
+
+void TfrmMain::UpdatePortMenuCaption()
+{
+    // The text ends with a blank of its own, so a checked port shows after
+    // two blanks.
+    QString caption = Text("IDS_21");
+    for (QAction* item : mnuPort->actions())
+        if (item->isChecked())
+            caption += QLatin1Char(' ') + item->data().toString();
+    mnuPort->setTitle(caption);
 }
 
 void TfrmMain::PortMenuItemClick(const QString& name)

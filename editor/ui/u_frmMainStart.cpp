@@ -17,5 +17,21 @@ void TfrmMain::BringToFront()
     show();
     raise();
     activateWindow();
+    // Each alert asks the window manager to mark the window once more.
+    flashesLeft_ = FlashCount;
+    Flash();
+    flashTimer_.start();
+}
+
+void TfrmMain::Flash()
+{
+    if (flashesLeft_ <= 0) {
+        flashTimer_.stop();
+        return;
+    }
+    --flashesLeft_;
+    ++flashes_;
     QApplication::alert(this);
+    if (flashesLeft_ == 0)
+        flashTimer_.stop();
 }

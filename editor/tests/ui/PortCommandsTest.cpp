@@ -4,6 +4,7 @@
 #include "PortConfigDialog.h"
 #include "SettingsFile.h"
 #include "WaitPumping.h"
+#include "u_LangManager.h"
 #include "u_PortCommands.h"
 #include "u_frmCodeViewer.h"
 #include "u_frmFileTransfer.h"
@@ -150,6 +151,24 @@ TEST_F(PortCommandsTest, PortMenuCaptionsAndChoice)
     // Rebuilt when the menu opens again: the new choice is checked.
     emit main.mnuCommunication->aboutToShow();
     EXPECT_EQ(Ports(), QStringList({"ttyS0", "ttyS2", "ttyUSB0*"}));
+}
+
+// A language switch re-captions the Port submenu at once, with the checked
+// port.
+TEST_F(PortCommandsTest, PortMenuCaptionFollowsTheLanguage)
+{
+    QTemporaryDir settingsDir;
+    TlangManager module(settingsDir.path());
+    TfrmMain& main = Make(PortSettings());
+    WriteOptions("COM3", "");
+    ASSERT_TRUE(main.LoadPortSettings());
+    main.BuildPortMenu();
+    main.mnuPort->actions().at(2)->trigger();
+    ASSERT_EQ(main.mnuPort->title(), "Port ttyUSB0");
+    for (int index : {1, 0}) {
+        main.cbxLangChange(index);
+        EXPECT_EQ(main.mnuPort->title(), main.Text("IDS_21") + " ttyUSB0") << index;
+    }
 }
 
 TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved)

@@ -1,4 +1,5 @@
 #include "MainWindowSupport.h"
+#include "WaitPumping.h"
 
 #include "u_SingleInstance.h"
 
@@ -102,7 +103,9 @@ TEST_F(SingleInstanceTest, LockIsFreeAfterACrashAndAfterAnEnd)
 
 TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
 {
-    TfrmMain& main = Make();
+    TMainSettings settings = Settings();
+    settings.flashIntervalMs = 5;
+    TfrmMain& main = Make(settings);
     const QString a = Example("start-stop.lds", "a.lds");
     const QString b = Example("start-stop.lds", "x.lds.bak");
     main.showMinimized();
@@ -110,8 +113,15 @@ TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
     EXPECT_EQ(FileNames(), QStringList({a, b}));
     EXPECT_FALSE(main.windowState() & Qt::WindowMinimized);
     EXPECT_EQ(main.ActivationRequests(), 1);
+    EXPECT_EQ(main.Flashes(), 1) << "the first flash comes at once";
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= TfrmMain::FlashCount; }, 3000, 1));
+    PumpEventsFor(50);
+    EXPECT_EQ(main.Flashes(), 5) << "and no more than five";
     main.TakeOver({});
     EXPECT_EQ(main.ActivationRequests(), 2);
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, 3000, 1));
+    PumpEventsFor(50);
+    EXPECT_EQ(main.Flashes(), 10);
     EXPECT_EQ(FileNames(), QStringList({a, b}));
 }
 
