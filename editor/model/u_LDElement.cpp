@@ -75,11 +75,22 @@ void TLDElement::CopyControlFrom(const TFlexControl& source)
 
 void TLDElement::Paint(DrawSurface& canvas, const QRect& rect)
 {
+    PaintNamed(canvas, rect, GetName());
+}
+
+void TLDElement::PaintWithoutName(DrawSurface& canvas, const QRect& rect)
+{
+    PaintNamed(canvas, rect, QString());
+    primitives_.SetText(GetName());
+}
+
+void TLDElement::PaintNamed(DrawSurface& canvas, const QRect& rect, const QString& name)
+{
     SetupBrushAndPen(canvas);
     if (symbolWidth_ > 0 && symbolHeight_ > 0) {
         const ScaleRect scale{rect.left(), rect.top(), Narrow(int64_t(rect.width()) * 1000 / symbolWidth_),
                               Narrow(int64_t(rect.height()) * 1000 / symbolHeight_)};
-        primitives_.SetText(GetName());
+        primitives_.SetText(name);
         primitives_.Paint(canvas, scale);
     }
     for (int i = 0; i < GetDefaultLinkPointCount(); ++i)

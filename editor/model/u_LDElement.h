@@ -38,6 +38,9 @@ public:
     // then a marker per link point by its pin's value type.
     void Paint(DrawSurface& canvas, const QRect& rect) override;
     using TIOInterface::Paint;
+    // The same without the element's name: the picture of the kind itself,
+    // as the palette shows it. The name comes back at the next Paint.
+    void PaintWithoutName(DrawSurface& canvas, const QRect& rect);
     int GetDefaultLinkPointCount() const override { return pins_.Count(); }
     // Pin i scaled from symbol units to the control's size, relative to its
     // top-left corner and held within the control's box; (0, 0) for an index
@@ -136,6 +139,8 @@ protected:
 
 private:
     const TLDPin& CheckedPin(int index) const;
+    // The symbol with `name` as its first text, then the link markers.
+    void PaintNamed(DrawSurface& canvas, const QRect& rect, const QString& name);
     int32_t ReadSymbolSize(pugi::xml_node element, const char* name);
 
     QString classId_;

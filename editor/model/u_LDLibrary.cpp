@@ -191,14 +191,26 @@ bool TLDLibraryLoader::LoadFrom(TLDControlsLibrary* library, const QString& fold
 {
     library_ = library;
     bool ok = true;
+    posting_ = true;
     for (const QString& file : LDSymbolFileNames()) {
         ok = PostReadRequest(folder + file);
         if (!ok)
             break;
     }
+    posting_ = false;
+    if (pending_ == 0 && onFinished_)
+        onFinished_();
     if (pauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(pauseMs));
     return ok;
+}
+
+void TLDLibraryLoader::ReplyArrived()
+{
+    if (pending_ > 0)
+        --pending_;
+    if (pending_ == 0 && !posting_ && onFinished_)
+        onFinished_();
 }
 
 bool TLDLibraryLoader::PostReadRequest(const QString& fileName)
@@ -210,10 +222,20 @@ bool TLDLibraryLoader::PostReadRequest(const QString& fileName)
     message->SetFileName(fileName.toStdString());
     const std::weak_ptr<TLDLibraryLoader*> self = self_;
     message->callback = [self](TThreadMessage* reply) {
-        if (const auto loader = self.lock())
+        const auto loader = self.lock();
+        if (!loader)
+            return;
+        // A symbol that cannot be read still answers its request.
+        try {
             (*loader)->OnSymbolRead(reply);
+        } catch (...) {
+            (*loader)->ReplyArrived();
+            throw;
+        }
+        (*loader)->ReplyArrived();
     };
     text_.clear();
+    ++pending_;
     client_->Forward(std::move(message));
     return true;
 }

@@ -122,9 +122,18 @@ public:
     // The completion callback of every read request.
     void OnSymbolRead(TThreadMessage* reply);
 
+    // Called once every request LoadFrom posted has its reply (a missing or
+    // unreadable file included), or at once when it posted none.
+    void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
+
 private:
+    void ReplyArrived();
+
     TLog* log_;
     TClientThread* client_;
+    std::function<void()> onFinished_;
+    int pending_ = 0;
+    bool posting_ = false;
     TLDControlsLibrary* library_ = nullptr;
     std::string text_;
     // Replies that arrive after the loader is gone are dropped.

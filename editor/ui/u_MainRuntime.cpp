@@ -41,9 +41,10 @@ QString TMainRuntime::LogFileName() const
     return logFileName_;
 }
 
-void TMainRuntime::LoadLibrary(const QString& folder, int pauseMs)
+void TMainRuntime::LoadLibrary(const QString& folder, int pauseMs, std::function<void()> onLoaded)
 {
     loader_ = std::make_unique<TLDLibraryLoader>(log_.get(), endpoint_);
+    loader_->SetOnFinished(std::move(onLoaded));
     loader_->LoadFrom(library_.get(), folder, pauseMs);
 }
 

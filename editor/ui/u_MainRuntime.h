@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,8 +41,9 @@ public:
     TLDControlsLibrary* Library() const { return library_.get(); }
 
     // Requests the symbol files of the folder (ending with "/"); the
-    // prototypes arrive as the replies come in.
-    void LoadLibrary(const QString& folder, int pauseMs);
+    // prototypes arrive as the replies come in, and `onLoaded` runs once the
+    // last reply is in.
+    void LoadLibrary(const QString& folder, int pauseMs, std::function<void()> onLoaded = {});
 
     // Stops and deletes the threads, the log and the loader (the library
     // stays); the last log line is written first.

@@ -9,6 +9,7 @@
 #include <QDrag>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,7 +141,9 @@ void TCoolButton::mouseReleaseEvent(QMouseEvent* event)
 TElementPalette::TElementPalette(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("scroller"));
-    setFixedWidth(PictureSize + 2);
+    // Room for a column of buttons with its margins and for the vertical
+    // scroll bar that comes when the window is too low for all of them.
+    setFixedWidth(PictureSize + 2 * Margin + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
@@ -150,7 +153,7 @@ TElementPalette::TElementPalette(QWidget* parent) : QScrollArea(parent)
     tbrLibrary = new QWidget;
     tbrLibrary->setObjectName(QStringLiteral("tbrLibrary"));
     auto* layout = new QVBoxLayout(tbrLibrary);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(Margin, Margin, Margin, Margin);
     layout->setSpacing(0);
     for (int i = 0; i < ButtonCount; ++i) {
         const std::array<QPixmap, 4> looks = DrawLooks(nullptr);
@@ -169,7 +172,7 @@ TElementPalette::TElementPalette(QWidget* parent) : QScrollArea(parent)
         button->setDisabledImages(&disabled);
         button->setDownImages(&pressed);
         connect(button, &TCoolButton::startDrag, this, &TElementPalette::OnStartDrag);
-        layout->addWidget(button);
+        layout->addWidget(button, 0, Qt::AlignHCenter);
         buttons_[size_t(i)] = button;
     }
     layout->addStretch(1);
@@ -200,17 +203,12 @@ void PaintSymbol(QPixmap& pixmap, TFlexSchemeControl* prototype, QPoint shift)
     auto* element = dynamic_cast<TLDElement*>(prototype);
     if (!element || element->Width() <= 0 || element->Height() <= 0)
         return;
-    const int room = TElementPalette::PictureSize - 8;
-    const double scale = std::min(double(room) / element->Width(), double(room) / element->Height());
-    const int width = std::max(1, int(element->Width() * scale));
-    const int height = std::max(1, int(element->Height() * scale));
-    const QRect box(QPoint((TElementPalette::PictureSize - width) / 2, (TElementPalette::PictureSize - height) / 2)
-                        + shift,
-                    QSize(width, height));
+    const QRect box = TElementPalette::SymbolBox(*element).translated(shift);
     QPainter painter(&pixmap);
     painter.setClipRect(box.adjusted(-2, -2, 2, 2));
     QPainterSurface surface(painter);
-    element->Paint(surface, box);
+    // The prototype's placeholder name would only be noise on a button.
+    element->PaintWithoutName(surface, box);
 }
 
 QPixmap Tile(const QColor& fill, const QColor& border)
@@ -242,6 +240,17 @@ QPixmap Faded(const QPixmap& source)
 }
 
 } // namespace
+
+QRect TElementPalette::SymbolBox(const TLDElement& element)
+{
+    if (element.Width() <= 0 || element.Height() <= 0)
+        return {};
+    const int room = PictureSize - 8;
+    const double scale = std::min(double(room) / element.Width(), double(room) / element.Height());
+    const int width = std::max(1, int(element.Width() * scale));
+    const int height = std::max(1, int(element.Height() * scale));
+    return {QPoint((PictureSize - width) / 2, (PictureSize - height) / 2), QSize(width, height)};
+}
 
 std::array<QPixmap, 4> TElementPalette::DrawLooks(TFlexSchemeControl* prototype)
 {

@@ -13,6 +13,7 @@
 class TFlexDiagram;
 class TFlexSchemeControl;
 class TLDControlsLibrary;
+class TLDElement;
 class TLDElementDragObject;
 
 // A list of equally sized pictures, one per element kind.
@@ -91,6 +92,8 @@ class TElementPalette final : public QScrollArea
 public:
     static constexpr int ButtonCount = 17;
     static constexpr int PictureSize = 40;
+    // Space around the column of buttons.
+    static constexpr int Margin = 2;
 
     explicit TElementPalette(QWidget* parent = nullptr);
     ~TElementPalette() override;
@@ -116,6 +119,9 @@ public:
     // The four looks of one prototype (or of an empty tile without one), in
     // the order normal, active, disabled, pressed.
     static std::array<QPixmap, 4> DrawLooks(TFlexSchemeControl* prototype);
+    // Where a picture shows the element's symbol: centred, its proportions
+    // kept, a few pixels off every edge. Empty for an element without size.
+    static QRect SymbolBox(const TLDElement& element);
 
 private:
     void RedrawPictures(const TLDControlsLibrary* library);

@@ -166,7 +166,10 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     runtime_->Log()->Write(Text("IDS_0").toStdString());
     RegisterElementKinds();
     RegisterOptionFrames();
-    runtime_->LoadLibrary(settings_.programDirectory + QStringLiteral("LDLib/"), settings_.libraryPauseMs);
+    // The palette draws its pictures from the prototypes: refreshed once they
+    // are all in, also when no page is open to call UpdateActions.
+    runtime_->LoadLibrary(settings_.programDirectory + QStringLiteral("LDLib/"), settings_.libraryPauseMs,
+                          [this] { UpdatePalette(); });
     if (langManager)
         SelectComboLanguage(cbxLang, langManager->langDispatcher->ActiveLanguage());
     setAcceptDrops(true);

@@ -2,49 +2,63 @@
 
 #include "FormTextTable.h"
 
+#include <initializer_list>
+
+static QStringList Cells(std::initializer_list<const char*> cells)
+{
+    QStringList texts;
+    for (const char* cell : cells)
+        texts << QString::fromUtf8(cell);
+    return texts;
+}
+
 // The main window's own text table: captions of its menus and actions and
 // its keyed texts.
 FormTextTable MainFormTexts()
 {
     FormTextTable t(QStringLiteral("TfrmMain"));
-    auto caption = [&t](const char* name, const char* text) {
-        t.SetCaption(QLatin1String(name), {QString::fromUtf8(text)});
+    // Cells: English, Ukrainian, Polish, Russian; a missing cell shows the
+    // English text.
+    auto caption = [&t](const char* name, std::initializer_list<const char*> cells) {
+        t.SetCaption(QLatin1String(name), Cells(cells));
     };
-    caption("TfrmMain", "Kolvane");
-    caption("mnuFile", "File");
-    caption("mnuEdit", "Edit");
-    caption("mnuView", "View");
-    caption("mnuCommunication", "Communication");
-    caption("mnuPort", "Port");
-    caption("mnuHelp", "Help");
-    caption("actNewScheme", "New...");
-    caption("actOpenScheme", "Open");
-    caption("actSaveScheme", "Save");
-    caption("actSaveAsScheme", "Save As...");
-    caption("actSchemeOptions", "Scheme options...");
-    caption("actClosePage", "Close");
-    caption("actCloseAll", "Close All");
-    caption("actExit", "Exit");
-    caption("actPrint", "&Print...");
-    caption("actUndo", "Undo");
-    caption("actRedo", "Redo");
-    caption("actEditDevice", "Edit Device Config...");
-    caption("actGetForthCode", "Show forth code");
-    caption("actOpenPort", "Open port");
-    caption("actClosePort", "Close port");
-    caption("actChangePortSettings", "Change port settings");
-    caption("actTransfer", "Transfer code to device");
-    caption("actXModemTransfer", "Transfer code to device (XModem)");
-    caption("actAbout", "About...");
-    caption("mnuCopy", "Copy");
-    caption("mnuPaste", "Paste");
+    caption("TfrmMain", {"Kolvane"});
+    caption("mnuFile", {"File", "Файл", "Plik", "Файл"});
+    caption("mnuEdit", {"Edit", "Правка", "Edycja", "Правка"});
+    caption("mnuView", {"View", "Вигляд", "Widok", "Вид"});
+    caption("mnuCommunication", {"Communication", "Зв’язок", "Komunikacja", "Связь"});
+    caption("mnuPort", {"Port", "Порт", "Port", "Порт"});
+    caption("mnuHelp", {"Help", "Довідка", "Pomoc", "Справка"});
+    caption("actNewScheme", {"New...", "Створити...", "Nowy...", "Создать..."});
+    caption("actOpenScheme", {"Open", "Відкрити", "Otwórz", "Открыть"});
+    caption("actSaveScheme", {"Save", "Зберегти", "Zapisz", "Сохранить"});
+    caption("actSaveAsScheme", {"Save As...", "Зберегти як...", "Zapisz jako...", "Сохранить как..."});
+    caption("actSchemeOptions", {"Scheme options...", "Параметри схеми...", "Opcje schematu...", "Параметры схемы..."});
+    caption("actClosePage", {"Close", "Закрити", "Zamknij", "Закрыть"});
+    caption("actCloseAll", {"Close All", "Закрити всі", "Zamknij wszystkie", "Закрыть все"});
+    caption("actExit", {"Exit", "Вихід", "Zakończ", "Выход"});
+    caption("actPrint", {"&Print...", "&Друк...", "&Drukuj...", "&Печать..."});
+    caption("actUndo", {"Undo", "Скасувати", "Cofnij", "Отменить"});
+    caption("actRedo", {"Redo", "Повторити", "Ponów", "Повторить"});
+    caption("actEditDevice", {"Edit Device Config...", "Змінити конфігурацію пристроїв...",
+                              "Edytuj konfigurację urządzeń...", "Изменить конфигурацию устройств..."});
+    caption("actGetForthCode", {"Show forth code", "Показати код Forth", "Pokaż kod Forth", "Показать код Forth"});
+    caption("actOpenPort", {"Open port", "Відкрити порт", "Otwórz port", "Открыть порт"});
+    caption("actClosePort", {"Close port", "Закрити порт", "Zamknij port", "Закрыть порт"});
+    caption("actChangePortSettings", {"Change port settings", "Змінити параметри порту", "Zmień ustawienia portu",
+                                      "Изменить параметры порта"});
+    caption("actTransfer", {"Transfer code to device", "Передати код у пристрій", "Prześlij kod do urządzenia",
+                            "Передать код в устройство"});
+    caption("actXModemTransfer",
+            {"Transfer code to device (XModem)", "Передати код у пристрій (XModem)",
+             "Prześlij kod do urządzenia (XModem)", "Передать код в устройство (XModem)"});
+    caption("actAbout", {"About...", "Про програму...", "O programie...", "О программе..."});
+    caption("mnuCopy", {"Copy", "Копіювати", "Kopiuj", "Копировать"});
+    caption("mnuPaste", {"Paste", "Вставити", "Wklej", "Вставить"});
     // The palette's hints; the buttons' captions are the element class names
     // and are never translated.
     auto hint = [&t](const char* name, std::initializer_list<const char*> cells) {
-        QStringList texts;
-        for (const char* cell : cells)
-            texts << QString::fromUtf8(cell);
-        t.SetHint(QLatin1String(name), texts);
+        t.SetHint(QLatin1String(name), Cells(cells));
     };
     hint("btnMakeContact", {"Make contact", "Замикаючий контакт", "Styk zwierny", "Замыкающий контакт"});
     hint("btnBreakContact", {"Break contact", "Розмикаючий контакт", "Styk rozwierny", "Размыкающий контакт"});
@@ -67,7 +81,7 @@ FormTextTable MainFormTexts()
          {"Analog comparator", "Аналоговий компаратор", "Komparator analogowy", "Аналоговый компаратор"});
     hint("btnTimeComparator", {"Time comparator", "Компаратор часу", "Komparator czasu", "Компаратор времени"});
     hint("btnDisplay", {"Display"});
-    caption("mnuDelete", "Delete");
+    caption("mnuDelete", {"Delete", "Видалити", "Usuń", "Удалить"});
     auto text = [&t](const char* key, const char* english) {
         t.SetText(QLatin1String(key), {QString::fromUtf8(english)});
     };
@@ -103,11 +117,11 @@ FormTextTable MainFormTexts()
     t.SetText(QStringLiteral("ZoomDocumentWidth"),
               {QStringLiteral("Document width"), QStringLiteral("Ширина документа"),
                QStringLiteral("Szerokość dokumentu"), QStringLiteral("Ширина документа")});
-    hint("btnZoomIn", {"Zoom in"});
-    hint("btnZoomOut", {"Zoom out"});
-    hint("btnActualSize", {"Actual size"});
-    hint("btnUndo", {"Undo"});
-    hint("btnRedo", {"Redo"});
+    hint("btnZoomIn", {"Zoom in", "Збільшити", "Powiększ", "Увеличить"});
+    hint("btnZoomOut", {"Zoom out", "Зменшити", "Pomniejsz", "Уменьшить"});
+    hint("btnActualSize", {"Actual size", "Реальний розмір", "Rzeczywisty rozmiar", "Реальный размер"});
+    hint("btnUndo", {"Undo", "Скасувати", "Cofnij", "Отменить"});
+    hint("btnRedo", {"Redo", "Повторити", "Ponów", "Повторить"});
     text("Filter", "Ladder Diagram Scheme (*.lds)|*.lds");
     return t;
 }

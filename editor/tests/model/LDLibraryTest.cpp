@@ -166,12 +166,21 @@ protected:
         WriteAll(folder + name, text);
     }
 
-    // Loads the folder and returns once every reply has been handled.
+    // Loads the folder and returns once every reply has been handled; the
+    // loader says it has finished once, with every prototype already in.
     bool LoadAndSettle(TClientThread* client)
     {
         TLDLibraryLoader loader(&loaderLog, client);
+        int finished = 0;
+        int countWhenFinished = -1;
+        loader.SetOnFinished([&] {
+            ++finished;
+            countWhenFinished = library.Count();
+        });
         const bool ok = loader.LoadFrom(&library, folder, 0);
         rt.Settle();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(countWhenFinished, library.Count());
         return ok;
     }
 
@@ -266,8 +275,7 @@ TEST_F(LibraryLoader, WithoutAClientThreadNothingIsPosted)
     StubKinds stubs;
     TLDLibraryLoader loader(&loaderLog, nullptr);
     EXPECT_FALSE(loader.PostReadRequest(folder + "MakeContact.svg"));
-    EXPECT_FALSE(loader.LoadFrom(&library, folder, 0));
-    rt.Settle();
+    EXPECT_FALSE(LoadAndSettle(nullptr)); // and says at once it has finished
     EXPECT_EQ(library.Count(), 0);
     EXPECT_EQ(RuntimeHarness::Count(rt.LogText(), "File thread"), 0);
 }

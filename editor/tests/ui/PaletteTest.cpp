@@ -2,12 +2,16 @@
 #include "u_LDLibrary.h"
 #include "u_MainRuntime.h"
 #include "u_Palette.h"
+#include "DrawSurface.h"
+#include "u_LDElement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 #include <pugixml.hpp>
@@ -162,6 +166,91 @@ TEST_F(PaletteTest, PicturesAreDrawnFromTheSymbols)
         EXPECT_TRUE(grey) << "the disabled picture is grey and faded: " << i;
         EXPECT_NE(form->palette->active[i].toImage(), normal) << i;
         EXPECT_NE(form->palette->pressed[i].toImage(), form->palette->active[i].toImage()) << i;
+    }
+}
+
+// Pixels whose blue stands well above their red and green: the colour names
+// are written in.
+int BluePixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qBlue(p) - std::max(qRed(p), qGreen(p)) > 60;
+        }
+    return count;
+}
+
+TEST_F(PaletteTest, PicturesShowTheSymbolWithoutTheNamePlaceholder)
+{
+    Open();
+    for (int i = 0; i < TElementPalette::ButtonCount; ++i) {
+        const QString className = QLatin1String(PaletteEntries()[size_t(i)].className);
+        SCOPED_TRACE(className.toStdString());
+        auto* prototype = dynamic_cast<TLDElement*>(form->Runtime()->Library()->Find(className));
+        ASSERT_NE(prototype, nullptr);
+        ASSERT_EQ(prototype->GetName(), "???");
+        // Every symbol writes the name at (30, 32), above the top of its
+        // drawing; the area around it, in picture pixels.
+        const QRect box = TElementPalette::SymbolBox(*prototype);
+        const auto at = [&](int x, int y) {
+            return QPoint(box.left() + x * box.width() / prototype->SymbolWidth(),
+                          box.top() + y * box.height() / prototype->SymbolHeight());
+        };
+        const QRect nameArea(at(25, 15), at(75, 36));
+
+        // Drawn with its name, the prototype has it there...
+        QPixmap named(TElementPalette::PictureSize, TElementPalette::PictureSize);
+        named.fill(Qt::white);
+        {
+            QPainter painter(&named);
+            QPainterSurface surface(painter);
+            prototype->Paint(surface, box);
+        }
+        EXPECT_GT(BluePixels(named.toImage(), nameArea), 0);
+        // ...and the palette's pictures, drawn from it, have nothing of it.
+        ASSERT_NE(form->palette->normal[i].toImage(), TElementPalette::DrawLooks(nullptr)[0].toImage());
+        EXPECT_EQ(BluePixels(form->palette->normal[i].toImage(), nameArea), 0);
+        EXPECT_EQ(BluePixels(form->palette->pressed[i].toImage(), nameArea.translated(1, 1)), 0);
+        // The prototype itself keeps its name.
+        EXPECT_EQ(prototype->GetName(), "???");
+    }
+}
+
+TEST_F(PaletteTest, EveryButtonFitsBesideTheScrollBar)
+{
+    Open();
+    form->show();
+    struct Case
+    {
+        int height;
+        bool scrolls;
+    };
+    for (const Case c : {Case{420, true}, Case{900, false}}) {
+        SCOPED_TRACE(c.height);
+        form->resize(900, c.height);
+        QCoreApplication::processEvents();
+        QScrollArea* area = form->palette;
+        ASSERT_EQ(area->verticalScrollBar()->isVisible(), c.scrolls);
+        for (int i = 0; i < TElementPalette::ButtonCount; ++i) {
+            const TCoolButton* button = form->palette->Button(i);
+            const QRect shown(button->mapTo(area->viewport(), QPoint()), button->size());
+            EXPECT_GE(shown.left(), 0) << i;
+            EXPECT_LT(shown.right(), area->viewport()->width()) << i;
+        }
+    }
+}
+
+TEST_F(PaletteTest, PicturesAreDrawnOnceTheLibraryHasLoadedWithNoPageOpen)
+{
+    Open();
+    const QImage emptyTile = TElementPalette::DrawLooks(nullptr)[2].toImage();
+    for (int i = 0; i < TElementPalette::ButtonCount; ++i) {
+        const TCoolButton* button = form->palette->Button(i);
+        EXPECT_FALSE(button->isEnabled()) << i;
+        EXPECT_NE(button->Picture().toImage(), emptyTile) << i;
+        EXPECT_EQ(button->Picture().toImage(), form->palette->disabled[i].toImage()) << i;
     }
 }
 

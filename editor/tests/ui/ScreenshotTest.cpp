@@ -1,0 +1,136 @@
+#include "MainWindowSupport.h"
+#include "u_LDLibrary.h"
+#include "u_LangManager.h"
+#include "u_MainRuntime.h"
+#include "u_Pages.h"
+#include "u_Palette.h"
+#include "u_frmOptions.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// Lets events through until `done` holds or 10 s have gone.
+bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The share of the pixels of `part` that stand the same in `screen` with the
+// part's top-left corner at `at`.
+double ShareShown(const QImage& screen, const QImage& part, QPoint at)
+{
+    const QImage a = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage b = part.convertToFormat(QImage::Format_RGB32);
+    qint64 same = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            same += a.valid(at.x() + x, at.y() + y) && a.pixel(at.x() + x, at.y() + y) == b.pixel(x, y);
+    return b.isNull() ? 0.0 : double(same) / (qint64(b.width()) * b.height());
+}
+
+class ScreenshotTest : public MainWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        TfrmOptions::DefaultTiming() = savedTiming;
+        MainWindowTest::TearDown();
+    }
+
+    // The whole screen, kept in the build folder under `name`.
+    QImage GrabScreen(const QString& name) const
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(200);
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QString file = QCoreApplication::applicationDirPath() + "/" + name;
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        return shot;
+    }
+
+    // The options window, the palette and the diagram page stand on the
+    // screen as they draw themselves: nothing covers them.
+    void ExpectShown(const QImage& screen, QWidget* options) const
+    {
+        EXPECT_EQ(screen.size(), QGuiApplication::primaryScreen()->geometry().size());
+        QWidget* page = form->Pages().At(0)->Diagram();
+        const QRect pageAbove(QPoint(), QSize(page->width(), page->height() - options->height()));
+        struct Part
+        {
+            const char* name;
+            QImage picture;
+            QPoint at;
+        };
+        const Part parts[] = {
+            {"options window", options->grab().toImage(), options->mapToGlobal(QPoint())},
+            {"palette", form->palette->grab().toImage(), form->palette->mapToGlobal(QPoint())},
+            {"page above the options window", page->grab(pageAbove).toImage(), page->mapToGlobal(QPoint())},
+        };
+        for (const Part& part : parts)
+            EXPECT_GT(ShareShown(screen, part.picture, part.at), 0.97) << part.name;
+    }
+
+    TfrmOptions::Timing savedTiming = TfrmOptions::DefaultTiming();
+};
+
+TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptionsWindowInTwoLanguages)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a picture of the whole screen needs an X server (xvfb-run)";
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    // The options window opens at once instead of sliding in.
+    TfrmOptions::DefaultTiming() = {0, 0, 0};
+
+    Make();
+    ASSERT_TRUE(WaitFor([&] { return form->Runtime()->Library()->Count() == TElementPalette::ButtonCount; }));
+    const QString diagram = Path("all-kinds.lds");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/all-kinds.lds"), diagram));
+    form->OpenDiagramFile(diagram);
+    TFlexDiagram* canvas = form->ActiveDiagram();
+    ASSERT_NE(canvas, nullptr);
+    form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    TframeDiagram* page = form->Pages().At(0)->Diagram();
+    TFlexControl* timer = nullptr;
+    for (TFlexControl* control : canvas->Controls())
+        if (control->ClassName() == QLatin1String("TLDTimeOnDelay"))
+            timer = control;
+    ASSERT_NE(timer, nullptr);
+    canvas->UnselectAll();
+    canvas->Select(timer);
+    page->actOptionsExecute();
+    QWidget* options = page->OptionsWindow();
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+
+    const QImage english = GrabScreen(QStringLiteral("kolvane-screen-en.png"));
+    ExpectShown(english, options);
+
+    form->cbxLangChange(1);
+    EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 2);
+    ASSERT_EQ(page->OptionsWindow(), options) << "the options window stays open";
+    const QImage ukrainian = GrabScreen(QStringLiteral("kolvane-screen-uk.png"));
+    ExpectShown(ukrainian, options);
+    EXPECT_EQ(form->menuBar()->actions().first()->text(), "Файл");
+    const QRect menus = QRect(form->menuBar()->mapToGlobal(QPoint()), form->menuBar()->size());
+    EXPECT_NE(english.copy(menus), ukrainian.copy(menus)) << "the menu titles changed on the screen";
+}
+
+} // namespace
