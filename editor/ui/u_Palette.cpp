@@ -205,7 +205,7 @@ void PaintSymbol(QPixmap& pixmap, TFlexSchemeControl* prototype, QPoint shift)
         return;
     const QRect box = TElementPalette::SymbolBox(*element).translated(shift);
     QPainter painter(&pixmap);
-    painter.setClipRect(box.adjusted(-2, -2, 2, 2));
+    painter.setClipRect(QRect(1, 1, TElementPalette::PictureSize - 2, TElementPalette::PictureSize - 2));
     QPainterSurface surface(painter);
     // The prototype's placeholder name would only be noise on a button.
     element->PaintWithoutName(surface, box);
@@ -239,17 +239,52 @@ QPixmap Faded(const QPixmap& source)
     return QPixmap::fromImage(image);
 }
 
+
+// The part of the symbol its drawing covers (without the name), as fractions
+// of the symbol's box: found by drawing it four times its size once.
+QRectF DrawnPart(TLDElement& element)
+{
+    constexpr int Magnify = 4;
+    constexpr int Pad = 8;
+    const QSize size(element.SymbolWidth() * Magnify, element.SymbolHeight() * Magnify);
+    if (size.isEmpty())
+        return {0, 0, 1, 1};
+    QImage image(size + QSize(2 * Pad, 2 * Pad), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QPainterSurface surface(painter);
+        element.PaintWithoutName(surface, QRect(QPoint(Pad, Pad), size));
+    }
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 0)
+                drawn |= QRect(x, y, 1, 1);
+    }
+    if (drawn.isEmpty())
+        return {0, 0, 1, 1};
+    return {double(drawn.left() - Pad) / size.width(), double(drawn.top() - Pad) / size.height(),
+            double(drawn.width()) / size.width(), double(drawn.height()) / size.height()};
+}
+
 } // namespace
 
-QRect TElementPalette::SymbolBox(const TLDElement& element)
+QRect TElementPalette::SymbolBox(TLDElement& element)
 {
     if (element.Width() <= 0 || element.Height() <= 0)
         return {};
-    const int room = PictureSize - 8;
-    const double scale = std::min(double(room) / element.Width(), double(room) / element.Height());
+    // The drawn part, not the whole box, fills the room: the empty band the
+    // name leaves and the free space of tall symbols would only shrink it.
+    const QRectF part = DrawnPart(element);
+    const double room = PictureSize - 6;
+    const double scale = std::min(room / (part.width() * element.Width()), room / (part.height() * element.Height()));
     const int width = std::max(1, int(element.Width() * scale));
     const int height = std::max(1, int(element.Height() * scale));
-    return {QPoint((PictureSize - width) / 2, (PictureSize - height) / 2), QSize(width, height)};
+    const QPointF centre = QPointF(part.center().x() * width, part.center().y() * height);
+    const QPoint middle(PictureSize / 2, PictureSize / 2);
+    return {middle - centre.toPoint(), QSize(width, height)};
 }
 
 std::array<QPixmap, 4> TElementPalette::DrawLooks(TFlexSchemeControl* prototype)

@@ -119,9 +119,10 @@ public:
     // The four looks of one prototype (or of an empty tile without one), in
     // the order normal, active, disabled, pressed.
     static std::array<QPixmap, 4> DrawLooks(TFlexSchemeControl* prototype);
-    // Where a picture shows the element's symbol: centred, its proportions
-    // kept, a few pixels off every edge. Empty for an element without size.
-    static QRect SymbolBox(const TLDElement& element);
+    // Where a picture puts the element's symbol box: its drawing centred and
+    // filling the picture but for a few pixels at the edges, proportions
+    // kept. Empty for an element without size.
+    static QRect SymbolBox(TLDElement& element);
 
 private:
     void RedrawPictures(const TLDControlsLibrary* library);

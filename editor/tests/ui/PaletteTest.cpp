@@ -169,52 +169,36 @@ TEST_F(PaletteTest, PicturesAreDrawnFromTheSymbols)
     }
 }
 
-// Pixels whose blue stands well above their red and green: the colour names
-// are written in.
-int BluePixels(const QImage& image, const QRect& area)
+// The rectangle of the pixels that differ from the face colour.
+QRect DrawnArea(const QImage& image)
 {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            count += qBlue(p) - std::max(qRed(p), qGreen(p)) > 60;
-        }
-    return count;
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(0xF0, 0xF0, 0xF0))
+                drawn |= QRect(x, y, 1, 1);
+    return drawn;
 }
 
-TEST_F(PaletteTest, PicturesShowTheSymbolWithoutTheNamePlaceholder)
+TEST_F(PaletteTest, PicturesShowTheWholeSymbolLargeAndWithoutItsName)
 {
     Open();
     for (int i = 0; i < TElementPalette::ButtonCount; ++i) {
         const QString className = QLatin1String(PaletteEntries()[size_t(i)].className);
         SCOPED_TRACE(className.toStdString());
-        auto* prototype = dynamic_cast<TLDElement*>(form->Runtime()->Library()->Find(className));
-        ASSERT_NE(prototype, nullptr);
-        ASSERT_EQ(prototype->GetName(), "???");
-        // Every symbol writes the name at (30, 32), above the top of its
-        // drawing; the area around it, in picture pixels.
-        const QRect box = TElementPalette::SymbolBox(*prototype);
-        const auto at = [&](int x, int y) {
-            return QPoint(box.left() + x * box.width() / prototype->SymbolWidth(),
-                          box.top() + y * box.height() / prototype->SymbolHeight());
-        };
-        const QRect nameArea(at(25, 15), at(75, 36));
-
-        // Drawn with its name, the prototype has it there...
-        QPixmap named(TElementPalette::PictureSize, TElementPalette::PictureSize);
-        named.fill(Qt::white);
-        {
-            QPainter painter(&named);
-            QPainterSurface surface(painter);
-            prototype->Paint(surface, box);
-        }
-        EXPECT_GT(BluePixels(named.toImage(), nameArea), 0);
-        // ...and the palette's pictures, drawn from it, have nothing of it.
-        ASSERT_NE(form->palette->normal[i].toImage(), TElementPalette::DrawLooks(nullptr)[0].toImage());
-        EXPECT_EQ(BluePixels(form->palette->normal[i].toImage(), nameArea), 0);
-        EXPECT_EQ(BluePixels(form->palette->pressed[i].toImage(), nameArea.translated(1, 1)), 0);
-        // The prototype itself keeps its name.
-        EXPECT_EQ(prototype->GetName(), "???");
+        const QImage picture = form->palette->normal[i].toImage();
+        ASSERT_NE(picture, TElementPalette::DrawLooks(nullptr)[0].toImage()) << "drawn from the prototype";
+        // Another name, drawn the same: no name shows.
+        std::unique_ptr<TFlexSchemeControl> named = form->Runtime()->Library()->CreateElement(className);
+        auto* element = dynamic_cast<TLDElement*>(named.get());
+        ASSERT_NE(element, nullptr);
+        element->SetName("WWWWWWWW");
+        EXPECT_EQ(TElementPalette::DrawLooks(element)[0].toImage(), picture);
+        // The symbol fills the picture, and nothing of it is cut at its edges.
+        const QRect drawn = DrawnArea(picture);
+        EXPECT_GE(std::max(drawn.width(), drawn.height()), TElementPalette::PictureSize - 10) << drawn.width() << "x" << drawn.height();
+        EXPECT_TRUE(QRect(2, 2, TElementPalette::PictureSize - 4, TElementPalette::PictureSize - 4).contains(drawn))
+            << drawn.left() << "," << drawn.top() << " " << drawn.width() << "x" << drawn.height();
     }
 }
 
