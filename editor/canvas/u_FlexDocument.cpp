@@ -251,10 +251,13 @@ void TFlexDocument::UnindexId(TFlexControl& control)
 
 void TFlexDocument::IndexEnds(TFlexConnector& connector)
 {
-    const std::array<uint32_t, 2> ids{connector.getLinkAProp().ControlId(), connector.getLinkBProp().ControlId()};
-    for (uint32_t id : ids)
-        endsOn_[id].push_back(&connector);
-    members_[&connector].ends = ids;
+    TMember& member = members_[&connector];
+    member.ends = {connector.getLinkAProp().ControlId(), connector.getLinkBProp().ControlId()};
+    for (int end = 0; end < 2; ++end) {
+        std::vector<TEndEntry>& list = endsOn_[member.ends[size_t(end)]];
+        member.places[size_t(end)] = list.size();
+        list.push_back({&connector, end});
+    }
 }
 
 void TFlexDocument::UnindexEnds(const TFlexConnector& connector)
@@ -262,16 +265,21 @@ void TFlexDocument::UnindexEnds(const TFlexConnector& connector)
     const auto member = members_.find(&connector);
     if (member == members_.end())
         return;
-    for (uint32_t id : member->second.ends) {
-        const auto ends = endsOn_.find(id);
+    // Each end's entry leaves by taking the last entry of its list into its
+    // place; the record of the connector moved there learns its new place.
+    for (int end = 0; end < 2; ++end) {
+        const auto ends = endsOn_.find(member->second.ends[size_t(end)]);
         if (ends == endsOn_.end())
             continue;
-        std::vector<TFlexConnector*>& list = ends->second;
-        const auto it = std::find(list.begin(), list.end(), &connector);
-        if (it != list.end()) {
-            *it = list.back();
-            list.pop_back();
+        std::vector<TEndEntry>& list = ends->second;
+        const size_t place = member->second.places[size_t(end)];
+        if (place >= list.size() || list[place].connector != &connector || list[place].end != end)
+            continue;
+        if (place + 1 != list.size()) {
+            list[place] = list.back();
+            members_[list[place].connector].places[size_t(list[place].end)] = place;
         }
+        list.pop_back();
         if (list.empty())
             endsOn_.erase(ends);
     }
@@ -307,9 +315,9 @@ std::vector<TFlexConnector*> TFlexDocument::ConnectorsOn(const TFlexControl& con
     const auto ends = endsOn_.find(control.ID());
     if (ends == endsOn_.end())
         return result;
-    for (TFlexConnector* connector : ends->second)
-        if (connector != &control)
-            result.push_back(connector);
+    for (const TEndEntry& entry : ends->second)
+        if (entry.connector != &control)
+            result.push_back(entry.connector);
     std::sort(result.begin(), result.end(),
               [this](const TFlexConnector* a, const TFlexConnector* b) { return IndexOf(a) < IndexOf(b); });
     result.erase(std::unique(result.begin(), result.end()), result.end());

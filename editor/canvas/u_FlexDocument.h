@@ -190,7 +190,15 @@ private:
     mutable bool highestStale_ = false;
     // Control id to the connectors with an end attached to it (a connector
     // with both ends on one control twice).
-    std::unordered_map<uint32_t, std::vector<TFlexConnector*>> endsOn_;
+    // Each entry is a connector and which of its ends (0, 1) lies on the
+    // control; the connector's member record knows each end's place in its
+    // list, so an end leaves in constant time even from a rail's long list.
+    struct TEndEntry
+    {
+        TFlexConnector* connector;
+        int end;
+    };
+    std::unordered_map<uint32_t, std::vector<TEndEntry>> endsOn_;
     // Every control on the document, by address, so that a control that may
     // be gone is asked about without being touched; for a connector, the
     // ids its ends are indexed under.
@@ -198,6 +206,7 @@ private:
     {
         bool connector = false;
         std::array<uint32_t, 2> ends{};
+        std::array<size_t, 2> places{}; // of each end in endsOn_[ends[end]]
     };
     std::unordered_map<const TFlexControl*, TMember> members_;
     IFlexHistory* history_ = nullptr;

@@ -95,6 +95,18 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
              bc = AddWire(document, b, c);
          }},
         {"a wire with both ends on one control", [&] { AddWire(document, c, c); }},
+        {"many wires on two controls, ends leave from the middle of their lists",
+         [&] {
+             std::vector<TestConnector*> wires;
+             for (int i = 0; i < 6; ++i)
+                 wires.push_back(AddWire(document, i % 2 ? a : c, c));
+             wires[1]->SetEnd(1, b, b->LinkPointPos(0));
+             wires[3]->SetEnd(0, nullptr, QPoint(7, 7));
+             document.Take(wires[2]).reset();
+             wires[4]->SetEnd(0, c, c->LinkPointPos(0));
+             document.Take(wires[0]).reset();
+             wires[5]->SetEnd(1, a, a->LinkPointPos(1));
+         }},
         {"an end moves to another control", [&] { ab->SetEnd(0, c, c->LinkPointPos(1)); }},
         {"an end is freed", [&] { bc->SetEnd(1, nullptr, QPoint(5, 5)); }},
         {"an end is attached by its text form", [&] { bc->LinkProp(1).SetText(QString::number(a->ID()) + " 0 0"); }},
