@@ -210,16 +210,19 @@ void Keep(double& best, double seconds)
         best = seconds;
 }
 
-bool Measure(int elements, const Symbols& symbols, const QString& folder, Figures& figures)
+// One run of every step on a diagram of `elements`, each figure kept when it
+// is the quickest so far. The runs of all sizes take turns (see main), so a
+// spell of load on the shared machine falls on every size alike instead of
+// on the one measured at that moment.
+bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Figures& figures)
 {
     const int rungs = elements / ElementsPerRung;
     figures.elements = rungs * ElementsPerRung;
     const QString path = folder + QStringLiteral("/bench-") + QString::number(elements) + QStringLiteral(".lds");
     auto& s = figures.seconds;
-    const int runs = RunsFor(elements);
 
     QByteArray saved;
-    for (int run = 0; run < runs; ++run) {
+    {
         TFlexDiagram built;
         Keep(s["build"], Seconds([&] { Build(built, rungs, symbols); }));
         figures.controls = built.Count();
@@ -227,92 +230,76 @@ bool Measure(int elements, const Symbols& symbols, const QString& folder, Figure
         saved = DiagramBytes(built);
     }
     figures.fileBytes = QFileInfo(path).size();
-    for (int run = 0; run < runs; ++run) {
-        const double lint = XmllintSeconds(path);
-        if (lint < 0) {
-            std::fprintf(stderr, "%d elements: xmllint failed\n", elements);
-            return false;
-        }
-        Keep(figures.xmllint, lint);
+    const double lint = XmllintSeconds(path);
+    if (lint < 0) {
+        std::fprintf(stderr, "%d elements: xmllint failed\n", elements);
+        return false;
+    }
+    Keep(figures.xmllint, lint);
+
+    TFlexDiagram loaded;
+    int result = -1;
+    Keep(s["load"], Seconds([&] { result = loaded.LoadDiagram(path, IDevices()); }));
+    if (result != DiagramFormat::Loaded || DiagramBytes(loaded) != saved) {
+        std::fprintf(stderr, "%d elements: the loaded diagram differs from the saved one\n", elements);
+        return false;
     }
 
-    std::unique_ptr<TFlexDiagram> loaded;
-    for (int run = 0; run < runs; ++run) {
-        loaded.reset();
-        loaded = std::make_unique<TFlexDiagram>();
-        int result = -1;
-        Keep(s["load"], Seconds([&] { result = loaded->LoadDiagram(path, IDevices()); }));
-        if (result != DiagramFormat::Loaded || DiagramBytes(*loaded) != saved) {
-            std::fprintf(stderr, "%d elements: the loaded diagram differs from the saved one\n", elements);
-            return false;
-        }
-    }
-
-    loaded->SetScale(MinZoomPercent);
-    for (int run = 0; run < runs; ++run) {
-        QImage image;
-        Keep(s["paint"], Seconds([&] { image = loaded->RenderDocument(); }));
-        if (image.isNull()) {
-            std::fprintf(stderr, "%d elements: no image\n", elements);
-            return false;
-        }
+    loaded.SetScale(MinZoomPercent);
+    QImage image;
+    Keep(s["paint"], Seconds([&] { image = loaded.RenderDocument(); }));
+    if (image.isNull()) {
+        std::fprintf(stderr, "%d elements: no image\n", elements);
+        return false;
     }
 
     // Painting puts each element's display name into its symbol text, which
     // the file holds too: the diagram as painted is what undo must restore.
-    const QByteArray painted = DiagramBytes(*loaded);
-    for (int run = 0; run < runs; ++run) {
-        Keep(s["move"], Seconds([&] { MoveAll(*loaded); }));
-        Keep(s["undo"], Seconds([&] { loaded->History().Undo(); }));
-        if (DiagramBytes(*loaded) != painted) {
-            std::fprintf(stderr, "%d elements: undo of the move did not restore the diagram\n", elements);
-            return false;
-        }
+    const QByteArray painted = DiagramBytes(loaded);
+    Keep(s["move"], Seconds([&] { MoveAll(loaded); }));
+    Keep(s["undo"], Seconds([&] { loaded.History().Undo(); }));
+    if (DiagramBytes(loaded) != painted) {
+        std::fprintf(stderr, "%d elements: undo of the move did not restore the diagram\n", elements);
+        return false;
     }
 
     // A yardstick that is linear by its making: every property of every
     // control read as text once. Where a step grows as much as this, the
     // growth is the memory of a larger diagram, not the step's work.
-    for (int run = 0; run < runs; ++run) {
-        qsizetype length = 0;
-        Keep(s["walk"], Seconds([&] {
-            for (const TFlexControl* control : loaded->Controls())
-                for (const auto& [name, text] : control->SaveState().props)
-                    length += text.size();
-        }));
-        if (length == 0)
-            return false;
-    }
+    qsizetype length = 0;
+    Keep(s["walk"], Seconds([&] {
+        for (const TFlexControl* control : loaded.Controls())
+            for (const auto& [name, text] : control->SaveState().props)
+                length += text.size();
+    }));
+    if (length == 0)
+        return false;
 
     // Select every element and delete the selection (one history entry),
     // then undo it: the path of select-all and Delete.
-    for (int run = 0; run < runs; ++run) {
-        for (TLDElement* element : CollectElements(*loaded))
-            loaded->Select(element);
-        Keep(s["delete"], Seconds([&] { loaded->DeleteSelection(); }));
-        if (!CollectElements(*loaded).empty()) {
-            std::fprintf(stderr, "%d elements: the selection was not deleted\n", elements);
-            return false;
-        }
-        Keep(s["undelete"], Seconds([&] { loaded->History().Undo(); }));
-        if (DiagramBytes(*loaded) != painted) {
-            std::fprintf(stderr, "%d elements: undo of the deletion did not restore the diagram\n", elements);
-            return false;
-        }
+    for (TLDElement* element : CollectElements(loaded))
+        loaded.Select(element);
+    Keep(s["delete"], Seconds([&] { loaded.DeleteSelection(); }));
+    if (!CollectElements(loaded).empty()) {
+        std::fprintf(stderr, "%d elements: the selection was not deleted\n", elements);
+        return false;
+    }
+    Keep(s["undelete"], Seconds([&] { loaded.History().Undo(); }));
+    if (DiagramBytes(loaded) != painted) {
+        std::fprintf(stderr, "%d elements: undo of the deletion did not restore the diagram\n", elements);
+        return false;
     }
 
-    for (int run = 0; run < runs; ++run) {
-        QString program;
-        Keep(s["convert"], Seconds([&] {
-            TSchemeSource source;
-            source.canvas = loaded.get();
-            source.period = loaded->Period();
-            program = TSchemeConverter::Convert(source);
-        }));
-        if (program.isEmpty()) {
-            std::fprintf(stderr, "%d elements: conversion refused\n", elements);
-            return false;
-        }
+    QString program;
+    Keep(s["convert"], Seconds([&] {
+        TSchemeSource source;
+        source.canvas = &loaded;
+        source.period = loaded.Period();
+        program = TSchemeConverter::Convert(source);
+    }));
+    if (program.isEmpty()) {
+        std::fprintf(stderr, "%d elements: conversion refused\n", elements);
+        return false;
     }
     return true;
 }
@@ -345,13 +332,14 @@ int main(int argc, char** argv)
             sizes.push_back(n);
     if (sizes.empty())
         sizes = {1000, 10000, 40000};
-    std::vector<Figures> all;
-    for (int elements : sizes) {
-        Figures figures;
-        if (!Measure(elements, symbols, folder.path(), figures))
-            return 1;
-        all.push_back(figures);
-    }
+    std::vector<Figures> all(sizes.size());
+    int rounds = 0;
+    for (int elements : sizes)
+        rounds = std::max(rounds, RunsFor(elements));
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < sizes.size(); ++i)
+            if (round < RunsFor(sizes[i]) && !MeasureOnce(sizes[i], symbols, folder.path(), all[i]))
+                return 1;
 
     std::printf("microseconds per element (controls with wires in brackets)\n");
     std::printf("%-8s", "step");
