@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,9 +77,16 @@ int PasteElements(TFlexDiagram& canvas, const QByteArray& payload)
         throw TDiagramFileError(QString::fromUtf8(error.what()));
     }
 
+    // Taken off the scratch document from the front of its z-order, where
+    // taking one leaves the others in place, then pasted from the back.
+    std::vector<std::unique_ptr<TFlexControl>> read;
+    read.reserve(size_t(scratch.Count()));
+    while (scratch.Count() > 0)
+        read.push_back(scratch.Take(scratch.At(scratch.Count() - 1)));
+    std::reverse(read.begin(), read.end());
+
     int pasted = 0;
-    for (TFlexControl* read : scratch.Controls()) {
-        std::unique_ptr<TFlexControl> element = scratch.Take(read);
+    for (std::unique_ptr<TFlexControl>& element : read) {
         element->SetID(0);
         const int32_t left = element->Left();
         const int32_t top = element->Top();

@@ -165,6 +165,24 @@ TEST_F(PageTest, PasteReadsLikeADiagramFile)
     }
 }
 
+// Several copied elements are pasted in the order they had on the page.
+TEST_F(PageTest, PastedElementsKeepTheirOrder)
+{
+    const std::vector<TLDElement*> copied = Elements();
+    ASSERT_GE(copied.size(), 3u);
+    for (TLDElement* element : copied)
+        canvas->Select(element);
+    ASSERT_TRUE(page->CopySelection());
+    page->Paste();
+    const std::vector<TLDElement*> all = Elements();
+    ASSERT_EQ(all.size(), 2 * copied.size());
+    for (size_t i = 0; i < copied.size(); ++i) {
+        const TLDElement* pasted = all[copied.size() + i];
+        EXPECT_EQ(pasted->GetName(), copied[i]->GetName()) << i;
+        EXPECT_EQ(pasted->Left(), copied[i]->Left() + PasteOffset) << i;
+    }
+}
+
 TEST_F(PageTest, UndoAfterThreePastesTakesBackOnlyTheLast)
 {
     canvas->Select(ElementNamed("DI1"));
