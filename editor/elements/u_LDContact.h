@@ -12,7 +12,7 @@ class TLDContact : public TLDInput
 public:
     int32_t GetNumber() const { return number_->Value(); }
     void SetNumber(int32_t number) { number_->SetValue(number); }
-    QString GetContactType() const { return contactType_->Value(); }
+    const QString& GetContactType() const { return contactType_->Value(); }
     void SetContactType(const QString& type) { contactType_->SetValue(type); }
 
     // Display name: the pin type followed by its number ("DI3", "M7"); the

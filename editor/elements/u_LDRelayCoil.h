@@ -10,7 +10,7 @@ class TLDRelayCoil : public TLDOutput
 public:
     QString ClassName() const override { return QStringLiteral("TLDRelayCoil"); }
 
-    QString GetOutputType() const { return outputType_->Value(); }
+    const QString& GetOutputType() const { return outputType_->Value(); }
     void SetOutputType(const QString& type) { outputType_->SetValue(type); }
 
     // The output type followed by the number ("RO1", "M12"); the element's
