@@ -1,11 +1,10 @@
 // Sabrelune's settings file, window placement file and input-types file
 // from anyone: each read gives defaults or what is readable, and the
 // settings read save again.
+#include "FuzzInputFile.h"
 #include "globals.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QSize>
 
 #include <cstdint>
@@ -17,26 +16,18 @@ namespace {
 
 QString* folder = nullptr;
 
-void Write(const QString& path, const uint8_t* data, size_t size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    folder = new QString(QDir::temp().filePath(QStringLiteral("sabrelune-fuzz-%1/").arg(QCoreApplication::applicationPid())));
+    folder = new QString(FuzzTempPath(QStringLiteral("sabrelune-fuzz-%1/")));
     QDir().mkpath(*folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Write(SettingsFilePath(*folder), data, size);
+    WriteFuzzInput(SettingsFilePath(*folder), data, size);
     TGlobalVars vars;
     SetDefaults(vars, QStringLiteral("/music"));
     vars.SettingsDir = *folder;
@@ -45,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     const QString placement = *folder + QStringLiteral("placement.ini");
-    Write(placement, data, size);
+    WriteFuzzInput(placement, data, size);
     (void)LoadFormPlacement(placement, QStringLiteral("Main"), {10, 10, 640, 480, false}, QSize(1920, 1080));
 
     const QString types = *folder + QStringLiteral("types.dat");
-    Write(types, data, size);
+    WriteFuzzInput(types, data, size);
     const QStringList inputTypes = LoadInputFileTypes(types);
     (void)BuildOpenFilter(inputTypes);
     (void)IsSupportedExtension(inputTypes, QStringLiteral(".wav"));

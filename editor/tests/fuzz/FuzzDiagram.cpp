@@ -3,6 +3,7 @@
 // reports and slow inputs, the harness stops on a program that names a pin
 // word, pin number or resource index the diagram's device does not have.
 #include "EightBit.h"
+#include "FuzzInputFile.h"
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
 #include "device_conf.h"
@@ -11,8 +12,6 @@
 #include "u_LDKinds.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <pugixml.hpp>
@@ -107,18 +106,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     devices = DevicesOfDocument(*devicesDocument);
     prompter = new ScriptedPrompter;
     SetPrompter(prompter);
-    path = new QString(QDir::temp().filePath(QStringLiteral("kolvane-fuzz-%1.lds").arg(QCoreApplication::applicationPid())));
+    path = new QString(FuzzTempPath(QStringLiteral("kolvane-fuzz-%1.lds")));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        QFile file(*path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    WriteFuzzInput(*path, data, size);
     prompter->Clear();
     TFlexDiagram diagram;
     diagram.SetDeviceSource([] { return devices; });
