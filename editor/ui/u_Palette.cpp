@@ -197,13 +197,12 @@ namespace {
 
 const QColor Face(0xF0, 0xF0, 0xF0);
 
-// The prototype's symbol scaled into the box, keeping its proportions.
-void PaintSymbol(QPixmap& pixmap, TFlexSchemeControl* prototype, QPoint shift)
+// The element's symbol drawn into `box` of the picture (nothing without an
+// element or a box).
+void PaintSymbol(QPixmap& pixmap, TLDElement* element, const QRect& box)
 {
-    auto* element = dynamic_cast<TLDElement*>(prototype);
-    if (!element || element->Width() <= 0 || element->Height() <= 0)
+    if (!element || box.isEmpty())
         return;
-    const QRect box = TElementPalette::SymbolBox(*element).translated(shift);
     QPainter painter(&pixmap);
     painter.setClipRect(QRect(1, 1, TElementPalette::PictureSize - 2, TElementPalette::PictureSize - 2));
     QPainterSurface surface(painter);
@@ -289,12 +288,15 @@ QRect TElementPalette::SymbolBox(TLDElement& element)
 
 std::array<QPixmap, 4> TElementPalette::DrawLooks(TFlexSchemeControl* prototype)
 {
+    // The box is measured once for the three looks that draw the symbol.
+    auto* element = dynamic_cast<TLDElement*>(prototype);
+    const QRect box = element ? SymbolBox(*element) : QRect();
     QPixmap normalLook = Tile(Face, QColor());
-    PaintSymbol(normalLook, prototype, {});
+    PaintSymbol(normalLook, element, box);
     QPixmap activeLook = Tile(QColor(0xE5, 0xF1, 0xFB), QColor(0x00, 0x78, 0xD7));
-    PaintSymbol(activeLook, prototype, {});
+    PaintSymbol(activeLook, element, box);
     QPixmap pressedLook = Tile(QColor(0xCC, 0xE4, 0xF7), QColor(0x00, 0x54, 0x99));
-    PaintSymbol(pressedLook, prototype, {1, 1});
+    PaintSymbol(pressedLook, element, box.translated(1, 1));
     return {normalLook, activeLook, Faded(normalLook), pressedLook};
 }
 
