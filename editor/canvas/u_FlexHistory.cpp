@@ -4,6 +4,36 @@
 
 #include <algorithm>
 
+namespace {
+
+// The property of that name as the list would find it. The pack's geometry
+// follows the name at the start of every control's list, and a connector's
+// ends and route come first of their names in its own part of the list, so
+// these are reached through the control: a walk over the list reads every
+// property object before the one wanted, most of a connector's.
+TFlexProp* PropNamed(const TFlexControl& control, const TFlexConnector* connector, const QString& name)
+{
+    if (name == u"Left")
+        return &control.LeftProp();
+    if (name == u"Top")
+        return &control.TopProp();
+    if (name == u"Width")
+        return &control.WidthProp();
+    if (name == u"Height")
+        return &control.HeightProp();
+    if (connector) {
+        if (name == u"LinkA")
+            return &connector->getLinkAProp();
+        if (name == u"LinkB")
+            return &connector->getLinkBProp();
+        if (name == u"Points")
+            return &connector->PointsProp();
+    }
+    return control.Props().Find(name);
+}
+
+} // namespace
+
 QString ActionSourceName(const TFlexControl* control)
 {
     if (!control)
@@ -159,8 +189,9 @@ void TPropHistoryAction::Apply(const Values& values)
     TFlexControl* control = Control();
     if (!control)
         return;
+    const auto* connector = dynamic_cast<const TFlexConnector*>(control);
     for (const auto& [name, text] : values)
-        if (TFlexProp* prop = control->Props().Find(name))
+        if (TFlexProp* prop = PropNamed(*control, connector, name))
             prop->SetText(text);
 }
 
@@ -254,34 +285,40 @@ TFlexHistory::RecordKind TFlexHistory::KindOf(const TFlexControl& control, const
     return geometry ? RecordKind::Rect : RecordKind::Prop;
 }
 
-QStringList TFlexHistory::PropsOf(RecordKind kind, const TFlexControl&, const TFlexProp& prop)
+std::span<const QString> TFlexHistory::PropsOf(RecordKind kind, const TFlexProp& prop)
 {
+    static const std::array<QString, 4> rect = {QStringLiteral("Left"), QStringLiteral("Top"),
+                                                QStringLiteral("Width"), QStringLiteral("Height")};
+    static const std::array<QString, 7> points = {
+        QStringLiteral("LinkA"), QStringLiteral("LinkB"), QStringLiteral("Points"), QStringLiteral("Left"),
+        QStringLiteral("Top"),   QStringLiteral("Width"), QStringLiteral("Height")};
     switch (kind) {
     case RecordKind::Rect:
-        return {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"), QStringLiteral("Height")};
+        return rect;
     case RecordKind::Points:
-        return {QStringLiteral("LinkA"), QStringLiteral("LinkB"), QStringLiteral("Points"), QStringLiteral("Left"),
-                QStringLiteral("Top"), QStringLiteral("Width"), QStringLiteral("Height")};
+        return points;
     default:
-        return {prop.Name()};
+        return {&prop.Name(), 1};
     }
 }
 
 TPropHistoryAction::Values TFlexHistory::Read(const TFlexControl& control, const TPropHistoryAction::Values& names)
 {
     TPropHistoryAction::Values values;
+    values.reserve(names.size());
+    const auto* connector = dynamic_cast<const TFlexConnector*>(&control);
     for (const auto& [name, text] : names)
-        if (const TFlexProp* prop = control.Props().Find(name))
+        if (const TFlexProp* prop = PropNamed(control, connector, name))
             values.emplace_back(name, prop->GetText());
     return values;
 }
 
 TFlexHistory::Record* TFlexHistory::Find(RecordKind kind, uint32_t id)
 {
-    const auto places = recordsOf_.find(id);
-    if (places == recordsOf_.end())
+    const auto latest = recordsOf_.find(id);
+    if (latest == recordsOf_.end())
         return nullptr;
-    for (size_t place : places->second) {
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous) {
         Record& record = records_[place];
         if (record.kind == kind && !record.closed)
             return &record;
@@ -291,26 +328,34 @@ TFlexHistory::Record* TFlexHistory::Find(RecordKind kind, uint32_t id)
 
 bool TFlexHistory::CreatedInGroup(uint32_t id) const
 {
-    const auto places = recordsOf_.find(id);
-    return places != recordsOf_.end()
-        && std::any_of(places->second.begin(), places->second.end(),
-                       [this](size_t place) { return records_[place].kind == RecordKind::Create; });
+    const auto latest = recordsOf_.find(id);
+    if (latest == recordsOf_.end())
+        return false;
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous)
+        if (records_[place].kind == RecordKind::Create)
+            return true;
+    return false;
 }
 
 void TFlexHistory::AddRecord(Record record)
 {
-    recordsOf_[record.id].push_back(records_.size());
+    const auto place = uint32_t(records_.size());
+    const auto [latest, first] = recordsOf_.try_emplace(record.id, place);
+    if (!first) {
+        record.previous = latest->second;
+        latest->second = place;
+    }
     records_.push_back(std::move(record));
 }
 
 void TFlexHistory::DropRecords(uint32_t id)
 {
-    const auto places = recordsOf_.find(id);
-    if (places == recordsOf_.end())
+    const auto latest = recordsOf_.find(id);
+    if (latest == recordsOf_.end())
         return;
-    for (size_t place : places->second)
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous)
         records_[place].dropped = true;
-    recordsOf_.erase(places);
+    recordsOf_.erase(latest);
 }
 
 void TFlexHistory::ClearRecords()
@@ -335,15 +380,19 @@ void TFlexHistory::PropChanging(TFlexControl& control, const TFlexProp& prop)
     if (CreatedInGroup(control.ID()))
         return;
     Record* record = Find(kind, control.ID());
+    const std::span<const QString> names = PropsOf(kind, prop);
+    // Only a connector's changes make records of its route.
+    const auto* connector = kind == RecordKind::Points ? static_cast<const TFlexConnector*>(&control) : nullptr;
     if (!record) {
-        AddRecord({kind, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
+        AddRecord({.kind = kind, .id = control.ID(), .sourceName = ActionSourceName(&control)});
         record = &records_.back();
+        record->before.reserve(names.size());
     }
-    for (const QString& name : PropsOf(kind, control, prop)) {
+    for (const QString& name : names) {
         const bool known = std::any_of(record->before.begin(), record->before.end(),
                                        [&name](const auto& value) { return value.first == name; });
         if (!known)
-            if (const TFlexProp* p = control.Props().Find(name))
+            if (const TFlexProp* p = PropNamed(control, connector, name))
                 record->before.emplace_back(name, p->GetText());
     }
 }
@@ -356,10 +405,10 @@ void TFlexHistory::PropChanged(TFlexControl&, const TFlexProp&)
 
 void TFlexHistory::CloseRecords(const TFlexControl& control)
 {
-    const auto places = recordsOf_.find(control.ID());
-    if (places == recordsOf_.end())
+    const auto latest = recordsOf_.find(control.ID());
+    if (latest == recordsOf_.end())
         return;
-    for (size_t place : places->second) {
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous) {
         Record& record = records_[place];
         if (record.closed)
             continue;
@@ -379,7 +428,7 @@ void TFlexHistory::RecordCreate(TFlexControl& control)
     if (own)
         BeginGroup(THistoryKind::ControlCreateGroup, &control);
     DropRecords(control.ID());
-    AddRecord({RecordKind::Create, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
+    AddRecord({.kind = RecordKind::Create, .id = control.ID(), .sourceName = ActionSourceName(&control)});
     if (own)
         EndGroup();
 }
@@ -398,10 +447,12 @@ void TFlexHistory::DestroyControl(TFlexControl* control)
             DropRecords(id);
         } else {
             CloseRecords(*control);
-            Record record{RecordKind::Destroy, id, {}, {}, document_.CaptureControl(*control), -1, -1, true,
-                          ActionSourceName(control)};
-            record.indexBefore = document_.IndexOf(control);
-            AddRecord(std::move(record));
+            AddRecord({.kind = RecordKind::Destroy,
+                       .id = id,
+                       .indexBefore = document_.IndexOf(control),
+                       .closed = true,
+                       .sourceName = ActionSourceName(control),
+                       .payload = std::make_unique<RecordPayload>(document_.CaptureControl(*control))});
         }
     }
     document_.Remove(control);
@@ -421,7 +472,10 @@ void TFlexHistory::ChangeOrder(TFlexControl& control, int index)
     if (own)
         BeginGroup(THistoryKind::OrderAction, &control);
     if (Recording() && !CreatedInGroup(control.ID()) && !Find(RecordKind::Order, control.ID()))
-        AddRecord({RecordKind::Order, control.ID(), {}, {}, {}, before, -1, false, ActionSourceName(&control)});
+        AddRecord({.kind = RecordKind::Order,
+                   .id = control.ID(),
+                   .indexBefore = before,
+                   .sourceName = ActionSourceName(&control)});
     document_.Insert(index, document_.Take(&control));
     if (own)
         EndGroup();
@@ -434,21 +488,21 @@ void TFlexHistory::RecordChange(const TFlexControl& about, std::function<void()>
     const bool own = groupDepth_ == 0;
     if (own)
         BeginGroup(THistoryKind::PropGroup, &about);
-    Record record{RecordKind::Change, about.ID(), {}, {}, {}, -1, -1, true, ActionSourceName(&about)};
-    record.undo = std::move(undo);
-    record.redo = std::move(redo);
-    AddRecord(std::move(record));
+    AddRecord({.kind = RecordKind::Change,
+               .id = about.ID(),
+               .closed = true,
+               .sourceName = ActionSourceName(&about),
+               .payload = std::make_unique<RecordPayload>(TFlexControlState{}, std::move(undo), std::move(redo))});
     if (own)
         EndGroup();
 }
 
-QString TFlexHistory::Caption() const
+QString TFlexHistory::Caption(const Record& first) const
 {
     if (!groupCaption_.isEmpty())
         return groupCaption_;
     THistoryCaptionInfo info;
     info.kind = groupKind_;
-    const Record& first = records_.front();
     if (implicit_ || (groupKind_ == THistoryKind::PropAction && !groupHasSource_)) {
         info.hasSource = true;
         const TFlexControl* control = document_.FindControlById(first.id);
@@ -469,17 +523,22 @@ QString TFlexHistory::Caption() const
 
 void TFlexHistory::Push()
 {
-    std::vector<Record> kept;
+    // Each record still open reads its control's values now; a record that
+    // changed nothing is left out. The entry's actions then take the
+    // records' values over.
+    const Record* first = nullptr;
     for (Record& record : records_) {
         if (record.dropped)
             continue;
-        TFlexControl* control = document_.FindControlById(record.id);
         if (!record.closed) {
-            if (!control)
+            TFlexControl* control = document_.FindControlById(record.id);
+            if (!control) {
+                record.dropped = true;
                 continue;
+            }
             switch (record.kind) {
             case RecordKind::Create:
-                record.state = document_.CaptureControl(*control);
+                record.payload = std::make_unique<RecordPayload>(document_.CaptureControl(*control));
                 record.indexAfter = document_.IndexOf(control);
                 break;
             case RecordKind::Order:
@@ -494,36 +553,41 @@ void TFlexHistory::Push()
             ? record.indexBefore == record.indexAfter
             : (record.kind != RecordKind::Create && record.kind != RecordKind::Destroy
                && record.kind != RecordKind::Change && record.before == record.after);
-        if (!unchanged)
-            kept.push_back(std::move(record));
+        if (unchanged)
+            record.dropped = true;
+        else if (!first)
+            first = &record;
     }
-    records_ = std::move(kept);
     recordsOf_.clear();
-    if (records_.empty())
+    if (!first)
         return;
-    auto* group = new THistoryGroupCommand(*this, Caption());
+    auto* group = new THistoryGroupCommand(*this, Caption(*first));
     for (Record& record : records_) {
+        if (record.dropped)
+            continue;
+        if (!record.payload && (record.kind == RecordKind::Create || record.kind == RecordKind::Destroy))
+            record.payload = std::make_unique<RecordPayload>();
         switch (record.kind) {
         case RecordKind::Create:
-            new TControlCreateHistoryAction(*this, record.state, record.indexAfter, group);
+            new TControlCreateHistoryAction(*this, std::move(record.payload->state), record.indexAfter, group);
             break;
         case RecordKind::Destroy:
-            new TControlDestroyHistoryAction(*this, record.state, record.indexBefore, group);
+            new TControlDestroyHistoryAction(*this, std::move(record.payload->state), record.indexBefore, group);
             break;
         case RecordKind::Order:
             new TOrderHistoryAction(*this, record.id, record.indexBefore, record.indexAfter, group);
             break;
         case RecordKind::Rect:
-            new TDocRectHistoryAction(*this, record.id, record.before, record.after, group);
+            new TDocRectHistoryAction(*this, record.id, std::move(record.before), std::move(record.after), group);
             break;
         case RecordKind::Points:
-            new TPointsHistoryAction(*this, record.id, record.before, record.after, group);
+            new TPointsHistoryAction(*this, record.id, std::move(record.before), std::move(record.after), group);
             break;
         case RecordKind::Prop:
-            new TPropHistoryAction(*this, record.id, record.before, record.after, group);
+            new TPropHistoryAction(*this, record.id, std::move(record.before), std::move(record.after), group);
             break;
         case RecordKind::Change:
-            new TChangeHistoryAction(std::move(record.undo), std::move(record.redo), group);
+            new TChangeHistoryAction(std::move(record.payload->undo), std::move(record.payload->redo), group);
             break;
         }
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -263,21 +264,31 @@ private:
     friend class THistoryGroupCommand;
 
     enum class RecordKind { Create, Destroy, Prop, Rect, Points, Order, Change };
+    // What only the records of a control made or destroyed (its saved form)
+    // and of an outside change (its two functions) hold.
+    struct RecordPayload
+    {
+        TFlexControlState state;
+        std::function<void()> undo = {};
+        std::function<void()> redo = {};
+    };
+    static constexpr uint32_t NoRecord = UINT32_MAX;
     struct Record
     {
         RecordKind kind;
         uint32_t id;
-        TPropHistoryAction::Values before;
-        TPropHistoryAction::Values after;
-        TFlexControlState state;
+        TPropHistoryAction::Values before = {};
+        TPropHistoryAction::Values after = {};
         int indexBefore = -1;
         int indexAfter = -1;
         bool closed = false;
-        QString sourceName;
-        // Taken out of the group (a control made and destroyed in it).
+        // Taken out of the group (a control made and destroyed in it), or
+        // left out of the entry (it changed nothing).
         bool dropped = false;
-        std::function<void()> undo = {};
-        std::function<void()> redo = {};
+        // The place of the control's record made before this one.
+        uint32_t previous = NoRecord;
+        QString sourceName = {};
+        std::unique_ptr<RecordPayload> payload = {};
     };
 
     void PropChanging(TFlexControl& control, const TFlexProp& prop) override;
@@ -285,7 +296,7 @@ private:
     bool Replaying() const override { return replaying_ > 0; }
 
     RecordKind KindOf(const TFlexControl& control, const TFlexProp& prop) const;
-    static QStringList PropsOf(RecordKind kind, const TFlexControl& control, const TFlexProp& prop);
+    static std::span<const QString> PropsOf(RecordKind kind, const TFlexProp& prop);
     static TPropHistoryAction::Values Read(const TFlexControl& control, const TPropHistoryAction::Values& names);
     Record* Find(RecordKind kind, uint32_t id);
     bool CreatedInGroup(uint32_t id) const;
@@ -296,7 +307,7 @@ private:
     void CloseRecords(const TFlexControl& control);
     void BeginImplicit(THistoryKind kind);
     void Push();
-    QString Caption() const;
+    QString Caption(const Record& first) const;
 
     TFlexDocument& document_;
     QUndoStack stack_;
@@ -314,7 +325,8 @@ private:
     bool groupHasSource_ = false;
     QString groupCaption_;
     std::vector<Record> records_;
-    // The places in records_ of each control's records, so that a group
-    // touching many controls finds each one's records in constant time.
-    std::unordered_map<uint32_t, std::vector<size_t>> recordsOf_;
+    // The place in records_ of each control's latest record, from which its
+    // records are chained back (Record::previous), so that a group touching
+    // many controls finds each one's records in constant time.
+    std::unordered_map<uint32_t, uint32_t> recordsOf_;
 };
