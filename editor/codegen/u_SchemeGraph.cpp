@@ -6,22 +6,44 @@
 #include "u_LDElement.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-TLinkPoint TLinkPoint::At(TFlexControl* control, QPoint point, int rail)
+TSchemeElements::TSchemeElements(const TFlexDocument& canvas) : elements_(SchemeElements(canvas))
+{
+    facts_.reserve(elements_.size());
+    pinStart_.reserve(elements_.size() + 1);
+    pins_.reserve(2 * elements_.size());
+    index_.reserve(elements_.size());
+    for (std::size_t e = 0; e < elements_.size(); ++e) {
+        const TLDElement& element = *elements_[e];
+        const int kind = element.GetKind();
+        facts_.push_back({kind, kind == TLDElement::KindOutput && dynamic_cast<const TLDOutput*>(&element)});
+        for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i)
+            pins_.push_back({element.LinkPointPos(i), element.Pins()[i].direction});
+        pinStart_.push_back(pins_.size());
+        index_.emplace(&element, int(e));
+    }
+}
+
+int TSchemeElements::IndexOf(const TFlexControl* control) const
+{
+    const auto it = index_.find(control);
+    return it == index_.end() ? -1 : it->second;
+}
+
+TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control, QPoint point, int rail)
 {
     TLinkPoint p;
     p.control = control;
     p.point = point;
     p.rail = rail;
-    p.element_ = dynamic_cast<TLDElement*>(control);
-    if (!p.element_)
+    p.index_ = control ? elements.IndexOf(control) : -1;
+    if (p.index_ < 0)
         return p;
-    const TLDElement& element = *p.element_;
-    for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i) {
-        if (element.LinkPointPos(i) != point)
+    p.element_ = elements.At(size_t(p.index_));
+    for (const TPinSpot& pin : elements.Pins(size_t(p.index_))) {
+        if (pin.point != point)
             continue;
-        switch (element.Pins()[i].direction) {
+        switch (pin.direction) {
         case TLDPin::Input:
             ++p.inputPins_;
             break;
@@ -32,8 +54,7 @@ TLinkPoint TLinkPoint::At(TFlexControl* control, QPoint point, int rail)
             ++p.otherPins_;
         }
     }
-    p.outputInput_ = p.inputPins_ > 0 && element.GetKind() == TLDElement::KindOutput
-                     && dynamic_cast<const TLDOutput*>(&element) != nullptr;
+    p.outputInput_ = p.inputPins_ > 0 && elements.IsOutput(size_t(p.index_));
     return p;
 }
 
@@ -52,7 +73,8 @@ int TLinkPoint::PinsOf(int direction) const
     return count;
 }
 
-std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& railSide)
+std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TSchemeElements& elements,
+                                const TRailSide& railSide)
 {
     auto resolve = [&](const TFlexConnector& connector, const TLinkPointProp& end) {
         TFlexControl* control = nullptr;
@@ -61,7 +83,7 @@ std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& ra
             if (found != &connector)
                 control = found;
         }
-        TLinkPoint point = TLinkPoint::At(control, end.LinkPoint(), -1);
+        TLinkPoint point = TLinkPoint::At(elements, control, end.LinkPoint(), -1);
         if (!control)
             return point;
         if (railSide) {
@@ -95,12 +117,12 @@ std::vector<TLDElement*> SchemeElements(const TFlexDocument& canvas)
 namespace {
 
 // The elements with a pin of that direction on a point of the node.
-std::vector<TLDElement*> ElementsWithPin(const std::vector<TLinkPoint>& points, int direction)
+std::vector<int> ElementsWithPin(const std::vector<TLinkPoint>& points, int direction)
 {
-    std::vector<TLDElement*> result;
+    std::vector<int> result;
     for (const TLinkPoint& p : points)
-        if (TLDElement* element = p.Element())
-            result.insert(result.end(), size_t(p.PinsOf(direction)), element);
+        if (p.Element())
+            result.insert(result.end(), size_t(p.PinsOf(direction)), p.ElementIndex());
     return result;
 }
 
@@ -116,14 +138,19 @@ QString OutputInputName(const TLinkPoint& p)
 
 } // namespace
 
-std::vector<TLDElement*> TNode::Drivers() const
+std::vector<int> TNode::Drivers() const
 {
     return ElementsWithPin(points_, TLDPin::Output);
 }
 
-std::vector<TLDElement*> TNode::Loads() const
+std::vector<int> TNode::Loads() const
 {
     return ElementsWithPin(points_, TLDPin::Input);
+}
+
+bool TNode::HasDriver() const
+{
+    return std::any_of(points_.begin(), points_.end(), [](const TLinkPoint& p) { return p.OnPinOf(TLDPin::Output); });
 }
 
 bool TNode::HoldsPin(const TFlexControl& control, QPoint point) const
@@ -171,7 +198,7 @@ TNode* TNodes::Find(Building& building, const TLinkPoint& point)
     return node;
 }
 
-TNodes::TNodes(const std::vector<TWire>& wires)
+TNodes::TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements) : elements_(elements)
 {
     byPoint_.reserve(qsizetype(2 * wires.size()));
     Building building;
@@ -212,6 +239,10 @@ TNodes::TNodes(const std::vector<TWire>& wires)
         building.made[i]->order_ = int(nodes_.size());
         nodes_.push_back(std::move(building.made[i]));
     }
+    pinNodes_.reserve(elements_.PinTotal());
+    for (std::size_t e = 0; e < elements_.Size(); ++e)
+        for (const TPinSpot& pin : elements_.Pins(e))
+            pinNodes_.push_back(byPoint_.value(Key{elements_.At(e), pin.point.x(), pin.point.y()}));
 }
 
 TNode* TNodes::FindHolding(const TLinkPoint& point) const
@@ -220,12 +251,6 @@ TNode* TNodes::FindHolding(const TLinkPoint& point) const
         return node;
     const QString name = OutputInputName(point);
     return name.isNull() ? nullptr : byOutputName_.value(name);
-}
-
-TNode* TNodes::NodeAtPin(const TLDElement& element, int pin) const
-{
-    const QPoint at = element.LinkPointPos(pin);
-    return byPoint_.value(Key{&element, at.x(), at.y()});
 }
 
 namespace {
@@ -241,30 +266,30 @@ void AddOnce(std::vector<TNode*>& list, TNode* node, const TNode& self)
 std::vector<TNode*> TNodes::Upstream(const TNode& node) const
 {
     std::vector<TNode*> result;
-    for (TLDElement* driver : node.Drivers())
-        for (int i = 0; i < driver->GetDefaultLinkPointCount(); ++i)
-            if (driver->Pins()[i].direction == TLDPin::Input)
-                AddOnce(result, NodeAtPin(*driver, i), node);
+    for (const int driver : node.Drivers())
+        for (std::size_t i = 0; i < elements_.Pins(size_t(driver)).size(); ++i)
+            if (elements_.Pins(size_t(driver))[i].direction == TLDPin::Input)
+                AddOnce(result, NodeAtPin(size_t(driver), int(i)), node);
     return result;
 }
 
 std::vector<TNode*> TNodes::Downstream(const TNode& node) const
 {
     std::vector<TNode*> result;
-    for (TLDElement* load : node.Loads())
-        for (int i = 0; i < load->GetDefaultLinkPointCount(); ++i)
-            if (load->Pins()[i].direction == TLDPin::Output)
-                AddOnce(result, NodeAtPin(*load, i), node);
+    for (const int load : node.Loads())
+        for (std::size_t i = 0; i < elements_.Pins(size_t(load)).size(); ++i)
+            if (elements_.Pins(size_t(load))[i].direction == TLDPin::Output)
+                AddOnce(result, NodeAtPin(size_t(load), int(i)), node);
     return result;
 }
 
-bool TNodes::ReachesDownstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const
+bool TNodes::ReachesDownstream(const TNode& node, std::vector<const TNode*>& visited, int element) const
 {
     if (std::find(visited.begin(), visited.end(), &node) != visited.end())
         return false;
     visited.push_back(&node);
-    const std::vector<TLDElement*> loads = node.Loads();
-    if (std::find(loads.begin(), loads.end(), &element) != loads.end())
+    const std::vector<int> loads = node.Loads();
+    if (std::find(loads.begin(), loads.end(), element) != loads.end())
         return true;
     for (TNode* next : Downstream(node))
         if (ReachesDownstream(*next, visited, element))
@@ -272,13 +297,13 @@ bool TNodes::ReachesDownstream(const TNode& node, std::vector<const TNode*>& vis
     return false;
 }
 
-bool TNodes::ReachesUpstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const
+bool TNodes::ReachesUpstream(const TNode& node, std::vector<const TNode*>& visited, int element) const
 {
     if (std::find(visited.begin(), visited.end(), &node) != visited.end())
         return false;
     visited.push_back(&node);
-    const std::vector<TLDElement*> drivers = node.Drivers();
-    if (std::find(drivers.begin(), drivers.end(), &element) != drivers.end())
+    const std::vector<int> drivers = node.Drivers();
+    if (std::find(drivers.begin(), drivers.end(), element) != drivers.end())
         return true;
     for (TNode* next : Upstream(node))
         if (ReachesUpstream(*next, visited, element))
@@ -286,7 +311,7 @@ bool TNodes::ReachesUpstream(const TNode& node, std::vector<const TNode*>& visit
     return false;
 }
 
-std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>& elements) const
+std::vector<TLDElement*> TNodes::ElementsOnLoops() const
 {
     // The graph: node -> each load, element -> the node at each output pin.
     // An element lies on a loop through some node exactly when it shares a
@@ -295,22 +320,17 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>&
     // The edges are kept in one array per source (offsets into `targets`),
     // which keeps a large scheme's walk in few, contiguous blocks.
     const int nodeCount = int(nodes_.size());
-    const int total = nodeCount + int(elements.size());
-    std::unordered_map<const TLDElement*, int> elementIndex;
-    elementIndex.reserve(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i)
-        elementIndex.emplace(elements[i], nodeCount + int(i));
+    const int total = nodeCount + int(elements_.Size());
     std::vector<std::pair<int, int>> edges;
-    edges.reserve(2 * elements.size());
+    edges.reserve(2 * elements_.Size());
     for (const auto& node : nodes_)
-        for (const TLDElement* load : node->Loads())
-            if (auto it = elementIndex.find(load); it != elementIndex.end())
-                edges.emplace_back(node->order_, it->second);
-    for (size_t e = 0; e < elements.size(); ++e) {
-        const TLDElement& element = *elements[e];
-        for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i)
-            if (element.Pins()[i].direction == TLDPin::Output)
-                if (const TNode* node = NodeAtPin(element, i))
+        for (const int load : node->Loads())
+            edges.emplace_back(node->order_, nodeCount + load);
+    for (size_t e = 0; e < elements_.Size(); ++e) {
+        const std::span<const TPinSpot> pins = elements_.Pins(e);
+        for (std::size_t i = 0; i < pins.size(); ++i)
+            if (pins[i].direction == TLDPin::Output)
+                if (const TNode* node = NodeAtPin(e, int(i)))
                     edges.emplace_back(nodeCount + int(e), node->order_);
     }
     std::vector<size_t> offsets(size_t(total) + 1, 0);
@@ -370,8 +390,8 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>&
     for (int v = 0; v < nodeCount; ++v)
         hasNode[size_t(component[size_t(v)])] = true;
     std::vector<TLDElement*> result;
-    for (size_t e = 0; e < elements.size(); ++e)
-        if (hasNode[size_t(component[size_t(elementIndex.at(elements[e]))])])
-            result.push_back(elements[e]);
+    for (size_t e = 0; e < elements_.Size(); ++e)
+        if (hasNode[size_t(component[size_t(nodeCount) + e])])
+            result.push_back(elements_.At(e));
     return result;
 }
