@@ -7,8 +7,13 @@
 
 #include <algorithm>
 
-TSchemeElements::TSchemeElements(const TFlexDocument& canvas) : elements_(SchemeElements(canvas))
+TSchemeElements::TSchemeElements(const TFlexDocument& canvas)
 {
+    for (TFlexControl* control : canvas.Controls())
+        if (auto* element = dynamic_cast<TLDElement*>(control))
+            elements_.push_back(element);
+        else if (auto* connector = dynamic_cast<TFlexConnector*>(control))
+            connectors_.push_back(connector);
     facts_.reserve(elements_.size());
     pinStart_.reserve(elements_.size() + 1);
     pins_.reserve(2 * elements_.size());
@@ -17,8 +22,17 @@ TSchemeElements::TSchemeElements(const TFlexDocument& canvas) : elements_(Scheme
         const TLDElement& element = *elements_[e];
         const int kind = element.GetKind();
         facts_.push_back({kind, kind == TLDElement::KindOutput && dynamic_cast<const TLDOutput*>(&element)});
-        for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i)
-            pins_.push_back({element.LinkPointPos(i), element.Pins()[i].direction});
+        const std::size_t start = pins_.size();
+        for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i) {
+            const QPoint point = element.LinkPointPos(i);
+            std::size_t slot = pins_.size();
+            for (std::size_t j = start; j < pins_.size(); ++j)
+                if (pins_[j].point == point) {
+                    slot = j;
+                    break;
+                }
+            pins_.push_back({point, element.Pins()[i].direction, slot});
+        }
         pinStart_.push_back(pins_.size());
         index_.emplace(&element, int(e));
     }
@@ -43,6 +57,7 @@ TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control
     for (const TPinSpot& pin : elements.Pins(size_t(p.index_))) {
         if (pin.point != point)
             continue;
+        p.slot_ = std::ptrdiff_t(pin.slot);
         switch (pin.direction) {
         case TLDPin::Input:
             ++p.inputPins_;
@@ -96,12 +111,10 @@ std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TSchemeElemen
         return point;
     };
     std::vector<TWire> wires;
-    for (TFlexControl* control : canvas.Controls()) {
-        auto* connector = dynamic_cast<TFlexConnector*>(control);
-        if (connector)
-            wires.push_back({connector, resolve(*connector, connector->getLinkAProp()),
-                             resolve(*connector, connector->getLinkBProp())});
-    }
+    wires.reserve(elements.Connectors().size());
+    for (TFlexConnector* connector : elements.Connectors())
+        wires.push_back({connector, resolve(*connector, connector->getLinkAProp()),
+                         resolve(*connector, connector->getLinkBProp())});
     return wires;
 }
 
@@ -176,10 +189,23 @@ struct TNodes::Building
     std::vector<bool> alive;
 };
 
+TNode* TNodes::At(const TLinkPoint& point) const
+{
+    return point.Slot() >= 0 ? bySlot_[size_t(point.Slot())] : byPoint_.value(KeyOf(point));
+}
+
+void TNodes::Place(const TLinkPoint& point, TNode* node)
+{
+    if (point.Slot() >= 0)
+        bySlot_[size_t(point.Slot())] = node;
+    else
+        byPoint_.insert(KeyOf(point), node);
+}
+
 void TNodes::Register(Building&, TNode* node, const TLinkPoint& point)
 {
     node->points_.push_back(point);
-    byPoint_.insert(KeyOf(point), node);
+    Place(point, node);
     const QString name = OutputInputName(point);
     if (!name.isNull() && !byOutputName_.contains(name))
         byOutputName_.insert(name, node);
@@ -187,7 +213,7 @@ void TNodes::Register(Building&, TNode* node, const TLinkPoint& point)
 
 TNode* TNodes::Find(Building& building, const TLinkPoint& point)
 {
-    if (TNode* node = byPoint_.value(KeyOf(point)))
+    if (TNode* node = At(point))
         return node;
     const QString name = OutputInputName(point);
     if (name.isNull())
@@ -200,7 +226,7 @@ TNode* TNodes::Find(Building& building, const TLinkPoint& point)
 
 TNodes::TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements) : elements_(elements)
 {
-    byPoint_.reserve(qsizetype(2 * wires.size()));
+    bySlot_.assign(elements_.PinTotal(), nullptr);
     Building building;
     auto make = [&](const TLinkPoint& point) {
         building.made.push_back(std::make_unique<TNode>());
@@ -223,7 +249,7 @@ TNodes::TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements)
         // takes its place at the end of the list.
         for (const TLinkPoint& p : nodeB->points_) {
             nodeA->points_.push_back(p);
-            byPoint_[KeyOf(p)] = nodeA;
+            Place(p, nodeA);
         }
         for (const TLinkPoint& p : nodeB->points_) {
             const QString name = OutputInputName(p);
@@ -239,15 +265,11 @@ TNodes::TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements)
         building.made[i]->order_ = int(nodes_.size());
         nodes_.push_back(std::move(building.made[i]));
     }
-    pinNodes_.reserve(elements_.PinTotal());
-    for (std::size_t e = 0; e < elements_.Size(); ++e)
-        for (const TPinSpot& pin : elements_.Pins(e))
-            pinNodes_.push_back(byPoint_.value(Key{elements_.At(e), pin.point.x(), pin.point.y()}));
 }
 
 TNode* TNodes::FindHolding(const TLinkPoint& point) const
 {
-    if (TNode* node = byPoint_.value(KeyOf(point)))
+    if (TNode* node = At(point))
         return node;
     const QString name = OutputInputName(point);
     return name.isNull() ? nullptr : byOutputName_.value(name);

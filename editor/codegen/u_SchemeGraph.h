@@ -21,12 +21,14 @@ class TLDElement;
 // IFlexRail.
 using TRailSide = std::function<int(const TFlexControl&)>;
 
-// A pin as the graph reads it: its link point in document coordinates and
-// its direction.
+// A pin as the graph reads it: its link point in document coordinates, its
+// direction, and the place in the list of every element's pins of the
+// element's first pin at that point (pins at one point are one point).
 struct TPinSpot
 {
     QPoint point;
     int direction = 0;
+    std::size_t slot = 0;
 };
 
 // The ladder elements of a canvas in z-order, with what the checks and the
@@ -53,11 +55,11 @@ public:
     {
         return {pins_.data() + pinStart_[e], pins_.data() + pinStart_[e + 1]};
     }
-    // Where the element's pins start in the list of every element's pins.
-    std::size_t PinStart(std::size_t e) const { return pinStart_[e]; }
     std::size_t PinTotal() const { return pins_.size(); }
     // The control's place in the list; -1 for a control that is no element.
     int IndexOf(const TFlexControl* control) const;
+    // The canvas's connectors in z-order, found in the same walk.
+    const std::vector<TFlexConnector*>& Connectors() const { return connectors_; }
 
 private:
     struct Facts
@@ -66,6 +68,7 @@ private:
         bool output;
     };
     std::vector<TLDElement*> elements_;
+    std::vector<TFlexConnector*> connectors_;
     std::vector<Facts> facts_;
     std::vector<std::size_t> pinStart_{0};
     std::vector<TPinSpot> pins_;
@@ -93,6 +96,9 @@ struct TLinkPoint
     TLDElement* Element() const { return element_; }
     // The element's place in the scheme's element list; -1 without one.
     int ElementIndex() const { return index_; }
+    // The slot of the element's pins at the point (see TPinSpot); -1 when
+    // none of its pins lies there.
+    std::ptrdiff_t Slot() const { return slot_; }
     // Whether the point lies on a pin of its element with that direction.
     bool OnPinOf(int direction) const { return PinsOf(direction) > 0; }
     // How many pins of its element with that direction lie on the point.
@@ -103,6 +109,7 @@ struct TLinkPoint
 private:
     TLDElement* element_ = nullptr;
     int index_ = -1;
+    std::ptrdiff_t slot_ = -1;
     int inputPins_ = 0;
     int outputPins_ = 0;
     int otherPins_ = 0; // pins of any other direction
@@ -118,7 +125,7 @@ struct TWire
 };
 
 // The wires of the canvas in z-order, each end resolved once through the
-// canvas's id index; `elements` are the canvas's elements.
+// canvas's id index; `elements` are the canvas's elements and connectors.
 std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TSchemeElements& elements,
                                 const TRailSide& railSide);
 
@@ -176,7 +183,7 @@ public:
     TNode* FindHolding(const TLinkPoint& point) const;
     // The node at pin `pin` of the element (by its place in the element
     // list); none when no wire ends there.
-    TNode* NodeAtPin(std::size_t element, int pin) const { return pinNodes_[elements_.PinStart(element) + pin]; }
+    TNode* NodeAtPin(std::size_t element, int pin) const { return bySlot_[elements_.Pins(element)[size_t(pin)].slot]; }
     const TSchemeElements& Elements() const { return elements_; }
 
     // The nodes at the input pins of the node's drivers (Upstream) or the
@@ -206,14 +213,17 @@ private:
     static Key KeyOf(const TLinkPoint& p) { return {p.control, p.point.x(), p.point.y()}; }
 
     struct Building;
+    // The node at the point by position (none yet: null), and setting it.
+    TNode* At(const TLinkPoint& point) const;
+    void Place(const TLinkPoint& point, TNode* node);
     TNode* Find(Building& building, const TLinkPoint& point);
     void Register(Building& building, TNode* node, const TLinkPoint& point);
 
     const TSchemeElements& elements_;
     std::vector<std::unique_ptr<TNode>> nodes_;
-    // The node at each pin of every element, in the order of the elements'
-    // pin list.
-    std::vector<TNode*> pinNodes_;
+    // The nodes of points on pins, by slot, and of every other point (on a
+    // rail, beside an element's pins, a free end) by control and position.
+    std::vector<TNode*> bySlot_;
     QHash<Key, TNode*> byPoint_;
     QHash<QString, TNode*> byOutputName_;
 };

@@ -1,4 +1,5 @@
 #include "SchemeBuilder.h"
+#include "TestKinds.h"
 
 #include "u_SchemeGraph.h"
 
@@ -138,6 +139,29 @@ TEST(SchemeGraph, WalksFindTheElementsOnALoopAndNothingElse)
     const TNode* coilOutput = g.NodeAtPin(coil, 1);
     EXPECT_EQ(nodes.Downstream(*coilInput), (std::vector<TNode*>{const_cast<TNode*>(coilOutput)}));
     EXPECT_EQ(nodes.Upstream(*coilOutput), (std::vector<TNode*>{const_cast<TNode*>(coilInput)}));
+}
+
+// Pins of one element at one point are one point: a wire ending there joins
+// them all to its node, and each of them finds that node.
+TEST(SchemeGraph, PinsAtOnePointShareTheirNode)
+{
+    SchemeBuilder s;
+    auto* a = s.Make("DI", 1, 0, 0);
+    auto* two = s.Place<TestTwoInputs>(1, 0, SchemeBuilder::InputsAtOnePoint);
+    auto* b = s.Make("DI", 2, 0, 1);
+    s.Wire(a, SchemeBuilder::Out(a), two, two->LinkPointPos(1));
+    s.Wire(b, SchemeBuilder::Out(b), two, two->LinkPointPos(0));
+    ASSERT_EQ(two->LinkPointPos(0), two->LinkPointPos(1));
+
+    const Graph g(s);
+    const TNode* input = g.NodeAtPin(two, 0);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(g.NodeAtPin(two, 1), input);
+    EXPECT_EQ(g.NodeAtPin(two, 2), nullptr);
+    // b's wire found the point in a's node, which then joined b's new one.
+    EXPECT_EQ(g.At(input->Drivers()), (std::vector<TLDElement*>{b, a}));
+    // The point is held once; its element loads the node once per pin there.
+    EXPECT_EQ(g.At(input->Loads()), (std::vector<TLDElement*>{two, two}));
 }
 
 // Each resolved wire end carries what the graph asks of it again and again:
