@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
+#include <optional>
 
 #include <QSet>
 
@@ -158,17 +158,18 @@ bool OnPowerRail(const TLinkPoint& point)
     return point.control && point.rail >= 0;
 }
 
-// The Y of each output's first wire to the right rail, at the rail end.
-std::unordered_map<const TFlexControl*, int> RailRows(const std::vector<TWire>& wires)
+// The Y of each element's first wire to the right rail, at the rail end, by
+// the element's place; none for an element without such a wire.
+std::vector<std::optional<int>> RailRows(const std::vector<TWire>& wires, std::size_t elementCount)
 {
-    std::unordered_map<const TFlexControl*, int> rows;
+    std::vector<std::optional<int>> rows(elementCount);
     for (const TWire& wire : wires) {
-        if (!TSchemeConverter::TouchesRightRail(wire))
+        if (!TSchemeConverter::TouchesRightRail(wire) || !wire.a.control || !wire.b.control)
             continue;
         const int y = OnPowerRail(wire.a) ? wire.a.point.y() : wire.b.point.y();
         for (const TLinkPoint* end : {&wire.a, &wire.b})
-            if (end->control && end->rail < 0 && wire.a.control && wire.b.control)
-                rows.emplace(end->control, y);
+            if (end->ElementIndex() >= 0 && end->rail < 0 && !rows[size_t(end->ElementIndex())])
+                rows[size_t(end->ElementIndex())] = y;
     }
     return rows;
 }
@@ -182,26 +183,27 @@ TLDElement* Find(const std::vector<TLDElement*>& elements, const TLDElement* ele
 QString ConvertChecked(const TSchemeSource& source)
 {
     TFlexDocument& canvas = *source.canvas;
-    const std::vector<TLDElement*> elements = SchemeElements(canvas);
-    std::vector<TWire> wires = CollectWires(canvas, source.railSide);
-    if (!TSchemeChecker::CheckConnections(canvas, elements, wires) || !TSchemeChecker::CheckPins(canvas, elements)
-        || !TSchemeChecker::CheckOutputNames(canvas, elements)
+    const TSchemeElements table(canvas);
+    const std::vector<TLDElement*>& elements = table.List();
+    std::vector<TWire> wires = CollectWires(canvas, table, source.railSide);
+    if (!TSchemeChecker::CheckConnections(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, elements)
+        || !TSchemeChecker::CheckOutputNames(canvas, table)
         || !TSchemeChecker::CheckFeatures(canvas, elements, source.device))
         return QString();
 
     for (TLDElement* element : elements)
         element->Prepare();
-    const std::unordered_map<const TFlexControl*, int> railRows = RailRows(wires);
+    const std::vector<std::optional<int>> railRows = RailRows(wires, table.Size());
     TSchemeConverter::RemoveRightRailConnectors(wires);
-    std::vector<TLDElement*> outputs = TSchemeConverter::CollectOutputs(elements);
-    const TNodes nodes(wires);
-    if (!TSchemeChecker::CheckLoops(canvas, nodes, elements) || !TSchemeChecker::CheckInputs(canvas, nodes, elements))
+    std::vector<std::size_t> outputs = TSchemeConverter::CollectOutputs(table);
+    const TNodes nodes(wires, table);
+    if (!TSchemeChecker::CheckLoops(canvas, nodes) || !TSchemeChecker::CheckInputs(canvas, nodes))
         return QString();
 
     std::vector<TLDElement*> unwired;
-    for (TLDElement* element : elements)
-        if (element->GetKind() == TLDElement::KindOutput && !railRows.contains(element))
-            unwired.push_back(element);
+    for (std::size_t e = 0; e < table.Size(); ++e)
+        if (table.Kind(e) == TLDElement::KindOutput && !railRows[e])
+            unwired.push_back(table.At(e));
     if (!unwired.empty()) {
         TSchemeChecker::PaintRed(canvas, unwired);
         TSchemeChecker::ShowError(FormatText(LangText("IDS_204"), {TSchemeChecker::Names(unwired)}));
@@ -209,10 +211,10 @@ QString ConvertChecked(const TSchemeSource& source)
     }
     // Rungs run down the right rail by the row their output is wired to it,
     // then by the output's own top; equal outputs keep their element order.
-    std::stable_sort(outputs.begin(), outputs.end(), [&](const TLDElement* a, const TLDElement* b) {
-        const int ya = railRows.at(a);
-        const int yb = railRows.at(b);
-        return ya != yb ? ya < yb : a->Top() < b->Top();
+    std::stable_sort(outputs.begin(), outputs.end(), [&](std::size_t a, std::size_t b) {
+        const int ya = *railRows[a];
+        const int yb = *railRows[b];
+        return ya != yb ? ya < yb : table.At(a)->Top() < table.At(b)->Top();
     });
 
     TCommandList commands;
@@ -228,11 +230,13 @@ QString ConvertChecked(const TSchemeSource& source)
     TSchemeConverter::ReserveMarkers(elements, model);
 
     QString rungs;
-    for (TLDElement* output : outputs) {
+    for (const std::size_t o : outputs) {
+        TLDElement* output = table.At(o);
         std::vector<const TNode*> inputNodes;
-        for (int i = 0; i < output->GetDefaultLinkPointCount(); ++i)
-            if (output->Pins()[i].direction == TLDPin::Input)
-                if (const TNode* node = nodes.NodeAtPin(*output, i))
+        const std::span<const TPinSpot> pins = table.Pins(o);
+        for (std::size_t i = 0; i < pins.size(); ++i)
+            if (pins[i].direction == TLDPin::Input)
+                if (const TNode* node = nodes.NodeAtPin(o, int(i)))
                     if (std::find(inputNodes.begin(), inputNodes.end(), node) == inputNodes.end())
                         inputNodes.push_back(node);
         std::sort(inputNodes.begin(), inputNodes.end(),
@@ -321,17 +325,17 @@ bool TSchemeConverter::ConnectorTouches(const TWire& wire, const TFlexControl& e
     return wire.a.control && wire.b.control && (wire.a.control == &element || wire.b.control == &element);
 }
 
-std::vector<TLDElement*> TSchemeConverter::CollectOutputs(const std::vector<TLDElement*>& elements)
+std::vector<std::size_t> TSchemeConverter::CollectOutputs(const TSchemeElements& elements)
 {
-    std::vector<TLDElement*> outputs;
+    std::vector<std::size_t> outputs;
     QSet<QString> names;
-    for (TLDElement* element : elements) {
-        if (element->GetKind() != TLDElement::KindOutput)
+    for (std::size_t e = 0; e < elements.Size(); ++e) {
+        if (elements.Kind(e) != TLDElement::KindOutput)
             continue;
-        const QString name = element->GetName();
+        const QString name = elements.At(e)->GetName();
         if (!names.contains(name)) {
             names.insert(name);
-            outputs.push_back(element);
+            outputs.push_back(e);
         }
     }
     return outputs;
@@ -355,22 +359,24 @@ QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& n
                                               TDeviceModel& model, CodePage codePage)
 {
     QString expression;
-    const std::vector<TLDElement*> drivers = node.Drivers();
+    const std::vector<int> drivers = node.Drivers();
     for (std::size_t d = 0; d < drivers.size(); ++d) {
-        TLDElement& driver = *drivers[d];
+        const std::size_t at = std::size_t(drivers[d]);
+        TLDElement& driver = *nodes.Elements().At(at);
+        const std::span<const TPinSpot> pins = nodes.Elements().Pins(at);
         QStringList inputTexts;
         bool hasInput = false;
         bool lastOnLeftRail = false;
-        for (int i = 0; i < driver.GetDefaultLinkPointCount(); ++i) {
-            if (driver.Pins()[i].direction != TLDPin::Input)
+        for (std::size_t i = 0; i < pins.size(); ++i) {
+            if (pins[i].direction != TLDPin::Input)
                 continue;
             hasInput = true;
-            const TNode* input = nodes.NodeAtPin(driver, i);
+            const TNode* input = nodes.NodeAtPin(at, int(i));
             if (!input) // the scheme check refuses these first
                 throw TGenerationError(LangText("IDS_6"), &driver);
             lastOnLeftRail = input->HoldsLeftRail();
             QString text = BuildNodeExpression(*input, nodes, commands, model, codePage);
-            if (driver.GetKind() == TLDElement::KindFunctional && text.trimmed().isEmpty())
+            if (nodes.Elements().Kind(at) == TLDElement::KindFunctional && text.trimmed().isEmpty())
                 text = QStringLiteral("1 ");
             inputTexts.append(text);
         }
@@ -391,7 +397,7 @@ QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& n
                 throw TGenerationError(LangText("IDS_6"), &driver);
             commands.Complete(i, index < 0 ? inputs : inputTexts[index]);
         }
-        if (driver.GetKind() == TLDElement::KindInput && hasInput && !lastOnLeftRail)
+        if (nodes.Elements().Kind(at) == TLDElement::KindInput && hasInput && !lastOnLeftRail)
             expression += QStringLiteral(" AND");
         if (d != 0)
             expression += QStringLiteral(" OR");

@@ -51,8 +51,9 @@ public:
     static bool TouchesRightRail(const TWire& wire);
     // Both ends are on controls and one of them is the element.
     static bool ConnectorTouches(const TWire& wire, const TFlexControl& element);
-    // The outputs in element order, one per display name (the first).
-    static std::vector<TLDElement*> CollectOutputs(const std::vector<TLDElement*>& elements);
+    // The outputs in element order, one per display name (the first), as
+    // places in the element list.
+    static std::vector<std::size_t> CollectOutputs(const TSchemeElements& elements);
     // Marks in the model every marker flag a relay coil or contact of type
     // exactly "M" uses, so no flag search hands it out.
     static void ReserveMarkers(const std::vector<TLDElement*>& elements, TDeviceModel& model);

@@ -11,28 +11,6 @@
 #include <QCoreApplication>
 #include <QHash>
 
-void TElementsMap::Add(const TLDElement& element)
-{
-    map_[&element] = element.GetDefaultLinkPointCount();
-}
-
-int32_t TElementsMap::Count(const TLDElement* element) const
-{
-    const auto it = map_.find(element);
-    return it == map_.end() ? 0 : it->second;
-}
-
-void TElementsMap::Release(const TFlexControl* control)
-{
-    const auto it = map_.find(control);
-    if (it == map_.end())
-        return;
-    if (it->second > 1)
-        --it->second;
-    else
-        map_.erase(it);
-}
-
 namespace {
 
 // Detaches the canvas's history while the checks recolour elements: colour
@@ -87,21 +65,22 @@ void TSchemeChecker::ShowError(const QString& text)
     Prompter().Show(PromptKind::Error, QCoreApplication::applicationName(), text);
 }
 
-bool TSchemeChecker::CheckConnections(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,
+bool TSchemeChecker::CheckConnections(TFlexDocument& canvas, const TSchemeElements& elements,
                                       const std::vector<TWire>& wires)
 {
-    TElementsMap map;
-    map.Reserve(elements.size());
-    for (const TLDElement* element : elements)
-        map.Add(*element);
-    for (const TWire& wire : wires) {
-        map.Release(wire.a.control);
-        map.Release(wire.b.control);
-    }
+    // Each element misses as many wire ends as it has link points; every
+    // end on it lowers that until none is missing.
+    std::vector<std::size_t> missing(elements.Size());
+    for (std::size_t e = 0; e < elements.Size(); ++e)
+        missing[e] = elements.Pins(e).size();
+    for (const TWire& wire : wires)
+        for (const TLinkPoint* end : {&wire.a, &wire.b})
+            if (end->ElementIndex() >= 0 && missing[size_t(end->ElementIndex())] > 0)
+                --missing[size_t(end->ElementIndex())];
     std::vector<TLDElement*> offenders;
-    for (TLDElement* element : elements)
-        if (map.Count(element) > 0)
-            offenders.push_back(element);
+    for (std::size_t e = 0; e < elements.Size(); ++e)
+        if (missing[e] > 0)
+            offenders.push_back(elements.At(e));
     return Refuse(canvas, offenders, LangText("IDS_6"));
 }
 
@@ -120,14 +99,15 @@ bool TSchemeChecker::CheckPins(TFlexDocument& canvas, const std::vector<TLDEleme
     return Refuse(canvas, offenders, FormatText(LangText("IDS_200"), {Names(offenders)}));
 }
 
-bool TSchemeChecker::CheckOutputNames(TFlexDocument& canvas, const std::vector<TLDElement*>& elements)
+bool TSchemeChecker::CheckOutputNames(TFlexDocument& canvas, const TSchemeElements& elements)
 {
     QHash<QString, std::vector<TLDElement*>> byName;
-    byName.reserve(qsizetype(elements.size()));
+    byName.reserve(qsizetype(elements.Size()));
     QStringList order;
-    for (TLDElement* element : elements) {
-        if (element->GetKind() != TLDElement::KindOutput)
+    for (std::size_t e = 0; e < elements.Size(); ++e) {
+        if (elements.Kind(e) != TLDElement::KindOutput)
             continue;
+        TLDElement* element = elements.At(e);
         const QString name = element->GetName();
         if (!byName.contains(name))
             order.append(name);
@@ -156,22 +136,24 @@ bool TSchemeChecker::CheckFeatures(TFlexDocument& canvas, const std::vector<TLDE
     return Refuse(canvas, unsupported, FormatText(LangText("IDS_238"), {Names(unsupported)}));
 }
 
-bool TSchemeChecker::CheckLoops(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements)
+bool TSchemeChecker::CheckLoops(TFlexDocument& canvas, const TNodes& nodes)
 {
-    return Refuse(canvas, nodes.ElementsOnLoops(elements), LangText("IDS_8"));
+    return Refuse(canvas, nodes.ElementsOnLoops(), LangText("IDS_8"));
 }
 
-bool TSchemeChecker::CheckInputs(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements)
+bool TSchemeChecker::CheckInputs(TFlexDocument& canvas, const TNodes& nodes)
 {
+    const TSchemeElements& elements = nodes.Elements();
     std::vector<TLDElement*> offenders;
-    for (TLDElement* element : elements) {
-        const bool needsDriver = element->GetKind() != TLDElement::KindFunctional;
-        for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i) {
-            if (element->Pins()[i].direction != TLDPin::Input)
+    for (std::size_t e = 0; e < elements.Size(); ++e) {
+        const bool needsDriver = elements.Kind(e) != TLDElement::KindFunctional;
+        const std::span<const TPinSpot> pins = elements.Pins(e);
+        for (std::size_t i = 0; i < pins.size(); ++i) {
+            if (pins[i].direction != TLDPin::Input)
                 continue;
-            const TNode* node = nodes.NodeAtPin(*element, i);
-            if (!node || (needsDriver && !node->HoldsLeftRail() && node->Drivers().empty())) {
-                offenders.push_back(element);
+            const TNode* node = nodes.NodeAtPin(e, int(i));
+            if (!node || (needsDriver && !node->HoldsLeftRail() && !node->HasDriver())) {
+                offenders.push_back(elements.At(e));
                 break;
             }
         }

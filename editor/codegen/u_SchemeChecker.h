@@ -5,32 +5,12 @@
 #include <QString>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class IDevice;
 class TFlexDocument;
 class TLDElement;
 class TNodes;
-
-// The wire ends each element still misses during the connection check.
-class TElementsMap
-{
-public:
-    // The element's entry := its number of link points.
-    void Add(const TLDElement& element);
-    // The entry, 0 when absent.
-    int32_t Count(const TLDElement* element) const;
-    // One end found: lowers the entry when above 1, else erases it (nothing
-    // for an absent entry, such as a rail).
-    void Release(const TFlexControl* control);
-    bool Empty() const { return map_.empty(); }
-    // Room for that many entries, so that filling it never rehashes.
-    void Reserve(std::size_t count) { map_.reserve(count); }
-
-private:
-    std::unordered_map<const TFlexControl*, int32_t> map_;
-};
 
 // The checks a diagram passes before it is converted. Each paints the
 // elements it refuses red (a view colour, never an undo step), shows one
@@ -42,7 +22,7 @@ public:
 
     // Every element has as many wire ends on it as link points (ends are
     // counted per element, not per pin). Box: IDS_6.
-    static bool CheckConnections(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,
+    static bool CheckConnections(TFlexDocument& canvas, const TSchemeElements& elements,
                                  const std::vector<TWire>& wires);
     // Every contact and relay coil has a pin chosen: a type and a number of
     // 0 or more (none for a contact on a pin without a number, such as an
@@ -50,15 +30,15 @@ public:
     static bool CheckPins(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
     // No two different outputs share a display name, except relay coils on
     // the same output. Box: IDS_205 with the first such name.
-    static bool CheckOutputNames(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
+    static bool CheckOutputNames(TFlexDocument& canvas, const TSchemeElements& elements);
     // Every element is supported by the diagram's device (a cell needs its
     // feature; no device supports none). Box: IDS_238 with their names.
     static bool CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements, const IDevice& device);
     // No element is both fed from and feeding one node. Box: IDS_8.
-    static bool CheckLoops(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements);
+    static bool CheckLoops(TFlexDocument& canvas, const TNodes& nodes);
     // Every input pin has a node; the input of a contact or an output comes
     // from a node that has a driver or lies on the left rail. Box: IDS_6.
-    static bool CheckInputs(TFlexDocument& canvas, const TNodes& nodes, const std::vector<TLDElement*>& elements);
+    static bool CheckInputs(TFlexDocument& canvas, const TNodes& nodes);
 
     // The elements' names for a message, separated by ", ": each one
     // elided, and after the first 20 a "..." for the rest, which the red

@@ -6,22 +6,59 @@
 #include "u_LDElement.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-TLinkPoint TLinkPoint::At(TFlexControl* control, QPoint point, int rail)
+TSchemeElements::TSchemeElements(const TFlexDocument& canvas)
+{
+    for (TFlexControl* control : canvas.Controls())
+        if (auto* element = dynamic_cast<TLDElement*>(control))
+            elements_.push_back(element);
+        else if (auto* connector = dynamic_cast<TFlexConnector*>(control))
+            connectors_.push_back(connector);
+    facts_.reserve(elements_.size());
+    pinStart_.reserve(elements_.size() + 1);
+    pins_.reserve(2 * elements_.size());
+    index_.reserve(elements_.size());
+    for (std::size_t e = 0; e < elements_.size(); ++e) {
+        const TLDElement& element = *elements_[e];
+        const int kind = element.GetKind();
+        facts_.push_back({kind, kind == TLDElement::KindOutput && dynamic_cast<const TLDOutput*>(&element)});
+        const std::size_t start = pins_.size();
+        for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i) {
+            const QPoint point = element.LinkPointPos(i);
+            std::size_t slot = pins_.size();
+            for (std::size_t j = start; j < pins_.size(); ++j)
+                if (pins_[j].point == point) {
+                    slot = j;
+                    break;
+                }
+            pins_.push_back({point, element.Pins()[i].direction, slot});
+        }
+        pinStart_.push_back(pins_.size());
+        index_.emplace(&element, int(e));
+    }
+}
+
+int TSchemeElements::IndexOf(const TFlexControl* control) const
+{
+    const auto it = index_.find(control);
+    return it == index_.end() ? -1 : it->second;
+}
+
+TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control, QPoint point, int rail)
 {
     TLinkPoint p;
     p.control = control;
     p.point = point;
     p.rail = rail;
-    p.element_ = dynamic_cast<TLDElement*>(control);
-    if (!p.element_)
+    p.index_ = control ? elements.IndexOf(control) : -1;
+    if (p.index_ < 0)
         return p;
-    const TLDElement& element = *p.element_;
-    for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i) {
-        if (element.LinkPointPos(i) != point)
+    p.element_ = elements.At(size_t(p.index_));
+    for (const TPinSpot& pin : elements.Pins(size_t(p.index_))) {
+        if (pin.point != point)
             continue;
-        switch (element.Pins()[i].direction) {
+        p.slot_ = std::ptrdiff_t(pin.slot);
+        switch (pin.direction) {
         case TLDPin::Input:
             ++p.inputPins_;
             break;
@@ -32,8 +69,7 @@ TLinkPoint TLinkPoint::At(TFlexControl* control, QPoint point, int rail)
             ++p.otherPins_;
         }
     }
-    p.outputInput_ = p.inputPins_ > 0 && element.GetKind() == TLDElement::KindOutput
-                     && dynamic_cast<const TLDOutput*>(&element) != nullptr;
+    p.outputInput_ = p.inputPins_ > 0 && elements.IsOutput(size_t(p.index_));
     return p;
 }
 
@@ -52,7 +88,8 @@ int TLinkPoint::PinsOf(int direction) const
     return count;
 }
 
-std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& railSide)
+std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TSchemeElements& elements,
+                                const TRailSide& railSide)
 {
     auto resolve = [&](const TFlexConnector& connector, const TLinkPointProp& end) {
         TFlexControl* control = nullptr;
@@ -61,7 +98,7 @@ std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& ra
             if (found != &connector)
                 control = found;
         }
-        TLinkPoint point = TLinkPoint::At(control, end.LinkPoint(), -1);
+        TLinkPoint point = TLinkPoint::At(elements, control, end.LinkPoint(), -1);
         if (!control)
             return point;
         if (railSide) {
@@ -74,12 +111,10 @@ std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& ra
         return point;
     };
     std::vector<TWire> wires;
-    for (TFlexControl* control : canvas.Controls()) {
-        auto* connector = dynamic_cast<TFlexConnector*>(control);
-        if (connector)
-            wires.push_back({connector, resolve(*connector, connector->getLinkAProp()),
-                             resolve(*connector, connector->getLinkBProp())});
-    }
+    wires.reserve(elements.Connectors().size());
+    for (TFlexConnector* connector : elements.Connectors())
+        wires.push_back({connector, resolve(*connector, connector->getLinkAProp()),
+                         resolve(*connector, connector->getLinkBProp())});
     return wires;
 }
 
@@ -95,12 +130,12 @@ std::vector<TLDElement*> SchemeElements(const TFlexDocument& canvas)
 namespace {
 
 // The elements with a pin of that direction on a point of the node.
-std::vector<TLDElement*> ElementsWithPin(const std::vector<TLinkPoint>& points, int direction)
+std::vector<int> ElementsWithPin(const std::vector<TLinkPoint>& points, int direction)
 {
-    std::vector<TLDElement*> result;
+    std::vector<int> result;
     for (const TLinkPoint& p : points)
-        if (TLDElement* element = p.Element())
-            result.insert(result.end(), size_t(p.PinsOf(direction)), element);
+        if (p.Element())
+            result.insert(result.end(), size_t(p.PinsOf(direction)), p.ElementIndex());
     return result;
 }
 
@@ -116,14 +151,19 @@ QString OutputInputName(const TLinkPoint& p)
 
 } // namespace
 
-std::vector<TLDElement*> TNode::Drivers() const
+std::vector<int> TNode::Drivers() const
 {
     return ElementsWithPin(points_, TLDPin::Output);
 }
 
-std::vector<TLDElement*> TNode::Loads() const
+std::vector<int> TNode::Loads() const
 {
     return ElementsWithPin(points_, TLDPin::Input);
+}
+
+bool TNode::HasDriver() const
+{
+    return std::any_of(points_.begin(), points_.end(), [](const TLinkPoint& p) { return p.OnPinOf(TLDPin::Output); });
 }
 
 bool TNode::HoldsPin(const TFlexControl& control, QPoint point) const
@@ -149,10 +189,23 @@ struct TNodes::Building
     std::vector<bool> alive;
 };
 
+TNode* TNodes::At(const TLinkPoint& point) const
+{
+    return point.Slot() >= 0 ? bySlot_[size_t(point.Slot())] : byPoint_.value(KeyOf(point));
+}
+
+void TNodes::Place(const TLinkPoint& point, TNode* node)
+{
+    if (point.Slot() >= 0)
+        bySlot_[size_t(point.Slot())] = node;
+    else
+        byPoint_.insert(KeyOf(point), node);
+}
+
 void TNodes::Register(Building&, TNode* node, const TLinkPoint& point)
 {
     node->points_.push_back(point);
-    byPoint_.insert(KeyOf(point), node);
+    Place(point, node);
     const QString name = OutputInputName(point);
     if (!name.isNull() && !byOutputName_.contains(name))
         byOutputName_.insert(name, node);
@@ -160,7 +213,7 @@ void TNodes::Register(Building&, TNode* node, const TLinkPoint& point)
 
 TNode* TNodes::Find(Building& building, const TLinkPoint& point)
 {
-    if (TNode* node = byPoint_.value(KeyOf(point)))
+    if (TNode* node = At(point))
         return node;
     const QString name = OutputInputName(point);
     if (name.isNull())
@@ -171,9 +224,9 @@ TNode* TNodes::Find(Building& building, const TLinkPoint& point)
     return node;
 }
 
-TNodes::TNodes(const std::vector<TWire>& wires)
+TNodes::TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements) : elements_(elements)
 {
-    byPoint_.reserve(qsizetype(2 * wires.size()));
+    bySlot_.assign(elements_.PinTotal(), nullptr);
     Building building;
     auto make = [&](const TLinkPoint& point) {
         building.made.push_back(std::make_unique<TNode>());
@@ -196,7 +249,7 @@ TNodes::TNodes(const std::vector<TWire>& wires)
         // takes its place at the end of the list.
         for (const TLinkPoint& p : nodeB->points_) {
             nodeA->points_.push_back(p);
-            byPoint_[KeyOf(p)] = nodeA;
+            Place(p, nodeA);
         }
         for (const TLinkPoint& p : nodeB->points_) {
             const QString name = OutputInputName(p);
@@ -216,16 +269,10 @@ TNodes::TNodes(const std::vector<TWire>& wires)
 
 TNode* TNodes::FindHolding(const TLinkPoint& point) const
 {
-    if (TNode* node = byPoint_.value(KeyOf(point)))
+    if (TNode* node = At(point))
         return node;
     const QString name = OutputInputName(point);
     return name.isNull() ? nullptr : byOutputName_.value(name);
-}
-
-TNode* TNodes::NodeAtPin(const TLDElement& element, int pin) const
-{
-    const QPoint at = element.LinkPointPos(pin);
-    return byPoint_.value(Key{&element, at.x(), at.y()});
 }
 
 namespace {
@@ -241,30 +288,30 @@ void AddOnce(std::vector<TNode*>& list, TNode* node, const TNode& self)
 std::vector<TNode*> TNodes::Upstream(const TNode& node) const
 {
     std::vector<TNode*> result;
-    for (TLDElement* driver : node.Drivers())
-        for (int i = 0; i < driver->GetDefaultLinkPointCount(); ++i)
-            if (driver->Pins()[i].direction == TLDPin::Input)
-                AddOnce(result, NodeAtPin(*driver, i), node);
+    for (const int driver : node.Drivers())
+        for (std::size_t i = 0; i < elements_.Pins(size_t(driver)).size(); ++i)
+            if (elements_.Pins(size_t(driver))[i].direction == TLDPin::Input)
+                AddOnce(result, NodeAtPin(size_t(driver), int(i)), node);
     return result;
 }
 
 std::vector<TNode*> TNodes::Downstream(const TNode& node) const
 {
     std::vector<TNode*> result;
-    for (TLDElement* load : node.Loads())
-        for (int i = 0; i < load->GetDefaultLinkPointCount(); ++i)
-            if (load->Pins()[i].direction == TLDPin::Output)
-                AddOnce(result, NodeAtPin(*load, i), node);
+    for (const int load : node.Loads())
+        for (std::size_t i = 0; i < elements_.Pins(size_t(load)).size(); ++i)
+            if (elements_.Pins(size_t(load))[i].direction == TLDPin::Output)
+                AddOnce(result, NodeAtPin(size_t(load), int(i)), node);
     return result;
 }
 
-bool TNodes::ReachesDownstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const
+bool TNodes::ReachesDownstream(const TNode& node, std::vector<const TNode*>& visited, int element) const
 {
     if (std::find(visited.begin(), visited.end(), &node) != visited.end())
         return false;
     visited.push_back(&node);
-    const std::vector<TLDElement*> loads = node.Loads();
-    if (std::find(loads.begin(), loads.end(), &element) != loads.end())
+    const std::vector<int> loads = node.Loads();
+    if (std::find(loads.begin(), loads.end(), element) != loads.end())
         return true;
     for (TNode* next : Downstream(node))
         if (ReachesDownstream(*next, visited, element))
@@ -272,13 +319,13 @@ bool TNodes::ReachesDownstream(const TNode& node, std::vector<const TNode*>& vis
     return false;
 }
 
-bool TNodes::ReachesUpstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const
+bool TNodes::ReachesUpstream(const TNode& node, std::vector<const TNode*>& visited, int element) const
 {
     if (std::find(visited.begin(), visited.end(), &node) != visited.end())
         return false;
     visited.push_back(&node);
-    const std::vector<TLDElement*> drivers = node.Drivers();
-    if (std::find(drivers.begin(), drivers.end(), &element) != drivers.end())
+    const std::vector<int> drivers = node.Drivers();
+    if (std::find(drivers.begin(), drivers.end(), element) != drivers.end())
         return true;
     for (TNode* next : Upstream(node))
         if (ReachesUpstream(*next, visited, element))
@@ -286,7 +333,7 @@ bool TNodes::ReachesUpstream(const TNode& node, std::vector<const TNode*>& visit
     return false;
 }
 
-std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>& elements) const
+std::vector<TLDElement*> TNodes::ElementsOnLoops() const
 {
     // The graph: node -> each load, element -> the node at each output pin.
     // An element lies on a loop through some node exactly when it shares a
@@ -295,22 +342,17 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>&
     // The edges are kept in one array per source (offsets into `targets`),
     // which keeps a large scheme's walk in few, contiguous blocks.
     const int nodeCount = int(nodes_.size());
-    const int total = nodeCount + int(elements.size());
-    std::unordered_map<const TLDElement*, int> elementIndex;
-    elementIndex.reserve(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i)
-        elementIndex.emplace(elements[i], nodeCount + int(i));
+    const int total = nodeCount + int(elements_.Size());
     std::vector<std::pair<int, int>> edges;
-    edges.reserve(2 * elements.size());
+    edges.reserve(2 * elements_.Size());
     for (const auto& node : nodes_)
-        for (const TLDElement* load : node->Loads())
-            if (auto it = elementIndex.find(load); it != elementIndex.end())
-                edges.emplace_back(node->order_, it->second);
-    for (size_t e = 0; e < elements.size(); ++e) {
-        const TLDElement& element = *elements[e];
-        for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i)
-            if (element.Pins()[i].direction == TLDPin::Output)
-                if (const TNode* node = NodeAtPin(element, i))
+        for (const int load : node->Loads())
+            edges.emplace_back(node->order_, nodeCount + load);
+    for (size_t e = 0; e < elements_.Size(); ++e) {
+        const std::span<const TPinSpot> pins = elements_.Pins(e);
+        for (std::size_t i = 0; i < pins.size(); ++i)
+            if (pins[i].direction == TLDPin::Output)
+                if (const TNode* node = NodeAtPin(e, int(i)))
                     edges.emplace_back(nodeCount + int(e), node->order_);
     }
     std::vector<size_t> offsets(size_t(total) + 1, 0);
@@ -370,8 +412,8 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops(const std::vector<TLDElement*>&
     for (int v = 0; v < nodeCount; ++v)
         hasNode[size_t(component[size_t(v)])] = true;
     std::vector<TLDElement*> result;
-    for (size_t e = 0; e < elements.size(); ++e)
-        if (hasNode[size_t(component[size_t(elementIndex.at(elements[e]))])])
-            result.push_back(elements[e]);
+    for (size_t e = 0; e < elements_.Size(); ++e)
+        if (hasNode[size_t(component[size_t(nodeCount) + e])])
+            result.push_back(elements_.At(e));
     return result;
 }

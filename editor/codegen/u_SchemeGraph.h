@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 class TFlexConnector;
@@ -18,6 +20,60 @@ class TLDElement;
 // other control. Without one, the rails are the controls that are an
 // IFlexRail.
 using TRailSide = std::function<int(const TFlexControl&)>;
+
+// A pin as the graph reads it: its link point in document coordinates, its
+// direction, and the place in the list of every element's pins of the
+// element's first pin at that point (pins at one point are one point).
+struct TPinSpot
+{
+    QPoint point;
+    int direction = 0;
+    std::size_t slot = 0;
+};
+
+// The ladder elements of a canvas in z-order, with what the checks and the
+// graph ask of each again and again (its kind, its pins and where they lie)
+// read in one pass into compact arrays. Later passes over a large diagram
+// read these arrays instead of going back to each element's properties,
+// which lie scattered over the heap. Valid while no element moves, changes
+// its pins or leaves the canvas.
+class TSchemeElements
+{
+public:
+    explicit TSchemeElements(const TFlexDocument& canvas);
+    TSchemeElements(const TSchemeElements&) = delete;
+    TSchemeElements& operator=(const TSchemeElements&) = delete;
+
+    const std::vector<TLDElement*>& List() const { return elements_; }
+    std::size_t Size() const { return elements_.size(); }
+    TLDElement* At(std::size_t e) const { return elements_[e]; }
+    int Kind(std::size_t e) const { return facts_[e].kind; }
+    // Whether the element is a TLDOutput.
+    bool IsOutput(std::size_t e) const { return facts_[e].output; }
+    // Pin i of the element is entry i.
+    std::span<const TPinSpot> Pins(std::size_t e) const
+    {
+        return {pins_.data() + pinStart_[e], pins_.data() + pinStart_[e + 1]};
+    }
+    std::size_t PinTotal() const { return pins_.size(); }
+    // The control's place in the list; -1 for a control that is no element.
+    int IndexOf(const TFlexControl* control) const;
+    // The canvas's connectors in z-order, found in the same walk.
+    const std::vector<TFlexConnector*>& Connectors() const { return connectors_; }
+
+private:
+    struct Facts
+    {
+        int kind;
+        bool output;
+    };
+    std::vector<TLDElement*> elements_;
+    std::vector<TFlexConnector*> connectors_;
+    std::vector<Facts> facts_;
+    std::vector<std::size_t> pinStart_{0};
+    std::vector<TPinSpot> pins_;
+    std::unordered_map<const TFlexControl*, int> index_;
+};
 
 // One end of a wire: the control it is linked to (none for a free end), the
 // link point in document coordinates and, for a rail, its side. Two link
@@ -32,12 +88,17 @@ struct TLinkPoint
     int rail = -1;
 
     // The point at `point` on `control` (none for a free end), its rail side
-    // given.
-    static TLinkPoint At(TFlexControl* control, QPoint point, int rail);
+    // given; an element's pins are read from `elements`.
+    static TLinkPoint At(const TSchemeElements& elements, TFlexControl* control, QPoint point, int rail);
 
     bool SamePoint(const TLinkPoint& other) const { return control == other.control && point == other.point; }
     // The element the point is linked to; none for a rail or a free end.
     TLDElement* Element() const { return element_; }
+    // The element's place in the scheme's element list; -1 without one.
+    int ElementIndex() const { return index_; }
+    // The slot of the element's pins at the point (see TPinSpot); -1 when
+    // none of its pins lies there.
+    std::ptrdiff_t Slot() const { return slot_; }
     // Whether the point lies on a pin of its element with that direction.
     bool OnPinOf(int direction) const { return PinsOf(direction) > 0; }
     // How many pins of its element with that direction lie on the point.
@@ -47,6 +108,8 @@ struct TLinkPoint
 
 private:
     TLDElement* element_ = nullptr;
+    int index_ = -1;
+    std::ptrdiff_t slot_ = -1;
     int inputPins_ = 0;
     int outputPins_ = 0;
     int otherPins_ = 0; // pins of any other direction
@@ -62,8 +125,9 @@ struct TWire
 };
 
 // The wires of the canvas in z-order, each end resolved once through the
-// canvas's id index.
-std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TRailSide& railSide);
+// canvas's id index; `elements` are the canvas's elements and connectors.
+std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TSchemeElements& elements,
+                                const TRailSide& railSide);
 
 // The ladder elements of the canvas in z-order.
 std::vector<TLDElement*> SchemeElements(const TFlexDocument& canvas);
@@ -78,9 +142,11 @@ public:
     int Order() const { return order_; }
 
     // The elements with an output (Drivers) or input (Loads) pin on a point
-    // of the node, point by point and pin by pin, once per matching pin.
-    std::vector<TLDElement*> Drivers() const;
-    std::vector<TLDElement*> Loads() const;
+    // of the node, point by point and pin by pin, once per matching pin, as
+    // places in the scheme's element list.
+    std::vector<int> Drivers() const;
+    std::vector<int> Loads() const;
+    bool HasDriver() const;
     // A point of the node is the control's link point at that document
     // position.
     bool HoldsPin(const TFlexControl& control, QPoint point) const;
@@ -104,7 +170,9 @@ private:
 class TNodes
 {
 public:
-    explicit TNodes(const std::vector<TWire>& wires);
+    // `elements` are those the wires were collected with; they must outlive
+    // the nodes.
+    TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements);
     TNodes(const TNodes&) = delete;
     TNodes& operator=(const TNodes&) = delete;
 
@@ -113,23 +181,25 @@ public:
     // The node holding the point (by position, or as the input pin of an
     // output named like another output of the node); none when no node does.
     TNode* FindHolding(const TLinkPoint& point) const;
-    // The node at pin `pin` of the element; none when no wire ends there.
-    TNode* NodeAtPin(const TLDElement& element, int pin) const;
+    // The node at pin `pin` of the element (by its place in the element
+    // list); none when no wire ends there.
+    TNode* NodeAtPin(std::size_t element, int pin) const { return bySlot_[elements_.Pins(element)[size_t(pin)].slot]; }
+    const TSchemeElements& Elements() const { return elements_; }
 
     // The nodes at the input pins of the node's drivers (Upstream) or the
     // output pins of its loads (Downstream), each once, the node itself left
     // out.
     std::vector<TNode*> Upstream(const TNode& node) const;
     std::vector<TNode*> Downstream(const TNode& node) const;
-    // Whether the element is a load (driver) of the node or of a node
-    // reachable downstream (upstream); `visited` cuts the walk off.
-    bool ReachesDownstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const;
-    bool ReachesUpstream(const TNode& node, std::vector<const TNode*>& visited, const TLDElement& element) const;
+    // Whether the element (by its place) is a load (driver) of the node or
+    // of a node reachable downstream (upstream); `visited` cuts the walk off.
+    bool ReachesDownstream(const TNode& node, std::vector<const TNode*>& visited, int element) const;
+    bool ReachesUpstream(const TNode& node, std::vector<const TNode*>& visited, int element) const;
 
     // The elements that lie on a loop: fed from a node and feeding that same
     // node, directly or through other elements. Same answer as asking both
-    // walks for every node and element, in linear time. In `elements` order.
-    std::vector<TLDElement*> ElementsOnLoops(const std::vector<TLDElement*>& elements) const;
+    // walks for every node and element, in linear time. In element order.
+    std::vector<TLDElement*> ElementsOnLoops() const;
 
 private:
     struct Key
@@ -143,10 +213,17 @@ private:
     static Key KeyOf(const TLinkPoint& p) { return {p.control, p.point.x(), p.point.y()}; }
 
     struct Building;
+    // The node at the point by position (none yet: null), and setting it.
+    TNode* At(const TLinkPoint& point) const;
+    void Place(const TLinkPoint& point, TNode* node);
     TNode* Find(Building& building, const TLinkPoint& point);
     void Register(Building& building, TNode* node, const TLinkPoint& point);
 
+    const TSchemeElements& elements_;
     std::vector<std::unique_ptr<TNode>> nodes_;
+    // The nodes of points on pins, by slot, and of every other point (on a
+    // rail, beside an element's pins, a free end) by control and position.
+    std::vector<TNode*> bySlot_;
     QHash<Key, TNode*> byPoint_;
     QHash<QString, TNode*> byOutputName_;
 };

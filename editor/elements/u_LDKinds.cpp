@@ -88,17 +88,18 @@ bool IsPlainName(const QString& text)
 void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, const TLDElement& element,
                     const TDeviceModel& model)
 {
-    const QString name = Elided(element.GetName());
+    // The name is read only for a message: this runs for every contact.
+    const auto name = [&] { return Elided(element.GetName()); };
     if (!IsPlainName(pinType))
-        throw TGenerationError(FormatText(LangText("IDS_201"), {Elided(pinType), name}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_201"), {Elided(pinType), name()}), &element);
     const IDevice device = model.GetDevice();
     if (device.IsNull())
         return;
     if (!DeviceHasPin(device, lists, pinType))
-        throw TGenerationError(FormatText(LangText("IDS_250"), {name, Elided(pinType)}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_250"), {name(), Elided(pinType)}), &element);
     if (!DeviceHasPin(device, lists, pinType, number))
-        throw TGenerationError(FormatText(LangText("IDS_251"), {name, Elided(pinType), static_cast<long long>(number)}),
-                               &element);
+        throw TGenerationError(
+            FormatText(LangText("IDS_251"), {name(), Elided(pinType), static_cast<long long>(number)}), &element);
 }
 
 void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)

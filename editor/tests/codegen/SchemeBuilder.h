@@ -50,6 +50,8 @@ public:
 
     static constexpr const char* TwoPins = "/editor/tests/elements/fixtures/twopin.xml";
     static constexpr const char* ThreePins = "/editor/tests/codegen/fixtures/threepin.xml";
+    // Like ThreePins, with both inputs at one point.
+    static constexpr const char* InputsAtOnePoint = "/editor/tests/codegen/fixtures/samepoint.xml";
     // The shipped symbols of the kinds with pins of their own.
     static constexpr const char* AnalogContact = "/editor/LDLib/AnalogContact.svg";
     static constexpr const char* Constant = "/editor/LDLib/Constant.svg";

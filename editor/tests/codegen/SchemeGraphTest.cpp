@@ -1,15 +1,41 @@
 #include "SchemeBuilder.h"
+#include "TestKinds.h"
 
 #include "u_SchemeGraph.h"
 
 namespace {
 
-std::vector<TWire> WiresOf(SchemeBuilder& s)
+// The graph of a scheme as the converter builds it: its elements, its wires
+// without those to the right rail, and the nodes they make.
+struct Graph
 {
-    std::vector<TWire> wires = CollectWires(s.Canvas(), s.Source().railSide);
-    TSchemeConverter::RemoveRightRailConnectors(wires);
-    return wires;
-}
+    explicit Graph(SchemeBuilder& s)
+        : elements(s.Canvas()), wires(WiresOf(s, elements)), nodes(wires, elements)
+    {
+    }
+    static std::vector<TWire> WiresOf(SchemeBuilder& s, const TSchemeElements& elements)
+    {
+        std::vector<TWire> wires = CollectWires(s.Canvas(), elements, s.Source().railSide);
+        TSchemeConverter::RemoveRightRailConnectors(wires);
+        return wires;
+    }
+    // The elements at these places of the element list.
+    std::vector<TLDElement*> At(const std::vector<int>& places) const
+    {
+        std::vector<TLDElement*> result;
+        for (const int e : places)
+            result.push_back(elements.At(size_t(e)));
+        return result;
+    }
+    TNode* NodeAtPin(const TLDElement* element, int pin) const
+    {
+        return nodes.NodeAtPin(size_t(elements.IndexOf(element)), pin);
+    }
+
+    TSchemeElements elements;
+    std::vector<TWire> wires;
+    TNodes nodes;
+};
 
 } // namespace
 
@@ -27,7 +53,8 @@ TEST(SchemeGraph, WiresJoinPointsIntoNodesInTheOrderTheyArrive)
     s.Wire(a, SchemeBuilder::Out(a), c, SchemeBuilder::In(c));       // a second wire on a.out: c.in joins node 1
     s.ToRight(coil);                                           // removed before node building
 
-    const TNodes nodes(WiresOf(s));
+    const Graph g(s);
+    const TNodes& nodes = g.nodes;
     ASSERT_EQ(nodes.List().size(), 3u);
     auto pointsOf = [](const TNode& node) {
         std::vector<std::pair<const TFlexControl*, QPoint>> points;
@@ -41,10 +68,10 @@ TEST(SchemeGraph, WiresJoinPointsIntoNodesInTheOrderTheyArrive)
     EXPECT_TRUE(nodes.List()[1]->HoldsLeftRail());
     EXPECT_EQ(pointsOf(*nodes.List()[2]),
               (P{{b, SchemeBuilder::Out(b)}, {c, SchemeBuilder::Out(c)}, {coil, SchemeBuilder::In(coil)}}));
-    EXPECT_EQ(nodes.List()[2]->Drivers(), (std::vector<TLDElement*>{b, c}));
-    EXPECT_EQ(nodes.List()[0]->Loads(), (std::vector<TLDElement*>{b, c}));
-    EXPECT_EQ(nodes.NodeAtPin(*coil, 0), nodes.List()[2].get());
-    EXPECT_EQ(nodes.NodeAtPin(*coil, 1), nullptr); // its only wire went to the right rail
+    EXPECT_EQ(g.At(nodes.List()[2]->Drivers()), (std::vector<TLDElement*>{b, c}));
+    EXPECT_EQ(g.At(nodes.List()[0]->Loads()), (std::vector<TLDElement*>{b, c}));
+    EXPECT_EQ(g.NodeAtPin(coil, 0), nodes.List()[2].get());
+    EXPECT_EQ(g.NodeAtPin(coil, 1), nullptr); // its only wire went to the right rail
     EXPECT_EQ(nodes.List()[0]->Name(), "0");
 }
 
@@ -59,11 +86,12 @@ TEST(SchemeGraph, SameNamedOutputsShareTheirInputNode)
     s.Wire(a, first);
     s.Wire(b, second);
     s.Wire(b, SchemeBuilder::Out(b), other, SchemeBuilder::In(other));
-    const TNodes nodes(WiresOf(s));
+    const Graph g(s);
+    const TNodes& nodes = g.nodes;
     ASSERT_EQ(nodes.List().size(), 1u);
     EXPECT_TRUE(nodes.List()[0]->HoldsInputOf(*first));
     EXPECT_TRUE(nodes.List()[0]->HoldsInputOf(*second));
-    EXPECT_EQ(nodes.List()[0]->Drivers(), (std::vector<TLDElement*>{b, a}));
+    EXPECT_EQ(g.At(nodes.List()[0]->Drivers()), (std::vector<TLDElement*>{b, a}));
 
     // A coil on another output keeps a node of its own.
     SchemeBuilder t;
@@ -73,7 +101,7 @@ TEST(SchemeGraph, SameNamedOutputsShareTheirInputNode)
     auto* y = t.Coil("RO", 2, 1, 1);
     t.Wire(c, x);
     t.Wire(d, y);
-    EXPECT_EQ(TNodes(WiresOf(t)).List().size(), 2u);
+    EXPECT_EQ(Graph(t).nodes.List().size(), 2u);
 }
 
 TEST(SchemeGraph, WalksFindTheElementsOnALoopAndNothingElse)
@@ -88,29 +116,52 @@ TEST(SchemeGraph, WalksFindTheElementsOnALoopAndNothingElse)
     s.Wire(coil, back);
     s.Wire(back, coil);
     s.Wire(back, SchemeBuilder::Out(back), after, SchemeBuilder::In(after));
-    const TNodes nodes(WiresOf(s));
-    const std::vector<TLDElement*> elements = SchemeElements(s.Canvas());
+    const Graph g(s);
+    const TNodes& nodes = g.nodes;
 
     // The walks, asked for every node and element, agree with the linear
     // search.
     std::vector<TLDElement*> onLoop;
-    for (TLDElement* element : elements) {
+    for (std::size_t e = 0; e < g.elements.Size(); ++e) {
         bool found = false;
         for (const auto& node : nodes.List()) {
             std::vector<const TNode*> down, up;
             found = found
-                    || (nodes.ReachesDownstream(*node, down, *element) && nodes.ReachesUpstream(*node, up, *element));
+                    || (nodes.ReachesDownstream(*node, down, int(e)) && nodes.ReachesUpstream(*node, up, int(e)));
         }
         if (found)
-            onLoop.push_back(element);
+            onLoop.push_back(g.elements.At(e));
     }
     EXPECT_EQ(onLoop, (std::vector<TLDElement*>{coil, back}));
-    EXPECT_EQ(nodes.ElementsOnLoops(elements), onLoop);
+    EXPECT_EQ(nodes.ElementsOnLoops(), onLoop);
 
-    const TNode* coilInput = nodes.NodeAtPin(*coil, 0);
-    const TNode* coilOutput = nodes.NodeAtPin(*coil, 1);
+    const TNode* coilInput = g.NodeAtPin(coil, 0);
+    const TNode* coilOutput = g.NodeAtPin(coil, 1);
     EXPECT_EQ(nodes.Downstream(*coilInput), (std::vector<TNode*>{const_cast<TNode*>(coilOutput)}));
     EXPECT_EQ(nodes.Upstream(*coilOutput), (std::vector<TNode*>{const_cast<TNode*>(coilInput)}));
+}
+
+// Pins of one element at one point are one point: a wire ending there joins
+// them all to its node, and each of them finds that node.
+TEST(SchemeGraph, PinsAtOnePointShareTheirNode)
+{
+    SchemeBuilder s;
+    auto* a = s.Make("DI", 1, 0, 0);
+    auto* two = s.Place<TestTwoInputs>(1, 0, SchemeBuilder::InputsAtOnePoint);
+    auto* b = s.Make("DI", 2, 0, 1);
+    s.Wire(a, SchemeBuilder::Out(a), two, two->LinkPointPos(1));
+    s.Wire(b, SchemeBuilder::Out(b), two, two->LinkPointPos(0));
+    ASSERT_EQ(two->LinkPointPos(0), two->LinkPointPos(1));
+
+    const Graph g(s);
+    const TNode* input = g.NodeAtPin(two, 0);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(g.NodeAtPin(two, 1), input);
+    EXPECT_EQ(g.NodeAtPin(two, 2), nullptr);
+    // b's wire found the point in a's node, which then joined b's new one.
+    EXPECT_EQ(g.At(input->Drivers()), (std::vector<TLDElement*>{b, a}));
+    // The point is held once; its element loads the node once per pin there.
+    EXPECT_EQ(g.At(input->Loads()), (std::vector<TLDElement*>{two, two}));
 }
 
 // Each resolved wire end carries what the graph asks of it again and again:
@@ -147,7 +198,8 @@ TEST(SchemeGraph, AWireEndKnowsItsElementAndThePinsOnIt)
         {"a free end", nullptr, QPoint(1, 1), nullptr, -1, 0, 0, false},
     };
     std::vector<TLinkPoint> ends;
-    for (const TWire& wire : CollectWires(s.Canvas(), s.Source().railSide))
+    const TSchemeElements elements(s.Canvas());
+    for (const TWire& wire : CollectWires(s.Canvas(), elements, s.Source().railSide))
         ends.insert(ends.end(), {wire.a, wire.b});
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
@@ -156,6 +208,10 @@ TEST(SchemeGraph, AWireEndKnowsItsElementAndThePinsOnIt)
         });
         ASSERT_NE(end, ends.end());
         EXPECT_EQ(end->Element(), e.element);
+        if (e.element)
+            EXPECT_EQ(elements.At(size_t(end->ElementIndex())), e.element);
+        else
+            EXPECT_EQ(end->ElementIndex(), -1);
         EXPECT_EQ(end->rail, e.rail);
         EXPECT_EQ(end->PinsOf(TLDPin::Input), e.inputs);
         EXPECT_EQ(end->PinsOf(TLDPin::Output), e.outputs);
