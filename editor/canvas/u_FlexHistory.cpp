@@ -452,7 +452,7 @@ void TFlexHistory::DestroyControl(TFlexControl* control)
                        .indexBefore = document_.IndexOf(control),
                        .closed = true,
                        .sourceName = ActionSourceName(control),
-                       .payload = std::make_unique<RecordPayload>(document_.CaptureControl(*control))});
+                       .payload = MakePayload(document_.CaptureControl(*control))});
         }
     }
     document_.Remove(control);
@@ -492,7 +492,7 @@ void TFlexHistory::RecordChange(const TFlexControl& about, std::function<void()>
                .id = about.ID(),
                .closed = true,
                .sourceName = ActionSourceName(&about),
-               .payload = std::make_unique<RecordPayload>(TFlexControlState{}, std::move(undo), std::move(redo))});
+               .payload = MakePayload({}, std::move(undo), std::move(redo))});
     if (own)
         EndGroup();
 }
@@ -538,7 +538,7 @@ void TFlexHistory::Push()
             }
             switch (record.kind) {
             case RecordKind::Create:
-                record.payload = std::make_unique<RecordPayload>(document_.CaptureControl(*control));
+                record.payload = MakePayload(document_.CaptureControl(*control));
                 record.indexAfter = document_.IndexOf(control);
                 break;
             case RecordKind::Order:
@@ -566,7 +566,7 @@ void TFlexHistory::Push()
         if (record.dropped)
             continue;
         if (!record.payload && (record.kind == RecordKind::Create || record.kind == RecordKind::Destroy))
-            record.payload = std::make_unique<RecordPayload>();
+            record.payload = MakePayload({});
         switch (record.kind) {
         case RecordKind::Create:
             new TControlCreateHistoryAction(*this, std::move(record.payload->state), record.indexAfter, group);

@@ -272,6 +272,11 @@ private:
         std::function<void()> undo = {};
         std::function<void()> redo = {};
     };
+    static std::unique_ptr<RecordPayload> MakePayload(TFlexControlState state, std::function<void()> undo = {},
+                                                      std::function<void()> redo = {})
+    {
+        return std::unique_ptr<RecordPayload>(new RecordPayload{std::move(state), std::move(undo), std::move(redo)});
+    }
     static constexpr uint32_t NoRecord = UINT32_MAX;
     struct Record
     {
