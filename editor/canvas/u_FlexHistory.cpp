@@ -97,19 +97,25 @@ QString DefaultHistoryCaption(const THistoryCaptionInfo& info)
     return CompleteHistoryCaption(info, QLatin1String(HistoryCaptionText(info.kind).english));
 }
 
-// One entry of the stack: the actions of one group. The changes are already
-// made when the entry is pushed, so its first redo does nothing; later undo
-// and redo run with the history replaying (nothing recorded, connector ends
-// not following their controls).
+// One entry of the stack: the records of one group, kept in the order they
+// were made; undo takes them back from the last to the first, redo makes
+// them again from the first. The changes are already made when the entry is
+// pushed, so its first redo does nothing; later undo and redo run with the
+// history replaying (nothing recorded, connector ends not following their
+// controls).
 class THistoryGroupCommand final : public QUndoCommand
 {
 public:
-    THistoryGroupCommand(TFlexHistory& history, const QString& caption) : QUndoCommand(caption), history_(history) {}
+    THistoryGroupCommand(TFlexHistory& history, const QString& caption, std::vector<TFlexHistory::Record> records)
+        : QUndoCommand(caption), history_(history), records_(std::move(records))
+    {
+    }
 
     void undo() override
     {
         ++history_.replaying_;
-        QUndoCommand::undo();
+        for (auto record = records_.rbegin(); record != records_.rend(); ++record)
+            history_.Replay(*record, true);
         --history_.replaying_;
     }
 
@@ -120,92 +126,16 @@ public:
             return;
         }
         ++history_.replaying_;
-        QUndoCommand::redo();
+        for (const TFlexHistory::Record& record : records_)
+            history_.Replay(record, false);
         --history_.replaying_;
     }
 
 private:
     TFlexHistory& history_;
+    std::vector<TFlexHistory::Record> records_;
     bool first_ = true;
 };
-
-THistoryAction::THistoryAction(TFlexHistory& history, uint32_t id, QUndoCommand* parent)
-    : QUndoCommand(parent), history_(history), id_(id)
-{
-}
-
-TFlexDocument& THistoryAction::Document() const
-{
-    return history_.Document();
-}
-
-TFlexControl* THistoryAction::Control() const
-{
-    return history_.Document().FindControlById(id_);
-}
-
-TControlCreateHistoryAction::TControlCreateHistoryAction(TFlexHistory& history, TFlexControlState state, int index,
-                                                         QUndoCommand* parent)
-    : THistoryAction(history, state.id, parent), state_(std::move(state)), index_(index)
-{
-}
-
-void TControlCreateHistoryAction::undo()
-{
-    Document().Remove(Control());
-}
-
-void TControlCreateHistoryAction::redo()
-{
-    if (!Control())
-        Document().RecreateControl(state_, index_);
-}
-
-TControlDestroyHistoryAction::TControlDestroyHistoryAction(TFlexHistory& history, TFlexControlState state, int index,
-                                                           QUndoCommand* parent)
-    : THistoryAction(history, state.id, parent), state_(std::move(state)), index_(index)
-{
-}
-
-void TControlDestroyHistoryAction::undo()
-{
-    if (!Control())
-        Document().RecreateControl(state_, index_);
-}
-
-void TControlDestroyHistoryAction::redo()
-{
-    Document().Remove(Control());
-}
-
-TPropHistoryAction::TPropHistoryAction(TFlexHistory& history, uint32_t id, Values before, Values after,
-                                       QUndoCommand* parent)
-    : THistoryAction(history, id, parent), before_(std::move(before)), after_(std::move(after))
-{
-}
-
-void TPropHistoryAction::Apply(const Values& values)
-{
-    TFlexControl* control = Control();
-    if (!control)
-        return;
-    const auto* connector = dynamic_cast<const TFlexConnector*>(control);
-    for (const auto& [name, text] : values)
-        if (TFlexProp* prop = PropNamed(*control, connector, name))
-            prop->SetText(text);
-}
-
-TOrderHistoryAction::TOrderHistoryAction(TFlexHistory& history, uint32_t id, int before, int after,
-                                         QUndoCommand* parent)
-    : THistoryAction(history, id, parent), before_(before), after_(after)
-{
-}
-
-void TOrderHistoryAction::MoveTo(int index)
-{
-    if (auto control = Document().Take(Control()))
-        Document().Insert(index, std::move(control));
-}
 
 TFlexHistory::TFlexHistory(TFlexDocument& document, QObject* parent)
     : QObject(parent), document_(document), captions_(DefaultHistoryCaption)
@@ -302,9 +232,9 @@ std::span<const QString> TFlexHistory::PropsOf(RecordKind kind, const TFlexProp&
     }
 }
 
-TPropHistoryAction::Values TFlexHistory::Read(const TFlexControl& control, const TPropHistoryAction::Values& names)
+THistoryValues TFlexHistory::Read(const TFlexControl& control, const THistoryValues& names)
 {
-    TPropHistoryAction::Values values;
+    THistoryValues values;
     values.reserve(names.size());
     const auto* connector = dynamic_cast<const TFlexConnector*>(&control);
     for (const auto& [name, text] : names)
@@ -524,8 +454,7 @@ QString TFlexHistory::Caption(const Record& first) const
 void TFlexHistory::Push()
 {
     // Each record still open reads its control's values now; a record that
-    // changed nothing is left out. The entry's actions then take the
-    // records' values over.
+    // changed nothing is left out. The entry then takes the records over.
     const Record* first = nullptr;
     for (Record& record : records_) {
         if (record.dropped)
@@ -553,43 +482,63 @@ void TFlexHistory::Push()
             ? record.indexBefore == record.indexAfter
             : (record.kind != RecordKind::Create && record.kind != RecordKind::Destroy
                && record.kind != RecordKind::Change && record.before == record.after);
-        if (unchanged)
+        if (unchanged) {
             record.dropped = true;
-        else if (!first)
+            continue;
+        }
+        if (!record.payload && (record.kind == RecordKind::Create || record.kind == RecordKind::Destroy))
+            record.payload = MakePayload({});
+        if (!first)
             first = &record;
     }
     recordsOf_.clear();
     if (!first)
         return;
-    auto* group = new THistoryGroupCommand(*this, Caption(*first));
-    for (Record& record : records_) {
-        if (record.dropped)
-            continue;
-        if (!record.payload && (record.kind == RecordKind::Create || record.kind == RecordKind::Destroy))
-            record.payload = MakePayload({});
-        switch (record.kind) {
-        case RecordKind::Create:
-            new TControlCreateHistoryAction(*this, std::move(record.payload->state), record.indexAfter, group);
-            break;
-        case RecordKind::Destroy:
-            new TControlDestroyHistoryAction(*this, std::move(record.payload->state), record.indexBefore, group);
-            break;
-        case RecordKind::Order:
-            new TOrderHistoryAction(*this, record.id, record.indexBefore, record.indexAfter, group);
-            break;
-        case RecordKind::Rect:
-            new TDocRectHistoryAction(*this, record.id, std::move(record.before), std::move(record.after), group);
-            break;
-        case RecordKind::Points:
-            new TPointsHistoryAction(*this, record.id, std::move(record.before), std::move(record.after), group);
-            break;
-        case RecordKind::Prop:
-            new TPropHistoryAction(*this, record.id, std::move(record.before), std::move(record.after), group);
-            break;
-        case RecordKind::Change:
-            new TChangeHistoryAction(std::move(record.payload->undo), std::move(record.payload->redo), group);
-            break;
-        }
-    }
+    const QString caption = Caption(*first);
+    std::erase_if(records_, [](const Record& record) { return record.dropped; });
+    auto* group = new THistoryGroupCommand(*this, caption, std::move(records_));
+    records_.clear();
     stack_.push(group);
+}
+
+void TFlexHistory::Replay(const Record& record, bool undo)
+{
+    switch (record.kind) {
+    case RecordKind::Create:
+    case RecordKind::Destroy: {
+        // Taking a creation back or destroying again removes the control;
+        // the other two bring it back with its id, at its place.
+        const TFlexControlState& state = record.payload->state;
+        TFlexControl* control = document_.FindControlById(state.id);
+        if ((record.kind == RecordKind::Create) == undo)
+            document_.Remove(control);
+        else if (!control)
+            document_.RecreateControl(state,
+                                      record.kind == RecordKind::Create ? record.indexAfter : record.indexBefore);
+        break;
+    }
+    case RecordKind::Order:
+        if (auto control = document_.Take(document_.FindControlById(record.id)))
+            document_.Insert(undo ? record.indexBefore : record.indexAfter, std::move(control));
+        break;
+    case RecordKind::Change:
+        (undo ? record.payload->undo : record.payload->redo)();
+        break;
+    case RecordKind::Prop:
+    case RecordKind::Rect:
+    case RecordKind::Points:
+        Apply(record.id, undo ? record.before : record.after);
+        break;
+    }
+}
+
+void TFlexHistory::Apply(uint32_t id, const THistoryValues& values)
+{
+    TFlexControl* control = document_.FindControlById(id);
+    if (!control)
+        return;
+    const auto* connector = dynamic_cast<const TFlexConnector*>(control);
+    for (const auto& [name, text] : values)
+        if (TFlexProp* prop = PropNamed(*control, connector, name))
+            prop->SetText(text);
 }
