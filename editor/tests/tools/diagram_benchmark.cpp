@@ -41,6 +41,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -77,10 +78,17 @@ double ChildrenSeconds()
 // small diagram, which fits in the caches, is timed warm from the run before
 // while a large one is timed cold, and the growth between them is the
 // caches', not the step's. Writing a buffer larger than the caches the
-// process gets evicts the diagram.
+// process gets evicts the diagram: twice the last level the system reports
+// (some machines have hundreds of MB of it), and at least 256 MB.
+size_t ColdBufferBytes()
+{
+    const long last = std::max(sysconf(_SC_LEVEL3_CACHE_SIZE), sysconf(_SC_LEVEL2_CACHE_SIZE));
+    return std::max(size_t(256) << 20, 2 * size_t(std::max(last, 0L)));
+}
+
 void ColdCaches()
 {
-    static std::vector<char> buffer(size_t(256) << 20);
+    static std::vector<char> buffer(ColdBufferBytes());
     for (size_t i = 0; i < buffer.size(); i += 64)
         buffer[i] = char(buffer[i] + 1);
 }
@@ -353,7 +361,8 @@ int main(int argc, char** argv)
             if (round < RunsFor(sizes[i]) && !MeasureOnce(sizes[i], symbols, folder.path(), all[i]))
                 return 1;
 
-    std::printf("microseconds per element (controls with wires in brackets)\n");
+    std::printf("microseconds per element (controls with wires in brackets); caches emptied by writing %zu MB\n",
+                ColdBufferBytes() >> 20);
     std::printf("%-8s", "step");
     for (const Figures& f : all)
         std::printf(" %9d (%6d)", f.elements, f.controls);
