@@ -429,6 +429,11 @@ void TFlexDocument::NotifyPropStored(TFlexControl& control, TFlexProp& prop)
         return;
     if (const auto member = members_.find(&control); member != members_.end() && member->second.connector) {
         auto& connector = static_cast<TFlexConnector&>(control);
+        // An end moved along its control keeps its entries: the lists are
+        // only ever read sorted, so their order does not matter.
+        const std::array<uint32_t, 2> ends{connector.getLinkAProp().ControlId(), connector.getLinkBProp().ControlId()};
+        if (ends == member->second.ends)
+            return;
         UnindexEnds(connector);
         IndexEnds(connector);
     }

@@ -4,6 +4,36 @@
 
 #include <algorithm>
 
+namespace {
+
+// The property of that name as the list would find it. The pack's geometry
+// follows the name at the start of every control's list, and a connector's
+// ends and route come first of their names in its own part of the list, so
+// these are reached through the control: a walk over the list reads every
+// property object before the one wanted, most of a connector's.
+TFlexProp* PropNamed(const TFlexControl& control, const TFlexConnector* connector, const QString& name)
+{
+    if (name == u"Left")
+        return &control.LeftProp();
+    if (name == u"Top")
+        return &control.TopProp();
+    if (name == u"Width")
+        return &control.WidthProp();
+    if (name == u"Height")
+        return &control.HeightProp();
+    if (connector) {
+        if (name == u"LinkA")
+            return &connector->getLinkAProp();
+        if (name == u"LinkB")
+            return &connector->getLinkBProp();
+        if (name == u"Points")
+            return &connector->PointsProp();
+    }
+    return control.Props().Find(name);
+}
+
+} // namespace
+
 QString ActionSourceName(const TFlexControl* control)
 {
     if (!control)
@@ -67,19 +97,25 @@ QString DefaultHistoryCaption(const THistoryCaptionInfo& info)
     return CompleteHistoryCaption(info, QLatin1String(HistoryCaptionText(info.kind).english));
 }
 
-// One entry of the stack: the actions of one group. The changes are already
-// made when the entry is pushed, so its first redo does nothing; later undo
-// and redo run with the history replaying (nothing recorded, connector ends
-// not following their controls).
+// One entry of the stack: the records of one group, kept in the order they
+// were made; undo takes them back from the last to the first, redo makes
+// them again from the first. The changes are already made when the entry is
+// pushed, so its first redo does nothing; later undo and redo run with the
+// history replaying (nothing recorded, connector ends not following their
+// controls).
 class THistoryGroupCommand final : public QUndoCommand
 {
 public:
-    THistoryGroupCommand(TFlexHistory& history, const QString& caption) : QUndoCommand(caption), history_(history) {}
+    THistoryGroupCommand(TFlexHistory& history, const QString& caption, std::vector<TFlexHistory::Record> records)
+        : QUndoCommand(caption), history_(history), records_(std::move(records))
+    {
+    }
 
     void undo() override
     {
         ++history_.replaying_;
-        QUndoCommand::undo();
+        for (auto record = records_.rbegin(); record != records_.rend(); ++record)
+            history_.Replay(*record, true);
         --history_.replaying_;
     }
 
@@ -90,91 +126,16 @@ public:
             return;
         }
         ++history_.replaying_;
-        QUndoCommand::redo();
+        for (const TFlexHistory::Record& record : records_)
+            history_.Replay(record, false);
         --history_.replaying_;
     }
 
 private:
     TFlexHistory& history_;
+    std::vector<TFlexHistory::Record> records_;
     bool first_ = true;
 };
-
-THistoryAction::THistoryAction(TFlexHistory& history, uint32_t id, QUndoCommand* parent)
-    : QUndoCommand(parent), history_(history), id_(id)
-{
-}
-
-TFlexDocument& THistoryAction::Document() const
-{
-    return history_.Document();
-}
-
-TFlexControl* THistoryAction::Control() const
-{
-    return history_.Document().FindControlById(id_);
-}
-
-TControlCreateHistoryAction::TControlCreateHistoryAction(TFlexHistory& history, TFlexControlState state, int index,
-                                                         QUndoCommand* parent)
-    : THistoryAction(history, state.id, parent), state_(std::move(state)), index_(index)
-{
-}
-
-void TControlCreateHistoryAction::undo()
-{
-    Document().Remove(Control());
-}
-
-void TControlCreateHistoryAction::redo()
-{
-    if (!Control())
-        Document().RecreateControl(state_, index_);
-}
-
-TControlDestroyHistoryAction::TControlDestroyHistoryAction(TFlexHistory& history, TFlexControlState state, int index,
-                                                           QUndoCommand* parent)
-    : THistoryAction(history, state.id, parent), state_(std::move(state)), index_(index)
-{
-}
-
-void TControlDestroyHistoryAction::undo()
-{
-    if (!Control())
-        Document().RecreateControl(state_, index_);
-}
-
-void TControlDestroyHistoryAction::redo()
-{
-    Document().Remove(Control());
-}
-
-TPropHistoryAction::TPropHistoryAction(TFlexHistory& history, uint32_t id, Values before, Values after,
-                                       QUndoCommand* parent)
-    : THistoryAction(history, id, parent), before_(std::move(before)), after_(std::move(after))
-{
-}
-
-void TPropHistoryAction::Apply(const Values& values)
-{
-    TFlexControl* control = Control();
-    if (!control)
-        return;
-    for (const auto& [name, text] : values)
-        if (TFlexProp* prop = control->Props().Find(name))
-            prop->SetText(text);
-}
-
-TOrderHistoryAction::TOrderHistoryAction(TFlexHistory& history, uint32_t id, int before, int after,
-                                         QUndoCommand* parent)
-    : THistoryAction(history, id, parent), before_(before), after_(after)
-{
-}
-
-void TOrderHistoryAction::MoveTo(int index)
-{
-    if (auto control = Document().Take(Control()))
-        Document().Insert(index, std::move(control));
-}
 
 TFlexHistory::TFlexHistory(TFlexDocument& document, QObject* parent)
     : QObject(parent), document_(document), captions_(DefaultHistoryCaption)
@@ -254,34 +215,40 @@ TFlexHistory::RecordKind TFlexHistory::KindOf(const TFlexControl& control, const
     return geometry ? RecordKind::Rect : RecordKind::Prop;
 }
 
-QStringList TFlexHistory::PropsOf(RecordKind kind, const TFlexControl&, const TFlexProp& prop)
+std::span<const QString> TFlexHistory::PropsOf(RecordKind kind, const TFlexProp& prop)
 {
+    static const std::array<QString, 4> rect = {QStringLiteral("Left"), QStringLiteral("Top"),
+                                                QStringLiteral("Width"), QStringLiteral("Height")};
+    static const std::array<QString, 7> points = {
+        QStringLiteral("LinkA"), QStringLiteral("LinkB"), QStringLiteral("Points"), QStringLiteral("Left"),
+        QStringLiteral("Top"),   QStringLiteral("Width"), QStringLiteral("Height")};
     switch (kind) {
     case RecordKind::Rect:
-        return {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"), QStringLiteral("Height")};
+        return rect;
     case RecordKind::Points:
-        return {QStringLiteral("LinkA"), QStringLiteral("LinkB"), QStringLiteral("Points"), QStringLiteral("Left"),
-                QStringLiteral("Top"), QStringLiteral("Width"), QStringLiteral("Height")};
+        return points;
     default:
-        return {prop.Name()};
+        return {&prop.Name(), 1};
     }
 }
 
-TPropHistoryAction::Values TFlexHistory::Read(const TFlexControl& control, const TPropHistoryAction::Values& names)
+THistoryValues TFlexHistory::Read(const TFlexControl& control, const THistoryValues& names)
 {
-    TPropHistoryAction::Values values;
+    THistoryValues values;
+    values.reserve(names.size());
+    const auto* connector = dynamic_cast<const TFlexConnector*>(&control);
     for (const auto& [name, text] : names)
-        if (const TFlexProp* prop = control.Props().Find(name))
+        if (const TFlexProp* prop = PropNamed(control, connector, name))
             values.emplace_back(name, prop->GetText());
     return values;
 }
 
 TFlexHistory::Record* TFlexHistory::Find(RecordKind kind, uint32_t id)
 {
-    const auto places = recordsOf_.find(id);
-    if (places == recordsOf_.end())
+    const auto latest = recordsOf_.find(id);
+    if (latest == recordsOf_.end())
         return nullptr;
-    for (size_t place : places->second) {
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous) {
         Record& record = records_[place];
         if (record.kind == kind && !record.closed)
             return &record;
@@ -291,26 +258,34 @@ TFlexHistory::Record* TFlexHistory::Find(RecordKind kind, uint32_t id)
 
 bool TFlexHistory::CreatedInGroup(uint32_t id) const
 {
-    const auto places = recordsOf_.find(id);
-    return places != recordsOf_.end()
-        && std::any_of(places->second.begin(), places->second.end(),
-                       [this](size_t place) { return records_[place].kind == RecordKind::Create; });
+    const auto latest = recordsOf_.find(id);
+    if (latest == recordsOf_.end())
+        return false;
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous)
+        if (records_[place].kind == RecordKind::Create)
+            return true;
+    return false;
 }
 
 void TFlexHistory::AddRecord(Record record)
 {
-    recordsOf_[record.id].push_back(records_.size());
+    const auto place = uint32_t(records_.size());
+    const auto [latest, first] = recordsOf_.try_emplace(record.id, place);
+    if (!first) {
+        record.previous = latest->second;
+        latest->second = place;
+    }
     records_.push_back(std::move(record));
 }
 
 void TFlexHistory::DropRecords(uint32_t id)
 {
-    const auto places = recordsOf_.find(id);
-    if (places == recordsOf_.end())
+    const auto latest = recordsOf_.find(id);
+    if (latest == recordsOf_.end())
         return;
-    for (size_t place : places->second)
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous)
         records_[place].dropped = true;
-    recordsOf_.erase(places);
+    recordsOf_.erase(latest);
 }
 
 void TFlexHistory::ClearRecords()
@@ -335,15 +310,19 @@ void TFlexHistory::PropChanging(TFlexControl& control, const TFlexProp& prop)
     if (CreatedInGroup(control.ID()))
         return;
     Record* record = Find(kind, control.ID());
+    const std::span<const QString> names = PropsOf(kind, prop);
+    // Only a connector's changes make records of its route.
+    const auto* connector = kind == RecordKind::Points ? static_cast<const TFlexConnector*>(&control) : nullptr;
     if (!record) {
-        AddRecord({kind, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
+        AddRecord({.kind = kind, .id = control.ID(), .sourceName = ActionSourceName(&control)});
         record = &records_.back();
+        record->before.reserve(names.size());
     }
-    for (const QString& name : PropsOf(kind, control, prop)) {
+    for (const QString& name : names) {
         const bool known = std::any_of(record->before.begin(), record->before.end(),
                                        [&name](const auto& value) { return value.first == name; });
         if (!known)
-            if (const TFlexProp* p = control.Props().Find(name))
+            if (const TFlexProp* p = PropNamed(control, connector, name))
                 record->before.emplace_back(name, p->GetText());
     }
 }
@@ -356,10 +335,10 @@ void TFlexHistory::PropChanged(TFlexControl&, const TFlexProp&)
 
 void TFlexHistory::CloseRecords(const TFlexControl& control)
 {
-    const auto places = recordsOf_.find(control.ID());
-    if (places == recordsOf_.end())
+    const auto latest = recordsOf_.find(control.ID());
+    if (latest == recordsOf_.end())
         return;
-    for (size_t place : places->second) {
+    for (uint32_t place = latest->second; place != NoRecord; place = records_[place].previous) {
         Record& record = records_[place];
         if (record.closed)
             continue;
@@ -379,7 +358,7 @@ void TFlexHistory::RecordCreate(TFlexControl& control)
     if (own)
         BeginGroup(THistoryKind::ControlCreateGroup, &control);
     DropRecords(control.ID());
-    AddRecord({RecordKind::Create, control.ID(), {}, {}, {}, -1, -1, false, ActionSourceName(&control)});
+    AddRecord({.kind = RecordKind::Create, .id = control.ID(), .sourceName = ActionSourceName(&control)});
     if (own)
         EndGroup();
 }
@@ -398,10 +377,12 @@ void TFlexHistory::DestroyControl(TFlexControl* control)
             DropRecords(id);
         } else {
             CloseRecords(*control);
-            Record record{RecordKind::Destroy, id, {}, {}, document_.CaptureControl(*control), -1, -1, true,
-                          ActionSourceName(control)};
-            record.indexBefore = document_.IndexOf(control);
-            AddRecord(std::move(record));
+            AddRecord({.kind = RecordKind::Destroy,
+                       .id = id,
+                       .indexBefore = document_.IndexOf(control),
+                       .closed = true,
+                       .sourceName = ActionSourceName(control),
+                       .payload = MakePayload(document_.CaptureControl(*control))});
         }
     }
     document_.Remove(control);
@@ -421,7 +402,10 @@ void TFlexHistory::ChangeOrder(TFlexControl& control, int index)
     if (own)
         BeginGroup(THistoryKind::OrderAction, &control);
     if (Recording() && !CreatedInGroup(control.ID()) && !Find(RecordKind::Order, control.ID()))
-        AddRecord({RecordKind::Order, control.ID(), {}, {}, {}, before, -1, false, ActionSourceName(&control)});
+        AddRecord({.kind = RecordKind::Order,
+                   .id = control.ID(),
+                   .indexBefore = before,
+                   .sourceName = ActionSourceName(&control)});
     document_.Insert(index, document_.Take(&control));
     if (own)
         EndGroup();
@@ -434,21 +418,21 @@ void TFlexHistory::RecordChange(const TFlexControl& about, std::function<void()>
     const bool own = groupDepth_ == 0;
     if (own)
         BeginGroup(THistoryKind::PropGroup, &about);
-    Record record{RecordKind::Change, about.ID(), {}, {}, {}, -1, -1, true, ActionSourceName(&about)};
-    record.undo = std::move(undo);
-    record.redo = std::move(redo);
-    AddRecord(std::move(record));
+    AddRecord({.kind = RecordKind::Change,
+               .id = about.ID(),
+               .closed = true,
+               .sourceName = ActionSourceName(&about),
+               .payload = MakePayload({}, std::move(undo), std::move(redo))});
     if (own)
         EndGroup();
 }
 
-QString TFlexHistory::Caption() const
+QString TFlexHistory::Caption(const Record& first) const
 {
     if (!groupCaption_.isEmpty())
         return groupCaption_;
     THistoryCaptionInfo info;
     info.kind = groupKind_;
-    const Record& first = records_.front();
     if (implicit_ || (groupKind_ == THistoryKind::PropAction && !groupHasSource_)) {
         info.hasSource = true;
         const TFlexControl* control = document_.FindControlById(first.id);
@@ -469,17 +453,21 @@ QString TFlexHistory::Caption() const
 
 void TFlexHistory::Push()
 {
-    std::vector<Record> kept;
+    // Each record still open reads its control's values now; a record that
+    // changed nothing is left out. The entry then takes the records over.
+    const Record* first = nullptr;
     for (Record& record : records_) {
         if (record.dropped)
             continue;
-        TFlexControl* control = document_.FindControlById(record.id);
         if (!record.closed) {
-            if (!control)
+            TFlexControl* control = document_.FindControlById(record.id);
+            if (!control) {
+                record.dropped = true;
                 continue;
+            }
             switch (record.kind) {
             case RecordKind::Create:
-                record.state = document_.CaptureControl(*control);
+                record.payload = MakePayload(document_.CaptureControl(*control));
                 record.indexAfter = document_.IndexOf(control);
                 break;
             case RecordKind::Order:
@@ -494,38 +482,63 @@ void TFlexHistory::Push()
             ? record.indexBefore == record.indexAfter
             : (record.kind != RecordKind::Create && record.kind != RecordKind::Destroy
                && record.kind != RecordKind::Change && record.before == record.after);
-        if (!unchanged)
-            kept.push_back(std::move(record));
-    }
-    records_ = std::move(kept);
-    recordsOf_.clear();
-    if (records_.empty())
-        return;
-    auto* group = new THistoryGroupCommand(*this, Caption());
-    for (Record& record : records_) {
-        switch (record.kind) {
-        case RecordKind::Create:
-            new TControlCreateHistoryAction(*this, record.state, record.indexAfter, group);
-            break;
-        case RecordKind::Destroy:
-            new TControlDestroyHistoryAction(*this, record.state, record.indexBefore, group);
-            break;
-        case RecordKind::Order:
-            new TOrderHistoryAction(*this, record.id, record.indexBefore, record.indexAfter, group);
-            break;
-        case RecordKind::Rect:
-            new TDocRectHistoryAction(*this, record.id, record.before, record.after, group);
-            break;
-        case RecordKind::Points:
-            new TPointsHistoryAction(*this, record.id, record.before, record.after, group);
-            break;
-        case RecordKind::Prop:
-            new TPropHistoryAction(*this, record.id, record.before, record.after, group);
-            break;
-        case RecordKind::Change:
-            new TChangeHistoryAction(std::move(record.undo), std::move(record.redo), group);
-            break;
+        if (unchanged) {
+            record.dropped = true;
+            continue;
         }
+        if (!record.payload && (record.kind == RecordKind::Create || record.kind == RecordKind::Destroy))
+            record.payload = MakePayload({});
+        if (!first)
+            first = &record;
     }
+    recordsOf_.clear();
+    if (!first)
+        return;
+    const QString caption = Caption(*first);
+    std::erase_if(records_, [](const Record& record) { return record.dropped; });
+    auto* group = new THistoryGroupCommand(*this, caption, std::move(records_));
+    records_.clear();
     stack_.push(group);
+}
+
+void TFlexHistory::Replay(const Record& record, bool undo)
+{
+    switch (record.kind) {
+    case RecordKind::Create:
+    case RecordKind::Destroy: {
+        // Taking a creation back or destroying again removes the control;
+        // the other two bring it back with its id, at its place.
+        const TFlexControlState& state = record.payload->state;
+        TFlexControl* control = document_.FindControlById(state.id);
+        if ((record.kind == RecordKind::Create) == undo)
+            document_.Remove(control);
+        else if (!control)
+            document_.RecreateControl(state,
+                                      record.kind == RecordKind::Create ? record.indexAfter : record.indexBefore);
+        break;
+    }
+    case RecordKind::Order:
+        if (auto control = document_.Take(document_.FindControlById(record.id)))
+            document_.Insert(undo ? record.indexBefore : record.indexAfter, std::move(control));
+        break;
+    case RecordKind::Change:
+        (undo ? record.payload->undo : record.payload->redo)();
+        break;
+    case RecordKind::Prop:
+    case RecordKind::Rect:
+    case RecordKind::Points:
+        Apply(record.id, undo ? record.before : record.after);
+        break;
+    }
+}
+
+void TFlexHistory::Apply(uint32_t id, const THistoryValues& values)
+{
+    TFlexControl* control = document_.FindControlById(id);
+    if (!control)
+        return;
+    const auto* connector = dynamic_cast<const TFlexConnector*>(control);
+    for (const auto& [name, text] : values)
+        if (TFlexProp* prop = PropNamed(*control, connector, name))
+            prop->SetText(text);
 }

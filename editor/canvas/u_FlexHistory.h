@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -76,112 +77,8 @@ QString CompleteHistoryCaption(const THistoryCaptionInfo& info, const QString& t
 // English captions; the editor plugs in its translated ones.
 QString DefaultHistoryCaption(const THistoryCaptionInfo& info);
 
-class TFlexHistory;
-
-// The base of the recorded actions: each is one QUndoCommand child of the
-// entry's group command and finds its control by id when it runs.
-class THistoryAction : public QUndoCommand
-{
-public:
-    THistoryAction(TFlexHistory& history, uint32_t id, QUndoCommand* parent);
-    uint32_t ControlId() const { return id_; }
-
-protected:
-    TFlexDocument& Document() const;
-    TFlexControl* Control() const;
-
-private:
-    TFlexHistory& history_;
-    uint32_t id_;
-};
-
-// A control made: undo takes it away, redo brings it back from its full
-// saved form, with its id and at its z-index.
-class TControlCreateHistoryAction final : public THistoryAction
-{
-public:
-    TControlCreateHistoryAction(TFlexHistory& history, TFlexControlState state, int index, QUndoCommand* parent);
-    void undo() override;
-    void redo() override;
-
-private:
-    TFlexControlState state_;
-    int index_;
-};
-
-// A control destroyed: the mirror image of creation.
-class TControlDestroyHistoryAction final : public THistoryAction
-{
-public:
-    TControlDestroyHistoryAction(TFlexHistory& history, TFlexControlState state, int index, QUndoCommand* parent);
-    void undo() override;
-    void redo() override;
-
-private:
-    TFlexControlState state_;
-    int index_;
-};
-
-// Named properties of one control as texts, before and after.
-class TPropHistoryAction : public THistoryAction
-{
-public:
-    using Values = std::vector<std::pair<QString, QString>>;
-    TPropHistoryAction(TFlexHistory& history, uint32_t id, Values before, Values after, QUndoCommand* parent);
-    void undo() override { Apply(before_); }
-    void redo() override { Apply(after_); }
-
-private:
-    void Apply(const Values& values);
-    Values before_;
-    Values after_;
-};
-
-// Left, Top, Width and Height of one control.
-class TDocRectHistoryAction final : public TPropHistoryAction
-{
-public:
-    using TPropHistoryAction::TPropHistoryAction;
-};
-
-// The ends and the route of one connector.
-class TPointsHistoryAction final : public TPropHistoryAction
-{
-public:
-    using TPropHistoryAction::TPropHistoryAction;
-};
-
-// A change outside the controls' properties that belongs with a control
-// (an entry of a model the control's options imply), as the two functions
-// that take it back and make it again.
-class TChangeHistoryAction final : public QUndoCommand
-{
-public:
-    TChangeHistoryAction(std::function<void()> undo, std::function<void()> redo, QUndoCommand* parent)
-        : QUndoCommand(parent), undo_(std::move(undo)), redo_(std::move(redo))
-    {
-    }
-    void undo() override { undo_(); }
-    void redo() override { redo_(); }
-
-private:
-    std::function<void()> undo_;
-    std::function<void()> redo_;
-};
-
-// The z-index of one control.
-class TOrderHistoryAction final : public THistoryAction
-{
-public:
-    TOrderHistoryAction(TFlexHistory& history, uint32_t id, int before, int after, QUndoCommand* parent);
-    void undo() override { MoveTo(before_); }
-    void redo() override { MoveTo(after_); }
-
-private:
-    void MoveTo(int index);
-    int before_;
-    int after_;
-};
+// Named properties of one control as texts.
+using THistoryValues = std::vector<std::pair<QString, QString>>;
 
 // The undo history of one document on a QUndoStack. Every change of a
 // property of a control on the document is recorded while recording is on;
@@ -259,25 +156,39 @@ signals:
     void changed();
 
 private:
-    friend class THistoryAction;
     friend class THistoryGroupCommand;
 
     enum class RecordKind { Create, Destroy, Prop, Rect, Points, Order, Change };
+    // What only the records of a control made or destroyed (its saved form)
+    // and of an outside change (its two functions) hold.
+    struct RecordPayload
+    {
+        TFlexControlState state;
+        std::function<void()> undo = {};
+        std::function<void()> redo = {};
+    };
+    static std::unique_ptr<RecordPayload> MakePayload(TFlexControlState state, std::function<void()> undo = {},
+                                                      std::function<void()> redo = {})
+    {
+        return std::unique_ptr<RecordPayload>(new RecordPayload{std::move(state), std::move(undo), std::move(redo)});
+    }
+    static constexpr uint32_t NoRecord = UINT32_MAX;
     struct Record
     {
         RecordKind kind;
         uint32_t id;
-        TPropHistoryAction::Values before;
-        TPropHistoryAction::Values after;
-        TFlexControlState state;
+        THistoryValues before = {};
+        THistoryValues after = {};
         int indexBefore = -1;
         int indexAfter = -1;
         bool closed = false;
-        QString sourceName;
-        // Taken out of the group (a control made and destroyed in it).
+        // Taken out of the group (a control made and destroyed in it), or
+        // left out of the entry (it changed nothing).
         bool dropped = false;
-        std::function<void()> undo = {};
-        std::function<void()> redo = {};
+        // The place of the control's record made before this one.
+        uint32_t previous = NoRecord;
+        QString sourceName = {};
+        std::unique_ptr<RecordPayload> payload = {};
     };
 
     void PropChanging(TFlexControl& control, const TFlexProp& prop) override;
@@ -285,8 +196,8 @@ private:
     bool Replaying() const override { return replaying_ > 0; }
 
     RecordKind KindOf(const TFlexControl& control, const TFlexProp& prop) const;
-    static QStringList PropsOf(RecordKind kind, const TFlexControl& control, const TFlexProp& prop);
-    static TPropHistoryAction::Values Read(const TFlexControl& control, const TPropHistoryAction::Values& names);
+    static std::span<const QString> PropsOf(RecordKind kind, const TFlexProp& prop);
+    static THistoryValues Read(const TFlexControl& control, const THistoryValues& names);
     Record* Find(RecordKind kind, uint32_t id);
     bool CreatedInGroup(uint32_t id) const;
     void AddRecord(Record record);
@@ -296,7 +207,10 @@ private:
     void CloseRecords(const TFlexControl& control);
     void BeginImplicit(THistoryKind kind);
     void Push();
-    QString Caption() const;
+    QString Caption(const Record& first) const;
+    // Takes a record's change back (undo) or makes it again.
+    void Replay(const Record& record, bool undo);
+    void Apply(uint32_t id, const THistoryValues& values);
 
     TFlexDocument& document_;
     QUndoStack stack_;
@@ -314,7 +228,8 @@ private:
     bool groupHasSource_ = false;
     QString groupCaption_;
     std::vector<Record> records_;
-    // The places in records_ of each control's records, so that a group
-    // touching many controls finds each one's records in constant time.
-    std::unordered_map<uint32_t, std::vector<size_t>> recordsOf_;
+    // The place in records_ of each control's latest record, from which its
+    // records are chained back (Record::previous), so that a group touching
+    // many controls finds each one's records in constant time.
+    std::unordered_map<uint32_t, uint32_t> recordsOf_;
 };

@@ -291,7 +291,7 @@ void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)
 
 QByteArray DiagramDocumentBytes(const pugi::xml_document& document)
 {
-    return QByteArray::fromStdString(XmlToString(document));
+    return XmlToBytes(document);
 }
 
 void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes)

@@ -118,6 +118,20 @@ std::string XmlToString(const pugi::xml_document& document)
     return out.str();
 }
 
+QByteArray XmlToBytes(const pugi::xml_document& document)
+{
+    struct TBytesWriter final : pugi::xml_writer
+    {
+        QByteArray bytes;
+        void write(const void* data, size_t size) override
+        {
+            bytes.append(static_cast<const char*>(data), qsizetype(size));
+        }
+    } writer;
+    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    return std::move(writer.bytes);
+}
+
 std::string XmlToString(pugi::xml_node node)
 {
     std::ostringstream out;

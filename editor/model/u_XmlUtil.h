@@ -31,6 +31,9 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes);
 // document with the XML declaration, for an element without.
 std::string XmlToString(const pugi::xml_document& document);
 std::string XmlToString(pugi::xml_node node);
+// The same text as XmlToString of the document, written straight into the
+// bytes without a stream and a string in between (each a copy of the whole).
+QByteArray XmlToBytes(const pugi::xml_document& document);
 // The node (a whole document too) as UTF-8 text on one line: no indentation,
 // no line breaks, no XML declaration.
 std::string XmlToRawString(pugi::xml_node node);

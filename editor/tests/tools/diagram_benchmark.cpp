@@ -42,6 +42,13 @@
 
 #include <sys/resource.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace {
 
 constexpr int SeriesContacts = 8;
@@ -78,12 +85,17 @@ void ColdCaches()
         buffer[i] = char(buffer[i] + 1);
 }
 
-double Seconds(const std::function<void()>& step)
+// Under callgrind each step's counts are written out on their own, named
+// after the step (natively these do nothing).
+double Seconds(const char* name, const std::function<void()>& step)
 {
     ColdCaches();
+    CALLGRIND_ZERO_STATS;
     const double start = ThreadSeconds();
     step();
-    return ThreadSeconds() - start;
+    const double seconds = ThreadSeconds() - start;
+    CALLGRIND_DUMP_STATS_AT(name);
+    return seconds;
 }
 
 struct Symbols
@@ -224,9 +236,9 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
     QByteArray saved;
     {
         TFlexDiagram built;
-        Keep(s["build"], Seconds([&] { Build(built, rungs, symbols); }));
+        Keep(s["build"], Seconds("build", [&] { Build(built, rungs, symbols); }));
         figures.controls = built.Count();
-        Keep(s["save"], Seconds([&] { built.SaveDiagram(path); }));
+        Keep(s["save"], Seconds("save", [&] { built.SaveDiagram(path); }));
         saved = DiagramBytes(built);
     }
     figures.fileBytes = QFileInfo(path).size();
@@ -239,7 +251,7 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
 
     TFlexDiagram loaded;
     int result = -1;
-    Keep(s["load"], Seconds([&] { result = loaded.LoadDiagram(path, IDevices()); }));
+    Keep(s["load"], Seconds("load", [&] { result = loaded.LoadDiagram(path, IDevices()); }));
     if (result != DiagramFormat::Loaded || DiagramBytes(loaded) != saved) {
         std::fprintf(stderr, "%d elements: the loaded diagram differs from the saved one\n", elements);
         return false;
@@ -247,7 +259,7 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
 
     loaded.SetScale(MinZoomPercent);
     QImage image;
-    Keep(s["paint"], Seconds([&] { image = loaded.RenderDocument(); }));
+    Keep(s["paint"], Seconds("paint", [&] { image = loaded.RenderDocument(); }));
     if (image.isNull()) {
         std::fprintf(stderr, "%d elements: no image\n", elements);
         return false;
@@ -256,8 +268,8 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
     // Painting puts each element's display name into its symbol text, which
     // the file holds too: the diagram as painted is what undo must restore.
     const QByteArray painted = DiagramBytes(loaded);
-    Keep(s["move"], Seconds([&] { MoveAll(loaded); }));
-    Keep(s["undo"], Seconds([&] { loaded.History().Undo(); }));
+    Keep(s["move"], Seconds("move", [&] { MoveAll(loaded); }));
+    Keep(s["undo"], Seconds("undo", [&] { loaded.History().Undo(); }));
     if (DiagramBytes(loaded) != painted) {
         std::fprintf(stderr, "%d elements: undo of the move did not restore the diagram\n", elements);
         return false;
@@ -267,7 +279,7 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
     // control read as text once. Where a step grows as much as this, the
     // growth is the memory of a larger diagram, not the step's work.
     qsizetype length = 0;
-    Keep(s["walk"], Seconds([&] {
+    Keep(s["walk"], Seconds("walk", [&] {
         for (const TFlexControl* control : loaded.Controls())
             for (const auto& [name, text] : control->SaveState().props)
                 length += text.size();
@@ -279,19 +291,19 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
     // then undo it: the path of select-all and Delete.
     for (TLDElement* element : CollectElements(loaded))
         loaded.Select(element);
-    Keep(s["delete"], Seconds([&] { loaded.DeleteSelection(); }));
+    Keep(s["delete"], Seconds("delete", [&] { loaded.DeleteSelection(); }));
     if (!CollectElements(loaded).empty()) {
         std::fprintf(stderr, "%d elements: the selection was not deleted\n", elements);
         return false;
     }
-    Keep(s["undelete"], Seconds([&] { loaded.History().Undo(); }));
+    Keep(s["undelete"], Seconds("undelete", [&] { loaded.History().Undo(); }));
     if (DiagramBytes(loaded) != painted) {
         std::fprintf(stderr, "%d elements: undo of the deletion did not restore the diagram\n", elements);
         return false;
     }
 
     QString program;
-    Keep(s["convert"], Seconds([&] {
+    Keep(s["convert"], Seconds("convert", [&] {
         TSchemeSource source;
         source.canvas = &loaded;
         source.period = loaded.Period();
