@@ -5,10 +5,8 @@
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_FlexDocument.h"
-#include "u_LDContact.h"
 #include "u_LDElement.h"
 #include "u_LDKinds.h"
-#include "u_LDRelayCoil.h"
 #include "u_LangManager.h"
 #include "u_SchemeChecker.h"
 
@@ -153,6 +151,13 @@ void CheckFragment(const TLDElement& element, const QString& code, const TComman
         check(commands[i].text);
 }
 
+// Whether the text is empty or only white space, as trimmed() would leave
+// it empty, without making the trimmed copy.
+bool IsBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 bool OnPowerRail(const TLinkPoint& point)
 {
     return point.control && point.rail >= 0;
@@ -186,7 +191,7 @@ QString ConvertChecked(const TSchemeSource& source)
     const TSchemeElements table(canvas);
     const std::vector<TLDElement*>& elements = table.List();
     std::vector<TWire> wires = CollectWires(canvas, table, source.railSide);
-    if (!TSchemeChecker::CheckConnections(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, elements)
+    if (!TSchemeChecker::CheckConnections(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table)
         || !TSchemeChecker::CheckOutputNames(canvas, table)
         || !TSchemeChecker::CheckFeatures(canvas, elements, source.device))
         return QString();
@@ -227,7 +232,7 @@ QString ConvertChecked(const TSchemeSource& source)
                          TPart(TPartKind::pkInit));
 
     TDeviceModel model = source.model ? *source.model : TDeviceModel();
-    TSchemeConverter::ReserveMarkers(elements, model);
+    TSchemeConverter::ReserveMarkers(table, model);
 
     QString rungs;
     for (const std::size_t o : outputs) {
@@ -246,13 +251,16 @@ QString ConvertChecked(const TSchemeSource& source)
             const QString expression =
                 TSchemeConverter::BuildNodeExpression(*node, nodes, commands, model, source.codePage);
             // An output fed straight from the left rail is always on.
-            rung += QLatin1Char(' ') + (expression.trimmed().isEmpty() ? QStringLiteral("1") : expression);
+            rung += QLatin1Char(' ');
+            rung += IsBlank(expression) ? QStringLiteral("1") : expression;
         }
         const std::size_t from = commands.Count();
         const QString code = output->GenerateCode(commands, model);
         CheckFragment(*output, code, commands, from, source.codePage);
-        rung += QLatin1Char(' ') + code;
-        rungs += rung + kCR;
+        rung += QLatin1Char(' ');
+        rung += code;
+        rungs += rung;
+        rungs += kCR;
         if (rungs.size() > TSchemeConverter::kMaxRungsLength)
             throw TGenerationError(FormatText(LangText("IDS_210"), {Elided(output->GetName())}), output);
     }
@@ -341,18 +349,11 @@ std::vector<std::size_t> TSchemeConverter::CollectOutputs(const TSchemeElements&
     return outputs;
 }
 
-void TSchemeConverter::ReserveMarkers(const std::vector<TLDElement*>& elements, TDeviceModel& model)
+void TSchemeConverter::ReserveMarkers(const TSchemeElements& elements, TDeviceModel& model)
 {
-    const QLatin1String marker("M");
-    for (const TLDElement* element : elements) {
-        if (const auto* coil = dynamic_cast<const TLDRelayCoil*>(element)) {
-            if (coil->GetOutputType() == marker)
-                model.SetBool(coil->GetNumber(), true);
-        } else if (const auto* contact = dynamic_cast<const TLDContact*>(element)) {
-            if (contact->GetContactType() == marker)
-                model.SetBool(contact->GetNumber(), true);
-        }
-    }
+    for (std::size_t e = 0; e < elements.Size(); ++e)
+        if (const std::optional<int32_t> marker = elements.Marker(e))
+            model.SetBool(*marker, true);
 }
 
 QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& nodes, TCommandList& commands,
@@ -376,19 +377,22 @@ QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& n
                 throw TGenerationError(LangText("IDS_6"), &driver);
             lastOnLeftRail = input->HoldsLeftRail();
             QString text = BuildNodeExpression(*input, nodes, commands, model, codePage);
-            if (nodes.Elements().Kind(at) == TLDElement::KindFunctional && text.trimmed().isEmpty())
+            if (nodes.Elements().Kind(at) == TLDElement::KindFunctional && IsBlank(text))
                 text = QStringLiteral("1 ");
             inputTexts.append(text);
         }
         QString inputs;
-        for (const QString& text : inputTexts)
-            inputs += QLatin1Char(' ') + text;
+        for (const QString& text : inputTexts) {
+            inputs += QLatin1Char(' ');
+            inputs += text;
+        }
         if (driver.InputsBeforeCode())
             expression += inputs;
         const std::size_t from = commands.Count();
         const QString code = driver.GenerateCode(commands, model);
         CheckFragment(driver, code, commands, from, codePage);
-        expression += QLatin1Char(' ') + code;
+        expression += QLatin1Char(' ');
+        expression += code;
         for (std::size_t i = from; i < commands.Count(); ++i) {
             const int index = commands[i].tag.InputIndex();
             if (!commands[i].tag.NeedsInput())

@@ -56,7 +56,7 @@ public:
     static std::vector<std::size_t> CollectOutputs(const TSchemeElements& elements);
     // Marks in the model every marker flag a relay coil or contact of type
     // exactly "M" uses, so no flag search hands it out.
-    static void ReserveMarkers(const std::vector<TLDElement*>& elements, TDeviceModel& model);
+    static void ReserveMarkers(const TSchemeElements& elements, TDeviceModel& model);
 
     // The node's postfix expression: each driver's inputs (before its code
     // unless the kind says otherwise), its code, then " AND" for an input

@@ -3,7 +3,6 @@
 #include "Prompter.h"
 #include "TextFormat.h"
 #include "u_FlexDocument.h"
-#include "u_LDContact.h"
 #include "u_LDElement.h"
 #include "u_LDRelayCoil.h"
 #include "u_LangManager.h"
@@ -84,18 +83,12 @@ bool TSchemeChecker::CheckConnections(TFlexDocument& canvas, const TSchemeElemen
     return Refuse(canvas, offenders, LangText("IDS_6"));
 }
 
-bool TSchemeChecker::CheckPins(TFlexDocument& canvas, const std::vector<TLDElement*>& elements)
+bool TSchemeChecker::CheckPins(TFlexDocument& canvas, const TSchemeElements& elements)
 {
     std::vector<TLDElement*> offenders;
-    for (TLDElement* element : elements) {
-        if (const auto* contact = dynamic_cast<const TLDContact*>(element)) {
-            if ((contact->GetNumber() < 0 && !contact->AllowsNoNumber()) || contact->GetContactType().isEmpty())
-                offenders.push_back(element);
-        } else if (const auto* coil = dynamic_cast<const TLDRelayCoil*>(element)) {
-            if (coil->GetNumber() < 0 || coil->GetOutputType().isEmpty())
-                offenders.push_back(element);
-        }
-    }
+    for (std::size_t e = 0; e < elements.Size(); ++e)
+        if (elements.PinMissing(e))
+            offenders.push_back(elements.At(e));
     return Refuse(canvas, offenders, FormatText(LangText("IDS_200"), {Names(offenders)}));
 }
 

@@ -27,7 +27,7 @@ public:
     // Every contact and relay coil has a pin chosen: a type and a number of
     // 0 or more (none for a contact on a pin without a number, such as an
     // analog contact on "POW"). Box: IDS_200 with their names.
-    static bool CheckPins(TFlexDocument& canvas, const std::vector<TLDElement*>& elements);
+    static bool CheckPins(TFlexDocument& canvas, const TSchemeElements& elements);
     // No two different outputs share a display name, except relay coils on
     // the same output. Box: IDS_205 with the first such name.
     static bool CheckOutputNames(TFlexDocument& canvas, const TSchemeElements& elements);

@@ -3,7 +3,9 @@
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
 #include "u_LDConnector.h"
+#include "u_LDContact.h"
 #include "u_LDElement.h"
+#include "u_LDRelayCoil.h"
 
 #include <algorithm>
 
@@ -20,8 +22,22 @@ TSchemeElements::TSchemeElements(const TFlexDocument& canvas)
     index_.reserve(elements_.size());
     for (std::size_t e = 0; e < elements_.size(); ++e) {
         const TLDElement& element = *elements_[e];
-        const int kind = element.GetKind();
-        facts_.push_back({kind, kind == TLDElement::KindOutput && dynamic_cast<const TLDOutput*>(&element)});
+        Facts facts;
+        facts.kind = element.GetKind();
+        facts.output = facts.kind == TLDElement::KindOutput && dynamic_cast<const TLDOutput*>(&element);
+        const QLatin1String marker("M");
+        if (const auto* contact = dynamic_cast<const TLDContact*>(&element)) {
+            const QString& type = contact->GetContactType();
+            facts.number = contact->GetNumber();
+            facts.pinMissing = (facts.number < 0 && !contact->AllowsNoNumber()) || type.isEmpty();
+            facts.marker = type == marker;
+        } else if (const auto* coil = dynamic_cast<const TLDRelayCoil*>(&element)) {
+            const QString& type = coil->GetOutputType();
+            facts.number = coil->GetNumber();
+            facts.pinMissing = facts.number < 0 || type.isEmpty();
+            facts.marker = type == marker;
+        }
+        facts_.push_back(facts);
         const std::size_t start = pins_.size();
         for (int i = 0; i < element.GetDefaultLinkPointCount(); ++i) {
             const QPoint point = element.LinkPointPos(i);
@@ -57,17 +73,11 @@ TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control
     for (const TPinSpot& pin : elements.Pins(size_t(p.index_))) {
         if (pin.point != point)
             continue;
-        p.slot_ = std::ptrdiff_t(pin.slot);
-        switch (pin.direction) {
-        case TLDPin::Input:
+        p.slot_ = int32_t(pin.slot);
+        if (pin.direction == TLDPin::Input)
             ++p.inputPins_;
-            break;
-        case TLDPin::Output:
+        else if (pin.direction == TLDPin::Output)
             ++p.outputPins_;
-            break;
-        default:
-            ++p.otherPins_;
-        }
     }
     p.outputInput_ = p.inputPins_ > 0 && elements.IsOutput(size_t(p.index_));
     return p;
@@ -178,16 +188,11 @@ bool TNode::HoldsInputOf(const TLDElement& element) const
                        [&](const TLinkPoint& p) { return p.control == &element && p.OnPinOf(TLDPin::Input); });
 }
 
-bool TNode::HoldsLeftRail() const
+void TNode::Add(const TLinkPoint& point)
 {
-    return std::any_of(points_.begin(), points_.end(), [](const TLinkPoint& p) { return p.rail == 0; });
+    points_.push_back(point);
+    leftRail_ = leftRail_ || point.rail == 0;
 }
-
-struct TNodes::Building
-{
-    std::vector<std::unique_ptr<TNode>> made; // in the order they joined the list
-    std::vector<bool> alive;
-};
 
 TNode* TNodes::At(const TLinkPoint& point) const
 {
@@ -202,16 +207,16 @@ void TNodes::Place(const TLinkPoint& point, TNode* node)
         byPoint_.insert(KeyOf(point), node);
 }
 
-void TNodes::Register(Building&, TNode* node, const TLinkPoint& point)
+void TNodes::Register(TNode* node, const TLinkPoint& point)
 {
-    node->points_.push_back(point);
+    node->Add(point);
     Place(point, node);
     const QString name = OutputInputName(point);
     if (!name.isNull() && !byOutputName_.contains(name))
         byOutputName_.insert(name, node);
 }
 
-TNode* TNodes::Find(Building& building, const TLinkPoint& point)
+TNode* TNodes::Find(const TLinkPoint& point)
 {
     if (TNode* node = At(point))
         return node;
@@ -220,35 +225,41 @@ TNode* TNodes::Find(Building& building, const TLinkPoint& point)
         return nullptr;
     TNode* node = byOutputName_.value(name);
     if (node)
-        Register(building, node, point); // joins the input node of its namesake
+        Register(node, point); // joins the input node of its namesake
     return node;
 }
 
 TNodes::TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements) : elements_(elements)
 {
     bySlot_.assign(elements_.PinTotal(), nullptr);
-    Building building;
+    // A wire makes at most one node, so the block never moves.
+    made_.reserve(wires.size());
+    std::vector<bool> alive;
+    alive.reserve(wires.size());
     auto make = [&](const TLinkPoint& point) {
-        building.made.push_back(std::make_unique<TNode>());
-        building.alive.push_back(true);
-        TNode* node = building.made.back().get();
-        node->order_ = int(building.made.size() - 1);
-        Register(building, node, point);
+        TNode* node = &made_.emplace_back();
+        node->points_.reserve(4); // most nodes join two to four points
+        alive.push_back(true);
+        node->order_ = int(made_.size() - 1);
+        Register(node, point);
         return node;
     };
     for (const TWire& wire : wires) {
-        TNode* nodeA = Find(building, wire.a);
-        TNode* nodeB = Find(building, wire.b);
+        TNode* nodeA = Find(wire.a);
+        TNode* nodeB = Find(wire.b);
         if (nodeA && nodeA == nodeB)
             continue;
         if (!nodeA)
             nodeA = make(wire.a);
-        if (!nodeB)
-            nodeB = make(wire.b);
+        if (!nodeB) {
+            // End B in a node of its own would join nA at once.
+            Register(nodeA, wire.b);
+            continue;
+        }
         // nB joins nA and leaves the list; a node made for end A just now
         // takes its place at the end of the list.
         for (const TLinkPoint& p : nodeB->points_) {
-            nodeA->points_.push_back(p);
+            nodeA->Add(p);
             Place(p, nodeA);
         }
         for (const TLinkPoint& p : nodeB->points_) {
@@ -256,14 +267,14 @@ TNodes::TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements)
             if (!name.isNull() && byOutputName_.value(name) == nodeB)
                 byOutputName_[name] = nodeA;
         }
-        building.alive[size_t(nodeB->order_)] = false;
+        alive[size_t(nodeB->order_)] = false;
         nodeB->points_.clear();
     }
-    for (size_t i = 0; i < building.made.size(); ++i) {
-        if (!building.alive[i])
+    for (size_t i = 0; i < made_.size(); ++i) {
+        if (!alive[i])
             continue;
-        building.made[i]->order_ = int(nodes_.size());
-        nodes_.push_back(std::move(building.made[i]));
+        made_[i].order_ = int(nodes_.size());
+        nodes_.push_back(&made_[i]);
     }
 }
 
@@ -345,7 +356,7 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops() const
     const int total = nodeCount + int(elements_.Size());
     std::vector<std::pair<int, int>> edges;
     edges.reserve(2 * elements_.Size());
-    for (const auto& node : nodes_)
+    for (const TNode* node : nodes_)
         for (const int load : node->Loads())
             edges.emplace_back(node->order_, nodeCount + load);
     for (size_t e = 0; e < elements_.Size(); ++e) {

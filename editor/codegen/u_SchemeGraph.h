@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,15 @@ public:
     int Kind(std::size_t e) const { return facts_[e].kind; }
     // Whether the element is a TLDOutput.
     bool IsOutput(std::size_t e) const { return facts_[e].output; }
+    // Whether the element is a contact or relay coil without its pin chosen:
+    // no type, or no number where it needs one.
+    bool PinMissing(std::size_t e) const { return facts_[e].pinMissing; }
+    // The marker flag a contact or relay coil of type exactly "M" uses; none
+    // for any other element.
+    std::optional<int32_t> Marker(std::size_t e) const
+    {
+        return facts_[e].marker ? std::optional<int32_t>(facts_[e].number) : std::nullopt;
+    }
     // Pin i of the element is entry i.
     std::span<const TPinSpot> Pins(std::size_t e) const
     {
@@ -64,8 +74,11 @@ public:
 private:
     struct Facts
     {
-        int kind;
-        bool output;
+        int kind = 0;
+        bool output = false;
+        bool pinMissing = false;
+        bool marker = false;
+        int32_t number = 0;
     };
     std::vector<TLDElement*> elements_;
     std::vector<TFlexConnector*> connectors_;
@@ -98,7 +111,7 @@ struct TLinkPoint
     int ElementIndex() const { return index_; }
     // The slot of the element's pins at the point (see TPinSpot); -1 when
     // none of its pins lies there.
-    std::ptrdiff_t Slot() const { return slot_; }
+    int32_t Slot() const { return slot_; }
     // Whether the point lies on a pin of its element with that direction.
     bool OnPinOf(int direction) const { return PinsOf(direction) > 0; }
     // How many pins of its element with that direction lie on the point.
@@ -107,12 +120,13 @@ struct TLinkPoint
     bool OnOutputInput() const { return outputInput_; }
 
 private:
+    // Kept small (48 bytes): a large diagram's nodes hold hundreds of
+    // thousands of points.
+    int32_t index_ = -1;
     TLDElement* element_ = nullptr;
-    int index_ = -1;
-    std::ptrdiff_t slot_ = -1;
-    int inputPins_ = 0;
-    int outputPins_ = 0;
-    int otherPins_ = 0; // pins of any other direction
+    int32_t slot_ = -1;
+    int32_t inputPins_ = 0;
+    int32_t outputPins_ = 0;
     bool outputInput_ = false;
 };
 
@@ -152,11 +166,14 @@ public:
     bool HoldsPin(const TFlexControl& control, QPoint point) const;
     // A point of the node lies on an input pin of the element.
     bool HoldsInputOf(const TLDElement& element) const;
-    bool HoldsLeftRail() const;
+    bool HoldsLeftRail() const { return leftRail_; }
 
 private:
     friend class TNodes;
+    void Add(const TLinkPoint& point);
+
     std::vector<TLinkPoint> points_;
+    bool leftRail_ = false;
     QString name_ = QStringLiteral("0");
     int order_ = 0;
 };
@@ -176,7 +193,7 @@ public:
     TNodes(const TNodes&) = delete;
     TNodes& operator=(const TNodes&) = delete;
 
-    const std::vector<std::unique_ptr<TNode>>& List() const { return nodes_; }
+    const std::vector<TNode*>& List() const { return nodes_; }
 
     // The node holding the point (by position, or as the input pin of an
     // output named like another output of the node); none when no node does.
@@ -212,15 +229,17 @@ private:
     friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.control, key.x, key.y); }
     static Key KeyOf(const TLinkPoint& p) { return {p.control, p.point.x(), p.point.y()}; }
 
-    struct Building;
     // The node at the point by position (none yet: null), and setting it.
     TNode* At(const TLinkPoint& point) const;
     void Place(const TLinkPoint& point, TNode* node);
-    TNode* Find(Building& building, const TLinkPoint& point);
-    void Register(Building& building, TNode* node, const TLinkPoint& point);
+    TNode* Find(const TLinkPoint& point);
+    void Register(TNode* node, const TLinkPoint& point);
 
     const TSchemeElements& elements_;
-    std::vector<std::unique_ptr<TNode>> nodes_;
+    // Every node made, merged ones too, in the order they were made; one
+    // block, so that walking the nodes stays within few pages.
+    std::vector<TNode> made_;
+    std::vector<TNode*> nodes_;
     // The nodes of points on pins, by slot, and of every other point (on a
     // rail, beside an element's pins, a free end) by control and position.
     std::vector<TNode*> bySlot_;

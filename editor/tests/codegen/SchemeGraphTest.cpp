@@ -70,7 +70,7 @@ TEST(SchemeGraph, WiresJoinPointsIntoNodesInTheOrderTheyArrive)
               (P{{b, SchemeBuilder::Out(b)}, {c, SchemeBuilder::Out(c)}, {coil, SchemeBuilder::In(coil)}}));
     EXPECT_EQ(g.At(nodes.List()[2]->Drivers()), (std::vector<TLDElement*>{b, c}));
     EXPECT_EQ(g.At(nodes.List()[0]->Loads()), (std::vector<TLDElement*>{b, c}));
-    EXPECT_EQ(g.NodeAtPin(coil, 0), nodes.List()[2].get());
+    EXPECT_EQ(g.NodeAtPin(coil, 0), nodes.List()[2]);
     EXPECT_EQ(g.NodeAtPin(coil, 1), nullptr); // its only wire went to the right rail
     EXPECT_EQ(nodes.List()[0]->Name(), "0");
 }
