@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <utility>
@@ -294,11 +295,40 @@ QByteArray DiagramDocumentBytes(const pugi::xml_document& document)
     return XmlToBytes(document);
 }
 
-void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes)
+namespace {
+
+// Replaces the file through a temporary file in the same folder with what
+// `write` puts into it (false when a write failed).
+void ReplaceFile(const QString& fileName, const std::function<bool(QSaveFile&)>& write)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!write(file) || !file.commit())
         throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes)
+{
+    ReplaceFile(fileName, [&bytes](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+}
+
+void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& document)
+{
+    ReplaceFile(fileName, [&document](QSaveFile& file) {
+        struct TFileWriter final : pugi::xml_writer
+        {
+            explicit TFileWriter(QSaveFile& target) : file(target) {}
+            void write(const void* data, size_t size) override
+            {
+                written = written && file.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
+            }
+            QSaveFile& file;
+            bool written = true;
+        } writer(file);
+        WriteXml(document, writer);
+        return writer.written;
+    });
 }

@@ -192,3 +192,6 @@ QByteArray DiagramDocumentBytes(const pugi::xml_document& document);
 // same folder; a failure throws TDiagramFileError and leaves the original
 // file as it was.
 void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes);
+// The same for the bytes of the document (DiagramDocumentBytes), written to
+// the temporary file as they are produced instead of gathered first.
+void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& document);

@@ -238,6 +238,8 @@ private:
 
 // The diagram as its file holds it; sets the diagram's supported build.
 QByteArray DiagramBytes(TFlexDiagram& diagram);
+// The same as an XML tree, built into an empty document.
+void BuildDiagramDocument(TFlexDiagram& diagram, pugi::xml_document& document);
 // The same as text, for the change test: equal to the saved file's text
 // exactly when saving now would write the same bytes.
 QString DiagramToText(TFlexDiagram& diagram);

@@ -92,10 +92,19 @@ void TFlexDiagram::DiscardDiagram()
 
 void TFlexDiagram::SaveDiagram(const QString& fileName)
 {
-    SaveDiagramBytes(fileName, DiagramBytes(*this));
+    pugi::xml_document document;
+    BuildDiagramDocument(*this, document);
+    SaveDiagramDocument(fileName, document);
 }
 
 QByteArray DiagramBytes(TFlexDiagram& diagram)
+{
+    pugi::xml_document document;
+    BuildDiagramDocument(diagram, document);
+    return DiagramDocumentBytes(document);
+}
+
+void BuildDiagramDocument(TFlexDiagram& diagram, pugi::xml_document& document)
 {
     const std::vector<TLDElement*> elements = CollectElements(diagram);
     const std::vector<TLDConnector*> connectors = CollectConnectors(diagram);
@@ -111,7 +120,6 @@ QByteArray DiagramBytes(TFlexDiagram& diagram)
     header.supportedBuild = SupportedBuildFor(elements);
     diagram.SetSupportedBuild(header.supportedBuild);
 
-    pugi::xml_document document;
     pugi::xml_node root = document.append_child("diagram");
     WriteDiagramHeader(root, header);
     SetNodeText(root.append_child("title"), DiagramTitle(diagram.Caption()));
@@ -124,7 +132,6 @@ QByteArray DiagramBytes(TFlexDiagram& diagram)
     }
     WriteSchemeChildren(root, "element", Writers(elements));
     WriteSchemeChildren(root, "connector", Writers(connectors));
-    return DiagramDocumentBytes(document);
 }
 
 QString DiagramToText(TFlexDiagram& diagram)

@@ -128,8 +128,13 @@ QByteArray XmlToBytes(const pugi::xml_document& document)
             bytes.append(static_cast<const char*>(data), qsizetype(size));
         }
     } writer;
-    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    WriteXml(document, writer);
     return std::move(writer.bytes);
+}
+
+void WriteXml(const pugi::xml_document& document, pugi::xml_writer& writer)
+{
+    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
 }
 
 std::string XmlToString(pugi::xml_node node)

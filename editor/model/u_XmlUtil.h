@@ -34,6 +34,8 @@ std::string XmlToString(pugi::xml_node node);
 // The same text as XmlToString of the document, written straight into the
 // bytes without a stream and a string in between (each a copy of the whole).
 QByteArray XmlToBytes(const pugi::xml_document& document);
+// The same text given to the writer piece by piece as it is produced.
+void WriteXml(const pugi::xml_document& document, pugi::xml_writer& writer);
 // The node (a whole document too) as UTF-8 text on one line: no indentation,
 // no line breaks, no XML declaration.
 std::string XmlToRawString(pugi::xml_node node);
