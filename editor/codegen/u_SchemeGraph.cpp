@@ -173,7 +173,8 @@ std::vector<int> TNode::Loads() const
 
 bool TNode::HasDriver() const
 {
-    return std::any_of(points_.begin(), points_.end(), [](const TLinkPoint& p) { return p.OnPinOf(TLDPin::Output); });
+    return std::any_of(points_.begin(), points_.end(),
+                       [](const TLinkPoint& p) { return p.OnPinOf(TLDPin::Output); });
 }
 
 bool TNode::HoldsPin(const TFlexControl& control, QPoint point) const
@@ -184,8 +185,9 @@ bool TNode::HoldsPin(const TFlexControl& control, QPoint point) const
 
 bool TNode::HoldsInputOf(const TLDElement& element) const
 {
-    return std::any_of(points_.begin(), points_.end(),
-                       [&](const TLinkPoint& p) { return p.control == &element && p.OnPinOf(TLDPin::Input); });
+    return std::any_of(points_.begin(), points_.end(), [&](const TLinkPoint& p) {
+        return p.control == &element && p.OnPinOf(TLDPin::Input);
+    });
 }
 
 void TNode::Add(const TLinkPoint& point)
@@ -416,7 +418,8 @@ std::vector<TLDElement*> TNodes::ElementsOnLoops() const
             const int finished = v;
             calls.pop_back();
             if (!calls.empty())
-                low[size_t(calls.back().first)] = std::min(low[size_t(calls.back().first)], low[size_t(finished)]);
+                low[size_t(calls.back().first)] =
+                    std::min(low[size_t(calls.back().first)], low[size_t(finished)]);
         }
     }
     std::vector<bool> hasNode(size_t(components), false);

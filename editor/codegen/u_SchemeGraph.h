@@ -129,6 +129,7 @@ private:
     int32_t outputPins_ = 0;
     bool outputInput_ = false;
 };
+static_assert(sizeof(TLinkPoint) <= 48, "a wire end is kept small: large diagrams hold hundreds of thousands");
 
 // A wire of the diagram with both ends resolved.
 struct TWire
@@ -200,7 +201,10 @@ public:
     TNode* FindHolding(const TLinkPoint& point) const;
     // The node at pin `pin` of the element (by its place in the element
     // list); none when no wire ends there.
-    TNode* NodeAtPin(std::size_t element, int pin) const { return bySlot_[elements_.Pins(element)[size_t(pin)].slot]; }
+    TNode* NodeAtPin(std::size_t element, int pin) const
+    {
+        return bySlot_[elements_.Pins(element)[size_t(pin)].slot];
+    }
     const TSchemeElements& Elements() const { return elements_; }
 
     // The nodes at the input pins of the node's drivers (Upstream) or the
