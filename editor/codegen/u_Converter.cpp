@@ -190,7 +190,7 @@ QString ConvertChecked(const TSchemeSource& source)
     TFlexDocument& canvas = *source.canvas;
     const TSchemeElements table(canvas);
     const std::vector<TLDElement*>& elements = table.List();
-    std::vector<TWire> wires = CollectWires(canvas, table, source.railSide);
+    std::vector<TWire> wires = CollectWires(table, source.railSide);
     if (!TSchemeChecker::CheckConnections(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table)
         || !TSchemeChecker::CheckOutputNames(canvas, table)
         || !TSchemeChecker::CheckFeatures(canvas, elements, source.device))

@@ -11,15 +11,36 @@
 
 TSchemeElements::TSchemeElements(const TFlexDocument& canvas)
 {
-    for (TFlexControl* control : canvas.Controls())
-        if (auto* element = dynamic_cast<TLDElement*>(control))
+    std::vector<std::pair<uint32_t, TControlRef>> ids;
+    ids.reserve(size_t(canvas.Count()));
+    uint32_t highest = 0;
+    for (int i = 0; i < canvas.Count(); ++i) {
+        TFlexControl* control = canvas.At(i);
+        TControlRef ref{control, -1};
+        if (auto* element = dynamic_cast<TLDElement*>(control)) {
+            ref.element = int32_t(elements_.size());
             elements_.push_back(element);
-        else if (auto* connector = dynamic_cast<TFlexConnector*>(control))
+        } else if (auto* connector = dynamic_cast<TFlexConnector*>(control)) {
             connectors_.push_back(connector);
+        }
+        ids.emplace_back(control->ID(), ref);
+        highest = std::max(highest, control->ID());
+    }
+    // The first control in z-order with an id is the one the canvas finds.
+    if (highest / 4 <= ids.size()) {
+        byId_.resize(size_t(highest) + 1);
+        for (const auto& [id, ref] : ids)
+            if (id != 0 && !byId_[id].control)
+                byId_[id] = ref;
+    } else {
+        bySparseId_.reserve(qsizetype(ids.size()));
+        for (const auto& [id, ref] : ids)
+            if (id != 0 && !bySparseId_.contains(id))
+                bySparseId_.insert(id, ref);
+    }
     facts_.reserve(elements_.size());
     pinStart_.reserve(elements_.size() + 1);
     pins_.reserve(2 * elements_.size());
-    index_.reserve(elements_.size());
     for (std::size_t e = 0; e < elements_.size(); ++e) {
         const TLDElement& element = *elements_[e];
         Facts facts;
@@ -50,23 +71,39 @@ TSchemeElements::TSchemeElements(const TFlexDocument& canvas)
             pins_.push_back({point, element.Pins()[i].direction, slot});
         }
         pinStart_.push_back(pins_.size());
-        index_.emplace(&element, int(e));
     }
+}
+
+TSchemeElements::TControlRef TSchemeElements::ById(uint32_t id) const
+{
+    if (!byId_.empty())
+        return id < byId_.size() ? byId_[id] : TControlRef{};
+    return bySparseId_.value(id);
 }
 
 int TSchemeElements::IndexOf(const TFlexControl* control) const
 {
-    const auto it = index_.find(control);
-    return it == index_.end() ? -1 : it->second;
+    const TControlRef ref = ById(control->ID());
+    if (ref.control == control)
+        return ref.element;
+    // one of several controls with the id
+    const auto it = std::find(elements_.begin(), elements_.end(), control);
+    return it == elements_.end() ? -1 : int(it - elements_.begin());
 }
 
 TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control, QPoint point, int rail)
+{
+    return At(elements, control, control ? elements.IndexOf(control) : -1, point, rail);
+}
+
+TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control, int element, QPoint point,
+                          int rail)
 {
     TLinkPoint p;
     p.control = control;
     p.point = point;
     p.rail = rail;
-    p.index_ = control ? elements.IndexOf(control) : -1;
+    p.index_ = control ? element : -1;
     if (p.index_ < 0)
         return p;
     p.element_ = elements.At(size_t(p.index_));
@@ -98,17 +135,14 @@ int TLinkPoint::PinsOf(int direction) const
     return count;
 }
 
-std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TSchemeElements& elements,
-                                const TRailSide& railSide)
+std::vector<TWire> CollectWires(const TSchemeElements& elements, const TRailSide& railSide)
 {
     auto resolve = [&](const TFlexConnector& connector, const TLinkPointProp& end) {
-        TFlexControl* control = nullptr;
-        if (end.ControlId() != 0) {
-            TFlexControl* found = canvas.FindControlById(end.ControlId());
-            if (found != &connector)
-                control = found;
-        }
-        TLinkPoint point = TLinkPoint::At(elements, control, end.LinkPoint(), -1);
+        TSchemeElements::TControlRef ref = elements.ById(end.ControlId());
+        if (ref.control == &connector)
+            ref = {};
+        TFlexControl* control = ref.control;
+        TLinkPoint point = TLinkPoint::At(elements, control, ref.element, end.LinkPoint(), -1);
         if (!control)
             return point;
         if (railSide) {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 class TFlexConnector;
@@ -68,6 +67,15 @@ public:
     std::size_t PinTotal() const { return pins_.size(); }
     // The control's place in the list; -1 for a control that is no element.
     int IndexOf(const TFlexControl* control) const;
+    // The control a connector end names by id, as the canvas finds it (the
+    // first in z-order of those with the id), and its place in the list (-1
+    // when it is no element); no control for id 0 or an id no control has.
+    struct TControlRef
+    {
+        TFlexControl* control = nullptr;
+        int32_t element = -1;
+    };
+    TControlRef ById(uint32_t id) const;
     // The canvas's connectors in z-order, found in the same walk.
     const std::vector<TFlexConnector*>& Connectors() const { return connectors_; }
 
@@ -85,7 +93,10 @@ private:
     std::vector<Facts> facts_;
     std::vector<std::size_t> pinStart_{0};
     std::vector<TPinSpot> pins_;
-    std::unordered_map<const TFlexControl*, int> index_;
+    // Every control by id: a table indexed by id while ids are few beside
+    // the controls (as the canvas allocates them), a hash otherwise.
+    std::vector<TControlRef> byId_;
+    QHash<uint32_t, TControlRef> bySparseId_;
 };
 
 // One end of a wire: the control it is linked to (none for a free end), the
@@ -103,6 +114,9 @@ struct TLinkPoint
     // The point at `point` on `control` (none for a free end), its rail side
     // given; an element's pins are read from `elements`.
     static TLinkPoint At(const TSchemeElements& elements, TFlexControl* control, QPoint point, int rail);
+    // The same with the control's place in the element list already known.
+    static TLinkPoint At(const TSchemeElements& elements, TFlexControl* control, int element, QPoint point,
+                         int rail);
 
     bool SamePoint(const TLinkPoint& other) const { return control == other.control && point == other.point; }
     // The element the point is linked to; none for a rail or a free end.
@@ -139,10 +153,9 @@ struct TWire
     TLinkPoint b;
 };
 
-// The wires of the canvas in z-order, each end resolved once through the
-// canvas's id index; `elements` are the canvas's elements and connectors.
-std::vector<TWire> CollectWires(const TFlexDocument& canvas, const TSchemeElements& elements,
-                                const TRailSide& railSide);
+// The wires of a canvas in z-order, each end resolved once through the ids
+// of `elements`, the canvas's elements and connectors.
+std::vector<TWire> CollectWires(const TSchemeElements& elements, const TRailSide& railSide);
 
 // The ladder elements of the canvas in z-order.
 std::vector<TLDElement*> SchemeElements(const TFlexDocument& canvas);

@@ -3,6 +3,9 @@
 
 #include "u_SchemeGraph.h"
 
+#include <functional>
+#include <string>
+
 namespace {
 
 // The graph of a scheme as the converter builds it: its elements, its wires
@@ -15,7 +18,7 @@ struct Graph
     }
     static std::vector<TWire> WiresOf(SchemeBuilder& s, const TSchemeElements& elements)
     {
-        std::vector<TWire> wires = CollectWires(s.Canvas(), elements, s.Source().railSide);
+        std::vector<TWire> wires = CollectWires(elements, s.Source().railSide);
         TSchemeConverter::RemoveRightRailConnectors(wires);
         return wires;
     }
@@ -199,7 +202,7 @@ TEST(SchemeGraph, AWireEndKnowsItsElementAndThePinsOnIt)
     };
     std::vector<TLinkPoint> ends;
     const TSchemeElements elements(s.Canvas());
-    for (const TWire& wire : CollectWires(s.Canvas(), elements, s.Source().railSide))
+    for (const TWire& wire : CollectWires(elements, s.Source().railSide))
         ends.insert(ends.end(), {wire.a, wire.b});
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
@@ -219,4 +222,57 @@ TEST(SchemeGraph, AWireEndKnowsItsElementAndThePinsOnIt)
         EXPECT_EQ(end->OnPinOf(TLDPin::Input), e.inputs > 0);
         EXPECT_EQ(end->OnOutputInput(), e.outputInput);
     }
+}
+
+// A wire end finds the control the canvas finds by the end's id, however
+// the ids lie: as allocated, far apart, or two controls sharing one (the one
+// furthest back is found); every element keeps its place in the list.
+TEST(SchemeGraph, WireEndsFindTheControlTheCanvasFindsByTheirId)
+{
+    struct Layout
+    {
+        const char* name;
+        std::function<uint32_t(uint32_t)> id;
+    };
+    const Layout layouts[] = {
+        {"as allocated", [](uint32_t id) { return id; }},
+        {"far apart", [](uint32_t id) { return id * 1000003u % TFlexDocument::MaxId + 1; }},
+        {"back to front", [](uint32_t id) { return 1000 - id; }},
+    };
+    for (const bool shareOne : {false, true})
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.name) + (shareOne ? ", two controls share an id" : ""));
+            SchemeBuilder s;
+            auto* a = s.Make("DI", 1, 0, 0);
+            auto* b = s.Make("DI", 2, 1, 0);
+            auto* coil = s.Coil("RO", 1, 2, 0);
+            s.FromLeft(a);
+            s.Wire(a, b);
+            s.Wire(b, coil);
+            s.ToRight(coil);
+            TFlexDocument& canvas = s.Canvas();
+            const std::vector<TFlexControl*> controls = canvas.Controls();
+            for (TFlexControl* control : controls)
+                control->SetID(layout.id(control->ID()));
+            for (TFlexControl* control : controls)
+                if (auto* connector = dynamic_cast<TFlexConnector*>(control))
+                    for (TLinkPointProp* end : {&connector->getLinkAProp(), &connector->getLinkBProp()})
+                        if (end->ControlId() != 0)
+                            end->SetValue({layout.id(end->ControlId()), end->LinkPoint()});
+            if (shareOne)
+                coil->SetID(a->ID()); // a lies further back
+
+            const TSchemeElements elements(canvas);
+            for (const TLDElement* element : std::initializer_list<const TLDElement*>{a, b, coil})
+                EXPECT_EQ(elements.At(size_t(elements.IndexOf(element))), element);
+            const std::vector<TWire> wires = CollectWires(elements, s.Source().railSide);
+            ASSERT_EQ(wires.size(), 4u);
+            for (const TWire& wire : wires)
+                for (const TLinkPointProp* end :
+                     {&wire.connector->getLinkAProp(), &wire.connector->getLinkBProp()}) {
+                    const TLinkPoint& point = end == &wire.connector->getLinkAProp() ? wire.a : wire.b;
+                    EXPECT_EQ(point.control, canvas.FindControlById(end->ControlId()));
+                    EXPECT_EQ(point.Element(), dynamic_cast<TLDElement*>(point.control));
+                }
+        }
 }
