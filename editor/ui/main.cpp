@@ -1,4 +1,5 @@
 // Kolvane: the ladder-diagram editor.
+#include "MemoryReuse.h"
 #include "QtPrompter.h"
 #include "u_LangManager.h"
 #include "u_SingleInstance.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kolvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kolvane"));

@@ -13,6 +13,7 @@
 // Each rung takes two rows: eight contacts in series into a coil on the
 // first, a contact in parallel to them on the second; twelve wires join
 // them to each other and to the rails.
+#include "MemoryReuse.h"
 #include "u_Converter.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
@@ -328,6 +329,7 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse(); // as the program itself starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterElementKinds();
