@@ -135,7 +135,11 @@ protected:
 
     // Kinds that rebuild their Forth template keep it here, so a diagram
     // saved afterwards carries it in the element's "forth" child.
-    void SetCodeTemplate(const QString& codeTemplate) { codeTemplate_ = codeTemplate; }
+    void SetCodeTemplate(const QString& codeTemplate)
+    {
+        if (codeTemplate_ != codeTemplate) // most conversions set the same one again
+            codeTemplate_ = codeTemplate;
+    }
 
 private:
     const TLDPin& CheckedPin(int index) const;
