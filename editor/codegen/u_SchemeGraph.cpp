@@ -91,11 +91,6 @@ int TSchemeElements::IndexOf(const TFlexControl* control) const
     return it == elements_.end() ? -1 : int(it - elements_.begin());
 }
 
-TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control, QPoint point, int rail)
-{
-    return At(elements, control, control ? elements.IndexOf(control) : -1, point, rail);
-}
-
 TLinkPoint TLinkPoint::At(const TSchemeElements& elements, TFlexControl* control, int element, QPoint point,
                           int rail)
 {

@@ -111,10 +111,9 @@ struct TLinkPoint
     QPoint point;
     int rail = -1;
 
-    // The point at `point` on `control` (none for a free end), its rail side
-    // given; an element's pins are read from `elements`.
-    static TLinkPoint At(const TSchemeElements& elements, TFlexControl* control, QPoint point, int rail);
-    // The same with the control's place in the element list already known.
+    // The point at `point` on `control` (none for a free end), which is
+    // element `element` of `elements` (-1 for no element), its rail side
+    // given; the element's pins are read from `elements`.
     static TLinkPoint At(const TSchemeElements& elements, TFlexControl* control, int element, QPoint point,
                          int rail);
 
