@@ -214,15 +214,14 @@ const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "
 
 // The shared machine makes single runs noisy: each step is run several
 // times, each time from the same starting state, and the quickest counts.
-// Small diagrams are quick to run, so they get more runs. `--runs N` sets
-// the number for every size (1 to profile).
+// Every size gets the same number of runs: the quickest of more runs is
+// quicker by chance alone, which would make the growth between sizes look
+// worse than it is. `--runs N` sets the number (1 to profile).
 int RunsOverride = 0;
 
-int RunsFor(int elements)
+int RunsFor(int)
 {
-    if (RunsOverride > 0)
-        return RunsOverride;
-    return elements <= 10000 ? 5 : 3;
+    return RunsOverride > 0 ? RunsOverride : 5;
 }
 
 void Keep(double& best, double seconds)
