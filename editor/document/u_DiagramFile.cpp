@@ -16,7 +16,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 
 #include <utility>
@@ -295,40 +294,22 @@ QByteArray DiagramDocumentBytes(const pugi::xml_document& document)
     return XmlToBytes(document);
 }
 
-namespace {
-
-// Replaces the file through a temporary file in the same folder with what
-// `write` puts into it (false when a write failed).
-void ReplaceFile(const QString& fileName, const std::function<bool(QSaveFile&)>& write)
+void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& document)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    if (!write(file) || !file.commit())
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-}
-
-} // namespace
-
-void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes)
-{
-    ReplaceFile(fileName, [&bytes](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
-}
-
-void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& document)
-{
-    ReplaceFile(fileName, [&document](QSaveFile& file) {
-        struct TFileWriter final : pugi::xml_writer
+    struct TFileWriter final : pugi::xml_writer
+    {
+        explicit TFileWriter(QSaveFile& target) : file(target) {}
+        void write(const void* data, size_t size) override
         {
-            explicit TFileWriter(QSaveFile& target) : file(target) {}
-            void write(const void* data, size_t size) override
-            {
-                written = written && file.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
-            }
-            QSaveFile& file;
-            bool written = true;
-        } writer(file);
-        WriteXml(document, writer);
-        return writer.written;
-    });
+            written = written && file.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
+        }
+        QSaveFile& file;
+        bool written = true;
+    } writer(file);
+    WriteXml(document, writer);
+    if (!writer.written || !file.commit())
+        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
 }

@@ -188,10 +188,8 @@ void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName);
 // UTF-8. Saving and the text form both use it, so they are the same bytes.
 QByteArray DiagramDocumentBytes(const pugi::xml_document& document);
 
-// Replaces the file with exactly these bytes through a temporary file in the
-// same folder; a failure throws TDiagramFileError and leaves the original
-// file as it was.
-void SaveDiagramBytes(const QString& fileName, const QByteArray& bytes);
-// The same for the bytes of the document (DiagramDocumentBytes), written to
-// the temporary file as they are produced instead of gathered first.
+// Replaces the file with the bytes of the document (DiagramDocumentBytes)
+// through a temporary file in the same folder, written as they are produced
+// instead of gathered first; a failure throws TDiagramFileError and leaves
+// the original file as it was.
 void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& document);

@@ -113,9 +113,7 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
 
 std::string XmlToString(const pugi::xml_document& document)
 {
-    std::ostringstream out;
-    document.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return XmlToBytes(document).toStdString();
 }
 
 QByteArray XmlToBytes(const pugi::xml_document& document)

@@ -284,7 +284,7 @@ TEST(DiagramDocument, SaveWritesExactlyTheTextBytes)
     const QByteArray bytes = DiagramDocumentBytes(document);
     EXPECT_EQ(bytes, QByteArray("<?xml version=\"1.0\"?>\n<diagram>\n\t<title>Насос &amp; &lt;вентиль&gt;</title>\n"
                                 "\t<model />\n</diagram>\n"));
-    SaveDiagramBytes(path, bytes);
+    SaveDiagramDocument(path, document);
     EXPECT_EQ(ReadAll(path), bytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("d.lds")});
 
@@ -298,7 +298,9 @@ TEST(DiagramDocument, FailedSaveReportsAndWritesNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("no/such/folder/d.lds"));
-    EXPECT_THROW(SaveDiagramBytes(path, "<diagram/>"), TDiagramFileError);
+    pugi::xml_document document;
+    document.append_child("diagram");
+    EXPECT_THROW(SaveDiagramDocument(path, document), TDiagramFileError);
     EXPECT_FALSE(QFile::exists(path));
 }
 
