@@ -1,12 +1,14 @@
 #include "KsConvert.h"
 
+#include "TextFormat.h"
+
 #include <limits>
 
 namespace {
 
 [[noreturn]] void Fail(const QString& text)
 {
-    throw ConversionError("'" + text.toStdString() + "' is not a valid integer value");
+    throw ConversionError("'" + Elided(text).toStdString() + "' is not a valid integer value");
 }
 
 // Parses the optional sign and the digits into a 64-bit magnitude, failing on

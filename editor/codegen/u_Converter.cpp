@@ -143,7 +143,7 @@ void CheckFragment(const TLDElement& element, const QString& code, const TComman
             return;
         const EightBitText converted = ToEightBit(text, codePage);
         if (!converted.IsComplete())
-            throw TGenerationError(FormatText(LangText("IDS_206"), {Elided(element.GetName()), converted.unmappable}),
+            throw TGenerationError(FormatText(LangText("IDS_206"), {element.MessageName(), converted.unmappable}),
                                    &element);
     };
     check(code);
@@ -188,12 +188,21 @@ TLDElement* Find(const std::vector<TLDElement*>& elements, const TLDElement* ele
 QString ConvertChecked(const TSchemeSource& source)
 {
     TFlexDocument& canvas = *source.canvas;
+    // The device tells which pins, words and numbers the controller has:
+    // without one nothing could be checked.
+    const IDevice device = !source.device.IsNull() ? source.device
+                           : source.model         ? source.model->GetDevice()
+                                                  : IDevice();
+    if (device.IsNull()) {
+        TSchemeChecker::ShowError(LangText("IDS_260"));
+        return QString();
+    }
     const TSchemeElements table(canvas);
     const std::vector<TLDElement*>& elements = table.List();
     std::vector<TWire> wires = CollectWires(table, source.railSide);
     if (!TSchemeChecker::CheckConnections(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table)
         || !TSchemeChecker::CheckOutputNames(canvas, table)
-        || !TSchemeChecker::CheckFeatures(canvas, elements, source.device))
+        || !TSchemeChecker::CheckFeatures(canvas, elements, device))
         return QString();
 
     for (TLDElement* element : elements)
@@ -232,6 +241,7 @@ QString ConvertChecked(const TSchemeSource& source)
                          TPart(TPartKind::pkInit));
 
     TDeviceModel model = source.model ? *source.model : TDeviceModel();
+    model.SetDevice(device);
     TSchemeConverter::ReserveMarkers(table, model);
 
     QString rungs;
@@ -262,7 +272,7 @@ QString ConvertChecked(const TSchemeSource& source)
         rungs += rung;
         rungs += kCR;
         if (rungs.size() > TSchemeConverter::kMaxRungsLength)
-            throw TGenerationError(FormatText(LangText("IDS_210"), {Elided(output->GetName())}), output);
+            throw TGenerationError(FormatText(LangText("IDS_210"), {output->MessageName()}), output);
     }
 
     QString init = QStringLiteral(": INIT ");
@@ -377,8 +387,13 @@ QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& n
                 throw TGenerationError(LangText("IDS_6"), &driver);
             lastOnLeftRail = input->HoldsLeftRail();
             QString text = BuildNodeExpression(*input, nodes, commands, model, codePage);
-            if (nodes.Elements().Kind(at) == TLDElement::KindFunctional && IsBlank(text))
+            if (IsBlank(text) && nodes.Elements().Kind(at) == TLDElement::KindFunctional) {
+                // Only the left rail stands for a constant true; an input fed
+                // by nothing is refused by the scheme check first.
+                if (!lastOnLeftRail)
+                    throw TGenerationError(LangText("IDS_6"), &driver);
                 text = QStringLiteral("1 ");
+            }
             inputTexts.append(text);
         }
         QString inputs;
@@ -406,7 +421,7 @@ QString TSchemeConverter::BuildNodeExpression(const TNode& node, const TNodes& n
         if (d != 0)
             expression += QStringLiteral(" OR");
         if (expression.size() > kMaxExpressionLength)
-            throw TGenerationError(FormatText(LangText("IDS_210"), {Elided(driver.GetName())}), &driver);
+            throw TGenerationError(FormatText(LangText("IDS_210"), {driver.MessageName()}), &driver);
     }
     return expression;
 }

@@ -27,8 +27,9 @@ struct TSchemeSource
     const TDeviceModel* model = nullptr;
     // The main cycle period as stored ("0.1").
     QString period;
-    // The diagram's device; elements it does not support (a cell without its
-    // feature, any cell without a device) refuse the conversion.
+    // The diagram's device; none: the model's. Elements it does not support
+    // (a cell without its feature) refuse the conversion, and so does a
+    // diagram without a device.
     IDevice device;
     // The 8-bit code page every text of the program must fit.
     CodePage codePage = CodePage::CP1252;
@@ -40,7 +41,8 @@ class TSchemeConverter
 public:
     // The program with CR LF line ends; an empty text, after one error box
     // and with the offending elements painted red, when the diagram is
-    // refused: a failed check, a pin not chosen, an output without a wire to
+    // refused: no device (neither the source's nor its model's), a failed
+    // check, a pin not chosen, an output without a wire to
     // the right rail, an element the device does not support, a text the
     // controller cannot take, a resource pool used up. Nothing throws out of here.
     static QString Convert(const TSchemeSource& source);

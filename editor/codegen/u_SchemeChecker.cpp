@@ -46,7 +46,7 @@ QString TSchemeChecker::Names(const std::vector<TLDElement*>& elements)
     constexpr std::size_t kMaxNamesShown = 20;
     QStringList names;
     for (std::size_t i = 0; i < elements.size() && i < kMaxNamesShown; ++i)
-        names.append(Elided(elements[i]->GetName()));
+        names.append(elements[i]->MessageName());
     if (elements.size() > kMaxNamesShown)
         names.append(QStringLiteral("..."));
     return names.join(QStringLiteral(", "));
@@ -139,13 +139,12 @@ bool TSchemeChecker::CheckInputs(TFlexDocument& canvas, const TNodes& nodes)
     const TSchemeElements& elements = nodes.Elements();
     std::vector<TLDElement*> offenders;
     for (std::size_t e = 0; e < elements.Size(); ++e) {
-        const bool needsDriver = elements.Kind(e) != TLDElement::KindFunctional;
         const std::span<const TPinSpot> pins = elements.Pins(e);
         for (std::size_t i = 0; i < pins.size(); ++i) {
             if (pins[i].direction != TLDPin::Input)
                 continue;
             const TNode* node = nodes.NodeAtPin(e, int(i));
-            if (!node || (needsDriver && !node->HoldsLeftRail() && !node->HasDriver())) {
+            if (!node || (!node->HoldsLeftRail() && !node->HasDriver())) {
                 offenders.push_back(elements.At(e));
                 break;
             }

@@ -36,8 +36,8 @@ public:
     static bool CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements, const IDevice& device);
     // No element is both fed from and feeding one node. Box: IDS_8.
     static bool CheckLoops(TFlexDocument& canvas, const TNodes& nodes);
-    // Every input pin has a node; the input of a contact or an output comes
-    // from a node that has a driver or lies on the left rail. Box: IDS_6.
+    // Every input pin has a node, and that node has a driver or lies on the
+    // left rail: no input of any kind is left unfed. Box: IDS_6.
     static bool CheckInputs(TFlexDocument& canvas, const TNodes& nodes);
 
     // The elements' names for a message, separated by ", ": each one

@@ -218,10 +218,10 @@ bool DeviceHasFeature(const IDevice& device, const QString& feature)
     return false;
 }
 
-bool DeviceHasPin(const IDevice& device, unsigned lists, const QString& name, std::optional<int> number)
+TDevicePinIndex::TDevicePinIndex(const IDevice& device)
 {
     if (device.IsNull())
-        return false;
+        return;
     const pugi::xml_node node = device.Node();
     const std::pair<TDevicePinList, pugi::xml_node> sources[] = {
         {PinsDigitalInputs, node.child("inputs").child("digital_inputs")},
@@ -230,18 +230,30 @@ bool DeviceHasPin(const IDevice& device, unsigned lists, const QString& name, st
         {PinsRelayOutputs, node.child("outputs").child("relay_outputs")},
         {PinsMarkers, node.child("markers")},
     };
-    const QByteArray wanted = Utf8(name);
     for (const auto& [list, pins] : sources) {
-        if (!(lists & list))
-            continue;
         for (pugi::xml_node pin : pins.children(IDevicePin::Tag)) {
-            if (wanted != pin.attribute("name").value())
-                continue;
-            if (!number || ParseInt32(pin.attribute("number").value()) == number)
-                return true;
+            const QString name = QString::fromUtf8(pin.attribute("name").value());
+            names_.emplace(list, name);
+            if (const std::optional<int32_t> number = ParseInt32(pin.attribute("number").value()))
+                numbered_.emplace(list, name, *number);
         }
     }
+}
+
+bool TDevicePinIndex::Has(unsigned lists, const QString& name, std::optional<int> number) const
+{
+    for (const unsigned list : {PinsDigitalInputs, PinsAnalogInputs, PinsDigitalOutputs, PinsRelayOutputs, PinsMarkers}) {
+        if (!(lists & list))
+            continue;
+        if (number ? numbered_.count({list, name, *number}) != 0 : names_.count({list, name}) != 0)
+            return true;
+    }
     return false;
+}
+
+bool DeviceHasPin(const IDevice& device, unsigned lists, const QString& name, std::optional<int> number)
+{
+    return TDevicePinIndex(device).Has(lists, name, number);
 }
 
 void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)

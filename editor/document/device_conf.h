@@ -5,7 +5,10 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 class TLog;
 
@@ -193,10 +196,25 @@ enum TDevicePinList : unsigned {
     PinsMarkers = 16,
 };
 
-// Whether one of the device's pins in `lists` is named exactly `name`, case
-// included; with a `number`, one that also carries that number (a pin whose
-// number is not an integer carries none). Reads only: nothing is added to the
-// document. False for a null device.
+// The pins of a device, read once, for answering many questions about them
+// in logarithmic time each. It holds what the document held when it was made.
+class TDevicePinIndex
+{
+public:
+    // Reads only: nothing is added to the document. Empty for a null device.
+    explicit TDevicePinIndex(const IDevice& device);
+
+    // Whether one of the pins in `lists` is named exactly `name`, case
+    // included; with a `number`, one that also carries that number (a pin
+    // whose number is not an integer carries none).
+    bool Has(unsigned lists, const QString& name, std::optional<int> number = {}) const;
+
+private:
+    std::set<std::pair<unsigned, QString>> names_;
+    std::set<std::tuple<unsigned, QString, int>> numbered_;
+};
+
+// TDevicePinIndex(device).Has(lists, name, number), for a single question.
 bool DeviceHasPin(const IDevice& device, unsigned lists, const QString& name, std::optional<int> number = {});
 
 // Writes the document as UTF-8 with tab indentation, atomically (a temporary

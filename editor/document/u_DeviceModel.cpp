@@ -42,7 +42,7 @@ QString LowerTrimmed(const char* text)
 [[noreturn]] void ThrowNotANumber(const char* what, const char* text)
 {
     throw TDeviceModelError(QStringLiteral("The variable item's %1 \"%2\" is not a number")
-                                .arg(QString::fromUtf8(what), QString::fromUtf8(text)));
+                                .arg(QString::fromUtf8(what), Elided(QString::fromUtf8(text))));
 }
 
 std::int32_t IntegerOf(const char* what, const char* text)
@@ -55,6 +55,12 @@ std::int32_t IntegerOf(const char* what, const char* text)
 } // namespace
 
 TDeviceModel::TDeviceModel(IDevice device) : device_(device) {}
+
+void TDeviceModel::SetDevice(IDevice device)
+{
+    device_ = device;
+    pins_ = std::make_shared<const TDevicePinIndex>(device);
+}
 
 int TDeviceModel::FreeBoolIndex() const
 {
@@ -125,7 +131,7 @@ void TDeviceModel::LoadVariables(pugi::xml_node model)
                                            : TimerCapacity;
         if (index < 1 || index > capacity)
             throw TDeviceModelError(QStringLiteral("The variable item's index \"%1\" is outside 1..%2 of its type %3")
-                                        .arg(QString::fromUtf8(indexAttribute.value()))
+                                        .arg(Elided(QString::fromUtf8(indexAttribute.value())))
                                         .arg(capacity)
                                         .arg(type));
         if (type == "timer") {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 // Misuse of a model (reading a variable that is not set) and faults in its
@@ -42,12 +43,18 @@ class TDeviceModel : public TIOWithLog
     using BoolPool = std::map<std::int32_t, bool>;
     using TimerPool = std::map<std::int32_t, float>;
 
-    // The device is kept for the model's owners; the model never reads it.
+    // The device is kept for the model's owners; the model reads it only in
+    // SetDevice.
     explicit TDeviceModel(IDevice device = {});
     TDeviceModel(const TDeviceModel&) = default;
     TDeviceModel& operator=(const TDeviceModel&) = default;
 
     IDevice GetDevice() const { return device_; }
+    // Makes the device the model's and reads its pins once into DevicePins,
+    // for a conversion that asks about them for every element.
+    void SetDevice(IDevice device);
+    // The pins read by SetDevice; none before.
+    const TDevicePinIndex* DevicePins() const { return pins_.get(); }
 
     // The smallest index 1..capacity without an entry; -1 when all are taken.
     int FreeBoolIndex() const;
@@ -97,6 +104,7 @@ class TDeviceModel : public TIOWithLog
 
   private:
     IDevice device_;
+    std::shared_ptr<const TDevicePinIndex> pins_;
     int wordCounter_ = 0;
     IntPool ints_;
     FloatPool floats_;

@@ -33,7 +33,7 @@ std::optional<int32_t> OptionalInt(pugi::xml_node root, const char* name)
         return StrToInt32(Attr(root, name));
     } catch (const ConversionError& error) {
         throw TDiagramFileError(QStringLiteral("attribute \"%1\" of \"%2\": %3")
-                                    .arg(QString::fromLatin1(name), NodeName(root), QString::fromUtf8(error.what())));
+                                    .arg(QString::fromLatin1(name), Elided(NodeName(root)), QString::fromUtf8(error.what())));
     }
 }
 
@@ -79,7 +79,7 @@ TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log)
     header.cellSize = IntOr(root, "cellsize", DiagramFormat::DefaultCellSize);
     if (header.cellSize < 1)
         throw TDiagramFileError(QStringLiteral("attribute \"cellsize\" of \"%1\": %2 is not a cell size")
-                                    .arg(NodeName(root))
+                                    .arg(Elided(NodeName(root)))
                                     .arg(header.cellSize));
     header.build = IntOr(root, "build", DiagramFormat::AbsentBuild);
     header.supportedBuild = IntOr(root, "supported_build", DiagramFormat::BaseSupportedBuild);
@@ -151,24 +151,6 @@ QString DiagramTitle(const QString& caption)
     return caption.mid(cut + 1);
 }
 
-QString UnknownClassesMessage(const QStringList& classNames)
-{
-    if (classNames.isEmpty())
-        return {};
-    std::vector<std::pair<QString, int>> counts;
-    for (const QString& name : classNames) {
-        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == name; });
-        if (found == counts.end())
-            counts.emplace_back(name, 1);
-        else
-            ++found->second;
-    }
-    QString text = LangText("IDS_77");
-    for (const auto& [name, count] : counts)
-        text += QStringLiteral("\n\"%1\": %2").arg(name).arg(count);
-    return text;
-}
-
 QString UnmatchedDeviceMessage(int32_t deviceId)
 {
     return FormatText(LangText("IDS_76"), {deviceId});
@@ -204,18 +186,35 @@ pugi::xml_node TKeptDevice::AppendModel(pugi::xml_node parent) const
     return parent.append_child("model");
 }
 
-QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory)
+namespace {
+
+bool IsElementEntry(pugi::xml_node node)
 {
-    QStringList unknown;
+    return node.type() == pugi::node_element && NodeName(node).toLower() == u"element";
+}
+
+// How a message names an entry of the file: its id attribute as written.
+QString EntryId(pugi::xml_node entry)
+{
+    return Elided(Attr(entry, "id"));
+}
+
+} // namespace
+
+void ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory)
+{
     for (pugi::xml_node child : root.children()) {
-        if (child.type() != pugi::node_element || NodeName(child).toLower() != u"element")
+        if (!IsElementEntry(child))
             continue;
+        // An element inside another would never be read, and the wires to it
+        // would lead nowhere.
+        if (child.find_node([](pugi::xml_node node) { return IsElementEntry(node); }))
+            throw TDiagramFileError(QStringLiteral("element %1 holds another element").arg(EntryId(child)));
         const QString className = NodeText(child.child("cid"));
         std::unique_ptr<TLDElement> made = factory ? factory(className) : nullptr;
-        if (!made) {
-            unknown << className;
-            continue;
-        }
+        if (!made)
+            throw TDiagramFileError(
+                QStringLiteral("element %1 is of the unknown class \"%2\"").arg(EntryId(child), Elided(className)));
         TLDElement* element = made.get();
         canvas.Add(std::move(made));
         element->LoadFromScheme(child);
@@ -225,7 +224,6 @@ QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, cons
         if (canvas.ControlsWithId(element->ID()).size() > 1)
             element->SetID(canvas.AllocateId());
     }
-    return unknown;
 }
 
 void ReadDiagramConnectors(TFlexDocument& canvas, pugi::xml_node root)
@@ -248,6 +246,14 @@ void ReadDiagramConnectors(TFlexDocument& canvas, pugi::xml_node root)
             canvas.Add(std::move(made));
             read.push_back(connector);
             io->LoadFromScheme(child);
+            // Both ends must sit on an element or a rail of the diagram: an
+            // end that names nothing leaves its branch out of the program.
+            for (int end : {0, 1}) {
+                const uint32_t id = connector->LinkProp(end).ControlId();
+                if (id == 0 || !canvas.FindControlById(id))
+                    throw TDiagramFileError(QStringLiteral("wire %1: end %2 names no element of the diagram")
+                                                .arg(EntryId(child), QString(QLatin1Char(end == 0 ? 'A' : 'B'))));
+            }
             connector->BeginCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
             connector->EndCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
         }

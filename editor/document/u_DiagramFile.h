@@ -115,11 +115,6 @@ TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild);
 // whole caption when it has neither or ends with one.
 QString DiagramTitle(const QString& caption);
 
-// The one message that lists the classes of the skipped elements, each
-// distinct class on a line of its own with its count, in first-seen order.
-// Empty for an empty list.
-QString UnknownClassesMessage(const QStringList& classNames);
-
 // The message for a device id that the device list does not hold.
 QString UnmatchedDeviceMessage(int32_t deviceId);
 
@@ -156,19 +151,21 @@ using TElementFactory = std::function<std::unique_ptr<TLDElement>(const QString&
 // "element", first to last, becomes an element of the class its first "cid"
 // child names. Each joins the canvas (at the front), reads its entry, and is
 // made visible and selectable; an id that another control of the canvas
-// already bears is replaced by a fresh one. Returns the class names of the
-// entries no factory entry knows, in file order; those are skipped. A
-// reading error of an element, and an element without the pins of its
-// kind's symbol (CheckSymbolPins), leave here with the element on the canvas.
-QStringList ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory);
+// already bears is replaced by a fresh one. An entry of a class no factory
+// entry knows, or one that holds another "element" entry, throws
+// TDiagramFileError naming it. A reading error of an element, and an element
+// without the pins of its kind's symbol (CheckSymbolPins), leave here with
+// the element on the canvas.
+void ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory);
 
 // The connector pass: every child whose lower-cased name is "connector",
 // last to first, becomes a connector made by the canvas's re-creation by
 // class name ("TLDConnector"); it joins the canvas, reads its entry (its ends
 // find their controls by id, so the elements are read first), gets circle
 // caps at both ends and goes to the back. The connectors thus end up behind
-// every other control, in file order. A reading error leaves here with the
-// connector on the canvas.
+// every other control, in file order. A reading error, and an end that names
+// no control of the canvas (TDiagramFileError naming the wire), leave here
+// with the connector on the canvas.
 void ReadDiagramConnectors(TFlexDocument& canvas, pugi::xml_node root);
 
 // The class name of the display kind, whose presence raises the supported

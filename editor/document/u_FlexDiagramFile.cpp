@@ -32,7 +32,6 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
 {
     const TFlexHistory::TRecordingOff recordingOff(&History());
     QString unmatched;
-    QStringList unknown;
     try {
         pugi::xml_document document;
         LoadDiagramDocument(document, fileName);
@@ -67,7 +66,7 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
         SetCaption(NodeText(root.child("title")));
         if (TDeviceModel* model = GetModel())
             model->LoadVariables(root.child("model"));
-        unknown = ReadDiagramElements(*this, root, CreateElementByClassName);
+        ReadDiagramElements(*this, root, CreateElementByClassName);
         ReadDiagramConnectors(*this, root);
     } catch (const std::exception& error) {
         DiscardDiagram();
@@ -76,7 +75,6 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
     }
     UpdateLanguage();
     Show(PromptKind::Warning, unmatched);
-    Show(PromptKind::Warning, UnknownClassesMessage(unknown));
     return DiagramFormat::Loaded;
 }
 

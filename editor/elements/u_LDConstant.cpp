@@ -17,7 +17,7 @@ float ReadPoint(const QString& text)
 {
     const std::optional<float> value = ParseSingle(text);
     if (!value)
-        throw ConversionError("'" + ToUtf8(text) + "' is not a valid floating point value");
+        throw ConversionError("'" + ToUtf8(Elided(text)) + "' is not a valid floating point value");
     return *value;
 }
 
@@ -164,15 +164,20 @@ QString TLDConstant::GenerateCode(TCommandList&, TDeviceModel&)
 {
     const std::optional<double> value = ParseDecimal(GetValue());
     if (!value)
-        throw TGenerationError(FormatText(KindText("IDS_220"), {Elided(GetName()), Elided(GetValue())}), this);
+        throw TGenerationError(FormatText(KindText("IDS_220"), {MessageName(), Elided(GetValue())}), this);
+    // Scaling may give any value, so the bounds are what the controller's
+    // numbers hold rather than what the frame lets the user type.
     if (GetConstantType() == kInteger) {
         // Read at double precision: a float would turn 16777217 into
         // 16777216.
-        constexpr double lowest = std::numeric_limits<int32_t>::min();
-        constexpr double highest = std::numeric_limits<int32_t>::max();
-        const double whole = std::trunc(std::clamp(*value, lowest, highest));
+        const double whole = std::trunc(*value);
+        CheckOptionRange(whole, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                         QStringLiteral("value"), *this);
         return QLatin1Char(' ') + QString::number(static_cast<int32_t>(whole));
     }
+    constexpr double largest = std::numeric_limits<float>::max();
+    CheckOptionRange(*value, -largest, largest, QStringLiteral("value"), *this);
+    // Within the range the text always reads as a float.
     return QLatin1Char(' ') + FormatSingle(ParseSingle(GetValue()).value_or(0.0f));
 }
 

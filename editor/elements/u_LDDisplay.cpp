@@ -57,7 +57,9 @@ QString TLDDisplay::GenerateCode(TCommandList& commands, TDeviceModel& model)
     QStringList colors;
     FillDisplayColors(colors);
     if (!colors.contains(GetTextColor()))
-        throw TGenerationError(FormatText(KindText("IDS_232"), {Elided(GetTextColor()), Elided(GetName())}), this);
+        throw TGenerationError(FormatText(KindText("IDS_232"), {Elided(GetTextColor()), MessageName()}), this);
+    CheckOptionRange(GetXPos(), 0, MaxColumn, QStringLiteral("column"), *this);
+    CheckOptionRange(GetYPos(), 0, MaxRow, QStringLiteral("row"), *this);
 
     const QString print = QStringLiteral("WORD") + QString::number(model.NextNumber());
     const QString store = QStringLiteral("WORD") + QString::number(model.NextNumber());

@@ -13,6 +13,10 @@ class TLDDisplay : public TLDKind<TLDOutput>
 public:
     QString ClassName() const override { return QStringLiteral("TLDDisplay"); }
 
+    // The cells of the controller's display the frame offers.
+    static constexpr int32_t MaxColumn = 14;
+    static constexpr int32_t MaxRow = 5;
+
     int32_t GetXPos() const { return xPos_->Value(); }
     void SetXPos(int32_t column) { xPos_->SetValue(column); }
     int32_t GetYPos() const { return yPos_->Value(); }

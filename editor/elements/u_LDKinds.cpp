@@ -1,5 +1,6 @@
 #include "u_LDKinds.h"
 
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_LDKindBase.h"
 #include "u_LDAnalogContact.h"
@@ -55,7 +56,7 @@ int TakeFreeIndex(TDeviceModel& model, TResourcePool pool, const TLDElement& ele
         break;
     }
     if (index <= 0)
-        throw TGenerationError(FormatText(LangText("IDS_202"), {PoolName(pool), Elided(element.GetName())}),
+        throw TGenerationError(FormatText(LangText("IDS_202"), {PoolName(pool), element.MessageName()}),
                                &element);
     return index;
 }
@@ -89,15 +90,21 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
                     const TDeviceModel& model)
 {
     // The name is read only for a message: this runs for every contact.
-    const auto name = [&] { return Elided(element.GetName()); };
+    const auto name = [&] { return element.MessageName(); };
     if (!IsPlainName(pinType))
         throw TGenerationError(FormatText(LangText("IDS_201"), {Elided(pinType), name()}), &element);
-    const IDevice device = model.GetDevice();
-    if (device.IsNull())
-        return;
-    if (!DeviceHasPin(device, lists, pinType))
+    // The converter indexes the device's pins once; a model without that
+    // index reads them here.
+    std::optional<TDevicePinIndex> read;
+    const TDevicePinIndex* pins = model.DevicePins();
+    if (!pins) {
+        if (model.GetDevice().IsNull())
+            return;
+        pins = &read.emplace(model.GetDevice());
+    }
+    if (!pins->Has(lists, pinType))
         throw TGenerationError(FormatText(LangText("IDS_250"), {name(), Elided(pinType)}), &element);
-    if (!DeviceHasPin(device, lists, pinType, number))
+    if (!pins->Has(lists, pinType, number))
         throw TGenerationError(
             FormatText(LangText("IDS_251"), {name(), Elided(pinType), static_cast<long long>(number)}), &element);
 }
@@ -108,8 +115,17 @@ void CheckProgramText(const QString& text, const QString& what, const TLDElement
         const QChar::Category category = c.category();
         if (c == QLatin1Char('"') || category == QChar::Other_Control || category == QChar::Separator_Line
             || category == QChar::Separator_Paragraph)
-            throw TGenerationError(FormatText(LangText("IDS_230"), {what, Elided(element.GetName())}), &element);
+            throw TGenerationError(FormatText(LangText("IDS_230"), {what, element.MessageName()}), &element);
     }
+}
+
+void CheckOptionRange(double value, double low, double high, const QString& what, const TLDElement& element)
+{
+    if (value >= low && value <= high)
+        return;
+    throw TGenerationError(FormatText(LangText("IDS_261"), {what, Elided(FormatGeneral(value)), element.MessageName(),
+                                                            FormatGeneral(low), FormatGeneral(high)}),
+                           &element);
 }
 
 void CheckPhoneNumber(const QString& phone, const TLDElement& element)
@@ -118,7 +134,7 @@ void CheckPhoneNumber(const QString& phone, const TLDElement& element)
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
     });
     if (!sound)
-        throw TGenerationError(FormatText(LangText("IDS_231"), {Elided(phone), Elided(element.GetName())}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_231"), {Elided(phone), element.MessageName()}), &element);
 }
 
 namespace {

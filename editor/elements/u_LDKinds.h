@@ -65,6 +65,15 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
 // controller's code page are the converter's check.
 void CheckProgramText(const QString& text, const QString& what, const TLDElement& element);
 
+// A number an option puts into the program must lie within the range its
+// option frame allows, `low` and `high` included; anything else (NaN too)
+// raises TGenerationError naming the option (`what`), the value and the
+// element.
+void CheckOptionRange(double value, double low, double high, const QString& what, const TLDElement& element);
+
+// The longest delay or interval the option frames take, in seconds.
+inline constexpr double MaxTimerSeconds = 21474836.47;
+
 // A phone number dialled or texted by a cell: one or more digits and "+".
 // Anything else raises TGenerationError naming the number and the element.
 void CheckPhoneNumber(const QString& phone, const TLDElement& element);

@@ -158,15 +158,29 @@ QString TLDTimeComparator::ProgramInterval() const
     };
     const std::optional<double> value = ParseDecimal(text);
     if (!digits(whole) || (point >= 0 && !digits(fraction)) || !value || *value <= 0.0)
-        throw TGenerationError(FormatText(KindText("IDS_233"), {Elided(text), Elided(GetName())}), this);
+        throw TGenerationError(FormatText(KindText("IDS_233"), {Elided(text), MessageName()}), this);
+    CheckOptionRange(*value, 0.0, MaxTimerSeconds, QStringLiteral("interval"), *this);
     return point < 0 ? text + QStringLiteral(".0") : text;
 }
 
 void TLDTimeComparator::CheckDate() const
 {
+    // The ranges of the option frame's fields, for the fields in use.
+    struct Range
+    {
+        Field field;
+        const char* what;
+        int low;
+        int high;
+    };
+    for (const Range& range : {Range{Year, "year", 2000, 9999}, Range{Hour, "hour", 0, 23}, Range{Minute, "minute", 0, 59},
+                               Range{Second, "second", 0, 59}})
+        if (uses_[range.field]->Value())
+            CheckOptionRange(fields_[range.field]->Value(), range.low, range.high, QString::fromLatin1(range.what),
+                             *this);
     const int month = fields_[Month]->Value();
     if (uses_[Month]->Value() && (month < 1 || month > 12))
-        throw TGenerationError(FormatText(KindText("IDS_234"), {(long long)month, Elided(GetName())}), this);
+        throw TGenerationError(FormatText(KindText("IDS_234"), {(long long)month, MessageName()}), this);
     if (!uses_[Day]->Value())
         return;
     // Without the month any day of some month; without the year February
@@ -176,7 +190,7 @@ void TLDTimeComparator::CheckDate() const
         last = DaysInMonth(uses_[Year]->Value() ? fields_[Year]->Value() : 2000, month);
     const int day = fields_[Day]->Value();
     if (day < 1 || day > last)
-        throw TGenerationError(FormatText(KindText("IDS_235"), {(long long)day, Elided(GetName())}), this);
+        throw TGenerationError(FormatText(KindText("IDS_235"), {(long long)day, MessageName()}), this);
 }
 
 QString TLDTimeComparator::TimePart(const std::array<QString, 6>& vars, const QString& ct) const
@@ -284,12 +298,12 @@ QString TLDTimeComparator::GenerateCode(TCommandList& commands, TDeviceModel& mo
 {
     const QString ct = GetCompareType();
     if (!TLDAnalogComparator::AllCompareTypes().contains(ct))
-        throw TGenerationError(FormatText(KindText("IDS_221"), {Elided(GetName()), Elided(ct)}), this);
+        throw TGenerationError(FormatText(KindText("IDS_221"), {MessageName(), Elided(ct)}), this);
     const int mode = GetMode();
     const bool timeOfDay = uses_[Hour]->Value() || uses_[Minute]->Value();
     const bool comparesFields = mode == 2 || mode == 3 || mode == 5 || mode == 6 || (mode == 4 && timeOfDay);
     if (comparesFields && IsOrdered(ct))
-        throw TGenerationError(FormatText(KindText("IDS_237"), {Elided(GetName()), Elided(ct)}), this);
+        throw TGenerationError(FormatText(KindText("IDS_237"), {MessageName(), Elided(ct)}), this);
     const QString interval = ProgramInterval();
     CheckDate();
 

@@ -43,6 +43,8 @@ void TLDTimeCounter::SetPrecision(int32_t precision)
 
 QString TLDTimeCounter::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
+    // Seconds, minutes, hours or days, as the option frame offers them.
+    CheckOptionRange(GetPrecision(), 0, 3, QStringLiteral("precision"), *this);
     const QString a =
         QString::number(TakeFreeIndex(model, TResourcePool::Integer, *this)) + QStringLiteral(" VAR");
     const QString b =

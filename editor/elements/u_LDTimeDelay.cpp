@@ -5,6 +5,8 @@
 #include "u_CommandList.h"
 #include "u_LDKinds.h"
 
+#include <cmath>
+
 namespace {
 
 const QString kDelayOption = QStringLiteral("delay");
@@ -55,7 +57,11 @@ void TLDTimeOnDelay::Prepare()
 QString TLDTimeOnDelay::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
     if (badDelay_)
-        throw TGenerationError(FormatText(KindText("IDS_220"), {Elided(GetName()), Elided(*badDelay_)}), this);
+        throw TGenerationError(FormatText(KindText("IDS_220"), {MessageName(), Elided(*badDelay_)}), this);
+    // The program holds the delay with two decimals: it must not read 0.00.
+    const double written = std::round(GetDelay() * 100.0) / 100.0;
+    if (!(written >= 0.01 && written <= MaxTimerSeconds))
+        CheckOptionRange(GetDelay(), 0.01, MaxTimerSeconds, QStringLiteral("delay"), *this);
     if (!generated_) {
         const int t = TakeFreeIndex(model, TResourcePool::Timer, *this, static_cast<float>(GetDelay()));
         const int b = TakeFreeIndex(model, TResourcePool::Flag, *this);

@@ -7,11 +7,15 @@
 #include "u_LDLibrary.h"
 #include "u_LangManager.h"
 #include "u_XmlUtil.h"
+#include "TextFormat.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
+
+// The name of an element that has none of its own yet.
+constexpr const char* kNoName = "???";
 
 int32_t Narrow(int64_t value)
 {
@@ -63,7 +67,23 @@ TLDElement::TLDElement(const TLDElement& prototype)
 void TLDElement::CreateProperties()
 {
     TFlexSchemeControl::CreateProperties();
-    elementName_ = &Props().Create<TStrProp>(QStringLiteral("Element name"), QStringLiteral("???"));
+    elementName_ = &Props().Create<TStrProp>(QStringLiteral("Element name"), QString::fromLatin1(kNoName));
+}
+
+QString TLDElement::MessageName() const
+{
+    const QString name = GetName();
+    if (!name.isEmpty() && name != QLatin1String(kNoName))
+        return Elided(name);
+    const QString caption = NameProp().Value();
+    const QString kind = Elided(caption.isEmpty() ? ClassName() : caption);
+    const TFlexDocument* owner = Owner();
+    if (!owner || owner->GridWidth() <= 0 || owner->GridHeight() <= 0)
+        return kind;
+    const auto cell = [](int64_t at, int32_t size) { return static_cast<long long>(at >= 0 ? at / size + 1 : 0); };
+    return FormatText(LangText("IDS_262"),
+                      {kind, cell(Top(), owner->GridHeight()),
+                       cell(int64_t(Left()) - owner->GridHOffset(), owner->GridWidth())});
 }
 
 void TLDElement::CopyControlFrom(const TFlexControl& source)

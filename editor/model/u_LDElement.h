@@ -84,6 +84,10 @@ public:
     virtual std::function<void(TDeviceModel&)> BeforeRemoval(const TFlexDocument& diagram, TDeviceModel* model);
 
     virtual QString GetName() const { return elementName_->Value(); }
+    // The element as messages name it: its name, elided; an element without
+    // a name by its kind and its cell (row and column counted from 1 on the
+    // owner's grid), so the user can find it.
+    QString MessageName() const;
     virtual void SetName(const QString& name);
     virtual bool NeedsUniqueName() const { return false; }
     // Stem (GetName) followed by the smallest number from n on that no other

@@ -1,5 +1,7 @@
 #include "u_XmlUtil.h"
 
+#include "TextFormat.h"
+
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -31,7 +33,7 @@ QByteArray ConvertToUtf8(const QByteArray& bytes, const QString& encoding)
 {
     iconv_t cd = iconv_open("UTF-8", encoding.toLatin1().constData());
     if (cd == iconv_t(-1))
-        throw XmlParseError("unsupported encoding \"" + encoding.toStdString() + "\"");
+        throw XmlParseError("unsupported encoding \"" + Elided(encoding).toStdString() + "\"");
     QByteArray out;
     QByteArray input = bytes;
     char* in = input.data();

@@ -175,10 +175,6 @@ const Row moduleRows[] = {
      "Пристрою з ідентифікатором %d немає у списку пристроїв.\\nСхему відкрито без пристрою; її пристрій і налаштування маркерів збережено без змін.",
      "Urządzenia o identyfikatorze %d nie ma na liście urządzeń.\\nSchemat otwarto bez urządzenia; jego urządzenie i ustawienia markerów zostaną zapisane bez zmian.",
      "Устройства с идентификатором %d нет в списке устройств.\\nСхема открыта без устройства; её устройство и настройки маркеров сохранены без изменений."}},
-    {"IDS_77", {"Elements of unknown classes were skipped (class: count):",
-     "Елементи невідомих класів пропущено (клас: кількість):",
-     "Pominięto elementy nieznanych klas (klasa: liczba):",
-     "Элементы неизвестных классов пропущены (класс: количество):"}},
     {"IDS_78", {"Main cycle period \"%s\" of the diagram is not a decimal number; %s is used.", "", "", ""}},
     {"IDS_200", {"These elements have no pin chosen: %s. Choose a pin in each element's options.", "", "", ""}},
     {"IDS_201", {"Pin type \"%s\" of element %s cannot stand in the program.", "", "", ""}},
@@ -204,6 +200,9 @@ const Row moduleRows[] = {
     {"IDS_238", {"The diagram's device lacks the feature these elements need: %s. Choose another device or remove them.", "", "", ""}},
     {"IDS_250", {"Element %s uses the pin type \"%s\", which the diagram's device does not have. The program is not generated.", "", "", ""}},
     {"IDS_251", {"Element %s uses %s pin %d, which the diagram's device does not have. The program is not generated.", "", "", ""}},
+    {"IDS_260", {"The diagram has no device of the device list. Choose its device in Scheme options; the program is not generated.", "", "", ""}},
+    {"IDS_261", {"The %s %s of element %s is not between %s and %s. The program is not generated.", "", "", ""}},
+    {"IDS_262", {"%s at row %d, column %d", "", "", ""}},
 };
 } // namespace
 

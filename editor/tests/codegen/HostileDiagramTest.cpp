@@ -1,8 +1,9 @@
 // Diagram files from anyone through the real reader, the shipped element
 // kinds and the converter: each fault of a hostile file is one small edit of
-// a one-rung diagram (DI1 -> RO1 on device 1 of the shipped description),
-// and each either gives the sound program, or is refused at conversion with
-// one box naming the element and no program, or fails the load as a whole.
+// a one-rung diagram (DI1 -> RO1 on device 1 of the shipped description), or
+// of the diagrams of every kind and of the cells, and each either gives the
+// sound program, or is refused at conversion with one box naming the element
+// and no program, or fails the load as a whole naming the entry.
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
 #include "u_Converter.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,14 @@ struct Case {
     std::vector<Edit> edits;
     Outcome outcome;
     std::string expected; // a part of the program, of the box, or of the reader's error
-    uint32_t red = 0;     // the element painted red on a refusal
+    uint32_t red = 0;     // the element painted red on a refusal; 0: none
+    const char* base = "rung.lds";
+    std::string loadWarning; // a part of the one warning the load shows; empty: none
 };
+
+const char* const kAllKinds = "all-kinds.lds";
+const char* const kCells = "cells.lds";
+const std::string kNoDevice = "The diagram has no device of the device list.";
 
 const std::string kContactPins = "<pin x=\"0\" y=\"55\" type=\"input\" valuetype=\"boolean\" />\n"
                                  "\t\t\t<pin x=\"100\" y=\"55\" type=\"output\" valuetype=\"boolean\" />";
@@ -131,6 +139,64 @@ std::vector<Case> Cases()
     // Huge texts are refused at once, and the box shows only their start.
     cases.push_back({"contact type of a million letters", {ContactType(std::string(1000000, 'A'))}, Outcome::Refused,
                      "Pin type \"" + std::string(40, 'A') + "...\" of element " + std::string(40, 'A') + "...", 3});
+    const std::vector<Case> more = {
+        // Wires that lead nowhere and elements nobody knows fail the load.
+        {"contact deleted from under its wires", {{"<element id=\"3\"", "<element id=\"9\""}}, Outcome::ReaderError,
+         "wire 6: end A names no element of the diagram"},
+        {"wire to a connector", {{"linkid=\"3\" />\n\t\t</io>\n\t</connector>", "linkid=\"6\" />\n\t\t</io>\n\t</connector>"}},
+         Outcome::ReaderError, "wire 5: end B names no element of the diagram"},
+        {"contact of an unknown class", {{"<cid>TLDMakeContact</cid>", "<cid>tldx</cid>"}}, Outcome::ReaderError,
+         "element 3 is of the unknown class \"tldx\""},
+        {"coil of an unknown class", {{"<cid>TLDRelayCoil</cid>", "<cid>TLDLamp</cid>"}}, Outcome::ReaderError,
+         "element 4 is of the unknown class \"TLDLamp\""},
+        {"class name of 5000 letters", {{"<cid>TLDRelayCoil</cid>", "<cid>" + std::string(5000, 'x') + "</cid>"}},
+         Outcome::ReaderError, "element 4 is of the unknown class \"" + std::string(40, 'x') + "...\""},
+        {"coil nested in the contact",
+         {{"</options>\n\t</element>\n\t<element id=\"4\"", "</options>\n\t<element id=\"4\""},
+          {"</element>\n\t<connector", "</element>\n\t</element>\n\t<connector"}},
+         Outcome::ReaderError, "element 3 holds another element"},
+        // Without a device of the list nothing can be checked: no program.
+        {"no device attribute", {{" device=\"1\"", ""}}, Outcome::Refused, kNoDevice},
+        {"device -1", {{"device=\"1\"", "device=\"-1\""}}, Outcome::Refused, kNoDevice},
+        {"device the list lacks", {{"device=\"1\"", "device=\"77\""}}, Outcome::Refused, kNoDevice, 0, "rung.lds",
+         "The device with id 77 is not in the device list."},
+        // Options beyond what their frames allow never reach the program.
+        {"every kind as drawn", {}, Outcome::Program, " 1.50 ", 0, kAllKinds},
+        {"delay 1e300", {{"<delay>1.5</delay>", "<delay>1e300</delay>"}}, Outcome::Refused,
+         "The delay 1e+300 of element TON1 is not between 0.01 and 21474836.47.", 8, kAllKinds},
+        {"delay -5", {{"<delay>2</delay>", "<delay>-5</delay>"}}, Outcome::Refused, "The delay -5 of element TOF", 11,
+         kAllKinds},
+        {"delay 0", {{"<delay>1.5</delay>", "<delay>0</delay>"}}, Outcome::Refused, "The delay 0 of element TON1", 8,
+         kAllKinds},
+        {"float constant 1e39", {{"<value>2.5</value>", "<value>1e39</value>"}}, Outcome::Refused,
+         "The value 1e+39 of element", 4, kAllKinds},
+        {"integer constant 3e9", {{"<value>3</value>", "<value>3e9</value>"}}, Outcome::Refused,
+         "The value 3000000000 of element", 22, kAllKinds},
+        {"time counter precision 4", {{"<precision>1</precision>", "<precision>4</precision>"}}, Outcome::Refused,
+         "The precision 4 of element", 27, kAllKinds},
+        {"cells as drawn", {}, Outcome::Program, " 2 1 PRINT ", 0, kCells},
+        {"display at its last cell", {{"<x>2</x>", "<x>14</x>"}, {"<y>1</y>", "<y>5</y>"}}, Outcome::Program,
+         " 14 5 PRINT ", 0, kCells},
+        {"display column 15", {{"<x>2</x>", "<x>15</x>"}}, Outcome::Refused, "The column 15 of element", 6, kCells},
+        {"display row 6", {{"<y>1</y>", "<y>6</y>"}}, Outcome::Refused, "The row 6 of element", 6, kCells},
+        {"display row -1", {{"<y>1</y>", "<y>-1</y>"}}, Outcome::Refused, "The row -1 of element", 6, kCells},
+        {"time comparator hour 23", {{"<hour>8</hour>", "<hour>23</hour>"}}, Outcome::Program, "23 ", 0, kCells},
+        {"time comparator hour 24", {{"<hour>8</hour>", "<hour>24</hour>"}}, Outcome::Refused,
+         "The hour 24 of element", 18, kCells},
+        {"time comparator minute 60",
+         {{"<minute>0</minute>", "<minute>60</minute>"}, {"<useminute>0</useminute>", "<useminute>1</useminute>"}},
+         Outcome::Refused, "The minute 60 of element", 18, kCells},
+        {"time comparator second -1",
+         {{"<second>0</second>", "<second>-1</second>"}, {"<usesecond>0</usesecond>", "<usesecond>1</usesecond>"}},
+         Outcome::Refused, "The second -1 of element", 18, kCells},
+        {"time comparator year 1999",
+         {{"<year>2026</year>", "<year>1999</year>"}, {"<useyear>0</useyear>", "<useyear>1</useyear>"}},
+         Outcome::Refused, "The year 1999 of element", 18, kCells},
+        {"time comparator interval of 301 digits",
+         {{"<interval>1</interval>", "<interval>1" + std::string(300, '0') + "</interval>"}}, Outcome::Refused,
+         "The interval 1e+300 of element", 18, kCells},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
 
@@ -141,16 +207,18 @@ struct HostileDiagram : ::testing::Test
     pugi::xml_document deviceDocument;
     IDevices devices;
     QTemporaryDir dir;
-    QByteArray rung;
+    std::map<std::string, QByteArray> fixtures;
 
     HostileDiagram()
     {
         RegisterElementKinds();
         EXPECT_TRUE(deviceDocument.load_file(KS_SOURCE_DIR "/editor/data/device_conf.xml"));
         devices = DevicesOfDocument(deviceDocument);
-        QFile file(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/rung.lds"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        rung = file.readAll();
+        for (const char* name : {"rung.lds", kAllKinds, kCells}) {
+            QFile file(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/") + QString::fromLatin1(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            fixtures[name] = file.readAll();
+        }
     }
 };
 
@@ -161,7 +229,7 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.fault);
         prompter.Clear();
-        QByteArray text = rung;
+        QByteArray text = fixtures.at(c.base);
         for (const Edit& edit : c.edits) {
             const qsizetype at = text.indexOf(edit.from.c_str());
             ASSERT_GE(at, 0) << edit.from;
@@ -181,6 +249,7 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
         } catch (const TDiagramFileError& error) {
             EXPECT_EQ(c.outcome, Outcome::ReaderError) << error.Text().toStdString();
             EXPECT_TRUE(error.Text().contains(QString::fromStdString(c.expected))) << error.Text().toStdString();
+            EXPECT_LT(error.Text().size(), path.size() + 200) << error.Text().left(300).toStdString();
             EXPECT_EQ(diagram.Controls().size(), 2u) << "only the rails stay";
             continue;
         }
@@ -188,6 +257,14 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
             ADD_FAILURE() << "the file was read";
             continue;
         }
+        if (c.loadWarning.empty()) {
+            EXPECT_TRUE(prompter.Prompts().empty()) << prompter.Texts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(prompter.Prompts().size(), 1u);
+            EXPECT_TRUE(prompter.Texts().front().contains(QString::fromStdString(c.loadWarning)))
+                << prompter.Texts().front().toStdString();
+        }
+        prompter.Clear();
         TSchemeSource source;
         source.canvas = &diagram;
         source.model = diagram.GetModel();
@@ -211,6 +288,6 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
             if (const auto* element = dynamic_cast<const TLDElement*>(control))
                 if (element->GetColor() == TSchemeChecker::Red)
                     red.push_back(element->ID());
-        EXPECT_EQ(red, std::vector<uint32_t>{c.red});
+        EXPECT_EQ(red, c.red ? std::vector<uint32_t>{c.red} : std::vector<uint32_t>{});
     }
 }

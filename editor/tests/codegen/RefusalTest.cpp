@@ -258,6 +258,7 @@ const Refusal kRefusals[] = {
              s.Model().SetTimer(i, 1.0f);
          auto* timer = s.Place<TLDTimeOnDelay>(0, 0, SchemeBuilder::TimeOnDelay);
          timer->SetName("TON1");
+         timer->SetDelay(1.0f);
          auto* coil = s.Coil("RO", 1, 1, 0);
          s.FromLeft(timer);
          s.Wire(timer, coil);

@@ -42,6 +42,7 @@ public:
     {
         left_ = AddRail(0);
         right_ = AddRail(1);
+        UseDevice({});
     }
 
     TFlexDocument& Canvas() { return canvas_; }
@@ -131,12 +132,36 @@ public:
     }
 
     // The page's device: one with the given features ("SMS", "LCD Display",
-    // "Voice"). A page starts without a device.
+    // "Voice") and pins enough for every test: DI, AI, DO and RO 1 to 64,
+    // markers M 1 to 128, and the supply and battery levels. A page starts
+    // with it, without features.
     void UseDevice(std::initializer_list<const char*> features)
     {
         deviceDocument_.reset();
         pugi::xml_node device = deviceDocument_.append_child("devices").append_child("device");
         device.append_attribute("id") = 1;
+        const auto pins = [&](const char* parent, const char* list, const char* name, int last) {
+            pugi::xml_node parentNode = parent ? device.child(parent) : device;
+            if (!parentNode)
+                parentNode = device.append_child(parent);
+            pugi::xml_node pinList = parentNode.append_child(list);
+            for (int number = 1; number <= last; ++number) {
+                pugi::xml_node pin = pinList.append_child("pin");
+                pin.append_attribute("number") = number;
+                pin.append_attribute("name") = name;
+            }
+            return pinList;
+        };
+        pins("inputs", "digital_inputs", "DI", 64);
+        pugi::xml_node analog = pins("inputs", "analog_inputs", "AI", 64);
+        for (const char* level : {"POW", "BAT"}) {
+            pugi::xml_node pin = analog.append_child("pin");
+            pin.append_attribute("number") = -1;
+            pin.append_attribute("name") = level;
+        }
+        pins("outputs", "digital_outputs", "DO", 64);
+        pins("outputs", "relay_outputs", "RO", 64);
+        pins(nullptr, "markers", "M", 128);
         pugi::xml_node list = device.append_child("features");
         for (const char* feature : features)
             list.append_child("feature").append_attribute("name") = feature;

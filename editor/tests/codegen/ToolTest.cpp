@@ -227,19 +227,18 @@ TEST(Tool, CellsOnADeviceWithoutTheirFeatureAreRefusedByName)
     QTemporaryDir dir;
     struct Case {
         int device;
-        const char* names;
+        const char* message;
     } cases[] = {
-        {2, "SMS1, Voice1"},          // the display only
-        {1, "SMS1, Print1, Voice1"},  // no features
-        {-1, "SMS1, Print1, Voice1"}, // no device
+        {2, "The diagram's device lacks the feature these elements need: SMS1, Voice1."}, // the display only
+        {1, "The diagram's device lacks the feature these elements need: SMS1, Print1, Voice1."}, // no features
+        {-1, "The diagram has no device of the device list."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         const ToolRun run = RunTool(CellsOnDevice(dir, c.device));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.contains(QStringLiteral("The diagram's device lacks the feature these elements need: ")
-                                     + QString::fromLatin1(c.names) + QLatin1Char('.')))
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.message)))
             << run.err.toStdString();
     }
 }

@@ -83,15 +83,12 @@ const char* const Diagram = R"(<diagram>
   <element id="7" left="105000" top="100000"><cid>TLDMakeContact</cid>
     <g><text x="1" y="1" font-family="Arial" font-size="8pt">DI1</text></g>
     <io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></element>
-  <element id="8" left="205000"><cid>TLDLamp</cid></element>
   <connector id="9"><cid>TLDConnector</cid></connector>
   <ELEMENT id="1" left="305000"><cid>TLDDisplay</cid><io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></ELEMENT>
-  <element id="10"><title>no class</title></element>
-  <element id="11"><cid>TLDLamp</cid></element>
   <elements id="12"><cid>TLDMakeContact</cid></elements>
 </diagram>)";
 
-TEST(DiagramElements, KnownClassesJoinTheCanvasInFileOrderAndUnknownOnesAreListed)
+TEST(DiagramElements, JoinTheCanvasInFileOrder)
 {
     Page page;
     TFlexControl* rail = page.Add(TFlexControl::Make<TestInput>(QStringLiteral("Rail")));
@@ -99,9 +96,8 @@ TEST(DiagramElements, KnownClassesJoinTheCanvasInFileOrderAndUnknownOnesAreListe
     pugi::xml_document document;
     LoadXml(document, Diagram);
 
-    const QStringList unknown = ReadDiagramElements(page, document.document_element(), Factory);
+    ReadDiagramElements(page, document.document_element(), Factory);
 
-    EXPECT_EQ(unknown, (QStringList{"TLDLamp", "", "TLDLamp"}));
     const std::vector<TLDElement*> elements = Elements(page);
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_EQ(elements[0], rail);
@@ -115,6 +111,28 @@ TEST(DiagramElements, KnownClassesJoinTheCanvasInFileOrderAndUnknownOnesAreListe
     // The file's id 1 is the rail's: the element gets a fresh one.
     EXPECT_NE(elements[2]->ID(), 1u);
     EXPECT_EQ(page.FindControlById(1), rail);
+}
+
+TEST(DiagramElements, AnEntryOfAClassNobodyKnowsOrHoldingAnotherStopsThePassNamingIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<element id=\"8\"><cid>TLDLamp</cid></element>", "element 8 is of the unknown class \"TLDLamp\""},
+        {"<element id=\"10\"><title>no class</title></element>", "element 10 is of the unknown class \"\""},
+        {"<element id=\"7\"><cid>TLDMakeContact</cid><g><Element id=\"9\"/></g></element>",
+         "element 7 holds another element"},
+    };
+    for (const auto& [entry, expected] : cases) {
+        Page page;
+        pugi::xml_document document;
+        LoadXml(document, QByteArray("<diagram>") + entry + "</diagram>");
+        try {
+            ReadDiagramElements(page, document.document_element(), Factory);
+            ADD_FAILURE() << "read " << entry;
+        } catch (const TDiagramFileError& error) {
+            EXPECT_EQ(error.Text(), QString::fromUtf8(expected));
+        }
+        EXPECT_EQ(page.Count(), 0) << entry;
+    }
 }
 
 TEST(DiagramElements, AnElementThatFailsToReadStopsThePass)
@@ -139,9 +157,9 @@ TEST(DiagramElements, OneDisplayRaisesTheSupportedBuild)
 const char* const Wired = R"(<diagram>
   <connector id="12" a="3" b="4"/>
   <element id="3"><cid>TLDMakeContact</cid><io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></element>
-  <Connector id="10" a="4" b="99"/>
+  <Connector id="10" a="4" b="3"/>
   <element id="4"><cid>TLDMakeContact</cid><io><pin x="0" y="55" type="input"/><pin x="100" y="55" type="output"/></io></element>
-  <connector id="11" a="3" b="0"/>
+  <connector id="11" a="3" b="4"/>
 </diagram>)";
 
 TEST(DiagramConnectors, LieBehindTheElementsInFileOrderWithCircleCaps)
@@ -160,12 +178,34 @@ TEST(DiagramConnectors, LieBehindTheElementsInFileOrderWithCircleCaps)
         EXPECT_EQ(wire->BeginCapProp().Value(), TFlexSchemeControl::MarkerCircle);
         EXPECT_EQ(wire->EndCapProp().Value(), TFlexSchemeControl::MarkerCircle);
     }
-    // Ends find their elements, wherever the element stands in the file; an
-    // id no control bears leaves the end free.
+    // Ends find their elements, wherever the element stands in the file.
     const Wire* ten = dynamic_cast<const Wire*>(page.FindControlById(10));
     ASSERT_NE(ten, nullptr);
     EXPECT_EQ(ten->getLinkAProp().ControlId(), 4u);
-    EXPECT_EQ(ten->getLinkBProp().ControlId(), 0u);
+    EXPECT_EQ(ten->getLinkBProp().ControlId(), 3u);
+}
+
+TEST(DiagramConnectors, AnEndThatNamesNoElementStopsThePassNamingTheWire)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<connector id=\"10\" a=\"4\" b=\"99\"/>", "wire 10: end B names no element of the diagram"},
+        {"<connector id=\"11\" a=\"0\" b=\"3\"/>", "wire 11: end A names no element of the diagram"},
+    };
+    for (const auto& [entry, expected] : cases) {
+        Page page;
+        pugi::xml_document document;
+        const QByteArray pins = "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io>";
+        LoadXml(document, "<diagram><element id=\"3\"><cid>TLDMakeContact</cid>" + pins
+                              + "</element><element id=\"4\"><cid>TLDMakeContact</cid>" + pins + "</element>" + entry
+                              + "</diagram>");
+        ReadDiagramElements(page, document.document_element(), Factory);
+        try {
+            ReadDiagramConnectors(page, document.document_element());
+            ADD_FAILURE() << "read " << entry;
+        } catch (const TDiagramFileError& error) {
+            EXPECT_EQ(error.Text(), QString::fromUtf8(expected));
+        }
+    }
 }
 
 TEST(DiagramConnectors, AConnectorThatFailsToReadStopsThePass)
@@ -202,7 +242,7 @@ TEST(DiagramElements, WrittenDiagramReadsBackIntoAFreshCanvas)
     Page fresh;
     pugi::xml_document again;
     LoadXml(again, QByteArray::fromStdString(written));
-    EXPECT_TRUE(ReadDiagramElements(fresh, again.document_element(), Factory).isEmpty());
+    ReadDiagramElements(fresh, again.document_element(), Factory);
     ReadDiagramConnectors(fresh, again.document_element());
     EXPECT_EQ(write(fresh), written);
     EXPECT_EQ(fresh.Count(), 5);

@@ -202,14 +202,6 @@ TEST(DiagramTitle, IsTheCaptionAfterItsLastSeparator)
         EXPECT_EQ(DiagramTitle(QString::fromUtf8(caption)), QString::fromUtf8(title)) << caption;
 }
 
-TEST(DiagramMessages, UnknownClassesAreListedOnceEachWithTheirCount)
-{
-    EXPECT_EQ(UnknownClassesMessage({}), QString());
-    EXPECT_EQ(UnknownClassesMessage({"TLDLamp", "TLDHorn", "TLDLamp", ""}),
-              QStringLiteral("Elements of unknown classes were skipped (class: count):\n\"TLDLamp\": 2\n"
-                             "\"TLDHorn\": 1\n\"\": 1"));
-}
-
 TEST(DiagramMessages, UnmatchedDeviceNamesTheId)
 {
     EXPECT_TRUE(UnmatchedDeviceMessage(17).startsWith(QStringLiteral("The device with id 17 is not in the device list.\n")));

@@ -236,38 +236,46 @@ TEST_F(DiagramFile, AnUnknownDeviceIsKeptWithItsModelAndReported)
     }
 }
 
-TEST_F(DiagramFile, SkippedElementsAreListedInOneMessage)
-{
-    int result = -1;
-    auto diagram = LoadText("<diagram build=\"26\"><title>t</title>"
-                            "<element id=\"3\"><cid>TLDLamp</cid></element>"
-                            "<element id=\"4\"><cid>TLDMakeContact</cid>"
-                            "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element>"
-                            "<element id=\"5\"><cid>TLDLamp</cid></element>"
-                            "<connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"3\"/><pin x=\"0\" y=\"0\" "
-                            "linkid=\"4\"/></io></connector></diagram>",
-                            &result);
-    EXPECT_EQ(result, DiagramFormat::Loaded);
-    EXPECT_EQ(prompter.Texts(), QStringList{UnknownClassesMessage({"TLDLamp", "TLDLamp"})});
-    ASSERT_EQ(CollectElements(*diagram).size(), 1u);
-    const std::vector<TLDConnector*> connectors = CollectConnectors(*diagram);
-    ASSERT_EQ(connectors.size(), 1u);
-    EXPECT_EQ(connectors[0]->getLinkAProp().Control(), nullptr);
-    EXPECT_EQ(connectors[0]->getLinkBProp().Control(), CollectElements(*diagram)[0]);
-}
-
 TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
 {
-    const QByteArray cases[] = {
-        "this is not XML",
-        "<diagram rows=\"x\"><title>t</title></diagram>",
-        "<diagram build=\"26\"><title>t</title><element id=\"3\" left=\"0\"><cid>TLDMakeContact</cid>"
-        "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element>"
-        "<connector id=\"4\" left=\"ten\"/></diagram>",
-        "<diagram build=\"26\" device=\"2\"><model><variables><item index=\"x\" type=\"bool\">1</item>"
-        "</variables></model></diagram>",
+    const QByteArray contact = "<element id=\"4\"><cid>TLDMakeContact</cid>"
+                               "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io>";
+    const QByteArray wire = "<connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"3\"/><pin x=\"0\" y=\"0\" "
+                            "linkid=\"4\"/></io></connector>";
+    const QByteArray longName(5000, 'L');
+    const std::pair<QByteArray, QString> cases[] = {
+        {"this is not XML", "No document element"},
+        {"<diagram rows=\"x\"><title>t</title></diagram>", "attribute \"rows\""},
+        {"<diagram build=\"26\"><title>t</title>" + contact + "</element>"
+         "<connector id=\"5\" left=\"ten\"/></diagram>", "'ten' is not a valid integer value"},
+        {"<diagram build=\"26\" device=\"2\"><model><variables><item index=\"x\" type=\"bool\">1</item>"
+         "</variables></model></diagram>", "index \"x\""},
+        // An element of a class nobody knows, with or without its wires.
+        {"<diagram build=\"26\"><element id=\"3\"><cid>TLDLamp</cid></element>" + contact + "</element>" + wire
+             + "</diagram>",
+         "element 3 is of the unknown class \"TLDLamp\""},
+        {"<diagram build=\"26\"><element id=\"3\"><title>no class</title></element></diagram>",
+         "element 3 is of the unknown class \"\""},
+        // An element inside another is never read: its wires would lead nowhere.
+        {"<diagram build=\"26\">" + contact + "<element id=\"3\"><cid>TLDMakeContact</cid></element></element>" + wire
+             + "</diagram>",
+         "element 4 holds another element"},
+        // Wire ends that name no element: a deleted one, another wire, none at all.
+        {"<diagram build=\"26\">" + contact + "</element>" + wire + "</diagram>", "wire 6: end A names no element"},
+        {"<diagram build=\"26\">" + contact + "</element>" + wire
+             + "<connector id=\"3\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
+               "</io></connector></diagram>",
+         "wire 6: end A names no element"},
+        {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
+             "<pin x=\"0\" y=\"0\"/></io></connector></diagram>",
+         "wire 6: end B names no element"},
+        {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"/></diagram>", "wire 6: end A"},
+        // Texts of the file appear in the message only elided.
+        {"<diagram build=\"26\"><element id=\"" + longName + "\"><cid>" + longName + "</cid></element></diagram>",
+         "element " + QString(40, u'L') + "... is of the unknown class \"" + QString(40, u'L') + "...\""},
+        {"<diagram rows=\"" + longName + "\"/>", "'" + QString(40, u'L') + "...' is not a valid integer value"},
     };
-    for (const QByteArray& text : cases) {
+    for (const auto& [text, expected] : cases) {
         const QString path = Path(QStringLiteral("bad.lds"));
         WriteAll(path, text);
         TFlexDiagram diagram;
@@ -277,6 +285,8 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
             ADD_FAILURE() << "accepted " << text.toStdString();
         } catch (const TDiagramFileError& error) {
             EXPECT_TRUE(error.Text().startsWith(path)) << error.what();
+            EXPECT_TRUE(error.Text().contains(expected)) << error.what();
+            EXPECT_LT(error.Text().size(), path.size() + 200) << error.what();
         }
         EXPECT_TRUE(diagram.History().Recording());
         EXPECT_EQ(diagram.History().ActionCount(), 0);

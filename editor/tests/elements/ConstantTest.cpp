@@ -42,17 +42,20 @@ TEST(Constant, CodeIsTheValueOfItsType)
         {"integer", "16777217", " 16777217"},
         {"integer", "20000001", " 20000001"},
         {"integer", "21474836.47", " 21474836"},
-        // Held within 32 bits.
+        // Held within 32 bits; beyond them refused (an empty code).
         {"integer", "2147483647", " 2147483647"},
-        {"integer", "3e9", " 2147483647"},
-        {"integer", "-2147483649", " -2147483648"},
+        {"integer", "-2147483648.9", " -2147483648"},
+        {"integer", "3e9", ""},
+        {"integer", "-2147483649", ""},
         {"integer", " 12 ", " 12"},
         {"float", "2", " 2.00"},
         {"float", "0.125", " 0.125"},
         {"float", "0.1", " 0.10"},
         {"float", "1234567.891", " 1234567.875"},
         {"float", "-0.5", " -0.50"},
-        {"float", "1e39", " 0.00"}, // beyond the float range
+        {"float", "-3.4e38", " -339999995214436420000000000000000000000.00"},
+        {"float", "1e39", ""}, // beyond the float range
+        {"float", "-1e300", ""},
         {"boolean", "1", " 1.00"},  // every type but "integer" is written as a float
     };
     UnderEveryLocale([&](const char* locale) {
@@ -61,7 +64,17 @@ TEST(Constant, CodeIsTheValueOfItsType)
             auto constant = MakeFromFixture<TLDConstant>();
             constant->SetConstantType(c.type);
             constant->SetValue(c.value);
-            EXPECT_EQ(Generate(*constant).toStdString(), c.code);
+            constant->SetName("C4");
+            if (*c.code) {
+                EXPECT_EQ(Generate(*constant).toStdString(), c.code);
+                continue;
+            }
+            try {
+                Generate(*constant);
+                ADD_FAILURE() << "not refused";
+            } catch (const TGenerationError& error) {
+                EXPECT_TRUE(error.Text().contains(QStringLiteral(" of element C4 is not between "))) << error.what();
+            }
         }
     });
 }

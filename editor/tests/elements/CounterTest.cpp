@@ -124,13 +124,32 @@ TEST(TimeCounter, PrecisionGivesTheDivisor)
 {
     const std::pair<int, const char*> table[] = {
         {0, "1 VAR?"},         {1, "1 VAR? 60 /"}, {2, "1 VAR? 3600 /"},
-        {3, "1 VAR? 86400 /"}, {7, "1 VAR?"},      {-1, "1 VAR?"},
+        {3, "1 VAR? 86400 /"},
     };
     for (const auto& [precision, result] : table) {
         auto counter = TimeCounter(precision);
         TCommandList commands;
         TDeviceModel model;
         EXPECT_EQ(counter->GenerateCode(commands, model).toStdString(), result) << precision;
+    }
+}
+
+TEST(TimeCounter, PrecisionTheFrameDoesNotOfferIsRefused)
+{
+    for (const int precision : {4, -1, 2147483647}) {
+        auto counter = TimeCounter(precision);
+        counter->SetName("CNT1");
+        TCommandList commands;
+        TDeviceModel model;
+        try {
+            counter->GenerateCode(commands, model);
+            ADD_FAILURE() << "not refused: " << precision;
+        } catch (const TGenerationError& error) {
+            EXPECT_EQ(error.Text(),
+                      QStringLiteral("The precision %1 of element CNT1 is not between 0 and 3. The program is not generated.")
+                          .arg(precision));
+        }
+        EXPECT_EQ(commands.Count(), 0u);
     }
 }
 

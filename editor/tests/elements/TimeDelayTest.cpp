@@ -9,11 +9,12 @@
 
 namespace {
 
+// A timer of one second.
 std::unique_ptr<TLDTimeOnDelay> MakeDelay(bool off)
 {
-    if (off)
-        return MakeFromFixture<TLDTimeOffDelay>();
-    return MakeFromFixture<TLDTimeOnDelay>();
+    std::unique_ptr<TLDTimeOnDelay> timer = off ? MakeFromFixture<TLDTimeOffDelay>() : MakeFromFixture<TLDTimeOnDelay>();
+    timer->SetDelay(1.0f);
+    return timer;
 }
 
 } // namespace
@@ -54,8 +55,9 @@ TEST(TimeDelay, LinesAndResultOfBothKinds)
 TEST(TimeDelay, DelayIsWrittenWithTwoDecimalsRoundedHalfAwayFromZero)
 {
     const std::pair<const char*, const char*> table[] = {
-        {"0", "IF 0.00 1 TIMER!"},     {"2.346", "IF 2.35 1 TIMER!"}, {"10", "IF 10.00 1 TIMER!"},
+        {"0.005", "IF 0.01 1 TIMER!"}, {"2.346", "IF 2.35 1 TIMER!"}, {"10", "IF 10.00 1 TIMER!"},
         {"0.125", "IF 0.13 1 TIMER!"}, {"0.1", "IF 0.10 1 TIMER!"},   {"1234.5", "IF 1234.50 1 TIMER!"},
+        {"21474836.47", "IF 21474836.47 1 TIMER!"},
     };
     UnderEveryLocale([&](const char* locale) {
         for (const auto& [delay, expected] : table) {
@@ -67,6 +69,30 @@ TEST(TimeDelay, DelayIsWrittenWithTwoDecimalsRoundedHalfAwayFromZero)
                 << locale << " " << delay << ": " << commands[2].text.toStdString();
         }
     });
+}
+
+TEST(TimeDelay, DelayBeyondTheFrameRangeIsRefusedNamingIt)
+{
+    // What the program would hold as 0.00, a negative delay, one the frame
+    // never takes and one of 301 digits.
+    const std::pair<const char*, const char*> table[] = {
+        {"0", "0"}, {"0.004", "0.004"}, {"-5", "-5"}, {"21474836.48", "21474836.48"}, {"1e300", "1e+300"},
+    };
+    for (const auto& [delay, shown] : table) {
+        auto timer = LoadedWithOptions<TLDTimeOnDelay>(std::string("<delay>") + delay + "</delay>");
+        timer->SetName("TON2");
+        TCommandList commands;
+        TDeviceModel model;
+        try {
+            timer->GenerateCode(commands, model);
+            ADD_FAILURE() << "not refused: " << delay;
+        } catch (const TGenerationError& error) {
+            EXPECT_EQ(error.Text(), QStringLiteral("The delay %1 of element TON2 is not between 0.01 and 21474836.47. "
+                                                   "The program is not generated.")
+                                        .arg(QString::fromLatin1(shown)));
+        }
+        EXPECT_EQ(commands.Count(), 0u);
+    }
 }
 
 TEST(TimeDelay, LinesAreAddedOncePerConversion)
