@@ -1,7 +1,11 @@
 // A diagram file from anyone, read by the ladder canvas with the shipped
 // device description and turned into a program. Beyond crashes, sanitizer
 // reports and slow inputs, the harness stops on a program that names a pin
-// word, pin number or resource index the diagram's device does not have.
+// word, pin number or resource index the diagram's device does not have; on
+// any program from a diagram without a device of the list; on a number of
+// the program beyond the controller's float, or an option of a wired element
+// outside the range its option frame allows; and on a contact or coil wired
+// on to the right rail whose word the program lacks.
 #include "EightBit.h"
 #include "FuzzInputFile.h"
 #include "Prompter.h"
@@ -9,16 +13,32 @@
 #include "device_conf.h"
 #include "u_Converter.h"
 #include "u_FlexDiagram.h"
+#include "NumberFormat.h"
+#include "u_LDConnector.h"
+#include "u_LDConstant.h"
+#include "u_LDContact.h"
+#include "u_LDAnalogContact.h"
+#include "u_LDDisplay.h"
 #include "u_LDKinds.h"
+#include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
+#include "u_LDTimeCounter.h"
+#include "u_LDTimeDelay.h"
 
 #include <QApplication>
 #include <QRegularExpression>
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -93,6 +113,133 @@ void CheckProgram(const QString& program, const IDevice& device)
     }
 }
 
+// Every number of the program, outside ." strings, fits the controller's
+// 32-bit float.
+void CheckNumbers(const QString& program)
+{
+    for (const QString& word : Words(program)) {
+        if (word.isEmpty() || !(word[0].isDigit() || ((word[0] == u'-' || word[0] == u'.') && word.size() > 1)))
+            continue;
+        const std::optional<double> value = ParseDecimal(word);
+        if (!value)
+            continue;
+        if (!std::isfinite(*value) || std::fabs(*value) > double(std::numeric_limits<float>::max()))
+            Fail(QStringLiteral("the number %1").arg(word.left(60)), program);
+    }
+}
+
+using TPoint = std::tuple<uint32_t, int, int>; // control id and position
+
+// The elements from whose outputs the wires lead on to the right rail,
+// through the elements between (input pin to output pin), found from the
+// wires alone.
+std::set<const TLDElement*> WiredToRightRail(TFlexDiagram& diagram)
+{
+    std::map<TPoint, TPoint> parent;
+    const std::function<TPoint(TPoint)> root = [&](TPoint p) {
+        auto it = parent.try_emplace(p, p).first;
+        if (it->second != p)
+            it->second = root(it->second);
+        return it->second;
+    };
+    const auto pointOf = [](const TLinkPointProp& end) {
+        return TPoint(end.ControlId(), end.Value().point.x(), end.Value().point.y());
+    };
+    std::set<TPoint> good;
+    for (TLDConnector* wire : CollectConnectors(diagram)) {
+        const TPoint a = pointOf(wire->getLinkAProp());
+        const TPoint b = pointOf(wire->getLinkBProp());
+        parent[root(a)] = root(b);
+        for (const TLinkPointProp* end : {&wire->getLinkAProp(), &wire->getLinkBProp()})
+            if (end->ControlId() == diagram.RightRail()->ID())
+                good.insert(pointOf(*end));
+    }
+    std::set<TPoint> goodRoots;
+    for (const TPoint& p : good)
+        goodRoots.insert(root(p));
+    const std::vector<TLDElement*> elements = CollectElements(diagram);
+    const auto pinRoot = [&](const TLDElement* element, int pin) {
+        const QPoint at = element->LinkPointPos(pin);
+        return root(TPoint(element->ID(), at.x(), at.y()));
+    };
+    std::set<const TLDElement*> wired;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const TLDElement* element : elements) {
+            if (wired.count(element))
+                continue;
+            bool leads = false;
+            for (int i = 0; i < element->Pins().Count() && !leads; ++i)
+                leads = element->Pins()[i].direction == TLDPin::Output && goodRoots.count(pinRoot(element, i));
+            if (!leads)
+                continue;
+            wired.insert(element);
+            grew = true;
+            for (int i = 0; i < element->Pins().Count(); ++i)
+                if (element->Pins()[i].direction == TLDPin::Input)
+                    goodRoots.insert(pinRoot(element, i));
+        }
+    }
+    return wired;
+}
+
+// The options of the wired elements lie within what their frames allow,
+// and the contacts and coils among them are in the program.
+void CheckWiredElements(TFlexDiagram& diagram, const QString& program)
+{
+    const QStringList words = Words(program);
+    const auto has = [&](int number, const QString& word) {
+        for (qsizetype i = 1; i < words.size(); ++i)
+            if (words[i] == word && words[i - 1] == QString::number(number))
+                return true;
+        return false;
+    };
+    const auto within = [&](const TLDElement* element, const char* what, double value, double low, double high) {
+        if (!(value >= low && value <= high))
+            Fail(QStringLiteral("the %1 %2 of %3").arg(QString::fromLatin1(what)).arg(value).arg(element->ID()),
+                 program);
+    };
+    constexpr double maxSeconds = 21474836.47;
+    for (const TLDElement* element : WiredToRightRail(diagram)) {
+        if (const auto* coil = dynamic_cast<const TLDRelayCoil*>(element)) {
+            if (!has(coil->GetNumber(), PinWord(coil->GetOutputType()) + QLatin1Char('!')))
+                Fail(QStringLiteral("coil %1 is not in the program").arg(element->ID()), program);
+        } else if (dynamic_cast<const TLDAnalogContact*>(element)) {
+        } else if (const auto* contact = dynamic_cast<const TLDContact*>(element)) {
+            if (!has(contact->GetNumber(), PinWord(contact->GetContactType()) + QLatin1Char('?')))
+                Fail(QStringLiteral("contact %1 is not in the program").arg(element->ID()), program);
+        } else if (const auto* display = dynamic_cast<const TLDDisplay*>(element)) {
+            within(element, "column", display->GetXPos(), 0, 14);
+            within(element, "row", display->GetYPos(), 0, 5);
+        } else if (const auto* delay = dynamic_cast<const TLDTimeOnDelay*>(element)) {
+            within(element, "delay", delay->GetDelay(), 0.005, maxSeconds + 0.005);
+        } else if (const auto* counter = dynamic_cast<const TLDTimeCounter*>(element)) {
+            within(element, "precision", counter->GetPrecision(), 0, 3);
+        } else if (const auto* clock = dynamic_cast<const TLDTimeComparator*>(element)) {
+            const std::pair<const char*, std::tuple<TBoolProp*, TIntProp*, int, int>> fields[] = {
+                {"year", {&clock->UseYearProp(), &clock->YearProp(), 2000, 9999}},
+                {"month", {&clock->UseMonthProp(), &clock->MonthProp(), 1, 12}},
+                {"day", {&clock->UseDayProp(), &clock->DayProp(), 1, 31}},
+                {"hour", {&clock->UseHourProp(), &clock->HourProp(), 0, 23}},
+                {"minute", {&clock->UseMinuteProp(), &clock->MinuteProp(), 0, 59}},
+                {"second", {&clock->UseSecondProp(), &clock->SecondProp(), 0, 59}},
+            };
+            for (const auto& [what, field] : fields)
+                if (std::get<0>(field)->Value())
+                    within(element, what, std::get<1>(field)->Value(), std::get<2>(field), std::get<3>(field));
+            within(element, "interval", ParseDecimal(clock->IntervalProp().Value()).value_or(-1), 1e-9, maxSeconds);
+        } else if (const auto* constant = dynamic_cast<const TLDConstant*>(element)) {
+            const double value = ParseDecimal(constant->GetValue()).value_or(std::nan(""));
+            if (constant->GetConstantType() == QLatin1String("integer"))
+                within(element, "value", std::trunc(value), std::numeric_limits<int32_t>::min(),
+                       std::numeric_limits<int32_t>::max());
+            else
+                within(element, "value", value, -double(std::numeric_limits<float>::max()),
+                       double(std::numeric_limits<float>::max()));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -131,6 +278,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString program = TSchemeConverter::Convert(source);
     if (program.isEmpty())
         return 0;
+    if (diagram.GetDeviceNode().IsNull())
+        Fail(QStringLiteral("a program from a diagram without a device"), program);
+    CheckNumbers(program);
+    CheckWiredElements(diagram, program);
     CheckProgram(program, diagram.GetModel() ? diagram.GetModel()->GetDevice() : IDevice());
     if (!ToEightBit(program, source.codePage).IsComplete())
         Fail(QStringLiteral("a character the code page cannot hold"), program);
