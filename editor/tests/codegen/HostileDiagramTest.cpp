@@ -155,6 +155,9 @@ std::vector<Case> Cases()
          {{"</options>\n\t</element>\n\t<element id=\"4\"", "</options>\n\t<element id=\"4\""},
           {"</element>\n\t<connector", "</element>\n\t</element>\n\t<connector"}},
          Outcome::ReaderError, "element 3 holds another element"},
+        // An element without a name is named by its kind and its cell.
+        {"contact without a pin number", {{"<number>1</number>", ""}}, Outcome::Refused,
+         "These elements have no pin chosen: Make contact at row 1, column 2.", 3},
         // Without a device of the list nothing can be checked: no program.
         {"no device attribute", {{" device=\"1\"", ""}}, Outcome::Refused, kNoDevice},
         {"device -1", {{"device=\"1\"", "device=\"-1\""}}, Outcome::Refused, kNoDevice},

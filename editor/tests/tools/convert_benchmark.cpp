@@ -2,7 +2,10 @@
 // elements and prints the time of each, to show that conversion grows no
 // worse than n log n. The first pages hold contacts and coils, each rung two
 // contacts in series and a parallel contact, into one coil, wired to the
-// right rail; the second pages mix every kind that takes part in rungs.
+// right rail; the second pages mix every kind that takes part in rungs. Each
+// page is converted for a device with as many pins in each list as the page
+// has elements, so checking every contact and coil against the device's pins
+// must not grow with elements x pins either.
 #include "u_Converter.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
@@ -27,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -171,6 +175,8 @@ class MixedPage
     {
         auto* contact = Contact(0);
         auto* element = Put<T>(file, 2);
+        if constexpr (std::is_base_of_v<TLDTimeOnDelay, T>)
+            element->SetDelay(1.5f);
         Link(contact, 1, element, 0);
         Coil(element, 1);
         row_ += 1;
@@ -231,12 +237,38 @@ class MixedPage
     int coils_ = 0;
 };
 
+// A device whose digital and analog inputs, digital and relay outputs are
+// numbered 0 to `pins`, with 128 markers.
+IDevice ManyPins(pugi::xml_document& document, int pins)
+{
+    pugi::xml_node device = document.append_child("devices").append_child("device");
+    device.append_attribute("id") = 1;
+    const auto list = [&](pugi::xml_node parent, const char* tag, const char* name, int first, int last) {
+        pugi::xml_node items = parent.append_child(tag);
+        for (int number = first; number <= last; ++number) {
+            pugi::xml_node pin = items.append_child("pin");
+            pin.append_attribute("number") = number;
+            pin.append_attribute("name") = name;
+        }
+    };
+    pugi::xml_node inputs = device.append_child("inputs");
+    list(inputs, "digital_inputs", "DI", 0, pins);
+    list(inputs, "analog_inputs", "AI", 0, pins);
+    pugi::xml_node outputs = device.append_child("outputs");
+    list(outputs, "digital_outputs", "DO", 0, pins);
+    list(outputs, "relay_outputs", "RO", 0, pins);
+    list(device, "markers", "M", 1, 128);
+    return IDevice(device);
+}
+
 // Converts the page five times and prints the shortest time, which the
 // other programs on the machine disturb least; false when it is refused.
 bool Measure(const char* label, int elements, TFlexDocument& canvas, double& previous)
 {
+    pugi::xml_document device;
     TSchemeSource source;
     source.canvas = &canvas;
+    source.device = ManyPins(device, elements);
     source.period = QStringLiteral("0.1");
     double ms = 0;
     QString program;
