@@ -166,8 +166,8 @@ void Build(TFlexDiagram& diagram, int rungs, const Symbols& symbols)
         parallel->SetContactType(QStringLiteral("DI"));
         parallel->SetNumber((r + 1) % 60);
         coil->SetNumber(r % 60);
-        // A type of its own, so that every rung is an output of its own. Types are plain
-        // letters, as without a device the converter accepts no other.
+        // A type of its own, so that every rung is an output of its own: plain
+        // letters, each a relay output of the device the diagram is converted for.
         coil->SetOutputType(QStringLiteral("RO") + Letters(r));
 
         Wire(diagram, left, left->LinkPointPos(row), series.front(), series.front()->LinkPointPos(0));
@@ -310,10 +310,26 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
         return false;
     }
 
+    // The device: digital inputs 0 to 59 and one relay output per rung.
+    pugi::xml_document deviceDocument;
+    pugi::xml_node device = deviceDocument.append_child("devices").append_child("device");
+    device.append_attribute("id") = 1;
+    const auto addPin = [](pugi::xml_node list, const QString& name, int number) {
+        pugi::xml_node pin = list.append_child("pin");
+        pin.append_attribute("number") = number;
+        pin.append_attribute("name") = name.toUtf8().constData();
+    };
+    pugi::xml_node inputs = device.append_child("inputs").append_child("digital_inputs");
+    for (int number = 0; number < 60; ++number)
+        addPin(inputs, QStringLiteral("DI"), number);
+    pugi::xml_node relays = device.append_child("outputs").append_child("relay_outputs");
+    for (int r = 0; r < rungs; ++r)
+        addPin(relays, QStringLiteral("RO") + Letters(r), r % 60);
     QString program;
     Keep(s["convert"], Seconds("convert", [&] {
         TSchemeSource source;
         source.canvas = &loaded;
+        source.device = IDevice(device);
         source.period = loaded.Period();
         program = TSchemeConverter::Convert(source);
     }));
