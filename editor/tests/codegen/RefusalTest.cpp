@@ -156,6 +156,16 @@ const Refusal kRefusals[] = {
          return {a, b};
      },
      "Some scheme elements are not fully connected. Check scheme."},
+    {"comparator inputs fed only by each other",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
+         auto* coil = s.Coil("RO", 1, 2, 0);
+         s.Wire(comparator, comparator->LinkPointPos(0), comparator, comparator->LinkPointPos(1));
+         s.Wire(comparator, 2, coil, 0);
+         s.ToRight(coil);
+         return {comparator};
+     },
+     "Some scheme elements are not fully connected. Check scheme."},
     {"pin type that would add words",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* coil = Rung(s, 0, 1, 1);
