@@ -338,7 +338,7 @@ void TLDTimeComparator::LoadFromScheme(pugi::xml_node element)
     if (const std::optional<double> number = ParseDecimal(limit); number && std::isfinite(*number)) {
         limit_->SetValue(*number);
     } else {
-        WriteLog("'" + limit.toStdString() + "' is not a valid floating point value");
+        WriteLog("'" + Elided(limit).toStdString() + "' is not a valid floating point value");
         SetLimit(Now());
     }
 

@@ -110,7 +110,7 @@ void TLDTimeOnDelay::LoadFromScheme(pugi::xml_node element)
         return;
     }
     badDelay_ = text;
-    WriteLog("'" + text.toStdString() + "' is not a valid floating point value");
+    WriteLog("'" + Elided(text).toStdString() + "' is not a valid floating point value");
 }
 
 void TLDTimeOnDelay::SaveToScheme(pugi::xml_node element)
