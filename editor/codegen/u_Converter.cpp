@@ -201,7 +201,7 @@ QString ConvertChecked(const TSchemeSource& source)
     const std::vector<TLDElement*>& elements = table.List();
     std::vector<TWire> wires = CollectWires(table, source.railSide);
     if (!TSchemeChecker::CheckConnections(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table)
-        || !TSchemeChecker::CheckOutputNames(canvas, table)
+        || !TSchemeChecker::CheckOutputNames(canvas, table) || !TSchemeChecker::CheckRightRailEnds(canvas, table, wires)
         || !TSchemeChecker::CheckFeatures(canvas, elements, device))
         return QString();
 

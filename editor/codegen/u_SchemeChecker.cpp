@@ -119,6 +119,22 @@ bool TSchemeChecker::CheckOutputNames(TFlexDocument& canvas, const TSchemeElemen
     return true;
 }
 
+bool TSchemeChecker::CheckRightRailEnds(TFlexDocument& canvas, const TSchemeElements& elements,
+                                        const std::vector<TWire>& wires)
+{
+    std::vector<bool> offending(elements.Size());
+    for (const TWire& wire : wires)
+        for (const auto& [rail, end] : {std::pair{&wire.a, &wire.b}, std::pair{&wire.b, &wire.a}})
+            if (rail->control && rail->rail == 1 && end->ElementIndex() >= 0
+                && elements.Kind(std::size_t(end->ElementIndex())) != TLDElement::KindOutput)
+                offending[std::size_t(end->ElementIndex())] = true;
+    std::vector<TLDElement*> offenders;
+    for (std::size_t e = 0; e < elements.Size(); ++e)
+        if (offending[e])
+            offenders.push_back(elements.At(e));
+    return Refuse(canvas, offenders, FormatText(LangText("IDS_263"), {Names(offenders)}));
+}
+
 bool TSchemeChecker::CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,
                                    const IDevice& device)
 {

@@ -31,6 +31,11 @@ public:
     // No two different outputs share a display name, except relay coils on
     // the same output. Box: IDS_205 with the first such name.
     static bool CheckOutputNames(TFlexDocument& canvas, const TSchemeElements& elements);
+    // Only outputs end on the right rail: a wire from the right rail to any
+    // other element would leave that element's work out of every rung.
+    // Box: IDS_263 with their names.
+    static bool CheckRightRailEnds(TFlexDocument& canvas, const TSchemeElements& elements,
+                                   const std::vector<TWire>& wires);
     // Every element is supported by the diagram's device (a cell needs its
     // feature; no device supports none). Box: IDS_238 with their names.
     static bool CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements, const IDevice& device);

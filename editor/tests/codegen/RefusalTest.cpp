@@ -141,7 +141,7 @@ const Refusal kRefusals[] = {
          s.ToRight(coil);
          return {contact};
      },
-     "Some scheme elements are not fully connected. Check scheme."},
+     "These elements are wired to the right rail, where only outputs may end: DI1. Check scheme."},
     {"contacts fed from a node without a driver",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* a = s.Make("DI", 1, 0, 0);
@@ -156,6 +156,15 @@ const Refusal kRefusals[] = {
          return {a, b};
      },
      "Some scheme elements are not fully connected. Check scheme."},
+    {"contact wired straight to the right rail",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         Rung(s, 0, 1, 1);
+         auto* contact = s.Make("DI", 2, 0, 1);
+         s.FromLeft(contact);
+         s.ToRight(contact);
+         return {contact};
+     },
+     "These elements are wired to the right rail, where only outputs may end: DI2. Check scheme."},
     {"comparator inputs fed only by each other",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
