@@ -200,10 +200,10 @@ const Row moduleRows[] = {
     {"IDS_238", {"The diagram's device lacks the feature these elements need: %s. Choose another device or remove them.", "", "", ""}},
     {"IDS_250", {"Element %s uses the pin type \"%s\", which the diagram's device does not have. The program is not generated.", "", "", ""}},
     {"IDS_251", {"Element %s uses %s pin %d, which the diagram's device does not have. The program is not generated.", "", "", ""}},
-    {"IDS_263", {"These elements are wired to the right rail, where only outputs may end: %s. Check scheme.", "", "", ""}},
     {"IDS_260", {"The diagram has no device of the device list. Choose its device in Scheme options; the program is not generated.", "", "", ""}},
     {"IDS_261", {"The %s %s of element %s is not between %s and %s. The program is not generated.", "", "", ""}},
     {"IDS_262", {"%s at row %d, column %d", "", "", ""}},
+    {"IDS_263", {"These elements are wired to the right rail, where only outputs may end: %s. Check scheme.", "", "", ""}},
 };
 } // namespace
 
