@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "ScriptedPrompter.h"
 #include "device_conf.h"
 #include "u_FlexDiagram.h"
@@ -54,17 +55,21 @@ TEST(VersionTest, TheSplashAndAboutShowVersion126)
 
 TEST(LogoTest, ClosesByItsTimerOrAtOnceOnAClick)
 {
+    // A stuck splash is rejected by the guard and fails instead of hanging.
     TLogoForm timed(nullptr, 30);
-    QTimer::singleShot(2000, &timed, &QDialog::reject); // a stuck splash fails instead of hanging
+    QTimer::singleShot(patience::EventMs, &timed, &QDialog::reject);
     EXPECT_TRUE(timed.ExecModal());
 
-    TLogoForm clicked(nullptr);
-    QTimer::singleShot(50, &clicked, [&clicked] { QTest::mouseClick(&clicked, Qt::LeftButton); });
-    QTimer::singleShot(2000, &clicked, &QDialog::reject);
-    QElapsedTimer clock;
-    clock.start();
+    // Its own timer would take an hour here, so only the click can close it.
+    TLogoForm clicked(nullptr, 3600 * 1000);
+    // A timer of its own, not a posted call: showing the dialog delivers
+    // posted calls before its loop runs, and a click then would be lost.
+    QTimer::singleShot(50, &clicked, [&clicked] {
+        if (QTest::qWaitForWindowExposed(&clicked, patience::EventMs))
+            QTest::mouseClick(&clicked, Qt::LeftButton);
+    });
+    QTimer::singleShot(patience::EventMs, &clicked, &QDialog::reject);
     EXPECT_TRUE(clicked.ExecModal());
-    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 TEST_F(ItemsTest, ANewSchemeStartsWithTheDefaultsAndTheFirstDevice)

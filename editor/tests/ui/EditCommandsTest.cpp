@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
@@ -430,7 +431,7 @@ TEST_F(EditCommandsTest, CopyKeysReachTheDiagramOnlyWhileTheMainWindowIsActive)
     // From the zoom combo's text the keys copy the selected element.
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
     QLineEdit* zoom = form->cbxZoom->lineEdit();
     zoom->setFocus();
     zoom->selectAll();
@@ -449,7 +450,7 @@ TEST_F(EditCommandsTest, CopyKeysReachTheDiagramOnlyWhileTheMainWindowIsActive)
     other->setText("RO1");
     other->show();
     other->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other, patience::EventMs));
     other->setFocus();
     other->selectAll();
     QTest::keyClick(other, Qt::Key_C, Qt::ControlModifier);

@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, ADiagramIsUnchangedRightAfterSaveAndChangedAfterAnEdit)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), patience::EventMs / 2) << "the answer waited for the time-out";
 
     diagram->SetRowCount(diagram->RowCount() + 1);
     EXPECT_FALSE(form->IsDiagramUnchanged(*diagram));
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, AnEmptySavedFileCountsAsChangedAtOnce)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(form->IsDiagramUnchanged(*form->ActiveDiagram()));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), patience::EventMs / 2) << "the answer waited for the time-out";
     EXPECT_NE(form->StatusText(), "Loading diagram file content failed because of time out.");
 }
 

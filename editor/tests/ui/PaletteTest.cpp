@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "u_LDLibrary.h"
 #include "u_MainRuntime.h"
@@ -56,7 +57,7 @@ protected:
         Make();
         QElapsedTimer clock;
         clock.start();
-        while (form->Runtime()->Library()->Count() < prototypes && clock.elapsed() < 10000)
+        while (form->Runtime()->Library()->Count() < prototypes && clock.elapsed() < patience::EventMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(form->Runtime()->Library()->Count(), prototypes);
     }

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "u_LDLibrary.h"
 #include "u_LangManager.h"
@@ -18,12 +19,12 @@
 
 namespace {
 
-// Lets events through until `done` holds or 10 s have gone.
+// Lets events through until `done` holds or the wait's bound has gone.
 bool WaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10000)
+    while (!done() && clock.elapsed() < patience::EventMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -105,7 +106,7 @@ TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptions
     form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
 
     TframeDiagram* page = form->Pages().At(0)->Diagram();
     TFlexControl* timer = nullptr;
@@ -118,7 +119,7 @@ TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptions
     page->actOptionsExecute();
     QWidget* options = page->OptionsWindow();
     ASSERT_NE(options, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options, patience::EventMs));
 
     const QImage english = GrabScreen(QStringLiteral("kolvane-screen-en.png"));
     ExpectShown(english, options);

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "WaitPumping.h"
 
@@ -17,10 +18,10 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setWorkingDirectory(folder.isEmpty() ? runtime.path() : folder);
         process->start(QStringLiteral(KS_PROBE), QStringList{runtime.path(), stem} + files);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(patience::EventMs));
         return process;
     }
-    static bool WaitForLine(QProcess& process, const QString& part, int ms = 10000)
+    static bool WaitForLine(QProcess& process, const QString& part, int ms = patience::EventMs)
     {
         QDeadlineTimer deadline(ms);
         while (!QString::fromUtf8(process.peek(1 << 16)).contains(part)) {
@@ -33,7 +34,7 @@ protected:
     static void Stop(QProcess& process)
     {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(patience::EventMs);
     }
 
     QTemporaryDir runtime;
@@ -54,7 +55,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsARelativePathOverAndEnds)
     ASSERT_TRUE(WaitForLine(*first, "first"));
     QTemporaryDir other;
     auto second = Start({"a.lds", "notes.txt"}, other.path());
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(patience::EventMs));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(second->readAllStandardOutput(), "handed\n");
     EXPECT_TRUE(WaitForLine(*first, "got:" + other.path() + "/a.lds|" + other.path() + "/notes.txt"))
@@ -68,7 +69,7 @@ TEST_F(SingleInstanceTest, TwoStartsAtOnceLeaveOneFirstInstance)
     auto b = Start({"b.lds"});
     QProcess* ended = nullptr;
     QProcess* running = nullptr;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(patience::EventMs);
     while (!ended && !deadline.hasExpired()) {
         for (QProcess* p : {a.get(), b.get()})
             if (p->state() == QProcess::NotRunning)
@@ -90,7 +91,7 @@ TEST_F(SingleInstanceTest, LockIsFreeAfterACrashAndAfterAnEnd)
     auto first = Start({});
     ASSERT_TRUE(WaitForLine(*first, "first"));
     first->kill(); // SIGKILL: no clean-up runs
-    first->waitForFinished(5000);
+    first->waitForFinished(patience::EventMs);
     auto next = Start({});
     EXPECT_TRUE(WaitForLine(*next, "first")) << "a crashed instance leaves no lock behind";
     Stop(*next);
@@ -114,12 +115,12 @@ TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
     EXPECT_FALSE(main.windowState() & Qt::WindowMinimized);
     EXPECT_EQ(main.ActivationRequests(), 1);
     EXPECT_EQ(main.Flashes(), 1) << "the first flash comes at once";
-    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= TfrmMain::FlashCount; }, 3000, 1));
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= TfrmMain::FlashCount; }, patience::EventMs, 1));
     PumpEventsFor(50);
     EXPECT_EQ(main.Flashes(), 5) << "and no more than five";
     main.TakeOver({});
     EXPECT_EQ(main.ActivationRequests(), 2);
-    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, 3000, 1));
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, patience::EventMs, 1));
     PumpEventsFor(50);
     EXPECT_EQ(main.Flashes(), 10);
     EXPECT_EQ(FileNames(), QStringList({a, b}));
