@@ -87,10 +87,19 @@ struct AudioSink::Impl
         av_channel_layout_uninit(&srcLayout);
         avCheck(err, EngineCode::WriteFailed, "sample conversion");
         swr.reset(raw);
-        // The mixing gains into each output channel are scaled to sum to at most 1 whatever the
-        // output's sample format: a centred signal folded to fewer channels keeps its level
-        // instead of gaining up to 3 dB and clipping.
-        avCheck(av_opt_set_double(swr.get(), "rematrix_maxval", 1.0, 0), EngineCode::WriteFailed, "sample conversion");
+        if (channels == 1 && dstChannels() == 2) {
+            // Mono into two channels: the one channel goes unchanged into both sides, as a mono
+            // recording played on two speakers sounds, not 3 dB down in each as a centre speaker
+            // spread over two would be.
+            const double both[] = {1.0, 1.0};
+            avCheck(swr_set_matrix(swr.get(), both, 1), EngineCode::WriteFailed, "sample conversion");
+        } else {
+            // The mixing gains into each output channel are scaled to sum to at most 1 whatever the
+            // output's sample format: a centred signal folded to fewer channels keeps its level
+            // instead of gaining up to 3 dB and clipping.
+            avCheck(av_opt_set_double(swr.get(), "rematrix_maxval", 1.0, 0), EngineCode::WriteFailed,
+                    "sample conversion");
+        }
         avCheck(swr_init(swr.get()), EngineCode::WriteFailed, "sample conversion");
     }
 

@@ -111,6 +111,83 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"g726", [](auto& w, auto&) { w.SetG726Format(22050, 4); }, FileKind::G726, "g726"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- mono into two channels
+
+// A mono source written as stereo: both sides carry the source's samples as they are.
+TEST(MonoToStereo, WavOfTheSameRateCopiesEverySampleIntoBothChannels)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("mono.wav");
+    enginetest::makeFromFilter(source, "anoisesrc=color=white:sample_rate=48000:duration=1:amplitude=0.5",
+                               {"-ac", "1", "-c:a", "pcm_s16le"});
+
+    AudioEngine e = createAudioEngine();
+    e.writer->SetWavFormat(48000, 2, 16);
+    const QString out = dir.filePath("stereo.wav");
+    enginetest::convert(*e.reader, *e.writer, source, out, FileKind::Wav);
+
+    const std::vector<int32_t> mono = enginetest::ffmpegDecode(source);
+    const std::vector<int32_t> stereo = enginetest::ffmpegDecode(out);
+    ASSERT_EQ(enginetest::probe(out).channels, 2);
+    ASSERT_FALSE(mono.empty());
+    ASSERT_EQ(stereo.size(), 2 * mono.size());
+    EXPECT_EQ(channelOf(stereo, 2, 0), mono) << "left";
+    EXPECT_EQ(channelOf(stereo, 2, 1), mono) << "right";
+}
+
+struct UpmixCase
+{
+    const char* name;
+    std::function<void(IAudioFile2& writer, IAudioFile2LameEnc& lame)> configure;
+    FileKind kind;
+    const char* extension;
+};
+
+void PrintTo(const UpmixCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MonoUpmix : public ::testing::TestWithParam<UpmixCase>
+{
+};
+
+// Encoders and resampling change the samples a little, never the level of either side.
+TEST_P(MonoUpmix, EachSideKeepsTheSourceLevel)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("mono.wav");
+    enginetest::makeFromFilter(source, "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=3:c=mono", {"-c:a", "pcm_s16le"});
+
+    const UpmixCase& c = GetParam();
+    AudioEngine e = createAudioEngine();
+    c.configure(*e.writer, *e.lameEnc);
+    const QString out = dir.filePath(QString("stereo.%1").arg(c.extension));
+    enginetest::convert(*e.reader, *e.writer, source, out, c.kind);
+
+    const std::vector<int32_t> stereo = enginetest::ffmpegDecode(out);
+    ASSERT_EQ(enginetest::probe(out).channels, 2);
+    ASSERT_FALSE(stereo.empty());
+    const double sourceRms = 0.5 / std::sqrt(2.0);
+    for (int side = 0; side < 2; ++side)
+        EXPECT_NEAR(20 * std::log10(middleRms(channelOf(stereo, 2, side)) / sourceRms), 0.0, 0.5)
+            << "level change in dB of channel " << side;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StereoOutputs, MonoUpmix,
+    ::testing::Values(
+        UpmixCase{"wav_resampled", [](auto& w, auto&) { w.SetWavFormat(22050, 2, 16); }, FileKind::Wav, "wav"},
+        UpmixCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(8000, 2); }, FileKind::Wav, "wav"},
+        UpmixCase{"mp3",
+                  [](auto& w, auto& l) {
+                      l.SetChannels(2);
+                      w.SetMp3Format(l);
+                  },
+                  FileKind::Mp3, "mp3"},
+        UpmixCase{"wma", [](auto& w, auto&) { w.SetWmaFormat(10); }, FileKind::Wma, "wma"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- channels by position
 
 // Four channels with a tone of their own each (front-left 300 Hz, front-right 500 Hz, rear-left
