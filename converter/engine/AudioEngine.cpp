@@ -59,12 +59,13 @@ private:
     engine::Mp3Options m_o;
 };
 
-// The speaker positions of the source the reader has open, for the writer of the same engine:
-// SetSource carries only a channel count.
+// What the writer of the same engine takes from the source the reader has open: its speaker
+// positions (SetSource carries only a channel count) and its tags.
 struct OpenSourceLayout
 {
     int channels = 0;
     uint64_t mask = 0;
+    engine::Tags tags;
 };
 
 // One file object in either role: as reader it opens and reads sources (using the shared
@@ -87,7 +88,7 @@ public:
         try {
             m_source = engine::openAudioSource(utf8(path), *m_input, m_streamIndex);
             if (m_publishedLayout)
-                *m_publishedLayout = {m_source->channels(), m_source->channelMask()};
+                *m_publishedLayout = {m_source->channels(), m_source->channelMask(), m_source->tags()};
         } catch (const AudioEngineError& e) {
             m_error = e.code();
         }
@@ -107,7 +108,8 @@ public:
             return;
         }
         try {
-            m_sink = engine::createSink(*m_format, utf8(path));
+            m_sink = engine::createSink(*m_format, utf8(path),
+                                        m_followedLayout ? m_followedLayout->tags : engine::Tags{});
             if (m_sourceRate > 0)
                 m_sink->setSource(m_sourceRate, m_sourceChannels, m_sourceMask);
         } catch (const AudioEngineError& e) {

@@ -2,14 +2,41 @@
 
 #include "FfmpegUtil.h"
 
+extern "C" {
+#include <libavutil/avstring.h>
+}
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 
 namespace sabrelune::engine {
+
+Tags carriedTags(const AVDictionary* file, const AVDictionary* stream)
+{
+    // Facts of the source's own encoding, wrong for any new one.
+    static constexpr const char* kNotCarried[] = {"encoder", "iTunSMPB", "iTunNORM", "major_brand", "minor_version",
+                                                  "compatible_brands"};
+    const auto carried = [](const char* key) {
+        return std::none_of(std::begin(kNotCarried), std::end(kNotCarried),
+                            [key](const char* skip) { return av_strcasecmp(key, skip) == 0; });
+    };
+    Tags tags;
+    const auto has = [&tags](const char* key) {
+        return std::any_of(tags.begin(), tags.end(),
+                           [key](const auto& tag) { return av_strcasecmp(tag.first.c_str(), key) == 0; });
+    };
+    for (const AVDictionary* dict : {file, stream}) {
+        const AVDictionaryEntry* e = nullptr;
+        while ((e = av_dict_get(dict, "", e, AV_DICT_IGNORE_SUFFIX)))
+            if (carried(e->key) && *e->value && !has(e->key))
+                tags.emplace_back(e->key, e->value);
+    }
+    return tags;
+}
 
 // ---------------------------------------------------------------- AudioSource
 
@@ -230,6 +257,7 @@ public:
         if (total == 0)
             total = framesOf(m_fmt->duration, AVRational{1, AV_TIME_BASE}, rate);
         setShape(rate, channels, total, channelMaskOf(m_dec->ch_layout));
+        setTags(carriedTags(m_fmt->metadata, st->metadata));
     }
 
     // Sets the length for a headerless coding whose frame count follows from the file size

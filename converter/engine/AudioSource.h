@@ -5,11 +5,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+struct AVDictionary;
 struct AVFormatContext;
 
 namespace sabrelune::engine {
+
+// A file's tags as FFmpeg names them ("artist", "album", "date", ...), in file order.
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+// The tags of a file worth carrying into a conversion of it: the file's own (ID3, ASF, RIFF INFO)
+// and then those of its audio stream (Vorbis comments) that the file does not have, leaving out
+// what only describes the source's own encoding (its encoder, its gapless padding).
+Tags carriedTags(const AVDictionary* file, const AVDictionary* stream);
 
 // A decoded source: interleaved 32-bit samples (full scale at the int32_t limits) at the
 // source's own rate, channel count and resolution.
@@ -24,6 +34,9 @@ public:
     // channels are interleaved; 0 when the source does not say.
     uint64_t channelMask() const { return m_channelMask; }
 
+    // The tags to carry into an output (none for headerless sources).
+    const Tags& tags() const { return m_tags; }
+
     // Length in frames: the container's estimate while decoding, the exact count once the end was read.
     int64_t totalFrames() const { return m_totalFrames; }
 
@@ -33,6 +46,7 @@ public:
 
 protected:
     void setShape(int rate, int channels, int64_t totalFrames, uint64_t channelMask = 0);
+    void setTags(Tags tags) { m_tags = std::move(tags); }
 
     // Appends the next decoded samples to out; returns false (appending nothing) at the end.
     virtual bool decodeMore(std::vector<int32_t>& out) = 0;
@@ -42,6 +56,7 @@ private:
     int m_channels = 0;
     uint64_t m_channelMask = 0;
     int64_t m_totalFrames = 0;
+    Tags m_tags;
     int64_t m_framesDelivered = 0;
     bool m_ended = false;
     std::vector<int32_t> m_pending;

@@ -100,6 +100,9 @@ public:
   virtual void Open(const QString& path) = 0;
   // Writer: creates the output for a file kind. Fails (non-zero ErrorCode())
   // when no format is configured or the kind does not match the configured one.
+  // When the reader of the same engine has a source open, the output carries
+  // that source's tags (artist, album, genre, date...) where its container
+  // holds them.
   virtual void Create(const QString& path, FileKind kind) = 0;
   virtual int ErrorCode() const = 0;
   // Writer: completes the output and puts it in place under its name.
