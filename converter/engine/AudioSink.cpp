@@ -368,7 +368,9 @@ public:
         for (const auto& [key, value] : tags)
             av_dict_set(metadata, key.c_str(), value.c_str(), 0);
         oc->pb = m_out.avio();
-        avCheck(avformat_write_header(oc, nullptr), EngineCode::WriteFailed, "writing the header");
+        const int header = avformat_write_header(oc, nullptr);
+        m_out.raiseIfFailed();
+        avCheck(header, EngineCode::WriteFailed, "writing the header");
         m_frame = makeFrame();
         m_frame->format = m_enc->sample_fmt;
         m_frame->sample_rate = m_enc->sample_rate;
@@ -395,7 +397,9 @@ protected:
     {
         avCheck(avcodec_send_frame(m_enc.get(), nullptr), EngineCode::WriteFailed, "encoding failed");
         writePackets();
-        avCheck(av_write_trailer(m_mux.get()), EngineCode::WriteFailed, "writing the trailer");
+        const int trailer = av_write_trailer(m_mux.get());
+        m_out.raiseIfFailed();
+        avCheck(trailer, EngineCode::WriteFailed, "writing the trailer");
         m_out.commit();
     }
 
@@ -411,6 +415,7 @@ private:
             m_packet->stream_index = m_stream->index;
             const int written = av_write_frame(m_mux.get(), m_packet.get());
             av_packet_unref(m_packet.get());
+            m_out.raiseIfFailed();
             avCheck(written, EngineCode::WriteFailed, "writing failed");
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FfmpegUtil.h"
 #include "HeaderlessInput.h"
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-struct AVDictionary;
-struct AVFormatContext;
 
 namespace sabrelune::engine {
 
@@ -69,8 +68,18 @@ private:
 std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& input,
                                              int streamIndex = -1);
 
+// The texts of the failures below say why in the words of the system or of the decoder
+// ("Permission denied", "not an audio file"), without the path: the caller names the file.
+
+// Raises EngineFailure(FileNotFound) unless path is a regular file the system can tell about.
+void requireFile(const std::string& path);
+
+// Opens path's container (format nullptr: FFmpeg's probing) and reads its stream information.
+// Raises EngineFailure(FileNotFound) for a file the system will not give, else (NotAudio).
+InputContextPtr openContainer(const std::string& path, const AVInputFormat* format, AVDictionary* options);
+
 // The audio stream to use in an opened container: the best one for -1, else the given index when
-// it is an audio stream. Raises EngineFailure(NotAudio or NoDecoder).
-int chooseAudioStream(AVFormatContext* fmt, int streamIndex, const std::string& path);
+// it is an audio stream. Raises EngineFailure(NotAudio).
+int chooseAudioStream(AVFormatContext* fmt, int streamIndex);
 
 } // namespace sabrelune::engine

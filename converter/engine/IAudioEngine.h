@@ -105,6 +105,10 @@ public:
   // holds them.
   virtual void Create(const QString& path, FileKind kind) = 0;
   virtual int ErrorCode() const = 0;
+  // Why the last Open or Create failed, in the words of the system or the
+  // decoder ("Permission denied", "not an audio file"), without the path;
+  // empty after a success.
+  virtual QString ErrorText() const = 0;
   // Writer: completes the output and puts it in place under its name.
   virtual void Close() = 0;
   // Writer: drops the output being written instead (a stopped run); no partial
@@ -167,7 +171,8 @@ public:
   virtual ~IAudioInformation2() = default;
 
   virtual void SetStreamIndex(int index) = 0;  // -1 = the best stream
-  // Throws AudioEngineError when the file cannot be described.
+  // Throws AudioEngineError when the file cannot be described; its text
+  // says why, without the path.
   virtual void Open(const QString& path) = 0;
   virtual int32_t LengthMs() const = 0;
   virtual QString PropertiesText() const = 0;

@@ -9,7 +9,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 namespace sabrelune::engine {
 
@@ -88,16 +87,9 @@ MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, i
     }
 
     quietFfmpegLog();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw EngineFailure(EngineCode::FileNotFound, path + ": no such file");
-    AVFormatContext* raw = nullptr;
-    const int err = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (err < 0)
-        throw EngineFailure(EngineCode::NotAudio, path + ": " + avErrorText(err));
-    InputContextPtr fmt(raw);
-    avCheck(avformat_find_stream_info(fmt.get(), nullptr), EngineCode::NotAudio, path);
-    const int index = chooseAudioStream(fmt.get(), streamIndex, path);
+    requireFile(path);
+    const InputContextPtr fmt = openContainer(path, nullptr, nullptr);
+    const int index = chooseAudioStream(fmt.get(), streamIndex);
     const AVStream* st = fmt->streams[index];
     const AVCodecParameters* par = st->codecpar;
 

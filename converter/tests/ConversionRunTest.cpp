@@ -186,7 +186,7 @@ TEST(Run, FailingSecondFileEndsAtTheEndOfTheList)
   t.engine.reader->failOpen << Root(t, "in/2.mp3");
   w.StartConversion();
   EXPECT_EQ(Texts(t.messages),
-            QStringList({"Open file error! Error code: 2",
+            QStringList({"Open file error! Error code: 2\r\n\r\n\"" + Root(t, "in/2.mp3") + "\": Permission denied",
                          "Oops, something wasn't as expected! At least one error occurred while processing file: \"" +
                              Root(t, "in/2.mp3") + "\""}));
   ASSERT_EQ(w.model().rowCount(), 1);
@@ -200,6 +200,19 @@ TEST(Run, FailingSecondFileEndsAtTheEndOfTheList)
   EXPECT_EQ(CountLogged(t.engine.log, "W.create"), 2);
   EXPECT_FALSE(t.engine.reader->isOpen);
   EXPECT_EQ(w.run().StopFlag, 1);
+}
+
+TEST(Run, CreateErrorNamesTheDestinationAndTheReason)
+{
+  TTestWindow t;
+  TMainForm& w = Listed(t, {"in/1.mp3"});
+  t.engine.writer->createError = 12;
+  t.engine.writer->errorText = "No space left on device";
+  w.StartConversion();
+  ASSERT_FALSE(t.messages.shown().empty());
+  EXPECT_EQ(t.messages.shown()[0].text, "Create file error! Error code: 12\r\n\r\n\"" + t.musicFolder() +
+                                            "/1.wav\": No space left on device");
+  EXPECT_EQ(t.messages.shown()[0].caption, "Error");
 }
 
 TEST(Run, StopDuringAFileDropsItsOutputAndEndsTheRun)
@@ -221,10 +234,10 @@ TEST(Run, StopDuringAFileDropsItsOutputAndEndsTheRun)
     return int(QDialog::Rejected);
   };
   w.StartConversion();
-  ASSERT_EQ(t.messages.shown().size(), 2u);
+  // The stop just confirmed is not reported as an error.
+  ASSERT_EQ(t.messages.shown().size(), 1u);
   EXPECT_EQ(t.messages.shown()[0].text, "Really want to stop convertion?");
   EXPECT_EQ(t.messages.shown()[0].flags, mb::YesNo | mb::IconInformation);
-  EXPECT_TRUE(t.messages.shown()[1].text.startsWith("Oops"));
   EXPECT_EQ(CountLogged(t.engine.log, "R.open"), 1);
   EXPECT_EQ(CountLogged(t.engine.log, "R.read"), 2);
   EXPECT_TRUE(Logged(t.engine.log, "W.discard"));
@@ -245,7 +258,9 @@ TEST(Run, EngineErrorMidFileIsShownAfterTheCleanUp)
   t.engine.writer->throwOnWrite = 2;
   w.ActionStartConvertion->trigger();
   ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text, "the encoder failed");
+  EXPECT_EQ(t.messages.shown()[0].text,
+            "Oops, something wasn't as expected! At least one error occurred while processing file: \"" +
+                Root(t, "in/1.mp3") + "\"\r\n\r\nthe encoder failed");
   EXPECT_EQ(t.messages.shown()[0].flags & mb::IconMask, mb::IconError);
   EXPECT_EQ(w.run().StopFlag, 1);
   EXPECT_TRUE(w.ActionStartConvertion->isEnabled());

@@ -143,7 +143,8 @@ TEST(FileListAdd, AddFileTable)
     ASSERT_EQ(t.messages.shown().size(), c.errorBox ? 1u : 0u) << c.what;
     if (c.errorBox) {
       EXPECT_EQ(t.messages.shown()[0].text, "An error occurred while adding file:\r\n\r\nThe file \"" + t.root() +
-                                                "/in/bad.wav\" is damaged or the format is not supported.");
+                                                "/in/bad.wav\" is damaged or the format is not supported."
+                                                "\r\n\r\nnot an audio file");
     }
   }
 }
@@ -224,6 +225,29 @@ TEST(FileListFile, SavedListIsReadBackAtTheNextStart)
   EXPECT_TRUE(again.isVisible());
   EXPECT_EQ(FileNames(again.model()), QStringList({"b.wav", "a.wav"}));
   EXPECT_EQ(again.StatusPane0(), "2 files to write to " + t.musicFolder());
+}
+
+// A listed file that can no longer be described is reported at the start after, and then leaves
+// the list file, so the next start does not report it again.
+TEST(FileListFile, UndescribableLineIsReportedAtOneStartOnly)
+{
+  TTestWindow t;
+  const QString good = t.MakeFile("in/good.wav");
+  const QString bad = t.MakeFile("in/bad.wav");
+  t.MakeFile("program/sabrelune.lst", (good + "\r\n" + bad + "\r\n").toUtf8());
+  t.Create();
+  t.engine.information->fail << bad;
+  ProcessEvents();  // the list file is read once the window shows
+  ASSERT_EQ(t.messages.shown().size(), 1u);
+  EXPECT_TRUE(t.messages.shown()[0].text.contains(bad));
+  EXPECT_EQ(ReadBytes(t.listFile()), (good + "\r\n").toUtf8());
+  t.Destroy();
+  t.messages.Clear();
+  TMainForm& again = t.Create();
+  t.engine.information->fail << bad;
+  ProcessEvents();
+  EXPECT_TRUE(t.messages.shown().empty());
+  EXPECT_EQ(FileNames(again.model()), QStringList({"good.wav"}));
 }
 
 TEST(FileListFile, MissingListFileLeavesTheListEmpty)

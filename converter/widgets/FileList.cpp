@@ -232,9 +232,10 @@ bool TFileList::AddFile(const QString& path)
     item.Year = information_.Year();
     model_.Append(item);
     return true;
-  } catch (const std::exception&) {
-    messages_.ShowMessageBox(FormatText(LangText("MSG_FORMAT_ERROR"), {path}), LangText("MSG_Error"),
-                             mb::Ok | mb::IconInformation);
+  } catch (const std::exception& e) {
+    ++reported_;
+    messages_.ShowMessageBox(WithReason(FormatText(LangText("MSG_FORMAT_ERROR"), {path}), QString::fromUtf8(e.what())),
+                             LangText("MSG_Error"), mb::Ok | mb::IconInformation);
     return false;
   }
 }
@@ -316,11 +317,15 @@ void TFileList::LoadFileList()
     return;
   const QStringList lines = ParseListFile(file.readAll());
   file.close();
+  const int reportedBefore = reported_;
   const qsizetype n = lines.size();
   for (qsizetype i = 0; i < n; ++i) {
     AddFile(lines[i]);
     SetProgress(static_cast<int>((i + 1) * 100 / n));
   }
+  // A line just reported leaves the list file, so it is not reported again at every start.
+  if (reported_ != reportedBefore)
+    SaveFileList();
 }
 
 bool TFileList::SaveFileList()

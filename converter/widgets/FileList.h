@@ -134,6 +134,7 @@ private:
   int adding_ = 0;
   bool cancelAdd_ = false;
   bool saveErrorShown_ = false;
+  int reported_ = 0;  // files the engine could not describe, each reported once
 };
 
 }  // namespace sabrelune

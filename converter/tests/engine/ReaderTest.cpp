@@ -142,10 +142,15 @@ TEST_F(ReaderErrors, OpenReportsCodesForTextAndMissingFiles)
     e.reader->Open(text);
     const int textCode = e.reader->ErrorCode();
     EXPECT_NE(textCode, 0);
+    EXPECT_EQ(e.reader->ErrorText(), "not an audio file");
 
     e.reader->Open(dir.filePath("absent.wav"));
     EXPECT_NE(e.reader->ErrorCode(), 0);
     EXPECT_NE(e.reader->ErrorCode(), textCode) << "a missing file is told apart from a file that is no audio";
+    EXPECT_EQ(e.reader->ErrorText(), "No such file or directory");
+
+    e.reader->Open(dir.path());
+    EXPECT_EQ(e.reader->ErrorText(), "not a file");
 
     EXPECT_THROW(e.reader->Read(100), AudioEngineError) << "no source open";
 }
