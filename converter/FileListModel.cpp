@@ -46,6 +46,50 @@ int CompareText(const QString& a, const QString& b)
   return int(a.size() - b.size());
 }
 
+namespace {
+bool IsAsciiDigit(QChar c)
+{
+  return c >= u'0' && c <= u'9';
+}
+
+// The digit run starting at `at`, without its leading zeros; `at` moves past it.
+QStringView DigitRun(const QString& text, qsizetype& at)
+{
+  while (at < text.size() && text[at] == u'0' && at + 1 < text.size() && IsAsciiDigit(text[at + 1]))
+    ++at;
+  const qsizetype start = at;
+  while (at < text.size() && IsAsciiDigit(text[at]))
+    ++at;
+  return QStringView(text).mid(start, at - start);
+}
+}  // namespace
+
+int CompareNatural(const QString& a, const QString& b)
+{
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[j])) {
+      const QStringView x = DigitRun(a, i);
+      const QStringView y = DigitRun(b, j);
+      if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+      if (const int d = x.compare(y); d != 0)
+        return d;
+      continue;
+    }
+    const char32_t x = QChar::toCaseFolded(a[i].unicode());
+    const char32_t y = QChar::toCaseFolded(b[j].unicode());
+    if (x != y)
+      return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size())
+    return i < a.size() ? 1 : -1;
+  return a.compare(b);
+}
+
 int CompareRows(const TFileItem& a, const TFileItem& b, int column)
 {
   if (column < 0)

@@ -48,6 +48,10 @@ QString ColumnText(const TFileItem& item, int column);
 // Compares two texts folding ASCII letters only (a..z as A..Z), code unit by
 // code unit: negative, 0 or positive.
 int CompareText(const QString& a, const QString& b);
+// Natural name order: runs of digits compare by their number (2 before 10,
+// 007 as 7), the rest letter by letter with case folded; names equal that
+// way compare by their exact text. Negative, 0 or positive.
+int CompareNatural(const QString& a, const QString& b);
 // The ascending sort order of a column: texts compared by CompareText, empty
 // texts after non-empty ones; 0 for a negative column.
 int CompareRows(const TFileItem& a, const TFileItem& b, int column);

@@ -183,12 +183,41 @@ TEST(FileListAdd, FolderIsAddedDepthFirstAndASymlinkLoopEnds)
 
   w.fileList().DropFiles({t.root() + "/drop"});
 
-  const QStringList names = FileNames(w.model());
-  EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>({"a.wav", "b.mp3", "c.ogg", "d.wav"}));
-  EXPECT_EQ(names.size(), 4);
-  // The files below "sub" come one after the other: depth first.
-  EXPECT_EQ(std::abs(names.indexOf("b.mp3") - names.indexOf("c.ogg")), 1);
+  // Depth first, each folder in name order; the link back to "drop" is not entered again.
+  EXPECT_EQ(FileNames(w.model()), QStringList({"a.wav", "d.wav", "b.mp3", "c.ogg"}));
   EXPECT_EQ(ReadBytes(t.listFile()), ListFileBytes(w.model().rows()));
+}
+
+TEST(FileListAdd, FolderFilesComeInNaturalNameOrder)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  for (const char* name : {"track 10.wav", "Track 2.wav", "track 1.wav", "track 02b.wav", "intro.wav", "10.wav",
+                           "9.wav", "disc 1/b.wav"})
+    t.MakeFile(QString("album/") + name);
+  w.fileList().DropFiles({t.root() + "/album"});
+  EXPECT_EQ(FileNames(w.model()), QStringList({"9.wav", "10.wav", "b.wav", "intro.wav", "track 1.wav", "Track 2.wav",
+                                               "track 02b.wav", "track 10.wav"}));
+}
+
+TEST(FileListOrder, CompareNaturalTable)
+{
+  const struct
+  {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"2.wav", "10.wav", -1},         {"track9", "track10", -1},     {"Track2", "track10", -1},
+      {"a007", "a7", -1},              {"a7", "a007", 1},              {"a07b", "a7c", -1},
+      {"abc", "ABC", 1},               {"abc", "abc", 0},              {"a", "a1", -1},
+      {"x99999999999999999999", "x100000000000000000000", -1},         {"b", "a10", 1},
+  };
+  const auto sign = [](int r) { return (r > 0) - (r < 0); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sign(CompareNatural(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+    EXPECT_EQ(sign(CompareNatural(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
+  }
 }
 
 TEST(FileListAdd, AddingDisablesTheCommandsThatChangeTheList)

@@ -254,8 +254,11 @@ void TFileList::AddFolderOnce(const QString& folder, std::set<QString>& visited)
   if (canonical.isEmpty() || !visited.insert(canonical).second)
     return;
   const QString base = EnsureTrailingBackslash(folder);
-  const QFileInfoList entries = QDir(base).entryInfoList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  QFileInfoList entries = QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                   QDir::Unsorted);
+  // In natural name order (track 2 before track 10), sub-folders where their names fall.
+  std::sort(entries.begin(), entries.end(),
+            [](const QFileInfo& x, const QFileInfo& y) { return CompareNatural(x.fileName(), y.fileName()) < 0; });
   for (const QFileInfo& entry : entries) {
     if (cancelAdd_)
       return;

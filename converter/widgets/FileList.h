@@ -78,7 +78,8 @@ public:
   // Adds one file when it exists, is of an accepted type and is not listed
   // yet; a file the engine cannot describe is reported. True when a row was added.
   bool AddFile(const QString& path);
-  // Every file of a folder and of the folders below, depth first. A folder
+  // Every file of a folder and of the folders below, depth first, each folder
+  // in natural name order (2 before 10). A folder
   // already visited (through a symbolic link) is not entered again.
   void AddFolder(const QString& folder);
   // Adds the paths with progress, then writes the list file.
