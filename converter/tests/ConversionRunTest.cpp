@@ -309,7 +309,7 @@ TEST(Run, ProgressOfALongFileNeverRunsBackwards)
 
 TEST(Countdown, CountsThirtyDownAndClosesWithOkOnTheThirtyFirstTick)
 {
-  TFormShutdown form;
+  TFormShutdown form(1);
   EXPECT_EQ(form.windowTitle(), "Shutdown");
   EXPECT_EQ(form.timeLeftText(), "Time left: 30");
   EXPECT_TRUE(form.timer()->isActive());
@@ -320,6 +320,20 @@ TEST(Countdown, CountsThirtyDownAndClosesWithOkOnTheThirtyFirstTick)
   EXPECT_EQ(form.result(), QDialog::Rejected);
   form.TimerShutdownTimer();
   EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(Countdown, NamesTheActionThatFollows)
+{
+  const std::pair<int, const char*> cases[] = {
+      {0, "If you don't press cancel now, \nThe program will close."},
+      {1, "If you don't press cancel now, \nThe program will shut down \nthe computer."},
+      {2, "If you don't press cancel now, \nThe program will log you off \nthe computer."},
+      {3, "If you don't press cancel now, \nThe program will restart \nthe computer."},
+      {4, "If you don't press cancel now, \nThe program will hibernate \nthe computer."},
+      {5, "If you don't press cancel now, \nThe program will suspend \nthe computer."},
+  };
+  for (const auto& [action, text] : cases)
+    EXPECT_EQ(TFormShutdown(action).warningText(), text) << action;
 }
 
 TEST(Run, CountdownAfterTheRunDecidesTheAction)
@@ -333,6 +347,7 @@ TEST(Run, CountdownAfterTheRunDecidesTheAction)
       auto* form = qobject_cast<TFormShutdown*>(&d);
       if (!form)
         return int(QDialog::Rejected);
+      EXPECT_TRUE(form->warningText().contains("restart")) << form->warningText().toStdString();
       if (!runsOut)
         return int(QDialog::Rejected);  // Cancel
       for (int i = 0; i < 31; ++i)

@@ -106,7 +106,7 @@ TMainForm::TMainForm(AudioEngine engine, TMainFormServices services, TMainFormSe
   run_->setProgress = [this](int value) { progressStatus_->setValue(value); };
   run_->enableUI = [this](bool idle) { EnableUI(idle); };
   run_->runCountdown = [this] {
-    TFormShutdown form(this);
+    TFormShutdown form(vars_.ShutdownFlag, this);
     CentreOver(form, *this);
     return services_.dialogs.Exec(form) == QDialog::Accepted;
   };
