@@ -281,6 +281,7 @@ const TLangEntry kTable[] = {
   {"MSG_Settings_CompressGSM", "GSM"},
   {"MSG_Settings_CompressIMA_ADPCM", "IMA_ADPCM"},
   {"MSG_Settings_CompressMS_ADPCM", "MS_ADPCM"},
+  {"MSG_WRITE_BESIDE", "%s to write beside their sources (%s does not exist)"},
 };
 // clang-format on
 

@@ -430,24 +430,34 @@ TEST(FileListStatus, PanesFollowTheCountAndTheDestination)
   {
     int rows;
     bool sameDir;
-    QString pane0;  // "<music>" stands for the music folder
+    QString destination;  // "<music>" stands for the music folder
+    QString pane0;
   };
   const Case cases[] = {
-      {0, false, "No files to write to <music>"}, {1, false, "One file to write to <music>"},
-      {3, false, "3 files to write to <music>"},  {0, true, "No files"},
-      {1, true, "One file"},                      {3, true, "3 files"},
+      {0, false, "<music>", "No files to write to <music>"},
+      {1, false, "<music>", "One file to write to <music>"},
+      {3, false, "<music>", "3 files to write to <music>"},
+      {0, true, "<music>", "No files"},
+      {1, true, "<music>", "One file"},
+      {3, true, "<music>", "3 files"},
+      // A chosen folder that does not exist: the outputs go beside their sources, as the bar says.
+      {2, false, "<music>/gone", "2 files to write beside their sources (<music>/gone does not exist)"},
+      {2, true, "<music>/gone", "2 files"},
+      {2, false, "  ", "2 files"},
   };
   for (const Case& c : cases) {
     TTestWindow t;
     TMainForm& w = t.CreateShown();
     w.vars().UseSameDir = c.sameDir;
+    w.vars().OutputFileDir = QString(c.destination).replace("<music>", t.musicFolder());
     w.UpdateStatusBar();  // as the Settings command does; the rows added below refresh it by themselves
     QStringList paths;
     for (int i = 0; i < c.rows; ++i)
       paths << t.MakeFile(QString("in/%1.wav").arg(i));
     w.fileList().AddFiles(paths);
     QString expected = c.pane0;
-    EXPECT_EQ(w.StatusPane0(), expected.replace("<music>", t.musicFolder())) << c.rows << c.sameDir;
+    EXPECT_EQ(w.StatusPane0(), expected.replace("<music>", t.musicFolder()))
+        << c.rows << c.sameDir << c.destination.toStdString();
     EXPECT_EQ(w.StatusPane1(), "Convert to format: wma");
   }
 }

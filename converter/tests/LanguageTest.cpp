@@ -81,7 +81,7 @@ TEST(LanguageTable, KeysAreUniqueAndGiveTheCheckConstant)
     EXPECT_FALSE(keys.contains(QByteArray(e.key).toUpper())) << e.key;
     keys.insert(QByteArray(e.key).toUpper());
   }
-  EXPECT_EQ(LanguageCheckConstant(), 0x919036CDu);
+  EXPECT_EQ(LanguageCheckConstant(), 0x7CE3CBCDu);
 }
 
 TEST_F(LanguageTexts, ShippedEnglishFilePassesAndMatchesTheDefaults)

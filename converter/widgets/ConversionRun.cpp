@@ -36,11 +36,7 @@ void TConversionRun::Info(const QString& text, const QString& caption)
 
 QString TConversionRun::GetDestinationFolder(const QString& sourceFolder) const
 {
-  if (vars_.UseSameDir)
-    return sourceFolder;
-  if (!vars_.OutputFileDir.trimmed().isEmpty() && QFileInfo(vars_.OutputFileDir).isDir())
-    return vars_.OutputFileDir;
-  return sourceFolder;
+  return UsesOutputFolder(vars_) ? vars_.OutputFileDir : sourceFolder;
 }
 
 QString TConversionRun::DestinationOf(const TFileItem& item, const QString& extension) const

@@ -129,9 +129,12 @@ QString StatusCountText(int count)
 QString StatusPane0Text(int count, const TGlobalVars& vars)
 {
   const QString countText = StatusCountText(count);
-  if (vars.UseSameDir)
+  if (UsesOutputFolder(vars))
+    return FormatText(LangText("MSG_WRITE_TO"), {countText, vars.OutputFileDir});
+  if (vars.UseSameDir || vars.OutputFileDir.trimmed().isEmpty())
     return countText;
-  return FormatText(LangText("MSG_WRITE_TO"), {countText, vars.OutputFileDir});
+  // The chosen folder is missing: the run writes beside the sources, and the bar says so.
+  return FormatText(LangText("MSG_WRITE_BESIDE"), {countText, vars.OutputFileDir});
 }
 
 QString StatusPane1Text(int outputFormat)

@@ -53,7 +53,8 @@ private:
 // The local paths of dropped URLs, whole.
 QStringList DroppedPaths(const QMimeData* mime);
 
-// The status bar's two texts.
+// The status bar's two texts; the first names the folder the run will
+// really write to.
 QString StatusCountText(int count);
 QString StatusPane0Text(int count, const TGlobalVars& vars);
 QString StatusPane1Text(int outputFormat);
