@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -254,6 +256,80 @@ TEST(MainWindow, ShortcutsOfTheCommands)
     EXPECT_EQ(action->shortcut(), keys) << action->text().toStdString();
 }
 
+namespace {
+
+// A language file with the program's keys in order: the English texts, but
+// the main window's own in Russian, which run longer.
+QByteArray RussianMainWindowTexts()
+{
+  const QHash<QByteArray, QByteArray> russian = {
+      {"MM_File", "Файл"},
+      {"MM_Edit", "Правка"},
+      {"MM_Tools", "Сервис"},
+      {"MM_Help", "Справка"},
+      {"TB_Add_File", "Добавить"},
+      {"TB_Convert", "Конвертировать"},
+      {"TB_Delete", "Удалить"},
+      {"TB_Clear", "Очистить"},
+      {"TB_Settings", "Настройки"},
+      {"TB_Help", "Справка"},
+      {"TB_Stop", "Стоп"},
+      {"LV_Files_File", "Файл"},
+      {"LV_Files_Folder", "Папка"},
+      {"LV_Files_Type", "Тип"},
+      {"LV_Files_Length", "Длительность"},
+      {"LV_Files_Audio_Properties", "Свойства звука"},
+      {"Status_NoFiles", "Нет файлов"},
+      {"Status_OneFile", "Один файл"},
+      {"Status_Files", "Файлов: %d"},
+      {"MSG_WRITE_TO", "%s, запись в папку %s"},
+      {"MSG_CONVERT_TO", "Преобразовать в формат: %s"},
+  };
+  QByteArray text = "[LANGRES]\n";
+  for (const TLangEntry& e : LanguageTable())
+    text += QByteArray(e.key) + "=" + russian.value(e.key, QByteArray(e.english).replace("\r\n", "#13")) + "\n";
+  return text;
+}
+
+// Whether a label shows the whole of its one-line text.
+bool ShowsWholeText(const QLabel& label)
+{
+  return label.isVisible() && label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
+}
+
+}  // namespace
+
+// Both panes of the status bar show their whole text for every output format,
+// in English and in a language with longer words.
+TEST(MainWindow, StatusBarPanesAreNotCut)
+{
+  for (const bool russian : {false, true}) {
+    TTestWindow t;
+    if (russian) {
+      t.MakeFile("program/langres/russian.ini", RussianMainWindowTexts());
+      t.MakeFile("config/Sabrelune/mdf7.dll", "[System]\nLanguageFile=russian.ini\n");
+    }
+    TMainForm& w = t.CreateShown();
+    w.fileList().AddFiles({t.MakeFile("in/a.wav"), t.MakeFile("in/b.wav")});
+    w.resize(1000, 420);
+    const auto* pane0 = w.findChild<QLabel*>("StatusPane0");
+    const auto* pane1 = w.findChild<QLabel*>("StatusPane1");
+    ASSERT_TRUE(pane0 && pane1);
+    EXPECT_EQ(pane1->text().startsWith("Convert"), !russian) << pane1->text().toStdString();
+    for (int format = 0; format < 12; ++format) {
+      w.SetOutputFormat(format);
+      ProcessEvents();
+      EXPECT_TRUE(ShowsWholeText(*pane1)) << pane1->text().toStdString();
+      EXPECT_TRUE(ShowsWholeText(*pane0)) << pane0->text().toStdString();
+    }
+    // A narrow window cuts the destination, never the format.
+    w.resize(420, 420);
+    ProcessEvents();
+    EXPECT_TRUE(ShowsWholeText(*pane1)) << pane1->text().toStdString();
+    EXPECT_EQ(pane0->toolTip(), pane0->text());
+  }
+}
+
 // Leaves pictures of the main window with a few files and of the Settings
 // dialog in the build folder for a person to look at.
 TEST(MainWindow, Screenshots)
@@ -277,6 +353,18 @@ TEST(MainWindow, Screenshots)
   const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
   QDir().mkpath(folder);
   EXPECT_TRUE(w.grab().save(folder + "/sabrelune-main.png"));
+  {
+    // The same window in Russian, converting to the format with the longest name.
+    t.MakeFile("program/langres/russian.ini", RussianMainWindowTexts());
+    ASSERT_EQ(LoadLanguage(t.programFolder() + "/langres/russian.ini", t.messages), LanguageLoad::Loaded);
+    w.ApplyTexts();
+    w.SetOutputFormat(5);
+    ProcessEvents();
+    EXPECT_TRUE(w.grab().save(folder + "/sabrelune-main-russian.png"));
+    ResetLanguageTexts();
+    w.ApplyTexts();
+    w.SetOutputFormat(2);
+  }
 
   TSettingsForm settings(w.vars(), *t.engine.lame, t.dialogs, t.choosers, &w);
   settings.LoadFromSettings(w.vars());

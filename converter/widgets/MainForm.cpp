@@ -299,9 +299,13 @@ void TMainForm::CreateStatusBar()
 {
   statusPane0_ = new QLabel(this);
   statusPane0_->setObjectName(QStringLiteral("StatusPane0"));
+  // The count and destination take the room that is left; a long path is cut
+  // before the format is, and its tooltip shows it whole.
+  statusPane0_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusPane1_ = new QLabel(this);
   statusPane1_->setObjectName(QStringLiteral("StatusPane1"));
-  statusPane1_->setFixedWidth(145);
+  // As wide as its text in any language.
+  statusPane1_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   progressStatus_ = new QProgressBar(this);
   progressStatus_->setObjectName(QStringLiteral("ProgressStatus"));
   progressStatus_->setRange(0, 100);
@@ -468,6 +472,7 @@ void TMainForm::UpdateStatusBar()
   if (!statusPane0_)
     return;
   statusPane0_->setText(StatusPane0Text(model_.rowCount(), vars_));
+  statusPane0_->setToolTip(statusPane0_->text());
   statusPane1_->setText(StatusPane1Text(vars_.OutputFormat));
 }
 
