@@ -43,7 +43,8 @@ QString WithReason(const QString& message, const QString& reason)
 
 QString FileReason(const QString& path, const QString& reason)
 {
-  return u'"' + path + QStringLiteral("\": ") + reason;
+  const QString named = u'"' + path + u'"';
+  return reason.isEmpty() ? named : named + QStringLiteral(": ") + reason;
 }
 
 QString GetShellFolder(const QString& valueName)

@@ -22,7 +22,8 @@ QString FormatText(const QString& pattern, std::initializer_list<FormatArg> args
 // A message followed, after an empty line, by why it happened; the message
 // alone when the reason is empty.
 QString WithReason(const QString& message, const QString& reason);
-// The reason naming the file it concerns: "path": reason.
+// The reason naming the file it concerns: "path": reason ("path" alone
+// when the reason is empty).
 QString FileReason(const QString& path, const QString& reason);
 
 // "AppData" is the user's configuration folder, "My Music" the music folder;
