@@ -282,17 +282,31 @@ const TLangEntry kTable[] = {
   {"MSG_Settings_CompressIMA_ADPCM", "IMA_ADPCM"},
   {"MSG_Settings_CompressMS_ADPCM", "MS_ADPCM"},
 };
+
+const TLangEntry kColumnTable[] = {
+  {"LV_Files_Artist", "Artist"},
+  {"LV_Files_Album", "Album"},
+  {"LV_Files_Genre", "Genre"},
+  {"LV_Files_Year", "Year"},
+};
 // clang-format on
+
+const QString kTextSection = QStringLiteral("LANGRES");
+const QString kColumnSection = QStringLiteral("COLUMNS");
 
 struct TTexts
 {
   TTexts()
   {
-    for (size_t i = 0; i < std::size(kTable); ++i) {
-      index.insert(QByteArray(kTable[i].key), i);
-      current.push_back(QString::fromUtf8(kTable[i].english));
-    }
+    using Table = std::span<const TLangEntry>;
+    for (const Table table : {Table(kTable), Table(kColumnTable)})
+      for (const TLangEntry& e : table) {
+        index.insert(QByteArray(e.key), current.size());
+        current.push_back(QString::fromUtf8(e.english));
+      }
   }
+  // The current texts of the column headers follow those of kTable.
+  QString& Column(size_t i) { return current[std::size(kTable) + i]; }
   QHash<QByteArray, size_t> index;
   std::vector<QString> current;
 };
@@ -309,7 +323,7 @@ QByteArray KeyNamesForCheck(const QString& path)
   TIniFile ini;
   ini.Load(path);
   QByteArray all;
-  for (const auto& entry : ini.SectionEntries(QStringLiteral("LANGRES"))) {
+  for (const auto& entry : ini.SectionEntries(kTextSection)) {
     const QString name = entry.first.trimmed();
     if (!name.isEmpty())
       all += name.toUpper().toUtf8();
@@ -322,6 +336,11 @@ QByteArray KeyNamesForCheck(const QString& path)
 std::span<const TLangEntry> LanguageTable()
 {
   return kTable;
+}
+
+std::span<const TLangEntry> ColumnHeaderTable()
+{
+  return kColumnTable;
 }
 
 QString LangText(const char* key)
@@ -344,6 +363,8 @@ void ResetLanguageTexts()
   TTexts& t = Texts();
   for (size_t i = 0; i < std::size(kTable); ++i)
     t.current[i] = QString::fromUtf8(kTable[i].english);
+  for (size_t i = 0; i < std::size(kColumnTable); ++i)
+    t.Column(i) = QString::fromUtf8(kColumnTable[i].english);
 }
 
 uint32_t LanguageKeysCrc(const QString& path)
@@ -398,8 +419,14 @@ LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages)
   ini.Load(path);
   TTexts& t = Texts();
   for (size_t i = 0; i < std::size(kTable); ++i) {
-    const QString raw = ini.ReadString(QStringLiteral("LANGRES"), QString::fromLatin1(kTable[i].key), QString());
+    const QString raw = ini.ReadString(kTextSection, QString::fromLatin1(kTable[i].key), QString());
     t.current[i] = NormalizeLangText(raw);
+  }
+  // A header the file does not give (or gives empty) stays readable in English.
+  for (size_t i = 0; i < std::size(kColumnTable); ++i) {
+    const QString text =
+        NormalizeLangText(ini.ReadString(kColumnSection, QString::fromLatin1(kColumnTable[i].key), QString()));
+    t.Column(i) = text.isEmpty() ? QString::fromUtf8(kColumnTable[i].english) : text;
   }
   return LanguageLoad::Loaded;
 }

@@ -20,8 +20,14 @@ struct TLangEntry
 
 // Every key in the order the language files list them.
 std::span<const TLangEntry> LanguageTable();
+// The headers of the list's tag columns (Artist, Album, Genre, Year). They
+// live in a section of their own, "COLUMNS", outside the key-name check, so
+// language files written before these texts existed still load; such a file
+// leaves the English headers in place.
+std::span<const TLangEntry> ColumnHeaderTable();
 
-// The current text of `key`; an unknown key gives an empty text.
+// The current text of `key` (of either table); an unknown key gives an empty
+// text.
 QString LangText(const char* key);
 void SetLangText(const char* key, const QString& text);
 // Puts every text back to its English default.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -77,10 +78,12 @@ TEST(Crc32, RunningValueWithoutInversion)
 TEST(LanguageTable, KeysAreUniqueAndGiveTheCheckConstant)
 {
   QSet<QByteArray> keys;
-  for (const TLangEntry& e : LanguageTable()) {
-    EXPECT_FALSE(keys.contains(QByteArray(e.key).toUpper())) << e.key;
-    keys.insert(QByteArray(e.key).toUpper());
-  }
+  for (const auto table : {LanguageTable(), ColumnHeaderTable()})
+    for (const TLangEntry& e : table) {
+      EXPECT_FALSE(keys.contains(QByteArray(e.key).toUpper())) << e.key;
+      keys.insert(QByteArray(e.key).toUpper());
+    }
+  // The column headers stay out of the check, so older files still load.
   EXPECT_EQ(LanguageCheckConstant(), 0x919036CDu);
 }
 
@@ -152,6 +155,37 @@ TEST_F(LanguageTexts, KeyNameCheck)
   messages_.Clear();
   EXPECT_EQ(LoadLanguage(missing, messages_), LanguageLoad::Missing);
   EXPECT_TRUE(messages_.shown().empty());
+}
+
+TEST_F(LanguageTexts, ColumnHeadersComeFromTheirOwnSectionOrStayEnglish)
+{
+  auto text = [](const char* key) { return QByteArray("t_") + key; };
+  const QByteArray columns = "[COLUMNS]\nLV_Files_Artist=Interpret\nLV_Files_Album=  Album  #13 B \nLV_Files_Genre=\n";
+  QByteArray refused = LanguageFile(text) + "[COLUMNS]\nLV_Files_Artist=Refused\n";
+  refused.replace("MM_File=t_MM_File\nMM_Edit=t_MM_Edit\n", "MM_Edit=t_MM_Edit\nMM_File=t_MM_File\n");
+  struct Case
+  {
+    const char* name;
+    QByteArray text;
+    QStringList headers;  // Artist, Album, Genre, Year after loading
+  };
+  const Case cases[] = {
+      // Given headers are cleaned like every text; an empty or missing one stays English.
+      {"columns.ini", LanguageFile(text) + columns, {"Interpret", "Album \r\n B", "Genre", "Year"}},
+      {"older.ini", LanguageFile(text), {"Artist", "Album", "Genre", "Year"}},
+      {"refused.ini", refused, {"Artist", "Album", "Genre", "Year"}},
+  };
+  // Each case starts from what the one before it left: a file without the
+  // section puts the English headers back, a refused file changes nothing.
+  for (const Case& c : cases) {
+    LoadLanguage(Write(dir_, c.name, c.text), messages_);
+    QStringList headers;
+    for (const TLangEntry& e : ColumnHeaderTable())
+      headers << LangText(e.key);
+    EXPECT_EQ(headers, c.headers) << c.name;
+  }
+  ResetLanguageTexts();
+  EXPECT_EQ(LangText("LV_Files_Artist"), "Artist");
 }
 
 TEST_F(LanguageTexts, HostileFormatTextIsShownLiterally)
@@ -278,7 +312,11 @@ TEST_F(LanguageMenuTest, NoLangresFolderGivesAnEmptyMenu)
 
 TEST_F(LanguageTexts, ApplyLanguageTextsPutsTheTextsOnTheWindow)
 {
-  ASSERT_EQ(LoadLanguage(Write(dir_, "m.ini", LanguageFile([](const char* k) { return QByteArray("<") + k + ">"; })),
+  QByteArray columns = "[COLUMNS]\n";
+  for (const TLangEntry& e : ColumnHeaderTable())
+    columns += QByteArray(e.key) + "=<" + e.key + ">\n";
+  ASSERT_EQ(LoadLanguage(Write(dir_, "m.ini",
+                               LanguageFile([](const char* k) { return QByteArray("<") + k + ">"; }) + columns),
                          messages_),
             LanguageLoad::Loaded);
   QWidget window;
@@ -321,8 +359,91 @@ TEST_F(LanguageTexts, ApplyLanguageTextsPutsTheTextsOnTheWindow)
   EXPECT_EQ(stopButton.text(), "<TB_Stop>");
   EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), "<LV_Files_File>");
   EXPECT_EQ(list.headerData(4, Qt::Horizontal).toString(), "<LV_Files_Audio_Properties>");
-  EXPECT_EQ(list.headerData(5, Qt::Horizontal).toString(), "fixed5");
-  EXPECT_EQ(list.headerData(8, Qt::Horizontal).toString(), "fixed8");
+  EXPECT_EQ(list.headerData(5, Qt::Horizontal).toString(), "<LV_Files_Artist>");
+  EXPECT_EQ(list.headerData(8, Qt::Horizontal).toString(), "<LV_Files_Year>");
   EXPECT_EQ(statusRefreshed, 1);
   QGuiApplication::setApplicationDisplayName(QString());
+}
+
+namespace {
+
+// Every "%..." conversion of a text, in order ("%%" included).
+QStringList Placeholders(const QString& text)
+{
+  static const QRegularExpression kConversion(QStringLiteral("%[-+ #0-9.]*[a-zA-Z%]"));
+  QStringList found;
+  for (const QRegularExpressionMatch& m : kConversion.globalMatch(text))
+    found << m.captured();
+  return found;
+}
+
+QHash<QByteArray, QString> CurrentTexts()
+{
+  QHash<QByteArray, QString> texts;
+  for (const auto table : {LanguageTable(), ColumnHeaderTable()})
+    for (const TLangEntry& e : table)
+      texts.insert(e.key, LangText(e.key));
+  return texts;
+}
+
+}  // namespace
+
+// The shipped translations: each passes the key check and loads, and keeps
+// the English text's placeholders, line breaks and accelerators, while
+// translating every text that is not a name, a code or an address.
+TEST_F(LanguageTexts, ShippedTranslationsAreCompleteAndKeepTheirMarkers)
+{
+  ASSERT_EQ(LoadLanguage(kEnglish, messages_), LanguageLoad::Loaded);
+  const QHash<QByteArray, QString> english = CurrentTexts();
+
+  // Texts that read the same in every language: format and codec names, the
+  // program's name, version and addresses.
+  QSet<QByteArray> same = {"MSG_Mp3adv_Page2", "MSG_Mp3adv_Coding_Method_4", "MSG_Mp3adv_Coding_Method_5",
+                           "MSG_APP_NAME", "MSG_APP_VERSION", "MSG_APP_HOMEPAGE", "MSG_APP_SUPPORT_EMAIL",
+                           "MSG_Settings_100", "MSG_RAW"};
+  for (const TLangEntry& e : LanguageTable()) {
+    const QByteArray key = e.key;
+    if (key.startsWith("AC_File_Convert_to_") || key.startsWith("MSG_Settings_Compress") ||
+        (key.startsWith("MSG_Settings_") && QString::fromUtf8(e.english).endsWith(")")))
+      same.insert(key);
+  }
+  same.remove("MSG_Settings_CompressFormat");
+
+  struct Case
+  {
+    const char* file;
+    QSet<QByteArray> alsoSame;  // words the language shares with English
+    QString foreignLetters;     // letters of the other Cyrillic language
+  };
+  const Case cases[] = {
+      {"ukrainian.ini", {}, QStringLiteral("ыэъё")},
+      {"russian.ini", {}, QStringLiteral("іїєґ")},
+      {"polish.ini",
+       {"LV_Files_Folder", "MSG_Format", "MSG_KHZ", "MSG_MONO", "MSG_STEREO", "MSG_OK", "MSG_Settings_kHz",
+        "MSG_Settings_Stereo", "MSG_Settings_Mono", "MSG_Mp3adv_Channels_0", "MSG_Mp3adv_Channels_1", "LV_Files_Album"},
+       QString()},
+  };
+  for (const Case& c : cases) {
+    const QString path = QStringLiteral(KS_SOURCE_DIR "/converter/langres/") + c.file;
+    EXPECT_EQ(LanguageKeysCrc(path), LanguageCheckConstant()) << c.file;
+    ResetLanguageTexts();
+    messages_.Clear();
+    ASSERT_EQ(LoadLanguage(path, messages_), LanguageLoad::Loaded) << c.file;
+    EXPECT_TRUE(messages_.shown().empty()) << c.file;
+    const QHash<QByteArray, QString> texts = CurrentTexts();
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+      const QByteArray& key = it.key();
+      const QString& text = texts[key];
+      EXPECT_FALSE(text.isEmpty()) << c.file << " " << key.constData();
+      EXPECT_EQ(Placeholders(text), Placeholders(*it)) << c.file << " " << key.constData();
+      EXPECT_EQ(text.count(QLatin1String("\r\n")), it->count(QLatin1String("\r\n"))) << c.file << " " << key.constData();
+      EXPECT_EQ(text.count(u'&'), it->count(u'&')) << c.file << " " << key.constData();
+      if (same.contains(key) || c.alsoSame.contains(key))
+        EXPECT_EQ(text, *it) << c.file << " " << key.constData();
+      else
+        EXPECT_NE(text, *it) << c.file << " " << key.constData() << " is not translated";
+      for (const QChar letter : c.foreignLetters)
+        EXPECT_FALSE(text.contains(letter, Qt::CaseInsensitive)) << c.file << " " << key.constData();
+    }
+  }
 }

@@ -39,6 +39,33 @@ QString Setting(const TTestWindow& t, const QString& section, const QString& key
   return ini.ReadString(section, key, "<none>");
 }
 
+// Four files in the list, the last with tags, the second selected: the
+// window as the screenshots show it.
+void FillSampleList(TTestWindow& t, TMainForm& w)
+{
+  fakes::TFakeInformation::Tags tags;
+  tags.artist = "Sample Artist";
+  tags.album = "Samples";
+  tags.genre = "Ambient";
+  tags.year = 2009;
+  tags.properties = "44 kHz; Stereo; 16 Bits";
+  QStringList files;
+  for (const char* name : {"tone-440.wav", "chord.wav", "rain.wav", "evening.ogg"})
+    files << t.MakeFile(QString("samples/") + name);
+  t.engine.information->tags[files[3]] = tags;
+  w.fileList().AddFiles(files);
+  w.listView().selectionModel()->select(w.model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w.resize(1000, 420);
+  ProcessEvents();
+}
+
+QString ScreenshotFolder()
+{
+  const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  return folder;
+}
+
 }  // namespace
 
 TEST(MainWindow, FirstStart)
@@ -202,20 +229,47 @@ TEST(MainWindow, RefusedMp3SettingsAreShownOnceAndTheDefaultsUsed)
   EXPECT_TRUE(Logged(t.engine.log, "W.WMA(16)"));
 }
 
-TEST(MainWindow, HelpCommandsAndTheirFailure)
+TEST(MainWindow, HelpCommandsOpenTheirPageInTheBrowser)
 {
   TTestWindow t;
   TMainForm& w = t.CreateShown();
+  const QString help = t.programFolder() + "/help/";
+  t.MakeFile("program/help/Overview.htm", "<html></html>");
+  t.MakeFile("program/help/Step1-Getting started.htm", "<html></html>");
   w.ActionHelpContent->trigger();
   w.ActionQuickStart->trigger();
-  EXPECT_EQ(t.help.targets, QStringList({t.programFolder() + "/help.chm::/Overview.htm",
-                                         t.programFolder() + "/help.chm::/Step1-Getting started.htm"}));
-  t.help.failure = "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!";
-  w.ActionHelpContent->trigger();
-  ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text, "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!");
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_TRUE(w.ActionAddFile->isEnabled());
+  EXPECT_EQ(t.shell.opened, (std::vector<QUrl>{QUrl::fromLocalFile(help + "Overview.htm"),
+                                               QUrl::fromLocalFile(help + "Step1-Getting started.htm")}));
+  EXPECT_TRUE(t.messages.shown().empty());
+}
+
+TEST(MainWindow, HelpFailuresAreShownAndTheProgramGoesOn)
+{
+  struct Case
+  {
+    const char* name;
+    bool withPages;
+    bool browserOpens;
+    QString text;  // with %1 for the help folder
+  };
+  const Case cases[] = {
+      {"no help folder", false, true, "Cannot find \"%1/Overview.htm\"."},
+      {"no browser", true, false, "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!"},
+  };
+  for (const Case& c : cases) {
+    TTestWindow t;
+    TMainForm& w = t.CreateShown();
+    if (c.withPages)
+      t.MakeFile("program/help/Overview.htm", "<html></html>");
+    t.shell.result = c.browserOpens;
+    w.ActionHelpContent->trigger();
+    ASSERT_EQ(t.messages.shown().size(), 1u) << c.name;
+    EXPECT_EQ(t.messages.shown()[0].text, c.text.arg(t.programFolder() + "/help")) << c.name;
+    EXPECT_EQ(t.messages.shown()[0].flags & mb::IconMask, mb::IconError) << c.name;
+    EXPECT_EQ(t.shell.opened.size(), c.withPages ? 1u : 0u) << c.name;
+    EXPECT_TRUE(w.isVisible()) << c.name;
+    EXPECT_TRUE(w.ActionAddFile->isEnabled()) << c.name;
+  }
 }
 
 TEST(MainWindow, HelpMenuLinksAboutAndDestinationFolder)
@@ -260,22 +314,8 @@ TEST(MainWindow, Screenshots)
 {
   TTestWindow t;
   TMainForm& w = t.CreateShown();
-  fakes::TFakeInformation::Tags tags;
-  tags.artist = "Sample Artist";
-  tags.album = "Samples";
-  tags.genre = "Ambient";
-  tags.year = 2009;
-  tags.properties = "44 kHz; Stereo; 16 Bits";
-  QStringList files;
-  for (const char* name : {"tone-440.wav", "chord.wav", "rain.wav", "evening.ogg"})
-    files << t.MakeFile(QString("samples/") + name);
-  t.engine.information->tags[files[3]] = tags;
-  w.fileList().AddFiles(files);
-  w.listView().selectionModel()->select(w.model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  w.resize(1000, 420);
-  ProcessEvents();
-  const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
-  QDir().mkpath(folder);
+  FillSampleList(t, w);
+  const QString folder = ScreenshotFolder();
   EXPECT_TRUE(w.grab().save(folder + "/sabrelune-main.png"));
 
   TSettingsForm settings(w.vars(), *t.engine.lame, t.dialogs, t.choosers, &w);
@@ -293,4 +333,51 @@ TEST(MainWindow, Screenshots)
   options.show();
   ProcessEvents();
   EXPECT_TRUE(options.grab().save(folder + "/sabrelune-mp3-options.png"));
+}
+
+// The shipped language files beside the program: the Language menu offers
+// each, and choosing one puts its texts on the whole window, the tag columns
+// included. Leaves a picture of the window in Russian in the build folder.
+TEST(MainWindow, ShippedLanguagesInTheLanguageMenu)
+{
+  TTestWindow t;
+  const QDir shipped(QStringLiteral(KS_SOURCE_DIR "/converter/langres"));
+  ASSERT_TRUE(QDir().mkpath(t.programFolder() + "/langres"));
+  for (const QString& name : shipped.entryList({"*.ini"}, QDir::Files))
+    ASSERT_TRUE(QFile::copy(shipped.filePath(name), t.programFolder() + "/langres/" + name)) << name.toStdString();
+  TMainForm& w = t.CreateShown();
+  FillSampleList(t, w);
+  QStringList captions;
+  QAction* russian = nullptr;
+  QAction* english = nullptr;
+  for (QAction* a : w.LanguagesMI()->actions()) {
+    captions << a->text();
+    if (a->text() == "RUSSIAN")
+      russian = a;
+    if (a->text() == "ENGLISH")
+      english = a;
+  }
+  captions.sort();
+  EXPECT_EQ(captions, QStringList({"ENGLISH", "POLISH", "RUSSIAN", "UKRAINIAN"}));
+  ASSERT_TRUE(russian && english);
+  EXPECT_TRUE(english->isChecked());
+
+  russian->trigger();
+  EXPECT_TRUE(t.messages.shown().empty());
+  EXPECT_TRUE(russian->isChecked());
+  EXPECT_EQ(w.vars().LanguageFile, "RUSSIAN.ini");
+  QStringList headers;
+  for (int i = 0; i < w.model().columnCount(); ++i)
+    headers << w.model().headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+  EXPECT_EQ(headers, QStringList({"Файл", "Папка", "Тип", "Длительность (мс)", "Параметры звука", "Исполнитель",
+                                  "Альбом", "Жанр", "Год"}));
+  EXPECT_EQ(w.ActionAddFile->text(), "Добавить файлы...");
+  EXPECT_EQ(w.ToolButton(w.ActionStartConvertion)->text(), "Преобразовать");
+  EXPECT_EQ(w.StatusPane1(), "Формат вывода: wma");
+  ProcessEvents();
+  EXPECT_TRUE(w.grab().save(ScreenshotFolder() + "/sabrelune-main-russian.png"));
+
+  english->trigger();
+  EXPECT_EQ(w.model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "Artist");
+  EXPECT_EQ(w.ActionAddFile->text(), "Add Files...");
 }
