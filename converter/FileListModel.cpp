@@ -158,14 +158,9 @@ QStringList ParseListFile(const QByteArray& bytes)
 
 TFileListModel::TFileListModel(QObject* parent) : QAbstractTableModel(parent)
 {
-  static const char* const kKeys[] = {"LV_Files_File", "LV_Files_Folder", "LV_Files_Type", "LV_Files_Length",
-                                      "LV_Files_Audio_Properties"};
-  for (int i = 0; i < 5; ++i)
-    headers_[static_cast<size_t>(i)] = LangText(kKeys[i]);
-  headers_[5] = QStringLiteral("Artist");
-  headers_[6] = QStringLiteral("Album");
-  headers_[7] = QStringLiteral("Genre");
-  headers_[8] = QStringLiteral("Year");
+  static_assert(kListColumnKeys.size() == kColumnCount);
+  for (size_t i = 0; i < kListColumnKeys.size(); ++i)
+    headers_[i] = LangText(kListColumnKeys[i]);
 }
 
 int TFileListModel::rowCount(const QModelIndex& parent) const

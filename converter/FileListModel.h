@@ -75,6 +75,11 @@ QByteArray ListFileBytes(const std::vector<TFileRow>& rows);
 // The non-empty lines of a list file, line ends (LF or CR LF) removed.
 QStringList ParseListFile(const QByteArray& bytes);
 
+// The named texts of the list's column headers, in column order.
+inline constexpr std::array<const char*, 9> kListColumnKeys = {
+    "LV_Files_File",   "LV_Files_Folder", "LV_Files_Type",  "LV_Files_Length", "LV_Files_Audio_Properties",
+    "LV_Files_Artist", "LV_Files_Album",  "LV_Files_Genre", "LV_Files_Year"};
+
 class TFileListModel final : public QAbstractTableModel
 {
   Q_OBJECT

@@ -539,13 +539,12 @@ void TMainForm::ActionOpenDestinationFolderExecute()
 
 void TMainForm::ActionHelpContentExecute()
 {
-  services_.help.HtmlHelp(EnsureTrailingBackslash(ProgramFolder()) + QStringLiteral("help.chm::/Overview.htm"));
+  ShowHelpPage(HelpFolder(ProgramFolder()), QStringLiteral("Overview.htm"), services_.shell);
 }
 
 void TMainForm::ActionQuickStartExecute()
 {
-  services_.help.HtmlHelp(EnsureTrailingBackslash(ProgramFolder()) +
-                          QStringLiteral("help.chm::/Step1-Getting started.htm"));
+  ShowHelpPage(HelpFolder(ProgramFolder()), QStringLiteral("Step1-Getting started.htm"), services_.shell);
 }
 
 void TMainForm::ActionOnlineResourcesExecute()
