@@ -204,6 +204,10 @@ const Row moduleRows[] = {
     {"IDS_238", {"The diagram's device lacks the feature these elements need: %s. Choose another device or remove them.", "", "", ""}},
     {"IDS_250", {"Element %s uses the pin type \"%s\", which the diagram's device does not have. The program is not generated.", "", "", ""}},
     {"IDS_251", {"Element %s uses %s pin %d, which the diagram's device does not have. The program is not generated.", "", "", ""}},
+    {"IDS_260", {"The connection to the device was lost: the line was hung up or the device was unplugged.",
+     "З’єднання з пристроєм втрачено: лінію розірвано або пристрій від’єднано.",
+     "Utracono połączenie z urządzeniem: linia została rozłączona lub urządzenie odłączone.",
+     "Соединение с устройством потеряно: линия разорвана или устройство отключено."}},
 };
 } // namespace
 

@@ -164,6 +164,9 @@ public:
     // the checked port.
     void UpdatePortMenuCaption();
     void PortMenuItemClick(const QString& name);
+    // The Port menu's "Other port...": asks for a device file the system
+    // does not list and chooses it.
+    void PortOtherClick();
     void actOpenPortExecute();
     void actClosePortExecute();
     void actChangePortSettingsExecute();
