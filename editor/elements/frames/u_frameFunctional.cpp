@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include <limits>
 
 namespace {
 
@@ -117,7 +116,7 @@ TframeTimerOptions::TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pu
     edtDelay = AddControl<CurrencyEdit>("edtDelay", QRect(138, 10, 121, 21));
     edtDelay->SetDecimals(2);
     edtDelay->SetDisplayDecimals(2, 2);
-    edtDelay->SetLimits(std::numeric_limits<double>::lowest(), MaxDelay);
+    edtDelay->SetLimits(MinDelay, MaxDelay);
     lblName = AddLabel("lblName", QStringLiteral("Name"), QRect(265, 12, 72, 17));
     edtName = AddControl<QLineEdit>("edtName", QRect(343, 10, 121, 21));
     setTabOrder(edtDelay, edtName);
@@ -129,7 +128,8 @@ TframeTimerOptions::TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pu
                                                   QStringLiteral("Время задержки, с")});
     SetTextTable(table);
 
-    edtDelay->setValue(timer.GetDelay());
+    // A delay read from a file is shown as it is held until one is typed.
+    edtDelay->ShowStoredValue(timer.GetDelay());
     edtName->setText(timer.GetName());
     connect(edtDelay, &CurrencyEdit::valueEdited, this, &TframeTimerOptions::edtDelayChange);
     // textEdited: only what the user types renames.

@@ -145,7 +145,8 @@ TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsItSo)
         const char* stored;
         const char* shown;
     };
-    const Case cases[] = {{"12.125", "12.125", "12.125"}, {"-5", "0", "0.00"},
+    // The minus sign is refused as it is typed.
+    const Case cases[] = {{"12.125", "12.125", "12.125"}, {"-5", "5", "5.00"},
                           {"99999999", "21474836.47", "21,474,836.47"}, {"", "0", "0.00"},
                           {"7.0", "7.00", "7.00"}};
     for (const Case& c : cases) {

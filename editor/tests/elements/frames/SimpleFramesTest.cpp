@@ -8,7 +8,9 @@
 #include "u_frameCoil.h"
 #include "u_frameFunctional.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -175,6 +177,59 @@ TEST_F(SimpleFrames, EveryKeystrokeThatChangesTheDelayWritesIt)
         QTest::keyClick(frame->edtDelay, Qt::Key_Backspace);
         EXPECT_FLOAT_EQ(float(timer->GetDelay()), 12.7f);
     }
+}
+
+TEST_F(SimpleFrames, TheDelayIsPositiveWhateverIsTypedOrPasted)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* pasted; // after the typed text; "" for none
+        const char* shown;  // while editing
+        float delay;
+    };
+    const Case cases[] = {
+        {"-2.346", "", "2.34", 2.34f},
+        {"0", "", "0", 0.01f},
+        {"0.00", "", "0.00", 0.01f},
+        {"", "-5", "", 0.01f},
+        {"", "7.5", "7.5", 7.5f},
+    };
+    for (const Case& c : cases) {
+        auto* timer = AddKind<TLDTimeOffDelay>();
+        timer->SetDelay(3.0f);
+        auto frame = OpenFrame<TframeTimerOptions>(*timer);
+        ASSERT_NE(frame, nullptr);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame->edtDelay, &in);
+        frame->edtDelay->selectAll();
+        QTest::keyClick(frame->edtDelay, Qt::Key_Backspace);
+        QTest::keyClicks(frame->edtDelay, c.typed);
+        if (*c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            frame->edtDelay->paste();
+        }
+        EXPECT_EQ(frame->edtDelay->text(), QString::fromLatin1(c.shown)) << c.typed << c.pasted;
+        EXPECT_FLOAT_EQ(float(timer->GetDelay()), c.delay) << c.typed << c.pasted;
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame->edtDelay, &out);
+        EXPECT_GT(frame->edtDelay->value(), 0.0) << c.typed << c.pasted;
+    }
+}
+
+TEST_F(SimpleFrames, ADelayReadFromAFileIsShownAsHeldUntilOneIsTyped)
+{
+    LocaleGuard locale(QLocale::c());
+    auto* timer = AddKind<TLDTimeOnDelay>();
+    timer->SetDelay(0.0f);
+    auto frame = OpenFrame<TframeTimerOptions>(*timer);
+    EXPECT_EQ(frame->edtDelay->text(), "0.00");
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(frame->edtDelay, &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(frame->edtDelay, &out);
+    EXPECT_EQ(frame->edtDelay->text(), "0.00") << "leaving without typing keeps what the timer holds";
+    EXPECT_EQ(timer->GetDelay(), 0.0);
 }
 
 TEST_F(SimpleFrames, TheTimerNameEditRenamesOnEveryKeystroke)
