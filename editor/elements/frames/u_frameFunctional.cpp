@@ -31,8 +31,7 @@ TframeComparator::TframeComparator(QWidget* owner, TLDAnalogComparator& comparat
     resize(DesignedWidth, DesignedHeight);
     lblType = AddLabel("lblType", QStringLiteral("Condition"), QRect(4, 10, 64, 17));
     cbxType = AddControl<QComboBox>("cbxType", QRect(74, 8, 65, 21));
-    cbxType->setEditable(true);
-    cbxType->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditableItemList(*cbxType);
     lblName->setGeometry(146, 10, 56, 17);
     edtName->setGeometry(208, 6, 121, 21);
     setTabOrder(cbxType, edtName);
