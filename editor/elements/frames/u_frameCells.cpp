@@ -377,6 +377,9 @@ void TframeCellVoice::btnRemoveClick()
             phones.removeAt(row);
             cell_.GetPhones().SetValue(phones);
         }
+        // The text shows the chosen phone: it goes with it.
+        if (cbxPhonesText->text() == cbxPhones->item(row)->text())
+            cbxPhonesText->clear();
         delete cbxPhones->takeItem(row);
         cbxPhones->setCurrentRow(-1);
         cbxPhones->clearSelection();

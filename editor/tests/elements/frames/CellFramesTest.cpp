@@ -281,10 +281,16 @@ TEST_F(CellFrames, VoicePhonesAreAddedAsTypedAndRemovedInStepWithTheList)
     frame->btnRemove->click();
     EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "102", "101"}));
 
-    frame->cbxPhones->setCurrentRow(1);
+    // Chosen with a click, the phone shows in the text and goes with it.
+    frame->show();
+    QTest::mouseClick(frame->cbxPhones->viewport(), Qt::LeftButton, {},
+                      frame->cbxPhones->visualItemRect(frame->cbxPhones->item(1)).center());
+    ASSERT_EQ(frame->cbxPhones->currentRow(), 1);
+    EXPECT_EQ(frame->cbxPhonesText->text(), "102");
     frame->btnRemove->click();
     EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"}));
     EXPECT_EQ(listed(), voice->GetPhones().Value());
+    EXPECT_EQ(frame->cbxPhonesText->text(), "");
     frame->btnRemove->click();
     EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"})) << "the removed phone was the selection";
 
