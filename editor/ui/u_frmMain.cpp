@@ -59,19 +59,21 @@ const QString DevicesFile = QStringLiteral("device_conf.xml");
 constexpr int ZoomWholeDocument = 5;
 constexpr int ZoomDocumentWidth = 6;
 
-// A magnifier with a sign inside: "+", "-" or "1" (actual size).
-QIcon ZoomIcon(QChar sign)
+// A magnifier with a sign inside: "+", "-" or "1" (actual size), black, and
+// light grey when the button is off (the style's own disabled look of a
+// black line drawing stays almost black).
+QPixmap ZoomPicture(QChar sign, const QColor& ink)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setPen(QPen(ink, 1.5));
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-    painter.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-    painter.setPen(QPen(Qt::black, 1.2));
+    painter.setPen(QPen(ink, 1.2));
     if (sign == u'1') {
         painter.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
     } else {
@@ -79,7 +81,14 @@ QIcon ZoomIcon(QChar sign)
         if (sign == u'+')
             painter.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
     }
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QIcon ZoomIcon(QChar sign)
+{
+    QIcon icon(ZoomPicture(sign, Qt::black));
+    icon.addPixmap(ZoomPicture(sign, QColor(0xA0, 0xA0, 0xA0)), QIcon::Disabled);
+    return icon;
 }
 
 bool IsCopyOrPaste(const QKeyEvent* key)

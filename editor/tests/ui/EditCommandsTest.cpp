@@ -224,10 +224,18 @@ TEST_F(EditCommandsTest, CommandStatesFollowPagesAndHistory)
     expectPageCommands(true);
     EXPECT_EQ(Zoom(), (ZoomState{true, true, true, true}));
 
-    // No page: nothing of it is left enabled.
+    // No page: nothing of it is left enabled, and the zoom buttons look it.
     form->actCloseAllExecute();
     expectPageCommands(false);
     EXPECT_EQ(Zoom(), (ZoomState{false, false, false, false}));
+    for (QToolButton* button : {form->btnZoomIn, form->btnZoomOut, form->btnActualSize}) {
+        const QImage look = button->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                darkest = std::min(darkest, qGray(look.pixel(x, y)));
+        EXPECT_GT(darkest, 140) << button->objectName().toStdString() << " is drawn grey";
+    }
 }
 
 // Counts the paintings of a widget.
