@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -58,19 +59,21 @@ const QString DevicesFile = QStringLiteral("device_conf.xml");
 constexpr int ZoomWholeDocument = 5;
 constexpr int ZoomDocumentWidth = 6;
 
-// A magnifier with a sign inside: "+", "-" or "1" (actual size).
-QIcon ZoomIcon(QChar sign)
+// A magnifier with a sign inside: "+", "-" or "1" (actual size), black, and
+// light grey when the button is off (the style's own disabled look of a
+// black line drawing stays almost black).
+QPixmap ZoomPicture(QChar sign, const QColor& ink)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setPen(QPen(ink, 1.5));
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-    painter.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-    painter.setPen(QPen(Qt::black, 1.2));
+    painter.setPen(QPen(ink, 1.2));
     if (sign == u'1') {
         painter.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
     } else {
@@ -78,7 +81,14 @@ QIcon ZoomIcon(QChar sign)
         if (sign == u'+')
             painter.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
     }
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QIcon ZoomIcon(QChar sign)
+{
+    QIcon icon(ZoomPicture(sign, Qt::black));
+    icon.addPixmap(ZoomPicture(sign, QColor(0xA0, 0xA0, 0xA0)), QIcon::Disabled);
+    return icon;
 }
 
 bool IsCopyOrPaste(const QKeyEvent* key)
@@ -232,7 +242,7 @@ void TfrmMain::CreateActions()
     actAbout = NewAction(this, "actAbout");
 
     auto bind = [this](QAction* action, void (TfrmMain::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { Guarded([&] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this, [this, command] { CommandCall([&] { (this->*command)(); }); });
     };
     bind(actNewScheme, &TfrmMain::actNewSchemeExecute);
     bind(actOpenScheme, &TfrmMain::actOpenSchemeExecute);
@@ -458,6 +468,21 @@ void TfrmMain::GuardedCall(const std::function<void()>& command)
     Guarded(command);
 }
 
+void TfrmMain::CommandCall(const std::function<void()>& command)
+{
+    CloseOptionsWindows();
+    Guarded(command);
+}
+
+void TfrmMain::CloseOptionsWindows()
+{
+    // A command reads the diagrams as the user sees them, and a dialog it
+    // opens must not find an options window that closes under it.
+    for (int i = 0; i < diagrams_.Count(); ++i)
+        if (TframeDiagram* frame = diagrams_.At(i)->Diagram())
+            frame->CloseOptionsWindow();
+}
+
 QString TfrmMain::Text(const char* key) const
 {
     return language_->Text(QLatin1String(key));
@@ -522,6 +547,21 @@ TDiagramElements* TfrmMain::AddDiagramPage()
     return record;
 }
 
+void TfrmMain::UpdatePageCaptions(TDiagramElements* record)
+{
+    const QString fileName = record->Diagram()->Canvas()->FileName();
+    const int index = pages->indexOf(record->frame);
+    if (!fileName.isEmpty()) {
+        pages->setTabText(index, QFileInfo(fileName).fileName());
+        pages->setTabToolTip(index, QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+    }
+    if (record->codePage) {
+        const int code = pages->indexOf(record->codePage->frame);
+        pages->setTabText(code, pages->tabText(index) + QStringLiteral(" - [FORTH]"));
+        pages->setTabToolTip(code, pages->tabToolTip(index));
+    }
+}
+
 void TfrmMain::pagesChange()
 {
     UpdateZoomControls(ActiveDiagram());
@@ -551,10 +591,13 @@ void TfrmMain::UpdateActions()
     const bool hasPages = diagrams_.Count() > 0;
     for (QAction* action : {actNewScheme, actOpenScheme, actExit})
         action->setEnabled(idle);
-    for (QAction* action : {actClosePage, actCloseAll, actSaveScheme, actSaveAsScheme, actSchemeOptions,
-                            actGetForthCode, actPrint})
-        action->setEnabled(idle && hasPages);
     TFlexDiagram* diagram = ActiveDiagram();
+    for (QAction* action : {actClosePage, actCloseAll})
+        action->setEnabled(idle && hasPages);
+    // On a code page these have no diagram to act on.
+    for (QAction* action : {actSaveScheme, actSaveAsScheme, actSchemeOptions, actGetForthCode, actPrint})
+        action->setEnabled(idle && diagram);
+    UpdateZoomControls(diagram);
     const TFlexHistory* history = diagram ? &diagram->History() : nullptr;
     actUndo->setEnabled(idle && history && history->ActionCount() > 0 && history->CurrentIndex() >= 0);
     actRedo->setEnabled(idle && history && history->ActionCount() > 0
@@ -627,7 +670,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     PromptButton answer = PromptButton::None;
-    Guarded([&] { answer = CloseAllPages(); });
+    CommandCall([&] { answer = CloseAllPages(); });
     if (answer == PromptButton::Cancel) {
         event->ignore();
         return;
@@ -693,7 +736,7 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
     TDiagramElements* record = AddDiagramPage();
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     diagram->SetFileName(fileName);
-    pages->setTabText(pages->indexOf(record->frame), diagram->Caption());
+    UpdatePageCaptions(record);
     IDevices devices = HeldDevices();
     if (!devices)
         devices = LoadDevices(DevicesFileName());
@@ -711,7 +754,7 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
         ClosePage(diagrams_.IndexOf(record), true);
         return;
     }
-    pages->setTabText(pages->indexOf(record->frame), diagram->Caption());
+    UpdatePageCaptions(record);
     UpdateZoomControls(ActiveDiagram());
     UpdateActions();
 }
@@ -890,7 +933,7 @@ bool TfrmMain::SaveRecordAs(TDiagramElements* record)
     WriteLastDirectory();
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     diagram->SetFileName(name);
-    pages->setTabText(pages->indexOf(record->frame), diagram->Caption());
+    UpdatePageCaptions(record);
     try {
         diagram->SaveDiagram(name);
     } catch (const TDiagramFileError& error) {
@@ -932,7 +975,10 @@ PromptButton TfrmMain::ClosePage(int index, bool noAsk)
         if (!noAsk && !IsDiagramUnchanged(*diagram)) {
             if (diagrams_.IndexOf(record) < 0)
                 return PromptButton::None;
-            answer = language_->Ask(PromptKind::Confirmation, Text("IDS_3"),
+            // The question is about the page on screen, named in it.
+            pages->setCurrentWidget(frame);
+            answer = language_->Ask(PromptKind::Confirmation,
+                                    Text("IDS_3") + QStringLiteral("\n\n") + pages->tabText(pages->indexOf(frame)),
                                     {PromptButton::Yes, PromptButton::No, PromptButton::Cancel}, PromptButton::Yes);
             if (answer == PromptButton::Cancel)
                 return answer;
@@ -1003,26 +1049,45 @@ void TfrmMain::actGetForthCodeExecute()
         code->partner = record;
         record->codePage = code;
     }
-    const int index = pages->indexOf(record->codePage->frame);
-    pages->setTabText(index, pages->tabText(pages->indexOf(record->frame)) + QStringLiteral(" - [FORTH]"));
-    pages->setCurrentIndex(index);
+    UpdatePageCaptions(record);
+    pages->setCurrentIndex(pages->indexOf(record->codePage->frame));
     record->codePage->Code()->SetText(text);
 }
 
 void TfrmMain::actUndoExecute()
 {
-    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
-        diagram->History().Undo();
-        diagram->ClearHighlight();
-    }
+    if (TFlexDiagram* diagram = ActiveDiagram())
+        UndoTo(diagram->History().CurrentIndex());
 }
 
 void TfrmMain::actRedoExecute()
 {
-    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
-        diagram->History().Redo();
-        diagram->ClearHighlight();
-    }
+    if (TFlexDiagram* diagram = ActiveDiagram())
+        RedoTo(diagram->History().CurrentIndex() + 1);
+}
+
+void TfrmMain::UndoTo(int tag)
+{
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (!diagram || waiting_ > 0)
+        return;
+    TFlexHistory& history = diagram->History();
+    for (int i = history.CurrentIndex(); i >= tag && i >= 0; --i)
+        history.Undo();
+    // Also repaints the canvas.
+    diagram->ClearHighlight();
+}
+
+void TfrmMain::RedoTo(int tag)
+{
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (!diagram || waiting_ > 0)
+        return;
+    TFlexHistory& history = diagram->History();
+    const int last = std::min(tag, history.ActionCount() - 1);
+    for (int i = history.CurrentIndex() + 1; i <= last; ++i)
+        history.Redo();
+    diagram->ClearHighlight();
 }
 
 void TfrmMain::mnuAboutClick()
@@ -1130,22 +1195,13 @@ void TfrmMain::mnuRedoPopup()
 
 void TfrmMain::UndoMenuItemClick(int tag)
 {
-    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
-        TFlexHistory& history = diagram->History();
-        for (int i = history.CurrentIndex(); i >= tag && i >= 0; --i)
-            history.Undo();
-    }
+    UndoTo(tag);
     UpdateActions();
 }
 
 void TfrmMain::RedoMenuItemClick(int tag)
 {
-    if (TFlexDiagram* diagram = ActiveDiagram(); diagram && waiting_ == 0) {
-        TFlexHistory& history = diagram->History();
-        const int last = std::min(tag, history.ActionCount() - 1);
-        for (int i = history.CurrentIndex() + 1; i <= last; ++i)
-            history.Redo();
-    }
+    RedoTo(tag);
     UpdateActions();
 }
 

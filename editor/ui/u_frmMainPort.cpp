@@ -26,7 +26,7 @@
 void TfrmMain::CreatePortCommands()
 {
     auto bind = [this](QAction* action, void (TfrmMain::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { GuardedCall([&] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this, [this, command] { CommandCall([&] { (this->*command)(); }); });
     };
     bind(actOpenPort, &TfrmMain::actOpenPortExecute);
     bind(actClosePort, &TfrmMain::actClosePortExecute);

@@ -4,6 +4,8 @@
 
 #include "u_SingleInstance.h"
 
+#include <QDataStream>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 
@@ -100,6 +102,49 @@ TEST_F(SingleInstanceTest, LockIsFreeAfterACrashAndAfterAnEnd)
     EXPECT_TRUE(here.TryLock());
     TSingleInstance again(stem, runtime.path());
     EXPECT_FALSE(again.TryLock()) << "held while the first runs";
+}
+
+// The running instance's side in this process: a hand-over whose handler
+// waits on the user (a box left open) while the sender gives up and goes.
+TEST_F(SingleInstanceTest, AHandOverIsAcknowledgedBeforeItsFilesAreOpenedAndSurvivesTheSenderGoing)
+{
+    TSingleInstance running(stem, runtime.path());
+    ASSERT_TRUE(running.TryLock());
+    QLocalSocket sender;
+    QStringList handed;
+    bool ackBeforeHandler = false;
+    ASSERT_TRUE(running.Listen([&](const QStringList& files) {
+        handed = files;
+        // The sender has its answer already, before anything can wait.
+        ackBeforeHandler = sender.bytesAvailable() > 0 || sender.waitForReadyRead(0) || sender.bytesAvailable() > 0;
+        // A box stays open; meanwhile the sender ends and its socket goes.
+        sender.abort();
+        WaitPumping([&] { return running.findChildren<QLocalSocket*>().isEmpty(); }, 60000, 1);
+    }));
+
+    sender.connectToServer(running.ServerName());
+    ASSERT_TRUE(sender.waitForConnected(60000));
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << quint32(6);
+    message += QByteArray("a.lds\0", 6);
+    sender.write(message);
+    ASSERT_TRUE(sender.waitForBytesWritten(60000));
+    ASSERT_TRUE(WaitPumping([&] { return !handed.isEmpty(); }, 60000, 1));
+    EXPECT_EQ(handed, QStringList({"a.lds"}));
+    EXPECT_TRUE(ackBeforeHandler);
+    // Whatever the served socket still had to do is done by now.
+    PumpEventsFor(20);
+    EXPECT_TRUE(running.findChildren<QLocalSocket*>().isEmpty());
+}
+
+TEST_F(MainWindowTest, ALaterStartThatGetsNoAnswerSaysSoInABox)
+{
+    const QString nobody = QStringLiteral("KolvaneNobody%1").arg(QCoreApplication::applicationPid());
+    EXPECT_EQ(HandOver(nobody, {Path("a.lds")}, 0), 1);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
+    EXPECT_TRUE(prompter.Prompts().front().text.contains("does not answer")) << prompter.Texts().join("").toStdString();
 }
 
 TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
