@@ -67,6 +67,10 @@ struct TMainSettings
     static TMainSettings ForProgram(const QStringList& arguments);
 };
 
+// The zoom combo's fixed items; 5 and 6 fit the document to the canvas.
+inline constexpr int ZoomWholeDocument = 5;
+inline constexpr int ZoomDocumentWidth = 6;
+
 // The zoom at which a document of `documentUnits` (1000 units = 1 pixel at
 // 100 %) plus a margin of 25 pixels fits `clientPixels`; `scale` when the
 // document has no extent.
