@@ -194,7 +194,7 @@ QString ConvertChecked(const TSchemeSource& source)
                            : source.model         ? source.model->GetDevice()
                                                   : IDevice();
     if (device.IsNull()) {
-        TSchemeChecker::ShowError(LangText("IDS_260"));
+        TSchemeChecker::ShowError(LangText("IDS_240"));
         return QString();
     }
     const TSchemeElements table(canvas);

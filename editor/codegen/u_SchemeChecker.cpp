@@ -132,7 +132,7 @@ bool TSchemeChecker::CheckRightRailEnds(TFlexDocument& canvas, const TSchemeElem
     for (std::size_t e = 0; e < elements.Size(); ++e)
         if (offending[e])
             offenders.push_back(elements.At(e));
-    return Refuse(canvas, offenders, FormatText(LangText("IDS_263"), {Names(offenders)}));
+    return Refuse(canvas, offenders, FormatText(LangText("IDS_243"), {Names(offenders)}));
 }
 
 bool TSchemeChecker::CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,

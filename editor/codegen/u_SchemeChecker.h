@@ -33,7 +33,7 @@ public:
     static bool CheckOutputNames(TFlexDocument& canvas, const TSchemeElements& elements);
     // Only outputs end on the right rail: a wire from the right rail to any
     // other element would leave that element's work out of every rung.
-    // Box: IDS_263 with their names.
+    // Box: IDS_243 with their names.
     static bool CheckRightRailEnds(TFlexDocument& canvas, const TSchemeElements& elements,
                                    const std::vector<TWire>& wires);
     // Every element is supported by the diagram's device (a cell needs its

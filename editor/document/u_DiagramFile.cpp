@@ -278,21 +278,43 @@ void WriteSchemeChildren(pugi::xml_node root, const char* tag, const std::vector
         object->SaveToScheme(root.append_child(tag));
 }
 
+QString FileProblemText(TFileProblem problem, const QString& fileName, const QString& detail)
+{
+    // By TFileProblem, in its order.
+    static const char* const keys[] = {"IDS_290", "IDS_291", "IDS_292", "IDS_293", "IDS_294"};
+    QString text = FormatText(LangText(keys[size_t(problem)]), {fileName});
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + LangText("IDS_295") + QLatin1Char(' ') + detail;
+    return text;
+}
+
+bool MadeByNewerWriter(pugi::xml_node root)
+{
+    for (const char* name : {"build", "supported_build"}) {
+        bool ok = false;
+        const int build = Attr(root, name).trimmed().toInt(&ok);
+        if (ok && build > DiagramFormat::WriterBuild)
+            return true;
+    }
+    return false;
+}
+
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        throw TDiagramFileError(FileProblemText(TFileProblem::Unreadable, fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        throw TDiagramFileError(FileProblemText(TFileProblem::Unreadable, fileName, file.errorString()));
     try {
         LoadXml(document, bytes);
     } catch (const XmlParseError& error) {
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(error.what())));
+        throw TDiagramFileError(FileProblemText(error.CutShort() ? TFileProblem::CutShort : TFileProblem::NotDiagram,
+                                                fileName, QString::fromUtf8(error.what())));
     }
     if (!document.document_element())
-        throw TDiagramFileError(QStringLiteral("%1: no root element").arg(fileName));
+        throw TDiagramFileError(FileProblemText(TFileProblem::NotDiagram, fileName, QStringLiteral("no root element")));
 }
 
 QByteArray DiagramDocumentBytes(const pugi::xml_document& document)

@@ -177,8 +177,17 @@ int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements);
 // order, each written in its scheme form by the object itself.
 void WriteSchemeChildren(pugi::xml_node root, const char* tag, const std::vector<TIOInterface*>& objects);
 
+// Why a file could not be opened as a diagram.
+enum class TFileProblem { Unreadable, NotDiagram, CutShort, Newer, Damaged };
+// What the user is told: the file named and the problem in plain words, then
+// the reader's own detail.
+QString FileProblemText(TFileProblem problem, const QString& fileName, const QString& detail);
+// Whether the diagram's root says that a newer writer made it.
+bool MadeByNewerWriter(pugi::xml_node root);
+
 // Reads and parses the whole file. A file that cannot be read, is not
-// well-formed XML or has no root element throws TDiagramFileError.
+// well-formed XML (also one cut short) or has no root element throws
+// TDiagramFileError with the FileProblemText.
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName);
 
 // The document as the file holds it: XML declaration, one tab per level,

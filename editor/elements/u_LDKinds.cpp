@@ -109,21 +109,24 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
             FormatText(LangText("IDS_251"), {name(), Elided(pinType), static_cast<long long>(number)}), &element);
 }
 
+bool IsProgramTextChar(QChar c)
+{
+    const QChar::Category category = c.category();
+    return c != QLatin1Char('"') && category != QChar::Other_Control && category != QChar::Separator_Line
+           && category != QChar::Separator_Paragraph;
+}
+
 void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
 {
-    for (QChar c : text) {
-        const QChar::Category category = c.category();
-        if (c == QLatin1Char('"') || category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            throw TGenerationError(FormatText(LangText("IDS_230"), {what, element.MessageName()}), &element);
-    }
+    if (!std::all_of(text.begin(), text.end(), IsProgramTextChar))
+        throw TGenerationError(FormatText(LangText("IDS_230"), {what, element.MessageName()}), &element);
 }
 
 void CheckOptionRange(double value, double low, double high, const QString& what, const TLDElement& element)
 {
     if (value >= low && value <= high)
         return;
-    throw TGenerationError(FormatText(LangText("IDS_261"), {what, Elided(FormatGeneral(value)), element.MessageName(),
+    throw TGenerationError(FormatText(LangText("IDS_241"), {what, Elided(FormatGeneral(value)), element.MessageName(),
                                                             FormatGeneral(low), FormatGeneral(high)}),
                            &element);
 }

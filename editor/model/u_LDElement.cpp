@@ -81,7 +81,7 @@ QString TLDElement::MessageName() const
     if (!owner || owner->GridWidth() <= 0 || owner->GridHeight() <= 0)
         return kind;
     const auto cell = [](int64_t at, int32_t size) { return static_cast<long long>(at >= 0 ? at / size + 1 : 0); };
-    return FormatText(LangText("IDS_262"),
+    return FormatText(LangText("IDS_242"),
                       {kind, cell(Top(), owner->GridHeight()),
                        cell(int64_t(Left()) - owner->GridHOffset(), owner->GridWidth())});
 }

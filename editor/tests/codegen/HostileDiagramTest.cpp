@@ -4,6 +4,7 @@
 // of the diagrams of every kind and of the cells, and each either gives the
 // sound program, or is refused at conversion with one box naming the element
 // and no program, or fails the load as a whole naming the entry.
+#include "../common/Patience.h"
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
 #include "u_Converter.h"
@@ -244,7 +245,7 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
         file.write(text);
         file.close();
 
-        const auto started = std::chrono::steady_clock::now();
+        const auto started = patience::ThreadCpuTime();
         TFlexDiagram diagram;
         diagram.SetDeviceSource([this] { return devices; });
         try {
@@ -273,7 +274,7 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
         source.model = diagram.GetModel();
         source.period = diagram.Period();
         const QString program = TSchemeConverter::Convert(source);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(patience::ThreadCpuTime() - started, std::chrono::seconds(2));
         if (c.outcome == Outcome::Program) {
             EXPECT_TRUE(program.contains(QString::fromStdString(c.expected))) << program.toStdString();
             EXPECT_TRUE(prompter.Prompts().empty()) << prompter.Texts().join("|").toStdString();

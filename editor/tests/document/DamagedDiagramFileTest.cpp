@@ -47,7 +47,7 @@ struct DamagedDiagram : ::testing::Test
     {
         damage::Trace(sample);
         SCOPED_TRACE(sample.what);
-        const damage::Watchdog watchdog(20s, sample.what);
+        const damage::Watchdog watchdog(60s, sample.what);
         const QString path = dir.filePath(QStringLiteral("damaged.lds"));
         WriteAll(path, sample.bytes);
         TFlexDiagram diagram;

@@ -238,44 +238,55 @@ TEST_F(DiagramFile, AnUnknownDeviceIsKeptWithItsModelAndReported)
 
 TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
 {
+    struct Case
+    {
+        QByteArray text;
+        const char* plain;
+        QString detail;
+    };
     const QByteArray contact = "<element id=\"4\"><cid>TLDMakeContact</cid>"
                                "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io>";
     const QByteArray wire = "<connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"3\"/><pin x=\"0\" y=\"0\" "
                             "linkid=\"4\"/></io></connector>";
     const QByteArray longName(5000, 'L');
-    const std::pair<QByteArray, QString> cases[] = {
-        {"this is not XML", "No document element"},
-        {"<diagram rows=\"x\"><title>t</title></diagram>", "attribute \"rows\""},
+    const char* const damaged = "holds a diagram that is damaged";
+    const Case cases[] = {
+        {"this is not XML", "is not a diagram", "No document element"},
+        {"<diagram rows=\"x\"><title>t</title></diagram>", damaged, "attribute \"rows\""},
         {"<diagram build=\"26\"><title>t</title>" + contact + "</element>"
-         "<connector id=\"5\" left=\"ten\"/></diagram>", "'ten' is not a valid integer value"},
+         "<connector id=\"5\" left=\"ten\"/></diagram>", damaged, "'ten' is not a valid integer value"},
         {"<diagram build=\"26\" device=\"2\"><model><variables><item index=\"x\" type=\"bool\">1</item>"
-         "</variables></model></diagram>", "index \"x\""},
+         "</variables></model></diagram>", damaged, "index \"x\""},
+        // A writer newer than this reader, with a value this one cannot take.
+        {"<diagram build=\"31\" supported_build=\"10\" cellsize=\"wide\"><title>t</title></diagram>",
+         "was made by a newer version of Kolvane", "'wide'"},
         // An element of a class nobody knows, with or without its wires.
         {"<diagram build=\"26\"><element id=\"3\"><cid>TLDLamp</cid></element>" + contact + "</element>" + wire
              + "</diagram>",
-         "element 3 is of the unknown class \"TLDLamp\""},
-        {"<diagram build=\"26\"><element id=\"3\"><title>no class</title></element></diagram>",
+         damaged, "element 3 is of the unknown class \"TLDLamp\""},
+        {"<diagram build=\"26\"><element id=\"3\"><title>no class</title></element></diagram>", damaged,
          "element 3 is of the unknown class \"\""},
         // An element inside another is never read: its wires would lead nowhere.
         {"<diagram build=\"26\">" + contact + "<element id=\"3\"><cid>TLDMakeContact</cid></element></element>" + wire
              + "</diagram>",
-         "element 4 holds another element"},
+         damaged, "element 4 holds another element"},
         // Wire ends that name no element: a deleted one, another wire, none at all.
-        {"<diagram build=\"26\">" + contact + "</element>" + wire + "</diagram>", "wire 6: end A names no element"},
+        {"<diagram build=\"26\">" + contact + "</element>" + wire + "</diagram>", damaged,
+         "wire 6: end A names no element"},
         {"<diagram build=\"26\">" + contact + "</element>" + wire
              + "<connector id=\"3\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
                "</io></connector></diagram>",
-         "wire 6: end A names no element"},
+         damaged, "wire 6: end A names no element"},
         {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
              "<pin x=\"0\" y=\"0\"/></io></connector></diagram>",
-         "wire 6: end B names no element"},
-        {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"/></diagram>", "wire 6: end A"},
+         damaged, "wire 6: end B names no element"},
+        {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"/></diagram>", damaged, "wire 6: end A"},
         // Texts of the file appear in the message only elided.
         {"<diagram build=\"26\"><element id=\"" + longName + "\"><cid>" + longName + "</cid></element></diagram>",
-         "element " + QString(40, u'L') + "... is of the unknown class \"" + QString(40, u'L') + "...\""},
-        {"<diagram rows=\"" + longName + "\"/>", "'" + QString(40, u'L') + "...' is not a valid integer value"},
+         damaged, "element " + QString(40, u'L') + "... is of the unknown class \"" + QString(40, u'L') + "...\""},
+        {"<diagram rows=\"" + longName + "\"/>", damaged, "'" + QString(40, u'L') + "...' is not a valid integer value"},
     };
-    for (const auto& [text, expected] : cases) {
+    for (const auto& [text, plain, detail] : cases) {
         const QString path = Path(QStringLiteral("bad.lds"));
         WriteAll(path, text);
         TFlexDiagram diagram;
@@ -284,9 +295,10 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
             diagram.LoadDiagram(path, devices);
             ADD_FAILURE() << "accepted " << text.toStdString();
         } catch (const TDiagramFileError& error) {
-            EXPECT_TRUE(error.Text().startsWith(path)) << error.what();
-            EXPECT_TRUE(error.Text().contains(expected)) << error.what();
-            EXPECT_LT(error.Text().size(), path.size() + 200) << error.what();
+            EXPECT_TRUE(error.Text().startsWith("The file \"" + path + "\" " + plain)) << error.what();
+            EXPECT_TRUE(error.Text().contains("\n\nDetail: ")) << error.what();
+            EXPECT_TRUE(error.Text().section("\n\nDetail: ", 1).contains(detail)) << error.what();
+            EXPECT_LT(error.Text().size(), path.size() + 300) << error.what();
         }
         EXPECT_TRUE(diagram.History().Recording());
         EXPECT_EQ(diagram.History().ActionCount(), 0);

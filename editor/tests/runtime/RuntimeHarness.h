@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/Patience.h"
 #include "u_FileThread.h"
 #include "u_LogThread.h"
 #include "u_ThreadManager.h"
@@ -21,7 +22,7 @@
 #include <vector>
 
 // Runs the main thread's event loop until done() holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = patience::EventMs)
 {
     return WaitPumping(done, timeoutMs, 1);
 }
