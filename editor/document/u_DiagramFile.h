@@ -180,6 +180,13 @@ int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements);
 // order, each written in its scheme form by the object itself.
 void WriteSchemeChildren(pugi::xml_node root, const char* tag, const std::vector<TIOInterface*>& objects);
 
+// The root attributes read from the beginning of the file alone, so that a
+// file the canvas cannot hold is refused before the rest of it is read:
+// false when the root element's start tag is not found there as plain XML
+// in an 8-bit encoding (the whole file is read then). Attribute errors throw
+// as ReadDiagramHeader does.
+bool ReadDiagramHead(const QString& fileName, TDiagramHeader& header);
+
 // Reads and parses the whole file. A file that cannot be read, is not
 // well-formed XML or has no root element throws TDiagramFileError.
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName);

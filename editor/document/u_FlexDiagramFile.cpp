@@ -34,6 +34,10 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
     QString unmatched;
     QStringList unknown;
     try {
+        // A grid the canvas cannot hold is refused from the root's
+        // attributes, before the rest of a file of any size is read.
+        if (TDiagramHeader head; ReadDiagramHead(fileName, head))
+            CheckDiagramGrid(head.rows.value_or(RowCount()), head.columns.value_or(ColumnCount()), head.cellSize);
         pugi::xml_document document;
         LoadDiagramDocument(document, fileName);
         const pugi::xml_node root = document.document_element();
