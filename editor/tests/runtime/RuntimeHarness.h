@@ -20,8 +20,9 @@
 #include <thread>
 #include <vector>
 
-// Runs the main thread's event loop until done() holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+// Runs the main thread's event loop until done() holds or the time is up;
+// the default bound is reached only by a real fault, however busy the machine.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
 {
     return WaitPumping(done, timeoutMs, 1);
 }

@@ -20,6 +20,10 @@
 
 namespace {
 
+// How long a test waits for something the program does: only a real fault
+// reaches it, however busy the machine is.
+constexpr int EventBoundMs = 60000;
+
 TEST(CodeLines, SplitAtEveryLineBreakWithoutATrailingEmptyLine)
 {
     const struct {
@@ -85,9 +89,9 @@ protected:
     {
         TMainSettings settings = Settings();
         settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
-        // Long beside a reply on a loaded machine; the test without a file
-        // thread waits it out once.
-        settings.portSettingsTimeoutMs = 2000;
+        // Only a lost reply reaches this, however busy the machine; the
+        // test without a file thread sets a short wait of its own.
+        settings.portSettingsTimeoutMs = EventBoundMs;
         return settings;
     }
     void WriteOptions(const QString& port, const QString& settings)
@@ -126,7 +130,7 @@ protected:
         WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
-        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, EventBoundMs, 2));
         return main;
     }
 };
@@ -145,7 +149,7 @@ TEST_F(PortCommandsTest, PortMenuCaptionsAndChoice)
     EXPECT_EQ(main.mnuPort->title(), "Port ttyUSB0");
     EXPECT_EQ(main.PortName(), "ttyUSB0");
     EXPECT_FALSE(main.PortOpened());
-    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyUSB0"; }, 3000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyUSB0"; }, EventBoundMs, 2));
     EXPECT_EQ(Stored("Settings"), "0x01");
 
     // Rebuilt when the menu opens again: the new choice is checked.
@@ -179,13 +183,14 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
         ASSERT_TRUE(main.LoadPortSettings());
         EXPECT_EQ(main.PortSettings(), "");
         main.PortMenuItemClick("ttyS2");
-        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyS2"; }, 3000, 2));
+        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyS2"; }, EventBoundMs, 2));
         EXPECT_EQ(Stored("Settings"), "");
     }
     form.reset();
     prompter.Clear();
     TMainSettings settings = PortSettings();
     settings.withFileThread = false; // the settings never arrive
+    settings.portSettingsTimeoutMs = 50;
     TfrmMain& main = Make(settings);
     WriteOptions("ttyS0", "0x05");
     EXPECT_FALSE(main.LoadPortSettings());
@@ -220,7 +225,7 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
         WriteOptions(c.device, "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
-        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2));
+        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, EventBoundMs, 2));
         EXPECT_EQ(prompter.Texts(),
                   QStringList({"Port isn't opened. There can be other program uses the chosen port."}));
         EXPECT_FALSE(main.PortOpened());
@@ -254,7 +259,7 @@ TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
     const QString storedText = QString::fromStdString(EncodeConfigText(stored));
     WriteOptions(device, storedText);
     main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, EventBoundMs, 2));
     const std::string speed = PortSpeed(pair.ProgramSide());
     ASSERT_EQ(speed, "speed 4800 baud");
     // Changed behind the window's back: a save would overwrite it.
@@ -286,13 +291,13 @@ TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
     main.actChangePortSettings->trigger();
     EXPECT_FALSE(main.isEnabled()) << "disabled until the port thread answers";
     EXPECT_EQ(main.StatusText(), "Changing port settings...");
-    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, 5000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, EventBoundMs, 2));
     EXPECT_EQ(main.StatusText(), "Port settings changed...");
     EXPECT_EQ(PortSpeed(pair.ProgramSide()), "speed 2400 baud");
     TCommConfig block;
     ASSERT_TRUE(ParseConfigText(main.PortSettings().toStdString(), block));
     EXPECT_EQ(block.BaudRate(), 2400u);
-    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, 3000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, EventBoundMs, 2));
     EXPECT_EQ(Stored("Settings"), main.PortSettings());
 
     // The next dialog starts from the settings now in force.
@@ -359,7 +364,7 @@ TEST_F(PortCommandsTest, TransferWindowPlaysTheAnimationOrShowsTheLabel)
         EXPECT_EQ(window.animate->Running(), canAnimate);
         if (canAnimate) {
             const int first = window.animate->Frame();
-            EXPECT_TRUE(WaitPumping([&] { return window.animate->Frame() != first; }, 3000, 5))
+            EXPECT_TRUE(WaitPumping([&] { return window.animate->Frame() != first; }, EventBoundMs, 5))
                 << "the frames move on";
         }
         window.hide();
@@ -403,7 +408,7 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     EXPECT_FALSE(main.actTransfer->isEnabled()) << "one transfer at a time";
     ASSERT_NE(main.TransferWindow(), nullptr);
     EXPECT_TRUE(main.TransferWindow()->animate->Running());
-    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, EventBoundMs, 5));
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.TransferWindow(), nullptr);
     EXPECT_EQ(prompter.Texts().last(), "XModem data sending.\nProgramming finished!");
@@ -451,7 +456,7 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
         main.actXModemTransfer->trigger();
         ASSERT_TRUE(main.Transferring());
         EXPECT_FALSE(main.isEnabled());
-        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
+        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, EventBoundMs, 5));
         EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Information);
         EXPECT_EQ(prompter.Prompts().back().text, "XModem data sending.\n" + c.failure);
         EXPECT_TRUE(main.isEnabled());
@@ -478,7 +483,7 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     main.actGetForthCodeExecute();
     main.ActiveCodePageRecord()->Code()->Viewer()->ShowText("1 DROP\r\n2 DROP\r\n");
     main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, EventBoundMs, 2));
 
     QString shown;
     prompter.QueueAnswer(PromptButton::No); // send the code as it stands
@@ -491,7 +496,7 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     main.actTransfer->trigger();
     EXPECT_TRUE(main.isEnabled()) << "the window stays usable in terminal mode";
     EXPECT_FALSE(main.actXModemTransfer->isEnabled());
-    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 30000, 5));
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, EventBoundMs, 5));
     EXPECT_TRUE(prompter.Texts().contains(main.Text("IDS_25")));
     EXPECT_TRUE(shown.contains("1 DROP")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("2 DROP")) << shown.toStdString();

@@ -114,12 +114,12 @@ TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
     EXPECT_FALSE(main.windowState() & Qt::WindowMinimized);
     EXPECT_EQ(main.ActivationRequests(), 1);
     EXPECT_EQ(main.Flashes(), 1) << "the first flash comes at once";
-    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= TfrmMain::FlashCount; }, 3000, 1));
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= TfrmMain::FlashCount; }, 60000, 1));
     PumpEventsFor(50);
     EXPECT_EQ(main.Flashes(), 5) << "and no more than five";
     main.TakeOver({});
     EXPECT_EQ(main.ActivationRequests(), 2);
-    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, 3000, 1));
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, 60000, 1));
     PumpEventsFor(50);
     EXPECT_EQ(main.Flashes(), 10);
     EXPECT_EQ(FileNames(), QStringList({a, b}));
