@@ -470,8 +470,8 @@ void TFlexPanel::PaintGrid(QPainter& painter, QPoint origin, const QRect& clip)
     painter.setPen(QPen(ToQColor(gridColor_), 0));
     const int width = ScaleValue(DocWidth());
     const int height = ScaleValue(DocHeight());
-    // Only the lines inside the clip (a line more on each side): the first
-    // and last line index the clip's document span reaches.
+    // Only the lines from the last one at or before the painted area to its
+    // far edge.
     const QRect area = PaintArea(clip);
     const auto from = [](int64_t start, int64_t low, int64_t step) {
         return low <= start ? start : start + (low - start) / step * step;
