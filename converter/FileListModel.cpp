@@ -46,6 +46,50 @@ int CompareText(const QString& a, const QString& b)
   return int(a.size() - b.size());
 }
 
+namespace {
+bool IsAsciiDigit(QChar c)
+{
+  return c >= u'0' && c <= u'9';
+}
+
+// The digit run starting at `at`, without its leading zeros; `at` moves past it.
+QStringView DigitRun(const QString& text, qsizetype& at)
+{
+  while (at < text.size() && text[at] == u'0' && at + 1 < text.size() && IsAsciiDigit(text[at + 1]))
+    ++at;
+  const qsizetype start = at;
+  while (at < text.size() && IsAsciiDigit(text[at]))
+    ++at;
+  return QStringView(text).mid(start, at - start);
+}
+}  // namespace
+
+int CompareNatural(const QString& a, const QString& b)
+{
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[j])) {
+      const QStringView x = DigitRun(a, i);
+      const QStringView y = DigitRun(b, j);
+      if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+      if (const int d = x.compare(y); d != 0)
+        return d;
+      continue;
+    }
+    const char32_t x = QChar::toCaseFolded(a[i].unicode());
+    const char32_t y = QChar::toCaseFolded(b[j].unicode());
+    if (x != y)
+      return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size())
+    return i < a.size() ? 1 : -1;
+  return a.compare(b);
+}
+
 int CompareRows(const TFileItem& a, const TFileItem& b, int column)
 {
   if (column < 0)
@@ -114,14 +158,9 @@ QStringList ParseListFile(const QByteArray& bytes)
 
 TFileListModel::TFileListModel(QObject* parent) : QAbstractTableModel(parent)
 {
-  static const char* const kKeys[] = {"LV_Files_File", "LV_Files_Folder", "LV_Files_Type", "LV_Files_Length",
-                                      "LV_Files_Audio_Properties"};
-  for (int i = 0; i < 5; ++i)
-    headers_[static_cast<size_t>(i)] = LangText(kKeys[i]);
-  headers_[5] = QStringLiteral("Artist");
-  headers_[6] = QStringLiteral("Album");
-  headers_[7] = QStringLiteral("Genre");
-  headers_[8] = QStringLiteral("Year");
+  static_assert(kListColumnKeys.size() == kColumnCount);
+  for (size_t i = 0; i < kListColumnKeys.size(); ++i)
+    headers_[i] = LangText(kListColumnKeys[i]);
 }
 
 int TFileListModel::rowCount(const QModelIndex& parent) const

@@ -48,6 +48,10 @@ QString ColumnText(const TFileItem& item, int column);
 // Compares two texts folding ASCII letters only (a..z as A..Z), code unit by
 // code unit: negative, 0 or positive.
 int CompareText(const QString& a, const QString& b);
+// Natural name order: runs of digits compare by their number (2 before 10,
+// 007 as 7), the rest letter by letter with case folded; names equal that
+// way compare by their exact text. Negative, 0 or positive.
+int CompareNatural(const QString& a, const QString& b);
 // The ascending sort order of a column: texts compared by CompareText, empty
 // texts after non-empty ones; 0 for a negative column.
 int CompareRows(const TFileItem& a, const TFileItem& b, int column);
@@ -70,6 +74,11 @@ QString ResolvedPath(const QString& path);
 QByteArray ListFileBytes(const std::vector<TFileRow>& rows);
 // The non-empty lines of a list file, line ends (LF or CR LF) removed.
 QStringList ParseListFile(const QByteArray& bytes);
+
+// The named texts of the list's column headers, in column order.
+inline constexpr std::array<const char*, 9> kListColumnKeys = {
+    "LV_Files_File",   "LV_Files_Folder", "LV_Files_Type",  "LV_Files_Length", "LV_Files_Audio_Properties",
+    "LV_Files_Artist", "LV_Files_Album",  "LV_Files_Genre", "LV_Files_Year"};
 
 class TFileListModel final : public QAbstractTableModel
 {

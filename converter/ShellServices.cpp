@@ -6,7 +6,6 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <stdexcept>
 
@@ -37,36 +36,18 @@ bool OpenLocalPath(const QString& path, IShellOpener& opener)
   return opener.OpenUrl(QUrl::fromLocalFile(path));
 }
 
-QString HelpFileOf(const QString& target)
+QString HelpFolder(const QString& programFolder)
 {
-  const qsizetype sep = target.indexOf(QLatin1String("::"));
-  return sep < 0 ? target : target.left(sep);
+  return EnsureTrailingBackslash(programFolder) + QStringLiteral("help");
 }
 
-bool DesktopHasHelpHandler()
+void ShowHelpPage(const QString& helpFolder, const QString& page, IShellOpener& opener)
 {
-  QProcess query;
-  query.start(QStringLiteral("xdg-mime"),
-              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/vnd.ms-htmlhelp")});
-  if (!query.waitForStarted(3000) || !query.waitForFinished(5000) || query.exitCode() != 0)
-    return false;
-  return !query.readAllStandardOutput().trimmed().isEmpty();
-}
-
-void TDesktopHelpLauncher::HtmlHelp(const QString& target)
-{
-  const QString file = HelpFileOf(target);
+  const QString file = EnsureTrailingBackslash(helpFolder) + page;
   if (!QFileInfo(file).isFile())
     throw std::runtime_error(FormatText(QStringLiteral("Cannot find \"%s\"."), {file}).toStdString());
-  if (!DesktopHasHelpHandler() || !OpenLocalPath(file, opener_))
+  if (!OpenLocalPath(file, opener))
     throw std::runtime_error("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!");
-}
-
-void TRecordingHelpLauncher::HtmlHelp(const QString& target)
-{
-  targets << target;
-  if (!failure.isEmpty())
-    throw std::runtime_error(failure.toStdString());
 }
 
 }  // namespace sabrelune

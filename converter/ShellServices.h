@@ -1,6 +1,6 @@
 #pragma once
-// Seams for what a test must never do for real: opening web pages, files and
-// folders with the desktop, and the file and folder choosers.
+// Seams for what a test must never do for real: opening web pages, help
+// pages, files and folders with the desktop, and the file and folder choosers.
 
 #include <QString>
 #include <QStringList>
@@ -46,40 +46,12 @@ bool OpenURL(const QString& target, IShellOpener& opener, IMessageBoxes& message
 // Opens a local file or folder with the desktop's default application.
 bool OpenLocalPath(const QString& path, IShellOpener& opener);
 
-// Shows a topic of the help file, "<file>::/<topic>". Throws
-// std::runtime_error with the text to show when help cannot be displayed.
-class IHelpLauncher
-{
-public:
-  virtual ~IHelpLauncher() = default;
-  virtual void HtmlHelp(const QString& target) = 0;
-};
-
-// Hands the help file to the desktop's handler for its type (the topic is
-// lost on the way); without such a handler help cannot be displayed.
-class TDesktopHelpLauncher final : public IHelpLauncher
-{
-public:
-  explicit TDesktopHelpLauncher(IShellOpener& opener) : opener_(opener) {}
-  void HtmlHelp(const QString& target) override;
-
-private:
-  IShellOpener& opener_;
-};
-
-// The file part of a help target: the text before "::".
-QString HelpFileOf(const QString& target);
-// Whether the desktop has an application for help files.
-bool DesktopHasHelpHandler();
-
-// Test double: records the targets; throws `failure` when it is not empty.
-class TRecordingHelpLauncher final : public IHelpLauncher
-{
-public:
-  void HtmlHelp(const QString& target) override;
-  QStringList targets;
-  QString failure;
-};
+// The help: HTML pages in the folder "help" beside the program, shown by the
+// desktop's web browser.
+QString HelpFolder(const QString& programFolder);
+// Opens `page` of `helpFolder` with the desktop. Throws std::runtime_error
+// with the text to show when the page is not there or nothing could open it.
+void ShowHelpPage(const QString& helpFolder, const QString& page, IShellOpener& opener);
 
 class IChoosers
 {

@@ -36,6 +36,17 @@ QString FormatText(const QString& pattern, std::initializer_list<FormatArg> args
   return out;
 }
 
+QString WithReason(const QString& message, const QString& reason)
+{
+  return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + reason;
+}
+
+QString FileReason(const QString& path, const QString& reason)
+{
+  const QString named = u'"' + path + u'"';
+  return reason.isEmpty() ? named : named + QStringLiteral(": ") + reason;
+}
+
 QString GetShellFolder(const QString& valueName)
 {
   QString path;

@@ -19,6 +19,13 @@ using FormatArg = std::variant<int64_t, QString>;
 // are never treated as a printf format.
 QString FormatText(const QString& pattern, std::initializer_list<FormatArg> args);
 
+// A message followed, after an empty line, by why it happened; the message
+// alone when the reason is empty.
+QString WithReason(const QString& message, const QString& reason);
+// The reason naming the file it concerns: "path": reason ("path" alone
+// when the reason is empty).
+QString FileReason(const QString& path, const QString& reason);
+
 // "AppData" is the user's configuration folder, "My Music" the music folder;
 // any other name, or a location the system does not know, gives the home folder.
 QString GetShellFolder(const QString& valueName);

@@ -13,6 +13,11 @@
 
 namespace sabrelune {
 
+bool UsesOutputFolder(const TGlobalVars& vars)
+{
+  return !vars.UseSameDir && !vars.OutputFileDir.trimmed().isEmpty() && QFileInfo(vars.OutputFileDir).isDir();
+}
+
 void SetDefaults(TGlobalVars& v, const QString& musicFolder)
 {
   v.OutputFileDir = musicFolder;

@@ -85,6 +85,10 @@ struct TGlobalVars
   QString CurrentFile;  // not stored
 };
 
+// Whether a run writes into OutputFileDir: it is chosen (UseSameDir off), not
+// blank and an existing folder. Otherwise every output goes beside its source.
+bool UsesOutputFolder(const TGlobalVars& vars);
+
 // The start-up defaults; `musicFolder` becomes OutputFileDir. SettingsDir
 // and CurrentFile are left as they are.
 void SetDefaults(TGlobalVars& vars, const QString& musicFolder);

@@ -21,13 +21,12 @@ int main(int argc, char** argv)
   sabrelune::TQtChoosers choosers;
   sabrelune::TDesktopShellOpener shell;
   sabrelune::TQProcessRunner runner;
-  sabrelune::TDesktopHelpLauncher help(shell);
   sabrelune::TModalDialogs dialogs;
   const QScreen* screen = QGuiApplication::primaryScreen();
   sabrelune::TMainFormSetup setup{QCoreApplication::applicationFilePath(), sabrelune::GetShellFolder("AppData"),
                                   sabrelune::GetShellFolder("My Music"),
                                   screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)};
-  sabrelune::TMainForm window(sabrelune::createAudioEngine(), {messages, choosers, shell, runner, help, dialogs},
+  sabrelune::TMainForm window(sabrelune::createAudioEngine(), {messages, choosers, shell, runner, dialogs},
                               setup);
   if (!window.IsSetUp())
     return 1;

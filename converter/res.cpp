@@ -282,17 +282,32 @@ const TLangEntry kTable[] = {
   {"MSG_Settings_CompressIMA_ADPCM", "IMA_ADPCM"},
   {"MSG_Settings_CompressMS_ADPCM", "MS_ADPCM"},
 };
+
+const TLangEntry kAddedTable[] = {
+  {"LV_Files_Artist", "Artist"},
+  {"LV_Files_Album", "Album"},
+  {"LV_Files_Genre", "Genre"},
+  {"LV_Files_Year", "Year"},
+  {"MSG_WRITE_BESIDE", "%s to write beside their sources (%s does not exist)"},
+};
 // clang-format on
+
+const QString kTextSection = QStringLiteral("LANGRES");
+const QString kAddedSection = QStringLiteral("ADDED");
 
 struct TTexts
 {
   TTexts()
   {
-    for (size_t i = 0; i < std::size(kTable); ++i) {
-      index.insert(QByteArray(kTable[i].key), i);
-      current.push_back(QString::fromUtf8(kTable[i].english));
-    }
+    using Table = std::span<const TLangEntry>;
+    for (const Table table : {Table(kTable), Table(kAddedTable)})
+      for (const TLangEntry& e : table) {
+        index.insert(QByteArray(e.key), current.size());
+        current.push_back(QString::fromUtf8(e.english));
+      }
   }
+  // The current texts of kAddedTable follow those of kTable.
+  QString& Added(size_t i) { return current[std::size(kTable) + i]; }
   QHash<QByteArray, size_t> index;
   std::vector<QString> current;
 };
@@ -309,7 +324,7 @@ QByteArray KeyNamesForCheck(const QString& path)
   TIniFile ini;
   ini.Load(path);
   QByteArray all;
-  for (const auto& entry : ini.SectionEntries(QStringLiteral("LANGRES"))) {
+  for (const auto& entry : ini.SectionEntries(kTextSection)) {
     const QString name = entry.first.trimmed();
     if (!name.isEmpty())
       all += name.toUpper().toUtf8();
@@ -322,6 +337,11 @@ QByteArray KeyNamesForCheck(const QString& path)
 std::span<const TLangEntry> LanguageTable()
 {
   return kTable;
+}
+
+std::span<const TLangEntry> AddedTextTable()
+{
+  return kAddedTable;
 }
 
 QString LangText(const char* key)
@@ -344,6 +364,8 @@ void ResetLanguageTexts()
   TTexts& t = Texts();
   for (size_t i = 0; i < std::size(kTable); ++i)
     t.current[i] = QString::fromUtf8(kTable[i].english);
+  for (size_t i = 0; i < std::size(kAddedTable); ++i)
+    t.Added(i) = QString::fromUtf8(kAddedTable[i].english);
 }
 
 uint32_t LanguageKeysCrc(const QString& path)
@@ -398,8 +420,14 @@ LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages)
   ini.Load(path);
   TTexts& t = Texts();
   for (size_t i = 0; i < std::size(kTable); ++i) {
-    const QString raw = ini.ReadString(QStringLiteral("LANGRES"), QString::fromLatin1(kTable[i].key), QString());
+    const QString raw = ini.ReadString(kTextSection, QString::fromLatin1(kTable[i].key), QString());
     t.current[i] = NormalizeLangText(raw);
+  }
+  // An added text the file does not give (or gives empty) stays readable in English.
+  for (size_t i = 0; i < std::size(kAddedTable); ++i) {
+    const QString text =
+        NormalizeLangText(ini.ReadString(kAddedSection, QString::fromLatin1(kAddedTable[i].key), QString()));
+    t.Added(i) = text.isEmpty() ? QString::fromUtf8(kAddedTable[i].english) : text;
   }
   return LanguageLoad::Loaded;
 }

@@ -18,10 +18,17 @@ struct TLangEntry
   const char* english;
 };
 
-// Every key in the order the language files list them.
+// Every key of section "LANGRES" in the order the language files list them;
+// the key-name check covers exactly these.
 std::span<const TLangEntry> LanguageTable();
+// The texts added after that table (the list's tag-column headers, the status
+// text for a missing destination). They live in a section of their own,
+// "ADDED", outside the key-name check, so language files written before these
+// texts existed still load; such a file leaves them in English.
+std::span<const TLangEntry> AddedTextTable();
 
-// The current text of `key`; an unknown key gives an empty text.
+// The current text of `key` (of either table); an unknown key gives an empty
+// text.
 QString LangText(const char* key);
 void SetLangText(const char* key, const QString& text);
 // Puts every text back to its English default.

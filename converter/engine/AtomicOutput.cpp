@@ -2,16 +2,31 @@
 
 #include "FfmpegUtil.h"
 
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
 namespace sabrelune::engine {
 
 namespace {
 constexpr int kAvioBufferSize = 64 * 1024;
+
+// Writes through QSaveFile; on a short write, the system's reason ("No space left on device").
+// QSaveFile keeps no text for a failed write, so the reason is taken from errno right after it.
+std::optional<std::string> writeAll(QSaveFile& file, const char* data, int64_t size)
+{
+    errno = 0;
+    if (file.write(data, size) == size)
+        return std::nullopt;
+    const int err = errno;
+    return err != 0 ? std::generic_category().message(err) : file.errorString().toStdString();
+}
 }
 
 AtomicOutput::AtomicOutput(const std::string& path) : m_file(QString::fromStdString(path))
 {
     if (!m_file.open(QIODevice::WriteOnly))
-        throw EngineFailure(EngineCode::CannotCreate, path + ": " + m_file.errorString().toStdString());
+        throw EngineFailure(EngineCode::CannotCreate, m_file.errorString().toStdString());
 }
 
 AtomicOutput::~AtomicOutput()
@@ -44,8 +59,9 @@ AVIOContext* AtomicOutput::avio()
 int AtomicOutput::writePacket(void* opaque, uint8_t* buf, int size)
 {
     auto* self = static_cast<AtomicOutput*>(opaque);
-    if (self->m_file.write(reinterpret_cast<const char*>(buf), size) != size) {
+    if (auto failure = writeAll(self->m_file, reinterpret_cast<const char*>(buf), size)) {
         self->m_failed = true;
+        self->m_failure = std::move(*failure);
         return AVERROR(EIO);
     }
     return size;
@@ -65,26 +81,40 @@ int64_t AtomicOutput::seekTo(void* opaque, int64_t offset, int whence)
     return f.seek(offset) ? offset : AVERROR(EIO);
 }
 
+void AtomicOutput::fail(const std::string& reason) const
+{
+    throw EngineFailure(EngineCode::WriteFailed, "\"" + m_file.fileName().toStdString() + "\" cannot be written: " + reason);
+}
+
 void AtomicOutput::write(const void* data, int64_t size)
 {
-    if (size > 0 && m_file.write(static_cast<const char*>(data), size) != size)
-        throw EngineFailure(EngineCode::WriteFailed, "writing failed: " + m_file.errorString().toStdString());
+    if (size <= 0)
+        return;
+    if (auto failure = writeAll(m_file, static_cast<const char*>(data), size))
+        fail(*failure);
 }
 
 void AtomicOutput::seek(int64_t pos)
 {
     if (!m_file.seek(pos))
-        throw EngineFailure(EngineCode::WriteFailed, "seeking failed: " + m_file.errorString().toStdString());
+        fail(m_file.errorString().toStdString());
+}
+
+void AtomicOutput::raiseIfFailed() const
+{
+    if (m_failed)
+        fail(m_failure);
 }
 
 void AtomicOutput::commit()
 {
     if (m_avio)
         avio_flush(m_avio);
-    if (m_failed || (m_avio && m_avio->error < 0))
-        throw EngineFailure(EngineCode::WriteFailed, "writing failed: " + m_file.errorString().toStdString());
+    raiseIfFailed();
+    if (m_avio && m_avio->error < 0)
+        fail(avErrorText(m_avio->error));
     if (!m_file.commit())
-        throw EngineFailure(EngineCode::WriteFailed, "saving failed: " + m_file.errorString().toStdString());
+        fail(m_file.errorString().toStdString());
     m_committed = true;
 }
 

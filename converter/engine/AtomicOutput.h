@@ -15,7 +15,8 @@ namespace sabrelune::engine {
 class AtomicOutput
 {
 public:
-    // Raises EngineFailure(CannotCreate) when the temporary file cannot be made (missing folder, rights).
+    // Raises EngineFailure(CannotCreate) with the system's reason when the temporary file cannot be
+    // made (missing folder, rights).
     explicit AtomicOutput(const std::string& path);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
@@ -31,6 +32,10 @@ public:
     // The QIODevice behind, for libraries with callback I/O.
     QSaveFile& device() { return m_file; }
 
+    // Raises EngineFailure(WriteFailed) when a write through avio() failed, naming the file and
+    // the system's reason ("No space left on device"), which FFmpeg's own error code does not keep.
+    void raiseIfFailed() const;
+
     // Flushes, then renames the temporary file over the destination. Raises EngineFailure(WriteFailed).
     void commit();
 
@@ -38,7 +43,10 @@ private:
     QSaveFile m_file;
     AVIOContext* m_avio = nullptr;
     bool m_failed = false;
+    std::string m_failure; // the system's reason of the failed write
     bool m_committed = false;
+
+    [[noreturn]] void fail(const std::string& reason) const;
 
     static int writePacket(void* opaque, uint8_t* buf, int size); // FFmpeg 5.1 passes a non-const buffer
     static int64_t seekTo(void* opaque, int64_t offset, int whence);

@@ -59,12 +59,13 @@ private:
     engine::Mp3Options m_o;
 };
 
-// The speaker positions of the source the reader has open, for the writer of the same engine:
-// SetSource carries only a channel count.
+// What the writer of the same engine takes from the source the reader has open: its speaker
+// positions (SetSource carries only a channel count) and its tags.
 struct OpenSourceLayout
 {
     int channels = 0;
     uint64_t mask = 0;
+    engine::Tags tags;
 };
 
 // One file object in either role: as reader it opens and reads sources (using the shared
@@ -83,13 +84,13 @@ public:
     void Open(const QString& path) override
     {
         closeSource();
-        m_error = 0;
+        setError(0, {});
         try {
             m_source = engine::openAudioSource(utf8(path), *m_input, m_streamIndex);
             if (m_publishedLayout)
-                *m_publishedLayout = {m_source->channels(), m_source->channelMask()};
+                *m_publishedLayout = {m_source->channels(), m_source->channelMask(), m_source->tags()};
         } catch (const AudioEngineError& e) {
-            m_error = e.code();
+            setError(e.code(), e.what());
         }
     }
 
@@ -97,26 +98,28 @@ public:
     {
         m_sink.reset(); // an output left unfinished is dropped, never completed
         m_writeFailed = false;
-        m_error = 0;
+        setError(0, {});
         if (!m_format) {
-            m_error = static_cast<int>(EngineCode::NoFormat);
+            setError(static_cast<int>(EngineCode::NoFormat), "no output format is set");
             return;
         }
         if (static_cast<int>(kind) != engine::fileKindOf(m_format->kind)) {
-            m_error = static_cast<int>(EngineCode::KindMismatch);
+            setError(static_cast<int>(EngineCode::KindMismatch), "the file kind is not that of the output format");
             return;
         }
         try {
-            m_sink = engine::createSink(*m_format, utf8(path));
+            m_sink = engine::createSink(*m_format, utf8(path),
+                                        m_followedLayout ? m_followedLayout->tags : engine::Tags{});
             if (m_sourceRate > 0)
                 m_sink->setSource(m_sourceRate, m_sourceChannels, m_sourceMask);
         } catch (const AudioEngineError& e) {
             m_sink.reset();
-            m_error = e.code();
+            setError(e.code(), e.what());
         }
     }
 
     int ErrorCode() const override { return m_error; }
+    QString ErrorText() const override { return m_errorText; }
 
     void Close() override
     {
@@ -246,6 +249,12 @@ public:
     }
 
 private:
+    void setError(int code, const std::string& text)
+    {
+        m_error = code;
+        m_errorText = QString::fromStdString(text);
+    }
+
     void closeSource()
     {
         m_source.reset();
@@ -277,6 +286,7 @@ private:
     std::unique_ptr<engine::AudioSource> m_source;
     std::unique_ptr<engine::AudioSink> m_sink;
     int m_error = 0;
+    QString m_errorText;
     int m_streamIndex = -1;
     int m_sourceRate = 0;
     int m_sourceChannels = 0;

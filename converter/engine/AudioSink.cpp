@@ -3,7 +3,10 @@
 #include "AtomicOutput.h"
 #include "FfmpegUtil.h"
 
+#include <QString>
+
 extern "C" {
+#include <libavutil/avstring.h>
 #include <libavutil/opt.h>
 }
 #include <lame/lame.h>
@@ -12,6 +15,8 @@ extern "C" {
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace sabrelune::engine {
@@ -87,10 +92,19 @@ struct AudioSink::Impl
         av_channel_layout_uninit(&srcLayout);
         avCheck(err, EngineCode::WriteFailed, "sample conversion");
         swr.reset(raw);
-        // The mixing gains into each output channel are scaled to sum to at most 1 whatever the
-        // output's sample format: a centred signal folded to fewer channels keeps its level
-        // instead of gaining up to 3 dB and clipping.
-        avCheck(av_opt_set_double(swr.get(), "rematrix_maxval", 1.0, 0), EngineCode::WriteFailed, "sample conversion");
+        if (channels == 1 && dstChannels() == 2) {
+            // Mono into two channels: the one channel goes unchanged into both sides, as a mono
+            // recording played on two speakers sounds, not 3 dB down in each as a centre speaker
+            // spread over two would be.
+            const double both[] = {1.0, 1.0};
+            avCheck(swr_set_matrix(swr.get(), both, 1), EngineCode::WriteFailed, "sample conversion");
+        } else {
+            // The mixing gains into each output channel are scaled to sum to at most 1 whatever the
+            // output's sample format: a centred signal folded to fewer channels keeps its level
+            // instead of gaining up to 3 dB and clipping.
+            avCheck(av_opt_set_double(swr.get(), "rematrix_maxval", 1.0, 0), EngineCode::WriteFailed,
+                    "sample conversion");
+        }
         avCheck(swr_init(swr.get()), EngineCode::WriteFailed, "sample conversion");
     }
 
@@ -336,7 +350,7 @@ bool padsLast(const AVCodecContext* ctx)
 class FfmpegSink final : public AudioSink
 {
 public:
-    FfmpegSink(CodecContextPtr ctx, const char* muxer, const std::string& path)
+    FfmpegSink(CodecContextPtr ctx, const char* muxer, const std::string& path, const Tags& tags)
         : AudioSink(ctx->sample_rate, ctx->ch_layout.nb_channels, ctx->sample_fmt, chunkOf(ctx.get()),
                     padsLast(ctx.get())),
           m_out(path), m_enc(std::move(ctx))
@@ -349,8 +363,14 @@ public:
             throw EngineFailure(EngineCode::CannotCreate, "out of memory");
         avCheck(avcodec_parameters_from_context(m_stream->codecpar, m_enc.get()), EngineCode::CannotCreate, muxer);
         m_stream->time_base = m_enc->time_base;
+        // The Ogg muxer writes the Vorbis comments of its stream; the others the file's tags.
+        AVDictionary** metadata = std::string_view(muxer) == "ogg" ? &m_stream->metadata : &oc->metadata;
+        for (const auto& [key, value] : tags)
+            av_dict_set(metadata, key.c_str(), value.c_str(), 0);
         oc->pb = m_out.avio();
-        avCheck(avformat_write_header(oc, nullptr), EngineCode::WriteFailed, "writing the header");
+        const int header = avformat_write_header(oc, nullptr);
+        m_out.raiseIfFailed();
+        avCheck(header, EngineCode::WriteFailed, "writing the header");
         m_frame = makeFrame();
         m_frame->format = m_enc->sample_fmt;
         m_frame->sample_rate = m_enc->sample_rate;
@@ -377,7 +397,9 @@ protected:
     {
         avCheck(avcodec_send_frame(m_enc.get(), nullptr), EngineCode::WriteFailed, "encoding failed");
         writePackets();
-        avCheck(av_write_trailer(m_mux.get()), EngineCode::WriteFailed, "writing the trailer");
+        const int trailer = av_write_trailer(m_mux.get());
+        m_out.raiseIfFailed();
+        avCheck(trailer, EngineCode::WriteFailed, "writing the trailer");
         m_out.commit();
     }
 
@@ -393,6 +415,7 @@ private:
             m_packet->stream_index = m_stream->index;
             const int written = av_write_frame(m_mux.get(), m_packet.get());
             av_packet_unref(m_packet.get());
+            m_out.raiseIfFailed();
             avCheck(written, EngineCode::WriteFailed, "writing failed");
         }
     }
@@ -495,6 +518,54 @@ LamePtr openLame(const Mp3Options& o)
     return gf;
 }
 
+// The ID3v2 frames of FFmpeg's tag names, as the ffmpeg program's MP3 muxer writes them.
+struct Id3Frame
+{
+    const char* tag;
+    const char* frame;
+};
+constexpr Id3Frame kId3Frames[] = {
+    {"title", "TIT2"},     {"artist", "TPE1"},    {"album", "TALB"},     {"album_artist", "TPE2"},
+    {"composer", "TCOM"},  {"performer", "TPE3"}, {"genre", "TCON"},     {"date", "TYER"},
+    {"year", "TYER"},      {"track", "TRCK"},     {"disc", "TPOS"},      {"copyright", "TCOP"},
+    {"publisher", "TPUB"}, {"language", "TLAN"},  {"encoded_by", "TENC"}, {"comment", "COMM"},
+};
+
+// UTF-16 with a byte-order mark and a terminating zero, as LAME's tag calls take text.
+std::vector<unsigned short> utf16ForLame(const std::string& utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    std::vector<unsigned short> out{0xFEFF};
+    out.insert(out.end(), text.utf16(), text.utf16() + text.size());
+    out.push_back(0);
+    return out;
+}
+
+// Gives LAME the tags it writes as the ID3v2 tag at the start of the file (ID3v2 only, as the
+// ffmpeg program writes none at the end). A tag LAME does not take is left out.
+void setId3Tags(lame_global_flags* gf, const Tags& tags)
+{
+    if (tags.empty())
+        return;
+    id3tag_init(gf);
+    id3tag_v2_only(gf);
+    id3tag_set_pad(gf, 0);
+    for (const auto& [key, value] : tags) {
+        const auto frame = std::find_if(std::begin(kId3Frames), std::end(kId3Frames), [&key](const Id3Frame& f) {
+            return av_strcasecmp(f.tag, key.c_str()) == 0;
+        });
+        if (frame == std::end(kId3Frames))
+            continue;
+        const std::vector<unsigned short> text = utf16ForLame(value);
+        if (std::string_view(frame->frame) == "COMM") {
+            const unsigned short noDescription[] = {0xFEFF, 0};
+            id3tag_set_comment_utf16(gf, "eng", noDescription, text.data());
+        } else {
+            id3tag_set_textinfo_utf16(gf, frame->frame, text.data());
+        }
+    }
+}
+
 class LameSink final : public AudioSink
 {
 public:
@@ -502,6 +573,12 @@ public:
         : AudioSink(o.sampleRate, o.channels, AV_SAMPLE_FMT_S32, kChunk, false), m_out(path), m_gf(std::move(gf)),
           m_channels(o.channels), m_tag(o.vbrHeader), m_mp3(kChunk * 5 / 4 + 7200)
     {
+        // The ID3v2 tag leads the file; the Xing/Info frame follows it.
+        std::vector<unsigned char> id3(lame_get_id3v2_tag(m_gf.get(), nullptr, 0));
+        if (!id3.empty() && lame_get_id3v2_tag(m_gf.get(), id3.data(), id3.size()) == id3.size()) {
+            m_out.write(id3.data(), static_cast<int64_t>(id3.size()));
+            m_audioStart = static_cast<int64_t>(id3.size());
+        }
     }
 
 protected:
@@ -528,7 +605,7 @@ protected:
         if (m_tag) { // the first frame was reserved for the Xing/Info header, now complete
             const size_t tag = lame_get_lametag_frame(m_gf.get(), m_mp3.data(), m_mp3.size());
             if (tag > 0 && tag <= m_mp3.size()) {
-                m_out.seek(0);
+                m_out.seek(m_audioStart);
                 m_out.write(m_mp3.data(), static_cast<int64_t>(tag));
             }
         }
@@ -543,21 +620,23 @@ private:
     int m_channels;
     bool m_tag;
     std::vector<unsigned char> m_mp3;
+    int64_t m_audioStart = 0; // where the first MPEG frame begins, after the ID3v2 tag
 };
 
 } // namespace
 
-std::unique_ptr<AudioSink> createSink(const OutputSpec& spec, const std::string& path)
+std::unique_ptr<AudioSink> createSink(const OutputSpec& spec, const std::string& path, const Tags& tags)
 {
     switch (spec.kind) {
     case OutputKind::Mp3: {
         LamePtr gf = openLame(spec.mp3);
+        setId3Tags(gf.get(), tags);
         return std::make_unique<LameSink>(std::move(gf), spec.mp3, path);
     }
     case OutputKind::Vox: return std::make_unique<VoxSink>(spec, path);
     default: {
         const EncoderChoice c = choose(spec);
-        return std::make_unique<FfmpegSink>(openEncoder(spec, c), c.muxer, path);
+        return std::make_unique<FfmpegSink>(openEncoder(spec, c), c.muxer, path, tags);
     }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioSource.h"
 #include "OutputSpec.h"
 
 #include <cstddef>
@@ -48,10 +49,12 @@ private:
     void drain(bool all);
 };
 
-// Opens the encoder for spec and creates the output under a temporary name beside path.
+// Opens the encoder for spec and creates the output under a temporary name beside path, with the
+// tags where its container holds them (ID3v2 in MP3, ASF in WMA, Vorbis comments in OGG, RIFF INFO
+// in WAV; the raw MP2, VOX, G.723 and G.726 streams have no place for them).
 // Raises EngineFailure(EncoderRefused) for settings the encoder does not open with (checked
 // before any file is made) and EngineFailure(CannotCreate) when the file cannot be made.
-std::unique_ptr<AudioSink> createSink(const OutputSpec& spec, const std::string& path);
+std::unique_ptr<AudioSink> createSink(const OutputSpec& spec, const std::string& path, const Tags& tags = {});
 
 // Whether the encoder of spec opens with its settings; makes no file.
 bool encoderOpens(const OutputSpec& spec);

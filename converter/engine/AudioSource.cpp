@@ -2,14 +2,41 @@
 
 #include "FfmpegUtil.h"
 
+extern "C" {
+#include <libavutil/avstring.h>
+}
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 
 namespace sabrelune::engine {
+
+Tags carriedTags(const AVDictionary* file, const AVDictionary* stream)
+{
+    // Facts of the source's own encoding, wrong for any new one.
+    static constexpr const char* kNotCarried[] = {"encoder", "iTunSMPB", "iTunNORM", "major_brand", "minor_version",
+                                                  "compatible_brands"};
+    const auto carried = [](const char* key) {
+        return std::none_of(std::begin(kNotCarried), std::end(kNotCarried),
+                            [key](const char* skip) { return av_strcasecmp(key, skip) == 0; });
+    };
+    Tags tags;
+    const auto has = [&tags](const char* key) {
+        return std::any_of(tags.begin(), tags.end(),
+                           [key](const auto& tag) { return av_strcasecmp(tag.first.c_str(), key) == 0; });
+    };
+    for (const AVDictionary* dict : {file, stream}) {
+        const AVDictionaryEntry* e = nullptr;
+        while ((e = av_dict_get(dict, "", e, AV_DICT_IGNORE_SUFFIX)))
+            if (carried(e->key) && *e->value && !has(e->key))
+                tags.emplace_back(e->key, e->value);
+    }
+    return tags;
+}
 
 // ---------------------------------------------------------------- AudioSource
 
@@ -196,20 +223,13 @@ class DemuxedSource final : public DecodingSource
 public:
     DemuxedSource(const std::string& path, const AVInputFormat* format, AVDictionary* options, int streamIndex = -1)
     {
-        AVFormatContext* raw = nullptr;
-        const int err = avformat_open_input(&raw, path.c_str(), format, &options);
-        av_dict_free(&options);
-        if (err < 0)
-            throw EngineFailure(err == AVERROR(ENOENT) || err == AVERROR(EACCES) ? EngineCode::FileNotFound
-                                                                                : EngineCode::NotAudio,
-                                path + ": " + avErrorText(err));
-        m_fmt.reset(raw);
-        avCheck(avformat_find_stream_info(m_fmt.get(), nullptr), EngineCode::NotAudio, path);
-
-        m_stream = chooseAudioStream(m_fmt.get(), streamIndex, path);
-        const AVCodec* codec = avcodec_find_decoder(m_fmt->streams[m_stream]->codecpar->codec_id);
+        m_fmt = openContainer(path, format, options);
+        m_stream = chooseAudioStream(m_fmt.get(), streamIndex);
+        const AVCodecID codecId = m_fmt->streams[m_stream]->codecpar->codec_id;
+        const AVCodec* codec = avcodec_find_decoder(codecId);
         if (!codec)
-            throw EngineFailure(EngineCode::NoDecoder, path + ": no decoder for its audio");
+            throw EngineFailure(EngineCode::NoDecoder,
+                                std::string("no decoder for its audio (") + avcodec_get_name(codecId) + ")");
         for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
             if (static_cast<int>(i) != m_stream)
                 m_fmt->streams[i]->discard = AVDISCARD_ALL;
@@ -218,18 +238,19 @@ public:
         m_dec.reset(avcodec_alloc_context3(codec));
         if (!m_dec)
             throw EngineFailure(EngineCode::NoDecoder, "out of memory");
-        avCheck(avcodec_parameters_to_context(m_dec.get(), st->codecpar), EngineCode::NoDecoder, path);
+        avCheck(avcodec_parameters_to_context(m_dec.get(), st->codecpar), EngineCode::NoDecoder, "the decoder");
         m_dec->pkt_timebase = st->time_base;
-        avCheck(avcodec_open2(m_dec.get(), codec, nullptr), EngineCode::NoDecoder, path);
+        avCheck(avcodec_open2(m_dec.get(), codec, nullptr), EngineCode::NoDecoder, "the decoder");
 
         const int rate = m_dec->sample_rate;
         const int channels = m_dec->ch_layout.nb_channels;
         if (rate <= 0 || channels <= 0)
-            throw EngineFailure(EngineCode::NotAudio, path + ": audio stream without rate or channels");
+            throw EngineFailure(EngineCode::NotAudio, "its audio stream has no rate or channels");
         int64_t total = framesOf(st->duration, st->time_base, rate);
         if (total == 0)
             total = framesOf(m_fmt->duration, AVRational{1, AV_TIME_BASE}, rate);
         setShape(rate, channels, total, channelMaskOf(m_dec->ch_layout));
+        setTags(carriedTags(m_fmt->metadata, st->metadata));
     }
 
     // Sets the length for a headerless coding whose frame count follows from the file size
@@ -272,7 +293,7 @@ public:
         : m_file(path, std::ios::binary)
     {
         if (!m_file)
-            throw EngineFailure(EngineCode::FileNotFound, path + ": cannot be read");
+            throw EngineFailure(EngineCode::FileNotFound, "cannot be read");
         const bool ima = in.rawCoding == RawCoding::ImaAdpcm;
         const AVCodec* codec = avcodec_find_decoder(ima ? AV_CODEC_ID_ADPCM_IMA_WAV : AV_CODEC_ID_ADPCM_MS);
         if (!codec)
@@ -287,7 +308,7 @@ public:
         m_dec->ch_layout = defaultLayout(ch);
         m_dec->block_align = m_blockAlign;
         m_dec->bits_per_coded_sample = bits;
-        avCheck(avcodec_open2(m_dec.get(), codec, nullptr), EngineCode::NoDecoder, path);
+        avCheck(avcodec_open2(m_dec.get(), codec, nullptr), EngineCode::NoDecoder, "the ADPCM decoder");
 
         const int64_t perBlock = ima ? (int64_t(m_blockAlign) - 4 * ch) * 8 / (int64_t(bits) * ch) + 1
                                      : (int64_t(m_blockAlign) - 7 * ch) * 2 / ch + 2;
@@ -332,7 +353,7 @@ public:
         info.format = SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM;
         m_file = sf_open(path.c_str(), SFM_READ, &info);
         if (!m_file)
-            throw EngineFailure(EngineCode::FileNotFound, path + ": " + sf_strerror(nullptr));
+            throw EngineFailure(EngineCode::FileNotFound, sf_strerror(nullptr));
         setShape(rate, 1, info.frames);
     }
     ~VoxSource() override { sf_close(m_file); }
@@ -404,27 +425,52 @@ const char* pcmDemuxerFor(int bits)
 
 } // namespace
 
-int chooseAudioStream(AVFormatContext* fmt, int streamIndex, const std::string& path)
+void requireFile(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec)
+        throw EngineFailure(EngineCode::FileNotFound, ec.message());
+    if (!std::filesystem::is_regular_file(status))
+        throw EngineFailure(EngineCode::FileNotFound, "not a file");
+}
+
+InputContextPtr openContainer(const std::string& path, const AVInputFormat* format, AVDictionary* options)
+{
+    AVFormatContext* raw = nullptr;
+    const int err = avformat_open_input(&raw, path.c_str(), format, &options);
+    av_dict_free(&options);
+    if (err == AVERROR(ENOENT) || err == AVERROR(EACCES))
+        throw EngineFailure(EngineCode::FileNotFound, avErrorText(err));
+    if (err == AVERROR_INVALIDDATA)
+        throw EngineFailure(EngineCode::NotAudio, "not an audio file");
+    if (err < 0)
+        throw EngineFailure(EngineCode::NotAudio, avErrorText(err));
+    InputContextPtr fmt(raw);
+    const int found = avformat_find_stream_info(fmt.get(), nullptr);
+    if (found < 0)
+        throw EngineFailure(EngineCode::NotAudio, "not an audio file (" + avErrorText(found) + ")");
+    return fmt;
+}
+
+int chooseAudioStream(AVFormatContext* fmt, int streamIndex)
 {
     if (streamIndex >= 0) {
         if (static_cast<unsigned>(streamIndex) >= fmt->nb_streams ||
             fmt->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-            throw EngineFailure(EngineCode::NotAudio,
-                                path + ": stream " + std::to_string(streamIndex) + " is not an audio stream");
+            throw EngineFailure(EngineCode::NotAudio, "stream " + std::to_string(streamIndex) + " is not an audio stream");
         return streamIndex;
     }
     const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (best < 0)
-        throw EngineFailure(EngineCode::NotAudio, path + ": no audio stream");
+        throw EngineFailure(EngineCode::NotAudio, "not an audio file (it holds no audio stream)");
     return best;
 }
 
 std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& in, int streamIndex)
 {
     quietFfmpegLog();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw EngineFailure(EngineCode::FileNotFound, path + ": no such file");
+    requireFile(path);
 
     switch (headerlessKindOf(path)) {
     case HeaderlessKind::Vox:

@@ -1,15 +1,24 @@
 #pragma once
 
+#include "FfmpegUtil.h"
 #include "HeaderlessInput.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-struct AVFormatContext;
 
 namespace sabrelune::engine {
+
+// A file's tags as FFmpeg names them ("artist", "album", "date", ...), in file order.
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+// The tags of a file worth carrying into a conversion of it: the file's own (ID3, ASF, RIFF INFO)
+// and then those of its audio stream (Vorbis comments) that the file does not have, leaving out
+// what only describes the source's own encoding (its encoder, its gapless padding).
+Tags carriedTags(const AVDictionary* file, const AVDictionary* stream);
 
 // A decoded source: interleaved 32-bit samples (full scale at the int32_t limits) at the
 // source's own rate, channel count and resolution.
@@ -24,6 +33,9 @@ public:
     // channels are interleaved; 0 when the source does not say.
     uint64_t channelMask() const { return m_channelMask; }
 
+    // The tags to carry into an output (none for headerless sources).
+    const Tags& tags() const { return m_tags; }
+
     // Length in frames: the container's estimate while decoding, the exact count once the end was read.
     int64_t totalFrames() const { return m_totalFrames; }
 
@@ -33,6 +45,7 @@ public:
 
 protected:
     void setShape(int rate, int channels, int64_t totalFrames, uint64_t channelMask = 0);
+    void setTags(Tags tags) { m_tags = std::move(tags); }
 
     // Appends the next decoded samples to out; returns false (appending nothing) at the end.
     virtual bool decodeMore(std::vector<int32_t>& out) = 0;
@@ -42,6 +55,7 @@ private:
     int m_channels = 0;
     uint64_t m_channelMask = 0;
     int64_t m_totalFrames = 0;
+    Tags m_tags;
     int64_t m_framesDelivered = 0;
     bool m_ended = false;
     std::vector<int32_t> m_pending;
@@ -54,8 +68,18 @@ private:
 std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& input,
                                              int streamIndex = -1);
 
+// The texts of the failures below say why in the words of the system or of the decoder
+// ("Permission denied", "not an audio file"), without the path: the caller names the file.
+
+// Raises EngineFailure(FileNotFound) unless path is a regular file the system can tell about.
+void requireFile(const std::string& path);
+
+// Opens path's container (format nullptr: FFmpeg's probing) and reads its stream information.
+// Raises EngineFailure(FileNotFound) for a file the system will not give, else (NotAudio).
+InputContextPtr openContainer(const std::string& path, const AVInputFormat* format, AVDictionary* options);
+
 // The audio stream to use in an opened container: the best one for -1, else the given index when
-// it is an audio stream. Raises EngineFailure(NotAudio or NoDecoder).
-int chooseAudioStream(AVFormatContext* fmt, int streamIndex, const std::string& path);
+// it is an audio stream. Raises EngineFailure(NotAudio).
+int chooseAudioStream(AVFormatContext* fmt, int streamIndex);
 
 } // namespace sabrelune::engine

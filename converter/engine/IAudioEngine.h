@@ -100,8 +100,15 @@ public:
   virtual void Open(const QString& path) = 0;
   // Writer: creates the output for a file kind. Fails (non-zero ErrorCode())
   // when no format is configured or the kind does not match the configured one.
+  // When the reader of the same engine has a source open, the output carries
+  // that source's tags (artist, album, genre, date...) where its container
+  // holds them.
   virtual void Create(const QString& path, FileKind kind) = 0;
   virtual int ErrorCode() const = 0;
+  // Why the last Open or Create failed, in the words of the system or the
+  // decoder ("Permission denied", "not an audio file"), without the path;
+  // empty after a success.
+  virtual QString ErrorText() const = 0;
   // Writer: completes the output and puts it in place under its name.
   virtual void Close() = 0;
   // Writer: drops the output being written instead (a stopped run); no partial
@@ -164,7 +171,8 @@ public:
   virtual ~IAudioInformation2() = default;
 
   virtual void SetStreamIndex(int index) = 0;  // -1 = the best stream
-  // Throws AudioEngineError when the file cannot be described.
+  // Throws AudioEngineError when the file cannot be described; its text
+  // says why, without the path.
   virtual void Open(const QString& path) = 0;
   virtual int32_t LengthMs() const = 0;
   virtual QString PropertiesText() const = 0;

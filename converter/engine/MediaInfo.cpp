@@ -3,8 +3,12 @@
 #include "AudioSource.h"
 #include "FfmpegUtil.h"
 
+extern "C" {
+#include <libavutil/avstring.h>
+}
+
+#include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 namespace sabrelune::engine {
 
@@ -29,12 +33,11 @@ std::string describe(const std::string& codec, int rate, int channels, int bits,
     return text;
 }
 
-std::string tag(const AVDictionary* primary, const AVDictionary* secondary, const char* key)
+std::string tag(const Tags& tags, const char* key)
 {
-    const AVDictionaryEntry* e = av_dict_get(primary, key, nullptr, 0);
-    if (!e)
-        e = av_dict_get(secondary, key, nullptr, 0);
-    return e ? e->value : std::string();
+    const auto it = std::find_if(tags.begin(), tags.end(),
+                                 [key](const auto& t) { return av_strcasecmp(t.first.c_str(), key) == 0; });
+    return it != tags.end() ? it->second : std::string();
 }
 
 int leadingYear(const std::string& date)
@@ -84,16 +87,9 @@ MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, i
     }
 
     quietFfmpegLog();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw EngineFailure(EngineCode::FileNotFound, path + ": no such file");
-    AVFormatContext* raw = nullptr;
-    const int err = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (err < 0)
-        throw EngineFailure(EngineCode::NotAudio, path + ": " + avErrorText(err));
-    InputContextPtr fmt(raw);
-    avCheck(avformat_find_stream_info(fmt.get(), nullptr), EngineCode::NotAudio, path);
-    const int index = chooseAudioStream(fmt.get(), streamIndex, path);
+    requireFile(path);
+    const InputContextPtr fmt = openContainer(path, nullptr, nullptr);
+    const int index = chooseAudioStream(fmt.get(), streamIndex);
     const AVStream* st = fmt->streams[index];
     const AVCodecParameters* par = st->codecpar;
 
@@ -109,12 +105,13 @@ MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, i
     info.properties = describe(codec, par->sample_rate, par->ch_layout.nb_channels, bits, bitRate);
 
     // Containers keep tags on the file (ID3, ASF, RIFF INFO) or on the stream (Vorbis comments).
-    info.artist = tag(fmt->metadata, st->metadata, "artist");
-    info.album = tag(fmt->metadata, st->metadata, "album");
-    info.genre = tag(fmt->metadata, st->metadata, "genre");
-    std::string date = tag(fmt->metadata, st->metadata, "date");
+    const Tags tags = carriedTags(fmt->metadata, st->metadata);
+    info.artist = tag(tags, "artist");
+    info.album = tag(tags, "album");
+    info.genre = tag(tags, "genre");
+    std::string date = tag(tags, "date");
     if (date.empty())
-        date = tag(fmt->metadata, st->metadata, "year");
+        date = tag(tags, "year");
     info.year = leadingYear(date);
     return info;
 }

@@ -37,7 +37,7 @@ TEST(ConversionEndToEnd, TwoWavFilesBecomeMp3AndADamagedOneStays)
   w.StartConversion();
 
   ASSERT_EQ(t.messages.shown().size(), 2u);
-  EXPECT_TRUE(t.messages.shown()[0].text.startsWith("Open file error! Error code: "));
+  EXPECT_EQ(t.messages.shown()[0].text, "Open file error! Error code: 2\r\n\r\n\"" + damaged + "\": not an audio file");
   EXPECT_TRUE(t.messages.shown()[1].text.contains(damaged));
   ASSERT_EQ(w.model().rowCount(), 1);
   EXPECT_EQ(w.model().row(0).item.Path(), damaged);
@@ -56,4 +56,30 @@ TEST(ConversionEndToEnd, TwoWavFilesBecomeMp3AndADamagedOneStays)
   EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/damaged.mp3"));
   const QStringList leftovers = QDir(t.musicFolder()).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(leftovers, QStringList({"first.mp3", "second.mp3"}));
+}
+
+// What the system and the decoder say reaches the user with the file's name: a text that is no
+// audio is refused when added, and an output whose name is taken by a folder cannot be created.
+TEST(ConversionEndToEnd, MessagesNameTheFileAndTheSystemsReason)
+{
+  TTestWindow t;
+  t.makeEngine = [] { return createAudioEngine(); };
+  TMainForm& w = t.CreateShown();
+  const QString text = t.MakeFile("in/notes.wav", "these are notes, not audio");
+  const QString tone = t.root() + "/in/tone.wav";
+  enginetest::makeTone(tone, 44100, 2, 0.5, {"-c:a", "pcm_s16le"});
+  w.fileList().AddFiles({text, tone});
+  ASSERT_EQ(t.messages.shown().size(), 1u);
+  EXPECT_EQ(t.messages.shown()[0].text, "An error occurred while adding file:\r\n\r\nThe file \"" + text +
+                                            "\" is damaged or the format is not supported.\r\n\r\n"
+                                            "not an audio file");
+  ASSERT_EQ(w.model().rowCount(), 1);
+
+  const QString taken = t.musicFolder() + "/tone.wma";
+  ASSERT_TRUE(QDir().mkpath(taken));
+  t.messages.Clear();
+  w.StartConversion();
+  ASSERT_FALSE(t.messages.shown().empty());
+  EXPECT_EQ(t.messages.shown()[0].text,
+            "Create file error! Error code: 12\r\n\r\n\"" + taken + "\": Filename refers to a directory");
 }

@@ -186,7 +186,7 @@ TEST(Run, FailingSecondFileEndsAtTheEndOfTheList)
   t.engine.reader->failOpen << Root(t, "in/2.mp3");
   w.StartConversion();
   EXPECT_EQ(Texts(t.messages),
-            QStringList({"Open file error! Error code: 2",
+            QStringList({"Open file error! Error code: 2\r\n\r\n\"" + Root(t, "in/2.mp3") + "\": Permission denied",
                          "Oops, something wasn't as expected! At least one error occurred while processing file: \"" +
                              Root(t, "in/2.mp3") + "\""}));
   ASSERT_EQ(w.model().rowCount(), 1);
@@ -200,6 +200,19 @@ TEST(Run, FailingSecondFileEndsAtTheEndOfTheList)
   EXPECT_EQ(CountLogged(t.engine.log, "W.create"), 2);
   EXPECT_FALSE(t.engine.reader->isOpen);
   EXPECT_EQ(w.run().StopFlag, 1);
+}
+
+TEST(Run, CreateErrorNamesTheDestinationAndTheReason)
+{
+  TTestWindow t;
+  TMainForm& w = Listed(t, {"in/1.mp3"});
+  t.engine.writer->createError = 12;
+  t.engine.writer->errorText = "No space left on device";
+  w.StartConversion();
+  ASSERT_FALSE(t.messages.shown().empty());
+  EXPECT_EQ(t.messages.shown()[0].text, "Create file error! Error code: 12\r\n\r\n\"" + t.musicFolder() +
+                                            "/1.wav\": No space left on device");
+  EXPECT_EQ(t.messages.shown()[0].caption, "Error");
 }
 
 TEST(Run, StopDuringAFileDropsItsOutputAndEndsTheRun)
@@ -221,10 +234,10 @@ TEST(Run, StopDuringAFileDropsItsOutputAndEndsTheRun)
     return int(QDialog::Rejected);
   };
   w.StartConversion();
-  ASSERT_EQ(t.messages.shown().size(), 2u);
+  // The stop just confirmed is not reported as an error.
+  ASSERT_EQ(t.messages.shown().size(), 1u);
   EXPECT_EQ(t.messages.shown()[0].text, "Really want to stop convertion?");
   EXPECT_EQ(t.messages.shown()[0].flags, mb::YesNo | mb::IconInformation);
-  EXPECT_TRUE(t.messages.shown()[1].text.startsWith("Oops"));
   EXPECT_EQ(CountLogged(t.engine.log, "R.open"), 1);
   EXPECT_EQ(CountLogged(t.engine.log, "R.read"), 2);
   EXPECT_TRUE(Logged(t.engine.log, "W.discard"));
@@ -245,7 +258,9 @@ TEST(Run, EngineErrorMidFileIsShownAfterTheCleanUp)
   t.engine.writer->throwOnWrite = 2;
   w.ActionStartConvertion->trigger();
   ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text, "the encoder failed");
+  EXPECT_EQ(t.messages.shown()[0].text,
+            "Oops, something wasn't as expected! At least one error occurred while processing file: \"" +
+                Root(t, "in/1.mp3") + "\"\r\n\r\nthe encoder failed");
   EXPECT_EQ(t.messages.shown()[0].flags & mb::IconMask, mb::IconError);
   EXPECT_EQ(w.run().StopFlag, 1);
   EXPECT_TRUE(w.ActionStartConvertion->isEnabled());
@@ -294,7 +309,7 @@ TEST(Run, ProgressOfALongFileNeverRunsBackwards)
 
 TEST(Countdown, CountsThirtyDownAndClosesWithOkOnTheThirtyFirstTick)
 {
-  TFormShutdown form;
+  TFormShutdown form(1);
   EXPECT_EQ(form.windowTitle(), "Shutdown");
   EXPECT_EQ(form.timeLeftText(), "Time left: 30");
   EXPECT_TRUE(form.timer()->isActive());
@@ -305,6 +320,20 @@ TEST(Countdown, CountsThirtyDownAndClosesWithOkOnTheThirtyFirstTick)
   EXPECT_EQ(form.result(), QDialog::Rejected);
   form.TimerShutdownTimer();
   EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(Countdown, NamesTheActionThatFollows)
+{
+  const std::pair<int, const char*> cases[] = {
+      {0, "If you don't press cancel now, \nThe program will close."},
+      {1, "If you don't press cancel now, \nThe program will shut down \nthe computer."},
+      {2, "If you don't press cancel now, \nThe program will log you off \nthe computer."},
+      {3, "If you don't press cancel now, \nThe program will restart \nthe computer."},
+      {4, "If you don't press cancel now, \nThe program will hibernate \nthe computer."},
+      {5, "If you don't press cancel now, \nThe program will suspend \nthe computer."},
+  };
+  for (const auto& [action, text] : cases)
+    EXPECT_EQ(TFormShutdown(action).warningText(), text) << action;
 }
 
 TEST(Run, CountdownAfterTheRunDecidesTheAction)
@@ -318,6 +347,7 @@ TEST(Run, CountdownAfterTheRunDecidesTheAction)
       auto* form = qobject_cast<TFormShutdown*>(&d);
       if (!form)
         return int(QDialog::Rejected);
+      EXPECT_TRUE(form->warningText().contains("restart")) << form->warningText().toStdString();
       if (!runsOut)
         return int(QDialog::Rejected);  // Cancel
       for (int i = 0; i < 31; ++i)

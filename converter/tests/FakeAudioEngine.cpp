@@ -144,7 +144,7 @@ void TFakeInformation::Open(const QString& path)
   if (onOpen)
     onOpen();
   if (fail.contains(path))
-    throw AudioEngineError(3, "cannot describe " + path.toStdString());
+    throw AudioEngineError(3, "not an audio file");
   current_ = tags.value(path, Tags{});
 }
 

@@ -69,6 +69,7 @@ public:
   void Open(const QString& path) override;
   void Create(const QString& path, FileKind kind) override;
   int ErrorCode() const override { return errorCode; }
+  QString ErrorText() const override { return errorCode != 0 ? errorText : QString(); }
   void Close() override;
   void Discard() override;
   int SourceChannels() const override { return 2; }
@@ -98,6 +99,7 @@ public:
   void SetG726Format(int sampleRate, int bits) override;
 
   int errorCode = 0;
+  QString errorText = QStringLiteral("Permission denied");  // the reason of a failed Open or Create
   bool mp2Supported = true;
   bool oggSupported = true;
   // Conversion scripting: Open of a path in `failOpen` gives error code 2;

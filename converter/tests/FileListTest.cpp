@@ -143,7 +143,8 @@ TEST(FileListAdd, AddFileTable)
     ASSERT_EQ(t.messages.shown().size(), c.errorBox ? 1u : 0u) << c.what;
     if (c.errorBox) {
       EXPECT_EQ(t.messages.shown()[0].text, "An error occurred while adding file:\r\n\r\nThe file \"" + t.root() +
-                                                "/in/bad.wav\" is damaged or the format is not supported.");
+                                                "/in/bad.wav\" is damaged or the format is not supported."
+                                                "\r\n\r\nnot an audio file");
     }
   }
 }
@@ -182,12 +183,41 @@ TEST(FileListAdd, FolderIsAddedDepthFirstAndASymlinkLoopEnds)
 
   w.fileList().DropFiles({t.root() + "/drop"});
 
-  const QStringList names = FileNames(w.model());
-  EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>({"a.wav", "b.mp3", "c.ogg", "d.wav"}));
-  EXPECT_EQ(names.size(), 4);
-  // The files below "sub" come one after the other: depth first.
-  EXPECT_EQ(std::abs(names.indexOf("b.mp3") - names.indexOf("c.ogg")), 1);
+  // Depth first, each folder in name order; the link back to "drop" is not entered again.
+  EXPECT_EQ(FileNames(w.model()), QStringList({"a.wav", "d.wav", "b.mp3", "c.ogg"}));
   EXPECT_EQ(ReadBytes(t.listFile()), ListFileBytes(w.model().rows()));
+}
+
+TEST(FileListAdd, FolderFilesComeInNaturalNameOrder)
+{
+  TTestWindow t;
+  TMainForm& w = t.CreateShown();
+  for (const char* name : {"track 10.wav", "Track 2.wav", "track 1.wav", "track 02b.wav", "intro.wav", "10.wav",
+                           "9.wav", "disc 1/b.wav"})
+    t.MakeFile(QString("album/") + name);
+  w.fileList().DropFiles({t.root() + "/album"});
+  EXPECT_EQ(FileNames(w.model()), QStringList({"9.wav", "10.wav", "b.wav", "intro.wav", "track 1.wav", "Track 2.wav",
+                                               "track 02b.wav", "track 10.wav"}));
+}
+
+TEST(FileListOrder, CompareNaturalTable)
+{
+  const struct
+  {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"2.wav", "10.wav", -1},         {"track9", "track10", -1},     {"Track2", "track10", -1},
+      {"a007", "a7", -1},              {"a7", "a007", 1},              {"a07b", "a7c", -1},
+      {"abc", "ABC", 1},               {"abc", "abc", 0},              {"a", "a1", -1},
+      {"x99999999999999999999", "x100000000000000000000", -1},         {"b", "a10", 1},
+  };
+  const auto sign = [](int r) { return (r > 0) - (r < 0); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sign(CompareNatural(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+    EXPECT_EQ(sign(CompareNatural(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
+  }
 }
 
 TEST(FileListAdd, AddingDisablesTheCommandsThatChangeTheList)
@@ -224,6 +254,29 @@ TEST(FileListFile, SavedListIsReadBackAtTheNextStart)
   EXPECT_TRUE(again.isVisible());
   EXPECT_EQ(FileNames(again.model()), QStringList({"b.wav", "a.wav"}));
   EXPECT_EQ(again.StatusPane0(), "2 files to write to " + t.musicFolder());
+}
+
+// A listed file that can no longer be described is reported at the start after, and then leaves
+// the list file, so the next start does not report it again.
+TEST(FileListFile, UndescribableLineIsReportedAtOneStartOnly)
+{
+  TTestWindow t;
+  const QString good = t.MakeFile("in/good.wav");
+  const QString bad = t.MakeFile("in/bad.wav");
+  t.MakeFile("program/sabrelune.lst", (good + "\r\n" + bad + "\r\n").toUtf8());
+  t.Create();
+  t.engine.information->fail << bad;
+  ProcessEvents();  // the list file is read once the window shows
+  ASSERT_EQ(t.messages.shown().size(), 1u);
+  EXPECT_TRUE(t.messages.shown()[0].text.contains(bad));
+  EXPECT_EQ(ReadBytes(t.listFile()), (good + "\r\n").toUtf8());
+  t.Destroy();
+  t.messages.Clear();
+  TMainForm& again = t.Create();
+  t.engine.information->fail << bad;
+  ProcessEvents();
+  EXPECT_TRUE(t.messages.shown().empty());
+  EXPECT_EQ(FileNames(again.model()), QStringList({"good.wav"}));
 }
 
 TEST(FileListFile, MissingListFileLeavesTheListEmpty)
@@ -377,24 +430,34 @@ TEST(FileListStatus, PanesFollowTheCountAndTheDestination)
   {
     int rows;
     bool sameDir;
-    QString pane0;  // "<music>" stands for the music folder
+    QString destination;  // "<music>" stands for the music folder
+    QString pane0;
   };
   const Case cases[] = {
-      {0, false, "No files to write to <music>"}, {1, false, "One file to write to <music>"},
-      {3, false, "3 files to write to <music>"},  {0, true, "No files"},
-      {1, true, "One file"},                      {3, true, "3 files"},
+      {0, false, "<music>", "No files to write to <music>"},
+      {1, false, "<music>", "One file to write to <music>"},
+      {3, false, "<music>", "3 files to write to <music>"},
+      {0, true, "<music>", "No files"},
+      {1, true, "<music>", "One file"},
+      {3, true, "<music>", "3 files"},
+      // A chosen folder that does not exist: the outputs go beside their sources, as the bar says.
+      {2, false, "<music>/gone", "2 files to write beside their sources (<music>/gone does not exist)"},
+      {2, true, "<music>/gone", "2 files"},
+      {2, false, "  ", "2 files"},
   };
   for (const Case& c : cases) {
     TTestWindow t;
     TMainForm& w = t.CreateShown();
     w.vars().UseSameDir = c.sameDir;
+    w.vars().OutputFileDir = QString(c.destination).replace("<music>", t.musicFolder());
     w.UpdateStatusBar();  // as the Settings command does; the rows added below refresh it by themselves
     QStringList paths;
     for (int i = 0; i < c.rows; ++i)
       paths << t.MakeFile(QString("in/%1.wav").arg(i));
     w.fileList().AddFiles(paths);
     QString expected = c.pane0;
-    EXPECT_EQ(w.StatusPane0(), expected.replace("<music>", t.musicFolder())) << c.rows << c.sameDir;
+    EXPECT_EQ(w.StatusPane0(), expected.replace("<music>", t.musicFolder()))
+        << c.rows << c.sameDir << c.destination.toStdString();
     EXPECT_EQ(w.StatusPane1(), "Convert to format: wma");
   }
 }

@@ -1,4 +1,5 @@
 #include "CRC32.h"
+#include "IniFile.h"
 #include "LanguageMenu.h"
 #include "MainFormTexts.h"
 #include "MessageBoxes.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -48,6 +50,25 @@ QString Shown(QString text)
   return text.trimmed();
 }
 
+// The key names of a file's section of added texts, in file order.
+QStringList AddedKeysOf(const QString& path)
+{
+  TIniFile ini;
+  EXPECT_TRUE(ini.Load(path)) << path.toStdString();
+  QStringList keys;
+  for (const auto& entry : ini.SectionEntries("ADDED"))
+    keys << entry.first;
+  return keys;
+}
+
+QStringList AddedKeys()
+{
+  QStringList keys;
+  for (const TLangEntry& e : AddedTextTable())
+    keys << e.key;
+  return keys;
+}
+
 class LanguageTexts : public ::testing::Test
 {
 protected:
@@ -77,22 +98,28 @@ TEST(Crc32, RunningValueWithoutInversion)
 TEST(LanguageTable, KeysAreUniqueAndGiveTheCheckConstant)
 {
   QSet<QByteArray> keys;
-  for (const TLangEntry& e : LanguageTable()) {
-    EXPECT_FALSE(keys.contains(QByteArray(e.key).toUpper())) << e.key;
-    keys.insert(QByteArray(e.key).toUpper());
-  }
+  for (const auto table : {LanguageTable(), AddedTextTable()})
+    for (const TLangEntry& e : table) {
+      EXPECT_FALSE(keys.contains(QByteArray(e.key).toUpper())) << e.key;
+      keys.insert(QByteArray(e.key).toUpper());
+    }
+  // The added texts stay out of the check, so older files still load.
   EXPECT_EQ(LanguageCheckConstant(), 0x919036CDu);
 }
 
 TEST_F(LanguageTexts, ShippedEnglishFilePassesAndMatchesTheDefaults)
 {
   EXPECT_EQ(LanguageKeysCrc(kEnglish), LanguageCheckConstant());
-  for (const TLangEntry& e : LanguageTable())
-    SetLangText(e.key, "changed");
+  for (const auto table : {LanguageTable(), AddedTextTable()})
+    for (const TLangEntry& e : table)
+      SetLangText(e.key, "changed");
   ASSERT_EQ(LoadLanguage(kEnglish, messages_), LanguageLoad::Loaded);
   EXPECT_TRUE(messages_.shown().empty());
-  for (const TLangEntry& e : LanguageTable())
-    EXPECT_EQ(Shown(LangText(e.key)), Shown(NormalizeLangText(QString::fromUtf8(e.english)))) << e.key;
+  for (const auto table : {LanguageTable(), AddedTextTable()})
+    for (const TLangEntry& e : table)
+      EXPECT_EQ(Shown(LangText(e.key)), Shown(NormalizeLangText(QString::fromUtf8(e.english)))) << e.key;
+  // The file gives the added texts itself rather than leaving them to the defaults.
+  EXPECT_EQ(AddedKeysOf(kEnglish), AddedKeys());
   EXPECT_EQ(LangText("MSG_Settings_Low"), "Low Quality\r\nSmall Size");
 }
 
@@ -152,6 +179,44 @@ TEST_F(LanguageTexts, KeyNameCheck)
   messages_.Clear();
   EXPECT_EQ(LoadLanguage(missing, messages_), LanguageLoad::Missing);
   EXPECT_TRUE(messages_.shown().empty());
+}
+
+TEST_F(LanguageTexts, AddedTextsComeFromTheirOwnSectionOrStayEnglish)
+{
+  auto text = [](const char* key) { return QByteArray("t_") + key; };
+  const QByteArray added = "[ADDED]\nLV_Files_Artist=Interpret\nLV_Files_Album=  Album  #13 B \nLV_Files_Genre=\n"
+                           "MSG_WRITE_BESIDE=%s neben den Quellen (%s fehlt)\n";
+  QByteArray refused = LanguageFile(text) + "[ADDED]\nLV_Files_Artist=Refused\n";
+  refused.replace("MM_File=t_MM_File\nMM_Edit=t_MM_Edit\n", "MM_Edit=t_MM_Edit\nMM_File=t_MM_File\n");
+  const QStringList english = {"Artist", "Album", "Genre", "Year", "%s to write beside their sources (%s does not exist)"};
+  const QStringList translated = {"Interpret", "Album \r\n B", "Genre", "Year", "%s neben den Quellen (%s fehlt)"};
+  struct Case
+  {
+    const char* name;
+    QByteArray text;
+    QStringList texts;  // the added texts after loading, in table order
+  };
+  const Case cases[] = {
+      // Given texts are cleaned like every text; an empty or missing one stays English.
+      {"added.ini", LanguageFile(text) + added, translated},
+      {"refused.ini", refused, translated},
+      // A file written before the section existed passes the check and gives English.
+      {"older.ini", LanguageFile(text), english},
+  };
+  // Each case starts from what the one before it left: a refused file changes
+  // nothing, a file without the section puts the English texts back.
+  for (const Case& c : cases) {
+    LoadLanguage(Write(dir_, c.name, c.text), messages_);
+    QStringList texts;
+    for (const TLangEntry& e : AddedTextTable())
+      texts << LangText(e.key);
+    EXPECT_EQ(texts, c.texts) << c.name;
+  }
+  EXPECT_EQ(LangText("MM_File"), "t_MM_File");
+  LoadLanguage(Write(dir_, "added.ini", LanguageFile(text) + added), messages_);
+  ResetLanguageTexts();
+  EXPECT_EQ(LangText("LV_Files_Artist"), "Artist");
+  EXPECT_EQ(LangText("MSG_WRITE_BESIDE"), english.back());
 }
 
 TEST_F(LanguageTexts, HostileFormatTextIsShownLiterally)
@@ -278,7 +343,11 @@ TEST_F(LanguageMenuTest, NoLangresFolderGivesAnEmptyMenu)
 
 TEST_F(LanguageTexts, ApplyLanguageTextsPutsTheTextsOnTheWindow)
 {
-  ASSERT_EQ(LoadLanguage(Write(dir_, "m.ini", LanguageFile([](const char* k) { return QByteArray("<") + k + ">"; })),
+  QByteArray added = "[ADDED]\n";
+  for (const TLangEntry& e : AddedTextTable())
+    added += QByteArray(e.key) + "=<" + e.key + ">\n";
+  ASSERT_EQ(LoadLanguage(Write(dir_, "m.ini",
+                               LanguageFile([](const char* k) { return QByteArray("<") + k + ">"; }) + added),
                          messages_),
             LanguageLoad::Loaded);
   QWidget window;
@@ -321,8 +390,92 @@ TEST_F(LanguageTexts, ApplyLanguageTextsPutsTheTextsOnTheWindow)
   EXPECT_EQ(stopButton.text(), "<TB_Stop>");
   EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), "<LV_Files_File>");
   EXPECT_EQ(list.headerData(4, Qt::Horizontal).toString(), "<LV_Files_Audio_Properties>");
-  EXPECT_EQ(list.headerData(5, Qt::Horizontal).toString(), "fixed5");
-  EXPECT_EQ(list.headerData(8, Qt::Horizontal).toString(), "fixed8");
+  EXPECT_EQ(list.headerData(5, Qt::Horizontal).toString(), "<LV_Files_Artist>");
+  EXPECT_EQ(list.headerData(8, Qt::Horizontal).toString(), "<LV_Files_Year>");
   EXPECT_EQ(statusRefreshed, 1);
   QGuiApplication::setApplicationDisplayName(QString());
+}
+
+namespace {
+
+// Every "%..." conversion of a text, in order ("%%" included).
+QStringList Placeholders(const QString& text)
+{
+  static const QRegularExpression kConversion(QStringLiteral("%[-+ #0-9.]*[a-zA-Z%]"));
+  QStringList found;
+  for (const QRegularExpressionMatch& m : kConversion.globalMatch(text))
+    found << m.captured();
+  return found;
+}
+
+QHash<QByteArray, QString> CurrentTexts()
+{
+  QHash<QByteArray, QString> texts;
+  for (const auto table : {LanguageTable(), AddedTextTable()})
+    for (const TLangEntry& e : table)
+      texts.insert(e.key, LangText(e.key));
+  return texts;
+}
+
+}  // namespace
+
+// The shipped translations: each passes the key check and loads, and keeps
+// the English text's placeholders, line breaks and accelerators, while
+// translating every text that is not a name, a code or an address.
+TEST_F(LanguageTexts, ShippedTranslationsAreCompleteAndKeepTheirMarkers)
+{
+  ASSERT_EQ(LoadLanguage(kEnglish, messages_), LanguageLoad::Loaded);
+  const QHash<QByteArray, QString> english = CurrentTexts();
+
+  // Texts that read the same in every language: format and codec names, the
+  // program's name, version and addresses.
+  QSet<QByteArray> same = {"MSG_Mp3adv_Page2", "MSG_Mp3adv_Coding_Method_4", "MSG_Mp3adv_Coding_Method_5",
+                           "MSG_APP_NAME", "MSG_APP_VERSION", "MSG_APP_HOMEPAGE", "MSG_APP_SUPPORT_EMAIL",
+                           "MSG_Settings_100", "MSG_RAW"};
+  for (const TLangEntry& e : LanguageTable()) {
+    const QByteArray key = e.key;
+    if (key.startsWith("AC_File_Convert_to_") || key.startsWith("MSG_Settings_Compress") ||
+        (key.startsWith("MSG_Settings_") && QString::fromUtf8(e.english).endsWith(")")))
+      same.insert(key);
+  }
+  same.remove("MSG_Settings_CompressFormat");
+
+  struct Case
+  {
+    const char* file;
+    QSet<QByteArray> alsoSame;  // words the language shares with English
+    QString foreignLetters;     // letters of the other Cyrillic language
+  };
+  const Case cases[] = {
+      {"ukrainian.ini", {}, QStringLiteral("ыэъё")},
+      {"russian.ini", {}, QStringLiteral("іїєґ")},
+      {"polish.ini",
+       {"LV_Files_Folder", "MSG_Format", "MSG_KHZ", "MSG_MONO", "MSG_STEREO", "MSG_OK", "MSG_Settings_kHz",
+        "MSG_Settings_Stereo", "MSG_Settings_Mono", "MSG_Mp3adv_Channels_0", "MSG_Mp3adv_Channels_1", "LV_Files_Album"},
+       QString()},
+  };
+  for (const Case& c : cases) {
+    const QString path = QStringLiteral(KS_SOURCE_DIR "/converter/langres/") + c.file;
+    EXPECT_EQ(LanguageKeysCrc(path), LanguageCheckConstant()) << c.file;
+    EXPECT_EQ(AddedKeysOf(path), AddedKeys()) << c.file;
+    ResetLanguageTexts();
+    messages_.Clear();
+    ASSERT_EQ(LoadLanguage(path, messages_), LanguageLoad::Loaded) << c.file;
+    EXPECT_TRUE(messages_.shown().empty()) << c.file;
+    const QHash<QByteArray, QString> texts = CurrentTexts();
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+      const QByteArray& key = it.key();
+      const QString& text = texts[key];
+      EXPECT_FALSE(text.isEmpty()) << c.file << " " << key.constData();
+      EXPECT_EQ(Placeholders(text), Placeholders(*it)) << c.file << " " << key.constData();
+      EXPECT_EQ(text.count(QLatin1String("\r\n")), it->count(QLatin1String("\r\n"))) << c.file << " " << key.constData();
+      EXPECT_EQ(text.count(u'&'), it->count(u'&')) << c.file << " " << key.constData();
+      if (same.contains(key) || c.alsoSame.contains(key))
+        EXPECT_EQ(text, *it) << c.file << " " << key.constData();
+      else
+        EXPECT_NE(text, *it) << c.file << " " << key.constData() << " is not translated";
+      for (const QChar letter : c.foreignLetters)
+        EXPECT_FALSE(text.contains(letter, Qt::CaseInsensitive)) << c.file << " " << key.constData();
+    }
+  }
 }

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +39,33 @@ QString Setting(const TTestWindow& t, const QString& section, const QString& key
   TIniFile ini;
   ini.Load(t.settingsFile());
   return ini.ReadString(section, key, "<none>");
+}
+
+// Four files in the list, the last with tags, the second selected: the
+// window as the screenshots show it.
+void FillSampleList(TTestWindow& t, TMainForm& w)
+{
+  fakes::TFakeInformation::Tags tags;
+  tags.artist = "Sample Artist";
+  tags.album = "Samples";
+  tags.genre = "Ambient";
+  tags.year = 2009;
+  tags.properties = "44 kHz; Stereo; 16 Bits";
+  QStringList files;
+  for (const char* name : {"tone-440.wav", "chord.wav", "rain.wav", "evening.ogg"})
+    files << t.MakeFile(QString("samples/") + name);
+  t.engine.information->tags[files[3]] = tags;
+  w.fileList().AddFiles(files);
+  w.listView().selectionModel()->select(w.model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w.resize(1000, 420);
+  ProcessEvents();
+}
+
+QString ScreenshotFolder()
+{
+  const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  return folder;
 }
 
 }  // namespace
@@ -202,20 +231,47 @@ TEST(MainWindow, RefusedMp3SettingsAreShownOnceAndTheDefaultsUsed)
   EXPECT_TRUE(Logged(t.engine.log, "W.WMA(16)"));
 }
 
-TEST(MainWindow, HelpCommandsAndTheirFailure)
+TEST(MainWindow, HelpCommandsOpenTheirPageInTheBrowser)
 {
   TTestWindow t;
   TMainForm& w = t.CreateShown();
+  const QString help = t.programFolder() + "/help/";
+  t.MakeFile("program/help/Overview.htm", "<html></html>");
+  t.MakeFile("program/help/Step1-Getting started.htm", "<html></html>");
   w.ActionHelpContent->trigger();
   w.ActionQuickStart->trigger();
-  EXPECT_EQ(t.help.targets, QStringList({t.programFolder() + "/help.chm::/Overview.htm",
-                                         t.programFolder() + "/help.chm::/Step1-Getting started.htm"}));
-  t.help.failure = "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!";
-  w.ActionHelpContent->trigger();
-  ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text, "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!");
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_TRUE(w.ActionAddFile->isEnabled());
+  EXPECT_EQ(t.shell.opened, (std::vector<QUrl>{QUrl::fromLocalFile(help + "Overview.htm"),
+                                               QUrl::fromLocalFile(help + "Step1-Getting started.htm")}));
+  EXPECT_TRUE(t.messages.shown().empty());
+}
+
+TEST(MainWindow, HelpFailuresAreShownAndTheProgramGoesOn)
+{
+  struct Case
+  {
+    const char* name;
+    bool withPages;
+    bool browserOpens;
+    QString text;  // with %1 for the help folder
+  };
+  const Case cases[] = {
+      {"no help folder", false, true, "Cannot find \"%1/Overview.htm\"."},
+      {"no browser", true, false, "HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!"},
+  };
+  for (const Case& c : cases) {
+    TTestWindow t;
+    TMainForm& w = t.CreateShown();
+    if (c.withPages)
+      t.MakeFile("program/help/Overview.htm", "<html></html>");
+    t.shell.result = c.browserOpens;
+    w.ActionHelpContent->trigger();
+    ASSERT_EQ(t.messages.shown().size(), 1u) << c.name;
+    EXPECT_EQ(t.messages.shown()[0].text, c.text.arg(t.programFolder() + "/help")) << c.name;
+    EXPECT_EQ(t.messages.shown()[0].flags & mb::IconMask, mb::IconError) << c.name;
+    EXPECT_EQ(t.shell.opened.size(), c.withPages ? 1u : 0u) << c.name;
+    EXPECT_TRUE(w.isVisible()) << c.name;
+    EXPECT_TRUE(w.ActionAddFile->isEnabled()) << c.name;
+  }
 }
 
 TEST(MainWindow, HelpMenuLinksAboutAndDestinationFolder)
@@ -254,29 +310,108 @@ TEST(MainWindow, ShortcutsOfTheCommands)
     EXPECT_EQ(action->shortcut(), keys) << action->text().toStdString();
 }
 
+namespace {
+
+// Puts the shipped language files in the "langres" folder beside the program.
+void InstallShippedLanguages(const TTestWindow& t)
+{
+  const QDir shipped(QStringLiteral(KS_SOURCE_DIR "/converter/langres"));
+  ASSERT_TRUE(QDir().mkpath(t.programFolder() + "/langres"));
+  const QStringList names = shipped.entryList({"*.ini"}, QDir::Files);
+  ASSERT_FALSE(names.isEmpty());
+  for (const QString& name : names)
+    ASSERT_TRUE(QFile::copy(shipped.filePath(name), t.programFolder() + "/langres/" + name)) << name.toStdString();
+}
+
+// A destination folder that does not exist, its path as short as a user's.
+QString MissingFolder()
+{
+  const QString missing = QDir::rootPath() + "no-such-music";
+  EXPECT_FALSE(QFileInfo::exists(missing));
+  return missing;
+}
+
+// Whether a label shows the whole of its one-line text.
+bool ShowsWholeText(const QLabel& label)
+{
+  return label.isVisible() && label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
+}
+
+}  // namespace
+
+// Both panes of the status bar show their whole text for every output format
+// and destination, in each shipped language.
+TEST(MainWindow, StatusBarPanesAreNotCut)
+{
+  struct Case
+  {
+    const char* languageFile;
+    QString formatPrefix;  // shows the language was loaded
+  };
+  const Case cases[] = {
+      {"english.ini", "Convert to format: "},
+      {"ukrainian.ini", "Формат результату: "},
+      {"polish.ini", "Format wyjściowy: "},
+      {"russian.ini", "Формат вывода: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.languageFile);
+    TTestWindow t;
+    InstallShippedLanguages(t);
+    t.MakeFile("config/Sabrelune/mdf7.dll", QByteArray("[System]\nLanguageFile=") + c.languageFile + "\n");
+    TMainForm& w = t.CreateShown();
+    w.fileList().AddFiles({t.MakeFile("in/a.wav"), t.MakeFile("in/b.wav")});
+    w.resize(1000, 420);
+    const auto* pane0 = w.findChild<QLabel*>("StatusPane0");
+    const auto* pane1 = w.findChild<QLabel*>("StatusPane1");
+    ASSERT_TRUE(pane0 && pane1);
+    EXPECT_TRUE(pane1->text().startsWith(c.formatPrefix)) << pane1->text().toStdString();
+    // The existing music folder, then a missing one as short as a user's,
+    // which makes the longer text.
+    const QString missing = MissingFolder();
+    for (const QString& destination : {t.musicFolder(), missing}) {
+      w.vars().OutputFileDir = destination;
+      for (int format = 0; format < 12; ++format) {
+        w.SetOutputFormat(format);
+        ProcessEvents();
+        EXPECT_TRUE(ShowsWholeText(*pane1)) << pane1->text().toStdString();
+        EXPECT_TRUE(ShowsWholeText(*pane0)) << pane0->text().toStdString();
+      }
+    }
+    EXPECT_TRUE(pane0->text().contains(missing)) << pane0->text().toStdString();
+    // A narrow window cuts the destination, never the format.
+    w.resize(420, 420);
+    ProcessEvents();
+    EXPECT_TRUE(ShowsWholeText(*pane1)) << pane1->text().toStdString();
+    EXPECT_EQ(pane0->toolTip(), pane0->text());
+  }
+}
+
 // Leaves pictures of the main window with a few files and of the Settings
 // dialog in the build folder for a person to look at.
 TEST(MainWindow, Screenshots)
 {
   TTestWindow t;
   TMainForm& w = t.CreateShown();
-  fakes::TFakeInformation::Tags tags;
-  tags.artist = "Sample Artist";
-  tags.album = "Samples";
-  tags.genre = "Ambient";
-  tags.year = 2009;
-  tags.properties = "44 kHz; Stereo; 16 Bits";
-  QStringList files;
-  for (const char* name : {"tone-440.wav", "chord.wav", "rain.wav", "evening.ogg"})
-    files << t.MakeFile(QString("samples/") + name);
-  t.engine.information->tags[files[3]] = tags;
-  w.fileList().AddFiles(files);
-  w.listView().selectionModel()->select(w.model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  w.resize(1000, 420);
-  ProcessEvents();
-  const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
-  QDir().mkpath(folder);
+  FillSampleList(t, w);
+  const QString folder = ScreenshotFolder();
   EXPECT_TRUE(w.grab().save(folder + "/sabrelune-main.png"));
+  {
+    // The same window in the shipped Russian, converting to the format with
+    // the longest name into a missing folder: the status bar's longest texts.
+    InstallShippedLanguages(t);
+    ASSERT_EQ(LoadLanguage(t.programFolder() + "/langres/russian.ini", t.messages), LanguageLoad::Loaded);
+    const QString destination = w.vars().OutputFileDir;
+    w.vars().OutputFileDir = MissingFolder();
+    w.ApplyTexts();
+    w.SetOutputFormat(5);
+    ProcessEvents();
+    EXPECT_TRUE(w.grab().save(folder + "/sabrelune-main-russian-status-bar.png"));
+    ResetLanguageTexts();
+    w.vars().OutputFileDir = destination;
+    w.ApplyTexts();
+    w.SetOutputFormat(2);
+  }
 
   TSettingsForm settings(w.vars(), *t.engine.lame, t.dialogs, t.choosers, &w);
   settings.LoadFromSettings(w.vars());
@@ -293,4 +428,48 @@ TEST(MainWindow, Screenshots)
   options.show();
   ProcessEvents();
   EXPECT_TRUE(options.grab().save(folder + "/sabrelune-mp3-options.png"));
+}
+
+// The shipped language files beside the program: the Language menu offers
+// each, and choosing one puts its texts on the whole window, the tag columns
+// included. Leaves a picture of the window in Russian in the build folder.
+TEST(MainWindow, ShippedLanguagesInTheLanguageMenu)
+{
+  TTestWindow t;
+  InstallShippedLanguages(t);
+  TMainForm& w = t.CreateShown();
+  FillSampleList(t, w);
+  QStringList captions;
+  QAction* russian = nullptr;
+  QAction* english = nullptr;
+  for (QAction* a : w.LanguagesMI()->actions()) {
+    captions << a->text();
+    if (a->text() == "RUSSIAN")
+      russian = a;
+    if (a->text() == "ENGLISH")
+      english = a;
+  }
+  captions.sort();
+  EXPECT_EQ(captions, QStringList({"ENGLISH", "POLISH", "RUSSIAN", "UKRAINIAN"}));
+  ASSERT_TRUE(russian && english);
+  EXPECT_TRUE(english->isChecked());
+
+  russian->trigger();
+  EXPECT_TRUE(t.messages.shown().empty());
+  EXPECT_TRUE(russian->isChecked());
+  EXPECT_EQ(w.vars().LanguageFile, "RUSSIAN.ini");
+  QStringList headers;
+  for (int i = 0; i < w.model().columnCount(); ++i)
+    headers << w.model().headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+  EXPECT_EQ(headers, QStringList({"Файл", "Папка", "Тип", "Длительность (мс)", "Параметры звука", "Исполнитель",
+                                  "Альбом", "Жанр", "Год"}));
+  EXPECT_EQ(w.ActionAddFile->text(), "Добавить файлы...");
+  EXPECT_EQ(w.ToolButton(w.ActionStartConvertion)->text(), "Преобразовать");
+  EXPECT_EQ(w.StatusPane1(), "Формат вывода: wma");
+  ProcessEvents();
+  EXPECT_TRUE(w.grab().save(ScreenshotFolder() + "/sabrelune-main-russian-chosen-from-menu.png"));
+
+  english->trigger();
+  EXPECT_EQ(w.model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "Artist");
+  EXPECT_EQ(w.ActionAddFile->text(), "Add Files...");
 }

@@ -6,8 +6,12 @@
 #include "res.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -114,6 +118,30 @@ void ClickWhenShown(const QString& text, QStringList* captions, QString* boxText
   });
 }
 }  // namespace
+
+// The shipped help: both pages the Help commands open are there, and every
+// link between pages leads to a page that is there too.
+TEST(ShippedHelp, PagesOpenAndTheirLinksResolve)
+{
+  const QString folder = HelpFolder(QStringLiteral(KS_SOURCE_DIR "/converter"));
+  TRecordingShellOpener opener;
+  for (const char* page : {"Overview.htm", "Step1-Getting started.htm"}) {
+    ASSERT_NO_THROW(ShowHelpPage(folder, QString::fromLatin1(page), opener)) << page;
+    QFile file(QDir(folder).filePath(QString::fromLatin1(page)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+    const QString html = QString::fromUtf8(file.readAll());
+    static const QRegularExpression kHref(QStringLiteral("href=\"([^\"]+)\""));
+    int links = 0;
+    for (const QRegularExpressionMatch& m : kHref.globalMatch(html)) {
+      const QUrl target = QUrl::fromLocalFile(file.fileName()).resolved(QUrl(m.captured(1)));
+      EXPECT_TRUE(QFileInfo(target.toLocalFile()).isFile()) << page << " links to " << m.captured(1).toStdString();
+      ++links;
+    }
+    EXPECT_GT(links, 0) << page;
+  }
+  ASSERT_EQ(opener.opened.size(), 2u);
+  EXPECT_EQ(opener.opened[1], QUrl::fromLocalFile(folder + "/Step1-Getting started.htm"));
+}
 
 TEST(QtMessageBoxes, DialogButtonsGetTheGivenCaptions)
 {

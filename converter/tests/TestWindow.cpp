@@ -37,7 +37,7 @@ TMainForm& TTestWindow::Create(bool withDat)
   if (withDat)
     MakeFile("program/sabrelune.dat", kTestInputTypes);
   window = std::make_unique<TMainForm>(makeEngine ? makeEngine() : engine.Make(),
-                                       TMainFormServices{messages, choosers, shell, runner, help, dialogs},
+                                       TMainFormServices{messages, choosers, shell, runner, dialogs},
                                        TMainFormSetup{programFile(), dir_.path() + "/config", musicFolder(), screen});
   return *window;
 }

@@ -70,7 +70,6 @@ public:
   TScriptedChoosers choosers;
   TRecordingShellOpener shell;
   TRecordingProcessRunner runner;
-  TRecordingHelpLauncher help;
   TScriptedDialogs dialogs;
   std::unique_ptr<TMainForm> window;
 

@@ -33,6 +33,14 @@ TEST(FormatText, SubstitutesOnlyExpectedPlaceholdersInOrder)
     EXPECT_EQ(FormatText(c.pattern, c.args), c.expected) << c.pattern.toStdString();
 }
 
+TEST(Reasons, FollowTheMessageAfterAnEmptyLineAndNameTheirFile)
+{
+  EXPECT_EQ(WithReason("Open file error!", FileReason("/a/b.wav", "Permission denied")),
+            "Open file error!\r\n\r\n\"/a/b.wav\": Permission denied");
+  EXPECT_EQ(WithReason("Open file error!", FileReason("/a/b.wav", "")), "Open file error!\r\n\r\n\"/a/b.wav\"");
+  EXPECT_EQ(WithReason("Open file error!", ""), "Open file error!");
+}
+
 TEST(FormatDuration, HoursMinutesSecondsWithTwoDigitsAtLeast)
 {
   struct Case

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <stdexcept>
+
 namespace sabrelune {
 
 TConversionRun::TConversionRun(TFileList& list, TGlobalVars& vars, IAudioFile2& reader, IAudioFile2& writer,
@@ -34,11 +36,7 @@ void TConversionRun::Info(const QString& text, const QString& caption)
 
 QString TConversionRun::GetDestinationFolder(const QString& sourceFolder) const
 {
-  if (vars_.UseSameDir)
-    return sourceFolder;
-  if (!vars_.OutputFileDir.trimmed().isEmpty() && QFileInfo(vars_.OutputFileDir).isDir())
-    return vars_.OutputFileDir;
-  return sourceFolder;
+  return UsesOutputFolder(vars_) ? vars_.OutputFileDir : sourceFolder;
 }
 
 QString TConversionRun::DestinationOf(const TFileItem& item, const QString& extension) const
@@ -137,13 +135,24 @@ void TConversionRun::ConvertAll()
     const QString destinationFolder = EnsureTrailingBackslash(GetDestinationFolder(item.Folder));
     if (vars_.CurrentFile == firstFailed || StopFlag != 0)
       break;
-    if (ConvertFile(vars_.CurrentFile, destinationFolder)) {
+    bool converted = false;
+    try {
+      converted = ConvertFile(vars_.CurrentFile, destinationFolder);
+    } catch (const std::exception& e) {
+      // The run ends; the error names the file it stopped at and why.
+      throw std::runtime_error(
+          WithReason(FormatText(LangText("MSG_ERROROCCURRED"), {vars_.CurrentFile}), QString::fromUtf8(e.what()))
+              .toStdString());
+    }
+    if (converted) {
       // A row that cannot be found again would be converted forever.
       if (!list_.RemoveConvertedRow(vars_.CurrentFile))
         break;
       continue;
     }
-    Info(FormatText(LangText("MSG_ERROROCCURRED"), {vars_.CurrentFile}), LangText("MSG_ERROROCCURRED_Title"));
+    // A stop the user has just confirmed is no error to report.
+    if (StopFlag == 0)
+      Info(FormatText(LangText("MSG_ERROROCCURRED"), {vars_.CurrentFile}), LangText("MSG_ERROROCCURRED_Title"));
     if (!list_.MoveFailedRowToEnd(vars_.CurrentFile))
       break;
     if (firstFailed.isEmpty())
@@ -177,7 +186,9 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
     SetProgress(0);
   });
   if (reader_.ErrorCode() != 0) {
-    Info(FormatText(LangText("MSG_OpenFile_Error"), {int64_t(reader_.ErrorCode())}), LangText("MSG_Error"));
+    Info(WithReason(FormatText(LangText("MSG_OpenFile_Error"), {int64_t(reader_.ErrorCode())}),
+                    FileReason(source, reader_.ErrorText())),
+         LangText("MSG_Error"));
     return false;
   }
   const QString destination =
@@ -188,7 +199,9 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
   }
   writer_.Create(destination, GetOutputFileKind(vars_.OutputFormat));
   if (writer_.ErrorCode() != 0) {
-    Info(FormatText(LangText("MSG_CreateFile_Error"), {int64_t(writer_.ErrorCode())}), LangText("MSG_Error"));
+    Info(WithReason(FormatText(LangText("MSG_CreateFile_Error"), {int64_t(writer_.ErrorCode())}),
+                    FileReason(destination, writer_.ErrorText())),
+         LangText("MSG_Error"));
     return false;
   }
   writerOpen = true;

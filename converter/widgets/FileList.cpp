@@ -129,9 +129,12 @@ QString StatusCountText(int count)
 QString StatusPane0Text(int count, const TGlobalVars& vars)
 {
   const QString countText = StatusCountText(count);
-  if (vars.UseSameDir)
+  if (UsesOutputFolder(vars))
+    return FormatText(LangText("MSG_WRITE_TO"), {countText, vars.OutputFileDir});
+  if (vars.UseSameDir || vars.OutputFileDir.trimmed().isEmpty())
     return countText;
-  return FormatText(LangText("MSG_WRITE_TO"), {countText, vars.OutputFileDir});
+  // The chosen folder is missing: the run writes beside the sources, and the bar says so.
+  return FormatText(LangText("MSG_WRITE_BESIDE"), {countText, vars.OutputFileDir});
 }
 
 QString StatusPane1Text(int outputFormat)
@@ -232,9 +235,10 @@ bool TFileList::AddFile(const QString& path)
     item.Year = information_.Year();
     model_.Append(item);
     return true;
-  } catch (const std::exception&) {
-    messages_.ShowMessageBox(FormatText(LangText("MSG_FORMAT_ERROR"), {path}), LangText("MSG_Error"),
-                             mb::Ok | mb::IconInformation);
+  } catch (const std::exception& e) {
+    ++reported_;
+    messages_.ShowMessageBox(WithReason(FormatText(LangText("MSG_FORMAT_ERROR"), {path}), QString::fromUtf8(e.what())),
+                             LangText("MSG_Error"), mb::Ok | mb::IconInformation);
     return false;
   }
 }
@@ -253,8 +257,11 @@ void TFileList::AddFolderOnce(const QString& folder, std::set<QString>& visited)
   if (canonical.isEmpty() || !visited.insert(canonical).second)
     return;
   const QString base = EnsureTrailingBackslash(folder);
-  const QFileInfoList entries = QDir(base).entryInfoList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  QFileInfoList entries = QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                   QDir::Unsorted);
+  // In natural name order (track 2 before track 10), sub-folders where their names fall.
+  std::sort(entries.begin(), entries.end(),
+            [](const QFileInfo& x, const QFileInfo& y) { return CompareNatural(x.fileName(), y.fileName()) < 0; });
   for (const QFileInfo& entry : entries) {
     if (cancelAdd_)
       return;
@@ -316,11 +323,15 @@ void TFileList::LoadFileList()
     return;
   const QStringList lines = ParseListFile(file.readAll());
   file.close();
+  const int reportedBefore = reported_;
   const qsizetype n = lines.size();
   for (qsizetype i = 0; i < n; ++i) {
     AddFile(lines[i]);
     SetProgress(static_cast<int>((i + 1) * 100 / n));
   }
+  // A line just reported leaves the list file, so it is not reported again at every start.
+  if (reported_ != reportedBefore)
+    SaveFileList();
 }
 
 bool TFileList::SaveFileList()

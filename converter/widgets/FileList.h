@@ -53,7 +53,8 @@ private:
 // The local paths of dropped URLs, whole.
 QStringList DroppedPaths(const QMimeData* mime);
 
-// The status bar's two texts.
+// The status bar's two texts; the first names the folder the run will
+// really write to.
 QString StatusCountText(int count);
 QString StatusPane0Text(int count, const TGlobalVars& vars);
 QString StatusPane1Text(int outputFormat);
@@ -78,7 +79,8 @@ public:
   // Adds one file when it exists, is of an accepted type and is not listed
   // yet; a file the engine cannot describe is reported. True when a row was added.
   bool AddFile(const QString& path);
-  // Every file of a folder and of the folders below, depth first. A folder
+  // Every file of a folder and of the folders below, depth first, each folder
+  // in natural name order (2 before 10). A folder
   // already visited (through a symbolic link) is not entered again.
   void AddFolder(const QString& folder);
   // Adds the paths with progress, then writes the list file.
@@ -134,6 +136,7 @@ private:
   int adding_ = 0;
   bool cancelAdd_ = false;
   bool saveErrorShown_ = false;
+  int reported_ = 0;  // files the engine could not describe, each reported once
 };
 
 }  // namespace sabrelune

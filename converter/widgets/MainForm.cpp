@@ -106,7 +106,7 @@ TMainForm::TMainForm(AudioEngine engine, TMainFormServices services, TMainFormSe
   run_->setProgress = [this](int value) { progressStatus_->setValue(value); };
   run_->enableUI = [this](bool idle) { EnableUI(idle); };
   run_->runCountdown = [this] {
-    TFormShutdown form(this);
+    TFormShutdown form(vars_.ShutdownFlag, this);
     CentreOver(form, *this);
     return services_.dialogs.Exec(form) == QDialog::Accepted;
   };
@@ -299,9 +299,13 @@ void TMainForm::CreateStatusBar()
 {
   statusPane0_ = new QLabel(this);
   statusPane0_->setObjectName(QStringLiteral("StatusPane0"));
+  // The count and destination take the room that is left; a long path is cut
+  // before the format is, and its tooltip shows it whole.
+  statusPane0_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusPane1_ = new QLabel(this);
   statusPane1_->setObjectName(QStringLiteral("StatusPane1"));
-  statusPane1_->setFixedWidth(145);
+  // As wide as its text in any language.
+  statusPane1_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   progressStatus_ = new QProgressBar(this);
   progressStatus_->setObjectName(QStringLiteral("ProgressStatus"));
   progressStatus_->setRange(0, 100);
@@ -468,6 +472,7 @@ void TMainForm::UpdateStatusBar()
   if (!statusPane0_)
     return;
   statusPane0_->setText(StatusPane0Text(model_.rowCount(), vars_));
+  statusPane0_->setToolTip(statusPane0_->text());
   statusPane1_->setText(StatusPane1Text(vars_.OutputFormat));
 }
 
@@ -534,13 +539,12 @@ void TMainForm::ActionOpenDestinationFolderExecute()
 
 void TMainForm::ActionHelpContentExecute()
 {
-  services_.help.HtmlHelp(EnsureTrailingBackslash(ProgramFolder()) + QStringLiteral("help.chm::/Overview.htm"));
+  ShowHelpPage(HelpFolder(ProgramFolder()), QStringLiteral("Overview.htm"), services_.shell);
 }
 
 void TMainForm::ActionQuickStartExecute()
 {
-  services_.help.HtmlHelp(EnsureTrailingBackslash(ProgramFolder()) +
-                          QStringLiteral("help.chm::/Step1-Getting started.htm"));
+  ShowHelpPage(HelpFolder(ProgramFolder()), QStringLiteral("Step1-Getting started.htm"), services_.shell);
 }
 
 void TMainForm::ActionOnlineResourcesExecute()

@@ -27,7 +27,6 @@ class QToolButton;
 namespace sabrelune {
 
 class IChoosers;
-class IHelpLauncher;
 class IMessageBoxes;
 class IProcessRunner;
 class IShellOpener;
@@ -41,7 +40,6 @@ struct TMainFormServices
   IChoosers& choosers;
   IShellOpener& shell;
   IProcessRunner& runner;
-  IHelpLauncher& help;
   IDialogFactory& dialogs;
 };
 
@@ -77,6 +75,7 @@ public:
   QMenu* PMListViewHaveFile() const { return pmHaveFile_; }
   QMenu* PMListViewNoFile() const { return pmNoFile_; }
   QMenu* PMConvertTo() const { return pmConvertTo_; }
+  QMenu* LanguagesMI() const { return languagesMI_; }
   QToolBar* ToolBarMain() const { return toolBar_; }
   QToolButton* ToolButton(QAction* action) const;
   QString StatusPane0() const;

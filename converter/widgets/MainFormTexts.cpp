@@ -1,5 +1,6 @@
 #include "MainFormTexts.h"
 
+#include "FileListModel.h"
 #include "QtMessageBoxes.h"
 #include "res.h"
 
@@ -71,11 +72,9 @@ void ApplyLanguageTexts(const TMainFormTexts& t)
                                           "TB_Settings", "TB_Help",    "TB_Stop"};
   for (size_t i = 0; i < t.toolButtons.size(); ++i)
     Set(t.toolButtons[i], kToolKeys[i]);
-  static const char* const kColumnKeys[] = {"LV_Files_File", "LV_Files_Folder", "LV_Files_Type", "LV_Files_Length",
-                                            "LV_Files_Audio_Properties"};
   if (t.listModel)
-    for (int i = 0; i < 5 && i < t.listModel->columnCount(); ++i)
-      t.listModel->setHeaderData(i, Qt::Horizontal, DisplayText(LangText(kColumnKeys[i])));
+    for (int i = 0; i < int(kListColumnKeys.size()) && i < t.listModel->columnCount(); ++i)
+      t.listModel->setHeaderData(i, Qt::Horizontal, DisplayText(LangText(kListColumnKeys[size_t(i)])));
   if (t.updateStatusBar)
     t.updateStatusBar();
 }

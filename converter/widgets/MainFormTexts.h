@@ -47,7 +47,7 @@ struct TMainFormTexts : TMainActions
   std::array<QAction*, 12> convertToActions{};
   // Add Files, Convert, Delete, Delete All, Settings, Help, Stop
   std::array<QAbstractButton*, 7> toolButtons{};
-  // The file list; its columns 0..4 get texts, the later ones keep theirs.
+  // The file list; each of its nine columns gets its header text.
   QAbstractItemModel* listModel = nullptr;
   std::function<void()> updateStatusBar;
 };

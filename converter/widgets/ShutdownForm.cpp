@@ -17,10 +17,24 @@ QString TimeLeft(int seconds)
 {
   return FormatText(QStringLiteral("Time left: %d"), {int64_t(seconds)});
 }
+
+// What will happen when the time is up, in the order of the after-run actions.
+QString WhatWillHappen(int action)
+{
+  switch (action) {
+  case 0: return QStringLiteral("The program will close.");
+  case 1: return QStringLiteral("The program will shut down \nthe computer.");
+  case 2: return QStringLiteral("The program will log you off \nthe computer.");
+  case 3: return QStringLiteral("The program will restart \nthe computer.");
+  case 4: return QStringLiteral("The program will hibernate \nthe computer.");
+  case 5: return QStringLiteral("The program will suspend \nthe computer.");
+  default: return QStringLiteral("Nothing more will happen.");
+  }
+}
 }  // namespace
 
 
-TFormShutdown::TFormShutdown(QWidget* parent) : QDialog(parent)
+TFormShutdown::TFormShutdown(int action, QWidget* parent) : QDialog(parent)
 {
   setWindowTitle(QStringLiteral("Shutdown"));
   auto* icon = new QLabel(this);
@@ -29,7 +43,7 @@ TFormShutdown::TFormShutdown(QWidget* parent) : QDialog(parent)
   QFont bold = warning->font();
   bold.setBold(true);
   warning->setFont(bold);
-  auto* text = new QLabel(QStringLiteral("If you don't press cancel now, \nThe program will shutdown \nWindows."), this);
+  warning_ = new QLabel(QStringLiteral("If you don't press cancel now, \n") + WhatWillHappen(action), this);
   timeLeft_ = new QLabel(this);
   cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
   cancel_->setDefault(true);
@@ -38,7 +52,7 @@ TFormShutdown::TFormShutdown(QWidget* parent) : QDialog(parent)
 
   auto* texts = new QVBoxLayout;
   texts->addWidget(warning);
-  texts->addWidget(text);
+  texts->addWidget(warning_);
   texts->addWidget(timeLeft_);
   auto* top = new QHBoxLayout;
   top->addWidget(icon, 0, Qt::AlignTop);
@@ -56,6 +70,11 @@ TFormShutdown::TFormShutdown(QWidget* parent) : QDialog(parent)
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &TFormShutdown::TimerShutdownTimer);
   timer_->start();
+}
+
+QString TFormShutdown::warningText() const
+{
+  return warning_->text();
 }
 
 QString TFormShutdown::timeLeftText() const

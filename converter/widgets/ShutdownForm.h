@@ -1,6 +1,6 @@
 #pragma once
 // The countdown after a run: thirty seconds to cancel the action that
-// follows; left alone it closes with OK.
+// follows, which it names; left alone it closes with OK.
 
 #include <QDialog>
 
@@ -15,9 +15,11 @@ class TFormShutdown final : public QDialog
   Q_OBJECT
 
 public:
-  explicit TFormShutdown(QWidget* parent = nullptr);
+  // `action` is the after-run action that follows (0..5, as ShutdownFlag).
+  explicit TFormShutdown(int action, QWidget* parent = nullptr);
 
   int countdown() const { return countdown_; }
+  QString warningText() const;
   QString timeLeftText() const;
   QTimer* timer() const { return timer_; }
 
@@ -26,6 +28,7 @@ public slots:
   void TimerShutdownTimer();
 
 private:
+  QLabel* warning_;
   QLabel* timeLeft_;
   QPushButton* cancel_;
   QTimer* timer_;

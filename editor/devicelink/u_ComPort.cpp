@@ -11,12 +11,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -120,36 +124,95 @@ bool TComPort::Close()
 bool TComPort::SetActive(bool open)
 {
     if (open && !open_) {
+        failure_ = TPortOpenFailure();
         int fd = ::open(PortDevicePath(name_).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            const int error = errno;
+            switch (error) {
+            case EACCES:
+            case EPERM:
+            case EROFS:
+                Fail(TPortOpenFailure::NoPermission, error);
+                break;
+            case EBUSY:
+                Fail(TPortOpenFailure::Busy, error);
+                break;
+            // A serial driver without hardware behind the port answers EIO.
+            case ENOENT:
+            case ENOTDIR:
+            case ENODEV:
+            case ENXIO:
+            case EIO:
+                Fail(TPortOpenFailure::NoDevice, error);
+                break;
+            default:
+                Fail(TPortOpenFailure::Other, error);
+                break;
+            }
             return open_;
+        }
         termios attributes{};
         // Not a terminal device, or already held by another user of the port:
         // the port stays closed and the descriptor is not kept.
-        if (::tcgetattr(fd, &attributes) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-            ::ioctl(fd, TIOCEXCL) != 0) {
-            ::close(fd);
-            return open_;
-        }
-        fd_ = fd;
-        if (!Setup()) {
+        if (::tcgetattr(fd, &attributes) != 0) {
+            Fail(TPortOpenFailure::NotSerial, errno);
+        } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            Fail(errno == EWOULDBLOCK ? TPortOpenFailure::Busy : TPortOpenFailure::Other, errno);
+        } else if (::ioctl(fd, TIOCEXCL) != 0) {
+            Fail(TPortOpenFailure::Other, errno);
+        } else {
+            fd_ = fd;
+            if (Setup()) {
+                open_ = true;
+                lost_ = false;
+                return open_;
+            }
+            Fail(TPortOpenFailure::Other, errno);
             ::ioctl(fd_, TIOCNXCL);
-            ::close(fd_);
             fd_ = -1;
-            return open_;
         }
-        open_ = true;
+        ::close(fd);
     } else if (!open && open_) {
         ::tcflush(fd_, TCIOFLUSH);
         ::ioctl(fd_, TIOCNXCL);
         if (::close(fd_) == 0 || errno != EINTR) {
             fd_ = -1;
             open_ = false;
+            lost_ = false;
             rts_ = false;
             dtr_ = false;
         }
     }
     return open_;
+}
+
+void TComPort::Fail(TPortOpenFailure::Kind kind, int error)
+{
+    failure_.kind = kind;
+    failure_.device = PortDevicePath(name_);
+    failure_.system = std::strerror(error);
+    failure_.group.clear();
+    if (kind != TPortOpenFailure::NoPermission)
+        return;
+    struct stat info{};
+    if (::stat(failure_.device.c_str(), &info) != 0)
+        return;
+    // The group whose members may use the device (on Debian "dialout").
+    std::vector<char> buffer(4096);
+    group entry{};
+    group* found = nullptr;
+    if (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        failure_.group = found->gr_name;
+    else
+        failure_.group = std::to_string(info.st_gid);
+}
+
+void TComPort::NoteError(int error)
+{
+    // A hung-up line or a device that went away answers every call with one
+    // of these; nothing more will come through it.
+    if (error == EIO || error == ENXIO || error == ENODEV || error == EPIPE)
+        lost_ = true;
 }
 
 bool TComPort::Setup()
@@ -185,7 +248,7 @@ bool TComPort::Setup()
 
 int TComPort::Write(const void* data, int count)
 {
-    if (fd_ < 0 || count <= 0)
+    if (fd_ < 0 || count <= 0 || lost_)
         return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     int written = 0;
@@ -198,8 +261,10 @@ int TComPort::Write(const void* data, int count)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN)
+        if (n < 0 && errno != EAGAIN) {
+            NoteError(errno);
             break;
+        }
         // The output buffer is full: wait for room, but not forever.
         int left = MillisecondsLeft(deadline);
         if (left == 0 || StopRequested())
@@ -217,6 +282,7 @@ int TComPort::Read(void* buffer, int count, int timeoutMs)
         return 0;
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     int got = 0;
+    bool hungUp = false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     while (got < count) {
         ssize_t n = ::read(fd_, bytes + got, std::size_t(count - got));
@@ -226,10 +292,17 @@ int TComPort::Read(void* buffer, int count, int timeoutMs)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        // With VMIN = VTIME = 0 an empty input gives 0 rather than EAGAIN;
-        // a hang-up shows in poll below.
-        if (n < 0 && errno != EAGAIN)
+        if (n < 0 && errno != EAGAIN) {
+            NoteError(errno);
             break; // failure: what arrived so far
+        }
+        // With VMIN = VTIME = 0 an empty input gives 0 rather than EAGAIN,
+        // and so does a hung-up line. Once poll has reported the hang-up,
+        // what came before it has been read: nothing more will come.
+        if (hungUp)
+            lost_ = true;
+        if (lost_)
+            break;
         int left = MillisecondsLeft(deadline);
         if (left == 0 || StopRequested())
             break;
@@ -237,8 +310,9 @@ int TComPort::Read(void* buffer, int count, int timeoutMs)
         int ready = ::poll(&p, 1, std::min(left, PollSliceMs));
         if (ready < 0 && errno != EINTR)
             break;
-        if (ready > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN))
-            break;
+        // A hung-up line reports POLLHUP (and POLLERR), often with POLLIN.
+        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            hungUp = true;
     }
     return got;
 }
@@ -255,8 +329,10 @@ int TComPort::InQueue()
     if (fd_ < 0)
         return 0;
     int count = 0;
-    if (::ioctl(fd_, FIONREAD, &count) != 0)
+    if (::ioctl(fd_, FIONREAD, &count) != 0) {
+        NoteError(errno);
         return 0;
+    }
     return count;
 }
 
@@ -418,11 +494,81 @@ void TComPort::Log(const std::string& text) const
         qWarning().noquote() << QString::fromStdString(text);
 }
 
-std::vector<std::string> SystemPortNames()
+namespace {
+
+// Name order of the Port menu: letters as they stand, digit runs by value.
+bool PortNameLess(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && digit(a[ei]))
+                ++ei;
+            while (ej < b.size() && digit(b[ej]))
+                ++ej;
+            const std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
+            // Without leading zeros the longer run is the larger number.
+            const std::size_t za = na.find_first_not_of('0'), zb = nb.find_first_not_of('0');
+            const std::string va = za == std::string::npos ? "" : na.substr(za);
+            const std::string vb = zb == std::string::npos ? "" : nb.substr(zb);
+            if (va.size() != vb.size())
+                return va.size() < vb.size();
+            if (va != vb)
+                return va < vb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+// The first line of a small sysfs attribute; "" when it cannot be read.
+std::string ReadAttribute(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+} // namespace
+
+std::vector<std::string> SysfsPortNames(const std::string& classFolder)
 {
     std::vector<std::string> names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names.push_back(info.portName().toStdString());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(classFolder, error)) {
+        const std::filesystem::path folder = entry.path();
+        // Virtual terminals, the console and pseudo-terminals have no device.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folder / "device", error)))
+            continue;
+        // A serial port the driver reserved without finding a UART.
+        if (ReadAttribute(folder / "type") == "0")
+            continue;
+        names.push_back(folder.filename().string());
+    }
+    std::sort(names.begin(), names.end(), PortNameLess);
+    return names;
+}
+
+std::vector<std::string> SystemPortNames()
+{
+    std::vector<std::string> names = SysfsPortNames();
+    std::vector<std::string> more;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const std::string name = info.portName().toStdString();
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            more.push_back(name);
+    }
+    std::sort(more.begin(), more.end(), PortNameLess);
+    names.insert(names.end(), more.begin(), more.end());
     return names;
 }
 

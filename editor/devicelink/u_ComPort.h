@@ -2,6 +2,7 @@
 
 #include "u_CommConfig.h"
 #include "u_LinkTiming.h"
+#include "u_PortFailure.h"
 
 #include <functional>
 #include <string>
@@ -35,11 +36,17 @@ public:
     bool Close();
     bool IsOpen() const { return open_; }
     bool SetActive(bool open);
+    // Why the last attempt to open failed (kind None after a good open).
+    const TPortOpenFailure& OpenFailure() const { return failure_; }
+    // True once the line was hung up or the device went away while open:
+    // reads and writes then end at once. Cleared by the next open.
+    bool LineLost() const { return lost_; }
 
     // Bytes written (0 while closed or when nothing could be written).
     int Write(const void* data, int count);
     // Waits until count bytes have arrived or timeoutMs has passed and
-    // returns the count read; 0 while closed. A stop request ends the wait.
+    // returns the count read; 0 while closed. A stop request ends the wait,
+    // and so does a hang-up (see LineLost).
     int Read(void* buffer, int count, int timeoutMs);
 
     void Purge(bool receive, bool transmit);
@@ -79,11 +86,15 @@ public:
 private:
     bool Setup();
     bool SetModemLine(int line, bool on);
+    void Fail(TPortOpenFailure::Kind kind, int error);
+    void NoteError(int error);
     void Log(const std::string& text) const;
 
     std::string name_;
     int fd_ = -1;
     bool open_ = false;
+    bool lost_ = false;
+    TPortOpenFailure failure_;
     bool rts_ = false;
     bool dtr_ = false;
     int readInterval_ = 0;
@@ -98,7 +109,13 @@ private:
 // tests). May throw; the names delivered before the failure count.
 using TPortSource = std::function<std::vector<std::string>()>;
 
-// The serial ports Qt lists, as device names ("ttyS0", "ttyUSB0").
+// The serial devices of a sysfs tty class folder: every entry with a device
+// behind it ("device"), except serial ports whose driver found no UART
+// ("type" 0). Sorted by name, numbers in numeric order (ttyS2 before ttyS10).
+std::vector<std::string> SysfsPortNames(const std::string& classFolder = "/sys/class/tty");
+
+// The system's serial ports as device names ("ttyS0", "ttyUSB0", "ttyACM0"):
+// those of sysfs, then any other that Qt lists.
 std::vector<std::string> SystemPortNames();
 
 // Adds the ports the source lists to list, in order, each once. A source

@@ -22,7 +22,7 @@ struct TLinkTiming {
     ms receiveFileTimeout{500}; // after "RECEIVE FILE"
     ms startTimeout{3000};      // each of the ten reads for "C"
     ms blockAnswerTimeout{10000};
-    ms endAnswerTimeout{1000};  // each byte read after EOT
+    ms endAnswerTimeout{10000}; // the answer to each EOT
 
     // Bound on a write that the peer does not drain.
     ms writeTimeout{5000};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "u_PortFailure.h"
 #include "u_ThreadMessage.h"
 
 #include <string>
@@ -24,7 +25,8 @@ private:
 
 // Request: text = port name, settings = port settings text (may be empty).
 // Reply: opened = whether the port is open after the attempt; settings = the
-// settings text the open port now runs with ("" when it did not open).
+// settings text the open port now runs with ("" when it did not open);
+// failure = why it did not open.
 class TOpenPortMessage : public TPortMessage
 {
 public:
@@ -34,10 +36,13 @@ public:
     const std::string& GetSettings() const { return settings_; }
     void SetOpened(bool opened) { opened_ = opened; }
     bool GetOpened() const { return opened_; }
+    void SetFailure(const TPortOpenFailure& failure) { failure_ = failure; }
+    const TPortOpenFailure& GetFailure() const { return failure_; }
 
 private:
     std::string settings_;
     bool opened_ = false;
+    TPortOpenFailure failure_;
 };
 
 // Reply: settings = the settings text read just before closing ("" when no

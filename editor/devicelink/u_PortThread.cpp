@@ -103,6 +103,7 @@ std::unique_ptr<TThreadMessage> TPortThread::OpenPort(const TOpenPortMessage& re
         Log("Opening port " + request.GetText() + ": " + ErrorText(std::current_exception()));
     }
     reply->SetOpened(port_ && port_->IsOpen());
+    reply->SetFailure(port_ && !reply->GetOpened() ? port_->OpenFailure() : TPortOpenFailure());
     reply->SetSettings("");
     try {
         if (reply->GetOpened())

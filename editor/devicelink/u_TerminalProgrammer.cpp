@@ -60,23 +60,27 @@ std::string TTerminalProgrammer::Program(const std::vector<std::string>& lines)
     port_->SetTimeouts(0, 0);
     port_->Purge(true, true);
     try {
-        for (const std::string& line : lines) {
-            const std::string command = line + "\r";
-            Debug(LangTextUtf8("IDS_10") + command);
-            if (!SendLine(command, transcript))
-                return transcript;
-            if (!Pause(timing_.pauseAfterSend))
-                return transcript;
-            if (!WaitReply(command, transcript))
-                return transcript;
-            if (!Pause(timing_.pauseAfterReply))
-                return transcript;
-        }
-        completed_ = true;
+        completed_ = SendLines(lines, transcript);
+        // The transcript is all the user sees of the session: say why it
+        // broke off when the line went away.
+        if (port_->LineLost())
+            transcript += "\r\n" + LangTextUtf8(ConnectionLostKey);
     } catch (const std::exception&) {
         transcript += "\r\n Error executing commad in terminal programmer!";
     }
     return transcript;
+}
+
+bool TTerminalProgrammer::SendLines(const std::vector<std::string>& lines, std::string& transcript)
+{
+    for (const std::string& line : lines) {
+        const std::string command = line + "\r";
+        Debug(LangTextUtf8("IDS_10") + command);
+        if (!SendLine(command, transcript) || !Pause(timing_.pauseAfterSend) || !WaitReply(command, transcript) ||
+            !Pause(timing_.pauseAfterReply))
+            return false;
+    }
+    return true;
 }
 
 bool TTerminalProgrammer::SendLine(const std::string& text, std::string& transcript)
@@ -104,7 +108,7 @@ bool TTerminalProgrammer::WaitReply(const std::string& line, std::string& transc
         insideDefinition_ = false;
     if (insideDefinition_) {
         WaitPromptTwice("> ", int(timing_.definitionTimeout.count()), transcript);
-        return !port_->StopRequested();
+        return !port_->StopRequested() && !port_->LineLost();
     }
     return WaitPrompt("> ", int(timing_.promptTimeout.count()), transcript);
 }
@@ -130,6 +134,8 @@ bool TTerminalProgrammer::WaitFor(const std::string& pattern, int timeoutMs, int
     std::vector<char> buffer;
     while (Clock::now() < deadline && !port_->StopRequested()) {
         const int waiting = port_->InQueue();
+        if (port_->LineLost())
+            break;
         if (waiting > 0) {
             received = true;
             buffer.resize(std::size_t(waiting));

@@ -8,6 +8,10 @@
 class TComPort;
 class TLog;
 
+// The language module's text for a transfer whose line hung up or whose
+// device went away.
+inline constexpr const char* ConnectionLostKey = "IDS_260";
+
 // Types Forth lines to the controller: each line followed by CR, one byte at
 // a time with its echo read back, then the wait for the "> " prompt (longer
 // outside a word definition, twice and shorter inside one). Returns the
@@ -42,6 +46,8 @@ public:
     bool Pause(std::chrono::milliseconds duration) const;
 
 private:
+    // Sends and answers the lines in order; false when it stopped early.
+    bool SendLines(const std::vector<std::string>& lines, std::string& transcript);
     bool WaitFor(const std::string& pattern, int timeoutMs, int matchesNeeded, std::string& transcript);
     void Debug(const std::string& text) const;
 

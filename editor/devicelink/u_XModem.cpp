@@ -88,12 +88,15 @@ bool TXModem::PrepareDevice()
     terminal.SendLine("\r", wakeUp);
     terminal.WaitPrompt("\r", wakeMs, wakeUp);
     bool ready = false;
-    for (int i = 0; i < WakeUpTries && !ready && !port_->StopRequested(); ++i) {
+    for (int i = 0; i < WakeUpTries && !ready && !port_->StopRequested() && !port_->LineLost(); ++i) {
         terminal.SendLine("\r", wakeUp);
         ready = terminal.WaitPrompt("(OK)\r\n> ", wakeMs, wakeUp);
     }
     if (!ready) {
-        Report("Device isn't ready!!!");
+        if (port_->LineLost())
+            Report(LangTextUtf8(ConnectionLostKey));
+        else
+            Report("Device isn't ready!!!");
         return false;
     }
     static const std::vector<std::string> noLines;
@@ -113,6 +116,26 @@ void TXModem::SendBlock(const TXModemBlock& block)
     WriteBytes(block.data(), int(block.size()));
 }
 
+int TXModem::ReadAnswer(int timeoutMs, std::string& phrase)
+{
+    for (;;) {
+        const int answer = GetByte(timeoutMs);
+        phrase += char(answer < 0 ? 0xFF : answer);
+        if (answer < 0 || answer == XModemByte::ACK || answer == XModemByte::NAK || answer == XModemByte::CAN)
+            return answer;
+    }
+}
+
+int TXModem::Fail(int code, const char* key)
+{
+    if (port_->LineLost()) {
+        Report(LangTextUtf8(ConnectionLostKey));
+        return ConnectionLost;
+    }
+    Report(LangTextUtf8(key));
+    return code;
+}
+
 int TXModem::Send(const std::string& text)
 {
     succeeded_ = false;
@@ -122,15 +145,15 @@ int TXModem::Send(const std::string& text)
     }
     Report(LangTextUtf8("IDS_20"));
     if (!PrepareDevice())
-        return Finished;
+        return port_->LineLost() ? ConnectionLost : Finished;
+    if (port_->LineLost())
+        return Fail(ConnectionLost, ConnectionLostKey);
 
     bool started = false;
-    for (int i = 0; i < StartReads && !started; ++i)
+    for (int i = 0; i < StartReads && !started && !port_->LineLost(); ++i)
         started = GetByte(int(timing_.startTimeout.count())) == XModemByte::Start;
-    if (!started) {
-        Report(LangTextUtf8("IDS_21"));
-        return NoStart;
-    }
+    if (!started)
+        return Fail(NoStart, "IDS_21");
 
     const int answerMs = int(timing_.blockAnswerTimeout.count());
     const std::size_t blocks = XModemBlockCount(text.size());
@@ -139,41 +162,34 @@ int TXModem::Send(const std::string& text)
         for (int sent = 1;; ++sent) {
             SendBlock(block);
             std::string phrase;
-            int answer;
-            do {
-                answer = GetByte(answerMs);
-                phrase += char(answer < 0 ? 0xFF : answer);
-            } while (answer >= 0 && answer != XModemByte::ACK && answer != XModemByte::NAK &&
-                     answer != XModemByte::CAN);
+            const int answer = ReadAnswer(answerMs, phrase);
             LinkDebug(debug_, LangTextUtf8("IDS_24") + phrase);
 
             if (answer == XModemByte::ACK)
                 break;
-            if (answer == XModemByte::CAN) {
-                Report(LangTextUtf8("IDS_26"));
-                return Aborted;
-            }
-            if (answer < 0) {
-                Report(LangTextUtf8("IDS_27"));
-                return NoBlockAnswer;
-            }
-            if (sent >= BlockTries) { // NAK after the last try
-                Report(LangTextUtf8("IDS_25"));
-                return Aborted;
-            }
+            if (answer == XModemByte::CAN)
+                return Fail(Aborted, "IDS_26");
+            if (answer < 0)
+                return Fail(NoBlockAnswer, "IDS_27");
+            if (sent >= BlockTries) // NAK after the last try
+                return Fail(Aborted, "IDS_25");
         }
     }
 
-    PutByte(XModemByte::EOT);
-    int answer;
-    do {
-        answer = GetByte(int(timing_.endAnswerTimeout.count()));
-    } while (answer >= 0 && answer != XModemByte::ACK && answer != XModemByte::NAK && answer != XModemByte::CAN);
-    if (answer == XModemByte::ACK) {
-        succeeded_ = true;
-        Report(LangTextUtf8("IDS_23"));
-        return Finished;
+    // Receivers answer EOT only once they are sure it stands alone (lrzsz rx
+    // after a second of silence), and some NAK the first EOT to see it
+    // again: the answer is awaited at length, and a NAK gets another EOT.
+    const int endMs = int(timing_.endAnswerTimeout.count());
+    for (int sent = 1;; ++sent) {
+        PutByte(XModemByte::EOT);
+        std::string phrase;
+        const int answer = ReadAnswer(endMs, phrase);
+        if (answer == XModemByte::ACK) {
+            succeeded_ = true;
+            Report(LangTextUtf8("IDS_23"));
+            return Finished;
+        }
+        if (answer != XModemByte::NAK || sent >= BlockTries)
+            return Fail(NoEndAnswer, "IDS_22");
     }
-    Report(LangTextUtf8("IDS_22"));
-    return NoEndAnswer;
 }

@@ -41,7 +41,14 @@ TXModemBlock XModemBlock(const std::string& text, std::size_t k);
 class TXModem
 {
 public:
-    enum Result { Finished = 0, NoStart = 10, NoBlockAnswer = 11, NoEndAnswer = 13, Aborted = 14 };
+    enum Result {
+        Finished = 0,
+        NoStart = 10,
+        NoBlockAnswer = 11,
+        NoEndAnswer = 13,
+        Aborted = 14,
+        ConnectionLost = 15, // the line hung up or the device went away
+    };
 
     explicit TXModem(TComPort* port, TLinkTiming timing = TLinkTiming::Product(), TLog* debug = nullptr);
 
@@ -61,6 +68,13 @@ public:
 private:
     bool PrepareDevice();
     void SendBlock(const TXModemBlock& block);
+    // Reads answer bytes until ACK, NAK or CAN (returned) or a time-out
+    // (-1), skipping any other byte; every byte read goes into phrase, a
+    // time-out as 0xFF.
+    int ReadAnswer(int timeoutMs, std::string& phrase);
+    // Reports the failure's line and returns its code; a lost line is
+    // reported as such, whatever the step that met it.
+    int Fail(int code, const char* key);
     bool WriteBytes(const std::uint8_t* bytes, int count);
 
     TComPort* port_;

@@ -280,12 +280,33 @@ void WriteSchemeChildren(pugi::xml_node root, const char* tag, const std::vector
         object->SaveToScheme(root.append_child(tag));
 }
 
+QString FileProblemText(TFileProblem problem, const QString& fileName, const QString& detail)
+{
+    // By TFileProblem, in its order.
+    static const char* const keys[] = {"IDS_290", "IDS_291", "IDS_292", "IDS_293", "IDS_294"};
+    QString text = FormatText(LangText(keys[size_t(problem)]), {fileName});
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + LangText("IDS_295") + QLatin1Char(' ') + detail;
+    return text;
+}
+
+bool MadeByNewerWriter(pugi::xml_node root)
+{
+    for (const char* name : {"build", "supported_build"}) {
+        bool ok = false;
+        const int build = Attr(root, name).trimmed().toInt(&ok);
+        if (ok && build > DiagramFormat::WriterBuild)
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Where the root element's start tag ends in the head of a file (the index
-// of its ">"), -1 when the head does not reach it or is not XML. The prolog before it
-// (declaration, processing instructions, comments, a document type) is
-// skipped; quotes are respected inside tags.
+// of its ">"), -1 when the head does not reach it or is not XML. The prolog
+// before it (declaration, processing instructions, comments, a document type)
+// is skipped; quotes are respected inside tags.
 qsizetype RootStartTagEnd(const QByteArray& head)
 {
     qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -345,9 +366,9 @@ qsizetype RootStartTagEnd(const QByteArray& head)
     }
 }
 
-} // namespace
-
-bool ReadDiagramHead(const QString& fileName, TDiagramHeader& header)
+// The root element alone, read from the head of the file; false when it is
+// not found there.
+bool ReadDiagramRoot(const QString& fileName, pugi::xml_document& document)
 {
     // Start tags longer than this are read with the whole file.
     constexpr qint64 HeadLimit = 1 << 20;
@@ -374,34 +395,47 @@ bool ReadDiagramHead(const QString& fileName, TDiagramHeader& header)
     if (!alone.endsWith('/'))
         alone += '/';
     alone += '>';
-    pugi::xml_document document;
     try {
         LoadXml(document, alone);
     } catch (const XmlParseError&) {
         return false;
     }
+    return bool(document.document_element());
+}
+
+} // namespace
+
+void CheckDiagramHead(const QString& fileName, int rows, int columns)
+{
+    pugi::xml_document document;
+    if (!ReadDiagramRoot(fileName, document))
+        return;
     const pugi::xml_node root = document.document_element();
-    if (!root)
-        return false;
-    header = ReadDiagramHeader(root, nullptr);
-    return true;
+    try {
+        const TDiagramHeader header = ReadDiagramHeader(root, nullptr);
+        CheckDiagramGrid(header.rows.value_or(rows), header.columns.value_or(columns), header.cellSize);
+    } catch (const std::exception& error) {
+        throw TDiagramFileError(FileProblemText(MadeByNewerWriter(root) ? TFileProblem::Newer : TFileProblem::Damaged,
+                                                fileName, QString::fromUtf8(error.what())));
+    }
 }
 
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        throw TDiagramFileError(FileProblemText(TFileProblem::Unreadable, fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        throw TDiagramFileError(FileProblemText(TFileProblem::Unreadable, fileName, file.errorString()));
     try {
         LoadXml(document, bytes);
     } catch (const XmlParseError& error) {
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(error.what())));
+        throw TDiagramFileError(FileProblemText(error.CutShort() ? TFileProblem::CutShort : TFileProblem::NotDiagram,
+                                                fileName, QString::fromUtf8(error.what())));
     }
     if (!document.document_element())
-        throw TDiagramFileError(QStringLiteral("%1: no root element").arg(fileName));
+        throw TDiagramFileError(FileProblemText(TFileProblem::NotDiagram, fileName, QStringLiteral("no root element")));
 }
 
 QByteArray DiagramDocumentBytes(const pugi::xml_document& document)

@@ -180,15 +180,25 @@ int32_t SupportedBuildFor(const std::vector<TLDElement*>& elements);
 // order, each written in its scheme form by the object itself.
 void WriteSchemeChildren(pugi::xml_node root, const char* tag, const std::vector<TIOInterface*>& objects);
 
-// The root attributes read from the beginning of the file alone, so that a
-// file the canvas cannot hold is refused before the rest of it is read:
-// false when the root element's start tag is not found there as plain XML
-// in an 8-bit encoding (the whole file is read then). Attribute errors throw
-// as ReadDiagramHeader does.
-bool ReadDiagramHead(const QString& fileName, TDiagramHeader& header);
+// Why a file could not be opened as a diagram.
+enum class TFileProblem { Unreadable, NotDiagram, CutShort, Newer, Damaged };
+// What the user is told: the file named and the problem in plain words, then
+// the reader's own detail.
+QString FileProblemText(TFileProblem problem, const QString& fileName, const QString& detail);
+// Whether the diagram's root says that a newer writer made it.
+bool MadeByNewerWriter(pugi::xml_node root);
+
+// Refuses a diagram whose grid the canvas cannot hold (CheckDiagramGrid,
+// with the canvas's own rows and columns where the root gives none) from the
+// root element's start tag at the beginning of the file alone, before the
+// rest of a file of any size is read; throws TDiagramFileError with the text
+// the whole read would give. Does nothing when the start tag is not found
+// there as plain XML in an 8-bit encoding: the whole read decides then.
+void CheckDiagramHead(const QString& fileName, int rows, int columns);
 
 // Reads and parses the whole file. A file that cannot be read, is not
-// well-formed XML or has no root element throws TDiagramFileError.
+// well-formed XML (also one cut short) or has no root element throws
+// TDiagramFileError with the FileProblemText.
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName);
 
 // The document as the file holds it: XML declaration, one tab per level,

@@ -505,6 +505,19 @@ void TFlexDiagram::dropEvent(QDropEvent* event)
     }
 }
 
+QPoint TFlexDiagram::CellAt(QPoint doc) const
+{
+    // Floor division, so that a point left of or above the first cell
+    // (over the rail) still finds it.
+    const auto cellOf = [](int64_t value, int64_t offset, int64_t step, int count) {
+        const int64_t shifted = value - offset;
+        const int64_t index = shifted >= 0 ? shifted / step : -((-shifted + step - 1) / step);
+        return offset + std::clamp<int64_t>(index, 0, std::max(count, 1) - 1) * step;
+    };
+    const int64_t cell = std::max(cellSize_, 1);
+    return {int(cellOf(doc.x(), GridHOffset(), cell, ColumnCount())), int(cellOf(doc.y(), 0, cell, RowCount()))};
+}
+
 TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPoint client)
 {
     // The palette offers only what the device supports; a drag from
@@ -521,11 +534,9 @@ TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPo
     History().RecordCreate(*placed);
     if (auto* element = dynamic_cast<TLDElement*>(placed); element && element->NeedsUniqueName())
         element->MakeUniqueName(1);
-    placed->SetTop(doc.y());
-    placed->SetLeft(doc.x());
-    const QRect snapped = SnapRect(placed->DocRect());
-    placed->SetTop(snapped.top());
-    placed->SetLeft(snapped.left());
+    const QPoint cell = CellAt(doc);
+    placed->SetTop(cell.y());
+    placed->SetLeft(cell.x());
     placed->VisibleProp().SetValue(true);
     placed->SelectableProp().SetValue(true);
     History().EndGroup();

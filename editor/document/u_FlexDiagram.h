@@ -163,10 +163,13 @@ public:
 
     // Whether a drag carries an element from the palette.
     static bool IsElementDrag(const QMimeData* data);
-    // Places a clone of the prototype at the client point, snapped to the
-    // grid, as one history entry; the clone, or none (also for an element
+    // Places a clone of the prototype in the grid cell under the client
+    // point, as one history entry; the clone, or none (also for an element
     // the diagram's device does not support).
     TFlexControl* DropElement(const TFlexSchemeControl& prototype, QPoint client);
+    // The top-left corner, in document units, of the grid cell that holds
+    // the point; a point outside the grid finds the nearest cell.
+    QPoint CellAt(QPoint doc) const;
 
     // Reads a diagram file into this fresh canvas with history recording off
     // (DiagramFormat::Result). A file too old or too new is refused with its

@@ -33,14 +33,18 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
     const TFlexHistory::TRecordingOff recordingOff(&History());
     QString unmatched;
     QStringList unknown;
+    pugi::xml_document document;
     try {
         // A grid the canvas cannot hold is refused from the root's
         // attributes, before the rest of a file of any size is read.
-        if (TDiagramHeader head; ReadDiagramHead(fileName, head))
-            CheckDiagramGrid(head.rows.value_or(RowCount()), head.columns.value_or(ColumnCount()), head.cellSize);
-        pugi::xml_document document;
+        CheckDiagramHead(fileName, RowCount(), ColumnCount());
         LoadDiagramDocument(document, fileName);
-        const pugi::xml_node root = document.document_element();
+    } catch (const TDiagramFileError&) {
+        DiscardDiagram();
+        throw;
+    }
+    const pugi::xml_node root = document.document_element();
+    try {
         const TDiagramHeader header = ReadDiagramHeader(root, log);
         CheckDiagramGrid(header.rows.value_or(RowCount()), header.columns.value_or(ColumnCount()), header.cellSize);
         // The cell size first, so that rows and columns are sized with it.
@@ -75,8 +79,10 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
         ReadDiagramConnectors(*this, root);
     } catch (const std::exception& error) {
         DiscardDiagram();
-        const QString text = QString::fromUtf8(error.what());
-        throw TDiagramFileError(text.startsWith(fileName) ? text : fileName + QStringLiteral(": ") + text);
+        // A value this reader cannot take is most likely one a newer writer
+        // knows.
+        throw TDiagramFileError(FileProblemText(MadeByNewerWriter(root) ? TFileProblem::Newer : TFileProblem::Damaged,
+                                                fileName, QString::fromUtf8(error.what())));
     }
     UpdateLanguage();
     Show(PromptKind::Warning, unmatched);

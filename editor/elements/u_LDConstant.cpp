@@ -71,12 +71,20 @@ float TScaleData::Scale() const
     const float y1 = ReadPoint(first_.GetY());
     const float x2 = ReadPoint(second_.GetX());
     const float y2 = ReadPoint(second_.GetY());
+    // No line: the value to scale is not read.
+    if (x2 - x1 == 0.0f || y2 - y1 == 0.0f)
+        return 0.0f;
+    return ScaleLine(x1, y1, x2, y2, ReadPoint(GetValueToScale()));
+}
+
+float TScaleData::ScaleLine(float x1, float y1, float x2, float y2, float value)
+{
     const float dx = x2 - x1;
     const float dy = y2 - y1;
     if (dx == 0.0f || dy == 0.0f)
         return 0.0f;
     const float b = y1 - x1 * dy / dx;
-    return (ReadPoint(GetValueToScale()) - b) * dx / dy;
+    return (value - b) * dx / dy;
 }
 
 void TScaleData::Load(const TLDProperties& options)

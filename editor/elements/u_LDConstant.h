@@ -55,6 +55,9 @@ class TScaleData
     // that is not a decimal number within the float range raises
     // ConversionError naming it.
     float Scale() const;
+    // The same line through (x1, y1) and (x2, y2) for numbers at hand (the
+    // scaling dialog's edits): 0 for equal X or equal Y values.
+    static float ScaleLine(float x1, float y1, float x2, float y2, float value);
 
     // Options "value_scale", "first_x", "first_y", "second_x", "second_y";
     // an absent option reads as the empty text.

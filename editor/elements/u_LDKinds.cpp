@@ -102,14 +102,17 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
             FormatText(LangText("IDS_251"), {name(), Elided(pinType), static_cast<long long>(number)}), &element);
 }
 
+bool IsProgramTextChar(QChar c)
+{
+    const QChar::Category category = c.category();
+    return c != QLatin1Char('"') && category != QChar::Other_Control && category != QChar::Separator_Line
+           && category != QChar::Separator_Paragraph;
+}
+
 void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
 {
-    for (QChar c : text) {
-        const QChar::Category category = c.category();
-        if (c == QLatin1Char('"') || category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            throw TGenerationError(FormatText(LangText("IDS_230"), {what, Elided(element.GetName())}), &element);
-    }
+    if (!std::all_of(text.begin(), text.end(), IsProgramTextChar))
+        throw TGenerationError(FormatText(LangText("IDS_230"), {what, Elided(element.GetName())}), &element);
 }
 
 void CheckPhoneNumber(const QString& phone, const TLDElement& element)

@@ -64,6 +64,8 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
 // control character, which the line wrap would cut. Characters outside the
 // controller's code page are the converter's check.
 void CheckProgramText(const QString& text, const QString& what, const TLDElement& element);
+// Whether CheckProgramText lets the character through.
+bool IsProgramTextChar(QChar c);
 
 // A phone number dialled or texted by a cell: one or more digits and "+".
 // Anything else raises TGenerationError naming the number and the element.

@@ -93,16 +93,26 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
 {
     const QString encoding = DeclaredEncoding(bytes);
     pugi::xml_parse_result result;
+    QByteArray parsed;
     if (IsUnicodeName(encoding)) {
+        parsed = bytes;
         result = document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
                                       pugi::encoding_auto);
     } else {
-        const QByteArray utf8 = ConvertToUtf8(bytes, encoding);
-        result = document.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
+        parsed = ConvertToUtf8(bytes, encoding);
+        result = document.load_buffer(parsed.constData(), size_t(parsed.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
                                       pugi::encoding_utf8);
     }
-    if (!result)
-        throw XmlParseError(std::string(result.description()) + " at offset " + std::to_string(result.offset));
+    if (!result) {
+        // An error in the last, unfinished piece of a text that began an
+        // element (nothing but blanks or part of one tag after it): the rest
+        // of the text is missing.
+        const QByteArray rest = parsed.mid(qsizetype(result.offset));
+        const bool cutShort = result.status != pugi::status_no_document_element && !rest.contains('>')
+                           && !rest.contains('<');
+        throw XmlParseError(std::string(result.description()) + " at offset " + std::to_string(result.offset),
+                            cutShort);
+    }
     DepthCheck depth;
     document.traverse(depth);
     if (depth.tooDeep) {

@@ -13,6 +13,12 @@ class XmlParseError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    XmlParseError(const std::string& what, bool cutShort) : std::runtime_error(what), cutShort_(cutShort) {}
+    // The text ends where more of it was needed (a file cut short).
+    bool CutShort() const { return cutShort_; }
+
+private:
+    bool cutShort_ = false;
 };
 
 // The deepest nesting a file may have. The program's files are a few levels

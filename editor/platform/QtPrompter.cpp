@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -61,12 +62,38 @@ QString DefaultText(PromptButton button)
     return button == PromptButton::All ? QStringLiteral("All") : QString();
 }
 
+// Windows that go away on their own while a dialog over them runs: a tool
+// window (the floating options window closes as soon as it loses the focus)
+// and popups.
+bool ClosesByItself(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen;
+}
+
 } // namespace
+
+QWidget* QtPrompter::DialogParent()
+{
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    while (window && ClosesByItself(window))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (window)
+        return window;
+    // No lasting window has the focus: the program's main window, when one
+    // is shown.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(top) && top->isVisible())
+            return top;
+    return nullptr;
+}
 
 PromptButton QtPrompter::Ask(PromptKind kind, const QString& caption, const QString& text,
                              const QList<PromptButton>& buttons, PromptButton defaultButton)
 {
-    QMessageBox box(IconOf(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(IconOf(kind), caption, text, QMessageBox::NoButton, DialogParent());
     std::map<QAbstractButton*, PromptButton> chosen;
     const QList<PromptButton> offered = buttons.isEmpty() ? QList<PromptButton>{PromptButton::Ok} : buttons;
     for (PromptButton button : offered) {
@@ -97,7 +124,7 @@ void QtPrompter::Show(PromptKind kind, const QString& caption, const QString& te
 
 QString QtPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, directory,
+    return QFileDialog::getOpenFileName(DialogParent(), caption, directory,
                                         ToQtFileFilter(filter));
 }
 
@@ -105,7 +132,7 @@ QString QtPrompter::SaveFileName(const QString& caption, const QString& director
                                  const QString& suggestedName)
 {
     const QString start = suggestedName.isEmpty() ? directory : QDir(directory).filePath(suggestedName);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, ToQtFileFilter(filter));
+    return QFileDialog::getSaveFileName(DialogParent(), caption, start, ToQtFileFilter(filter));
 }
 
 void QtPrompter::SetButtonText(PromptButton button, const QString& text)

@@ -2,10 +2,12 @@
 
 #include "Prompter.h"
 
+class QWidget;
+
 #include <map>
 
 // The prompter of the running program: QMessageBox and QFileDialog, modal to
-// the active window. Button captions set through SetButtonText replace Qt's
+// the window in front that stays while they run (DialogParent). Button captions set through SetButtonText replace Qt's
 // own texts until they are set again (an empty text restores Qt's caption).
 class QtPrompter final : public IPrompter
 {
@@ -17,6 +19,12 @@ class QtPrompter final : public IPrompter
     QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
                          const QString& suggestedName) override;
     void SetButtonText(PromptButton button, const QString& text) override;
+
+    // The parent of the boxes and dialogs: the active modal dialog or the
+    // active window, but never a window that closes by itself while a dialog
+    // runs over it (a tool window such as the options window, a popup); for
+    // those the window they belong to. Without any, the main window shown.
+    static QWidget* DialogParent();
 
   private:
     std::map<PromptButton, QString> buttonTexts_;

@@ -19,16 +19,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kolvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kolvane"));
 
-    // A second start hands its files to the running window and ends.
-    TSingleInstance instance;
-    if (!instance.TryLock()) {
-        const QStringList files = AbsoluteArguments(QApplication::arguments(), QDir::currentPath());
-        if (TSingleInstance::Send(instance.ServerName(), files))
-            return 0;
-        std::fprintf(stderr, "Kolvane is already running but did not answer; nothing was handed over.\n");
-        return 1;
-    }
-
     // KOLVANE_AUTO_ANSWER=1 answers every box with its default and writes
     // it to stderr (unattended runs); otherwise boxes are shown.
     std::unique_ptr<QtPrompter> prompter;
@@ -36,6 +26,16 @@ int main(int argc, char** argv)
         prompter = std::make_unique<QtPrompter>();
         SetPrompter(prompter.get());
     }
+
+    // A second start hands its files to the running window and ends.
+    TSingleInstance instance;
+    if (!instance.TryLock()) {
+        const int code =
+            HandOver(instance.ServerName(), AbsoluteArguments(QApplication::arguments(), QDir::currentPath()));
+        SetPrompter(nullptr);
+        return code;
+    }
+
     int result = 0;
     try {
         const TMainSettings settings = TMainSettings::ForProgram(QApplication::arguments());

@@ -4,31 +4,25 @@
 
 #include <QStringList>
 
-namespace {
-
-const QString Section = QStringLiteral("TfrmMain");
-
-} // namespace
-
 QString TMainPlacement::Directory(const QString& defaultDirectory) const
 {
-    return SettingsFile(file_).Value(Section, QStringLiteral("Directory"), defaultDirectory);
+    return SettingsFile(file_).Value(section_, QStringLiteral("Directory"), defaultDirectory);
 }
 
 void TMainPlacement::SetDirectory(const QString& directory) const
 {
-    SettingsFile(file_).SetValue(Section, QStringLiteral("Directory"), directory);
+    SettingsFile(file_).SetValue(section_, QStringLiteral("Directory"), directory);
 }
 
 TMainPlacement::Placement TMainPlacement::Read() const
 {
     QStringList values;
-    SettingsFile(file_).Read({{Section, QStringLiteral("Left"), {}},
-                              {Section, QStringLiteral("Top"), {}},
-                              {Section, QStringLiteral("Width"), {}},
-                              {Section, QStringLiteral("Height"), {}},
-                              {Section, QStringLiteral("Maximized"), {}},
-                              {Section, QStringLiteral("cbxLang.Tag"), QStringLiteral("-1")}},
+    SettingsFile(file_).Read({{section_, QStringLiteral("Left"), {}},
+                              {section_, QStringLiteral("Top"), {}},
+                              {section_, QStringLiteral("Width"), {}},
+                              {section_, QStringLiteral("Height"), {}},
+                              {section_, QStringLiteral("Maximized"), {}},
+                              {section_, QStringLiteral("cbxLang.Tag"), QStringLiteral("-1")}},
                              values);
     Placement placement;
     bool ok[4] = {};
@@ -49,11 +43,13 @@ TMainPlacement::Placement TMainPlacement::Read() const
 void TMainPlacement::Write(const Placement& placement) const
 {
     const QRect& frame = placement.geometry;
-    SettingsFile(file_).Write(
-        {{Section, QStringLiteral("Left"), QString::number(frame.left())},
-         {Section, QStringLiteral("Top"), QString::number(frame.top())},
-         {Section, QStringLiteral("Width"), QString::number(frame.width())},
-         {Section, QStringLiteral("Height"), QString::number(frame.height())},
-         {Section, QStringLiteral("Maximized"), placement.maximized ? QStringLiteral("1") : QStringLiteral("0")},
-         {Section, QStringLiteral("cbxLang.Tag"), QString::number(placement.languageIndex)}});
+    QList<SettingsFile::Entry> entries = {
+        {section_, QStringLiteral("Left"), QString::number(frame.left())},
+        {section_, QStringLiteral("Top"), QString::number(frame.top())},
+        {section_, QStringLiteral("Width"), QString::number(frame.width())},
+        {section_, QStringLiteral("Height"), QString::number(frame.height())},
+        {section_, QStringLiteral("Maximized"), placement.maximized ? QStringLiteral("1") : QStringLiteral("0")}};
+    if (placement.languageIndex >= 0)
+        entries.append({section_, QStringLiteral("cbxLang.Tag"), QString::number(placement.languageIndex)});
+    SettingsFile(file_).Write(entries);
 }

@@ -128,17 +128,20 @@ TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const 
 
 TframeDiagram::~TframeDiagram()
 {
-    // The window is a child of this page; it goes first, without telling the
-    // page that is going.
-    if (TfrmOptions* window = TfrmOptions::OpenOn(*this)) {
-        window->OnOptionsDestroyed = {};
-        delete window;
-    }
+    // The window closes as it always does, before the canvas it edits goes;
+    // the page, its Qt parent, then deletes it.
+    CloseOptionsWindow();
 }
 
 QWidget* TframeDiagram::OptionsWindow() const
 {
     return TfrmOptions::OpenOn(*this);
+}
+
+void TframeDiagram::CloseOptionsWindow()
+{
+    if (TfrmOptions* window = TfrmOptions::OpenOn(*this))
+        window->FormDeactivate();
 }
 
 void TframeDiagram::CanvasNotify()
@@ -196,6 +199,7 @@ void TframeDiagram::OptionsClosed()
 
 bool TframeDiagram::CopySelection()
 {
+    CloseOptionsWindow();
     const QByteArray payload = ClipboardPayload(canvas_->Selected());
     if (payload.isEmpty())
         return false;

@@ -58,6 +58,10 @@ public:
     // earlier one; the command stays off while the window is open.
     void actOptionsExecute();
     QWidget* OptionsWindow() const;
+    // Closes the open options window the way losing the focus does: the
+    // frame writes what it holds, its undo group ends, the window goes.
+    // Nothing when none is open.
+    void CloseOptionsWindow();
 
     QMenu* mnuPanel;
     QAction* actDelete;

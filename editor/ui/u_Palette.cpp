@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -197,6 +199,94 @@ namespace {
 
 const QColor Face(0xF0, 0xF0, 0xF0);
 
+// Draws through another surface, but no single letter smaller than a given
+// height: a smaller one is drawn at that height around the same centre, when
+// it still lies within the room. Kinds whose symbols differ only by a letter
+// (the analog contact, the transitions) stay told apart on a small picture.
+class LegibleTextSurface final : public DrawSurface
+{
+public:
+    LegibleTextSurface(DrawSurface& inner, int minPixels, const QRect& room)
+        : inner_(inner), minPixels_(minPixels), room_(room)
+    {
+    }
+
+    void Polyline(const QPolygon& points) override
+    {
+        Sync();
+        inner_.Polyline(points);
+    }
+    void Polygon(const QPolygon& points) override
+    {
+        Sync();
+        inner_.Polygon(points);
+    }
+    void PolyBezier(const QPolygon& points) override
+    {
+        Sync();
+        inner_.PolyBezier(points);
+    }
+    void Ellipse(int x1, int y1, int x2, int y2) override
+    {
+        Sync();
+        inner_.Ellipse(x1, y1, x2, y2);
+    }
+    void Rectangle(int x1, int y1, int x2, int y2) override
+    {
+        Sync();
+        inner_.Rectangle(x1, y1, x2, y2);
+    }
+    void FillRect(const QRect& rect) override
+    {
+        Sync();
+        inner_.FillRect(rect);
+    }
+    void TextOut(int x, int y, const QString& text) override
+    {
+        Sync();
+        if (font.pixelSize < minPixels_ && text.size() == 1) {
+            const QPoint centre = TextBox(x, y, text, font.pixelSize).center();
+            const QRect size = TextBox(0, 0, text, minPixels_);
+            const QRect larger = size.translated(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+            if (room_.contains(larger)) {
+                inner_.font.pixelSize = minPixels_;
+                inner_.TextOut(larger.left(), larger.top(), text);
+                return;
+            }
+        }
+        inner_.TextOut(x, y, text);
+    }
+
+protected:
+    void DrawLine(QPoint from, QPoint to) override
+    {
+        Sync();
+        inner_.MoveTo(from.x(), from.y());
+        inner_.LineTo(to.x(), to.y());
+    }
+    void Moved(QPoint to) override { inner_.MoveTo(to.x(), to.y()); }
+
+private:
+    void Sync()
+    {
+        inner_.pen = pen;
+        inner_.brush = brush;
+        inner_.font = font;
+    }
+    // Where TextOut at (x, y) puts the text: its top-left corner there.
+    QRect TextBox(int x, int y, const QString& text, int pixelSize) const
+    {
+        QFont qfont(font.family);
+        qfont.setPixelSize(std::max(1, pixelSize));
+        const QFontMetrics metrics(qfont);
+        return {x, y, metrics.horizontalAdvance(text), metrics.height()};
+    }
+
+    DrawSurface& inner_;
+    int minPixels_;
+    QRect room_;
+};
+
 // The element's symbol drawn into `box` of the picture (nothing without an
 // element or a box).
 void PaintSymbol(QPixmap& pixmap, TLDElement* element, const QRect& box)
@@ -206,8 +296,10 @@ void PaintSymbol(QPixmap& pixmap, TLDElement* element, const QRect& box)
     QPainter painter(&pixmap);
     painter.setClipRect(QRect(1, 1, TElementPalette::PictureSize - 2, TElementPalette::PictureSize - 2));
     QPainterSurface surface(painter);
+    LegibleTextSurface legible(surface, TElementPalette::MinLetterPixels,
+                               QRect(2, 2, TElementPalette::PictureSize - 4, TElementPalette::PictureSize - 4));
     // The prototype's placeholder name would only be noise on a button.
-    element->PaintWithoutName(surface, box);
+    element->PaintWithoutName(legible, box);
 }
 
 QPixmap Tile(const QColor& fill, const QColor& border)

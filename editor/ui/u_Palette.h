@@ -94,6 +94,10 @@ public:
     static constexpr int PictureSize = 40;
     // Space around the column of buttons.
     static constexpr int Margin = 2;
+    // The least height of a text in a picture, in pixels: a symbol's letter
+    // (the analog contact's "A", the transitions' "P" and "N") stays
+    // readable.
+    static constexpr int MinLetterPixels = 11;
 
     explicit TElementPalette(QWidget* parent = nullptr);
     ~TElementPalette() override;

@@ -1,5 +1,8 @@
 #include "u_PortCommands.h"
 
+#include "TextFormat.h"
+#include "u_PortFailure.h"
+
 #include <QRegularExpression>
 
 QStringList SplitCodeLines(const QString& text)
@@ -44,4 +47,45 @@ QString DevicePortName(const QString& stored)
 QString StoredPortSettings(const QString& stored)
 {
     return stored == QLatin1String("0") ? QString() : stored;
+}
+
+QString StoredPortName(const QString& device)
+{
+    static const QRegularExpression serial(QStringLiteral("^ttyS([0-9]{1,4})$"));
+    const QRegularExpressionMatch match = serial.match(device);
+    if (match.hasMatch())
+        return QStringLiteral("COM%1").arg(match.captured(1).toInt() + 1);
+    return device;
+}
+
+bool IsPortPath(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.size() < 2)
+        return false;
+    for (QChar c : path)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+QString PortFailureReason(const TPortOpenFailure& failure, const std::function<QString(const char*)>& text)
+{
+    const QString device = QString::fromStdString(failure.device);
+    switch (failure.kind) {
+    case TPortOpenFailure::None:
+        return {};
+    case TPortOpenFailure::NoDevice:
+        return FormatText(text("PortNoDevice"), {device});
+    case TPortOpenFailure::NoPermission:
+        if (failure.group.empty())
+            return FormatText(text("PortNoPermission"), {device});
+        return FormatText(text("PortNoPermissionGroup"), {device, QString::fromStdString(failure.group)});
+    case TPortOpenFailure::Busy:
+        return FormatText(text("PortBusy"), {device});
+    case TPortOpenFailure::NotSerial:
+        return FormatText(text("PortNotSerial"), {device});
+    case TPortOpenFailure::Other:
+        break;
+    }
+    return FormatText(text("PortOtherFailure"), {device, QString::fromStdString(failure.system)});
 }

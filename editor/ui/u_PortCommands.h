@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ TXModemCode SplitXModemCode(const QStringList& lines);
 // is the n-th serial port, ttyS<n-1>; every other name is a device name as
 // it stands.
 QString DevicePortName(const QString& stored);
+
+// The name a device is stored under in the settings file: the n-th serial
+// port (ttyS<n-1>) as "COM<n>", every other device by its own name.
+QString StoredPortName(const QString& device);
+
+// A device file typed in by the user: an absolute path without control
+// characters.
+bool IsPortPath(const QString& path);
+
+struct TPortOpenFailure;
+// The sentence that says why a port did not open, built from the calling
+// window's keyed texts ("" when there is no reason to give).
+QString PortFailureReason(const TPortOpenFailure& failure, const std::function<QString(const char*)>& text);
 
 // A stored settings text "0" counts as empty (no settings stored).
 QString StoredPortSettings(const QString& stored);

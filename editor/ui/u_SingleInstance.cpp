@@ -1,5 +1,7 @@
 #include "u_SingleInstance.h"
 
+#include "Prompter.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -75,33 +78,43 @@ bool TSingleInstance::Listen(THandler handler)
 void TSingleInstance::Serve()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // The socket goes once it is disconnected; only its own signals
+        // (which it sends while it lives) ever reach it afterwards.
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() < 4)
-                return;
-            QByteArray head = socket->peek(4);
-            QDataStream in(head);
-            quint32 size = 0;
-            in >> size;
-            if (size > MaxPayload) {
-                socket->abort();
-                return;
-            }
-            if (socket->bytesAvailable() < qint64(4 + size))
-                return;
-            socket->read(4);
-            const QByteArray payload = socket->read(size);
-            QStringList files;
-            for (const QByteArray& part : payload.split('\0'))
-                if (!part.isEmpty())
-                    files << QString::fromUtf8(part);
-            if (handler_)
-                handler_(files);
-            socket->write(&Ack, 1);
-            socket->flush();
-            socket->disconnectFromServer();
-        });
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { Receive(*socket); });
     }
+}
+
+void TSingleInstance::Receive(QLocalSocket& socket)
+{
+    if (socket.bytesAvailable() < 4)
+        return;
+    QByteArray head = socket.peek(4);
+    QDataStream in(head);
+    quint32 size = 0;
+    in >> size;
+    if (size > MaxPayload) {
+        socket.abort();
+        return;
+    }
+    if (socket.bytesAvailable() < qint64(4 + size))
+        return;
+    socket.read(4);
+    const QByteArray payload = socket.read(size);
+    QStringList files;
+    for (const QByteArray& part : payload.split('\0'))
+        if (!part.isEmpty())
+            files << QString::fromUtf8(part);
+    // Acknowledged before the files are opened: opening can wait on the user
+    // (a box about a missing file), longer than the sender waits, and the
+    // socket may be gone by then. The socket is not touched after this.
+    socket.write(&Ack, 1);
+    socket.flush();
+    socket.disconnectFromServer();
+    QTimer::singleShot(0, this, [this, files] {
+        if (handler_)
+            handler_(files);
+    });
 }
 
 bool TSingleInstance::Send(const QString& serverName, const QStringList& files, int retryMs)
@@ -127,7 +140,7 @@ bool TSingleInstance::Send(const QString& serverName, const QStringList& files, 
     socket.write(message);
     if (!socket.waitForBytesWritten(5000))
         return false;
-    // The running instance answers once it has opened the files.
+    // The running instance answers as soon as it has the files.
     const QDeadlineTimer answer(30000);
     while (socket.bytesAvailable() < 1) {
         if (answer.hasExpired() || !socket.waitForReadyRead(int(qMax<qint64>(1, answer.remainingTime()))))
@@ -144,4 +157,14 @@ QStringList AbsoluteArguments(const QStringList& arguments, const QString& folde
     for (qsizetype i = 1; i < arguments.size(); ++i)
         files << QDir::cleanPath(base.absoluteFilePath(arguments[i]));
     return files;
+}
+
+int HandOver(const QString& serverName, const QStringList& files, int retryMs)
+{
+    if (TSingleInstance::Send(serverName, files, retryMs))
+        return 0;
+    Prompter().Show(PromptKind::Error, QStringLiteral("Kolvane"),
+                    QStringLiteral("Kolvane is already running but does not answer, so nothing was handed over to "
+                                   "it. Close the running Kolvane (or end it, if it does not close) and start again."));
+    return 1;
 }

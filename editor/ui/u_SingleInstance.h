@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running Kolvane per user. The first instance holds an exclusive lock
 // on a file in the user's runtime folder (the kernel releases it when the
@@ -35,11 +36,15 @@ public:
 
     // Sends the files to the running instance, trying to connect until
     // retryMs have passed (it may still be starting), and waits for its
-    // acknowledgement; false when none came.
+    // acknowledgement, which comes as soon as it has the files (it opens them
+    // afterwards); false when none came.
     static bool Send(const QString& serverName, const QStringList& files, int retryMs = 5000);
 
 private:
     void Serve();
+    // A whole hand-over read from the socket: acknowledged at once, handed
+    // to the handler from the event loop.
+    void Receive(QLocalSocket& socket);
 
     QString lockFile_;
     QString serverName_;
@@ -47,6 +52,10 @@ private:
     QLocalServer* server_ = nullptr;
     THandler handler_;
 };
+
+// A later start: hands the files to the running instance; when it does not
+// answer, tells the user so in a box. The exit code of the later start.
+int HandOver(const QString& serverName, const QStringList& files, int retryMs = 5000);
 
 // The arguments after the program's own name, each made absolute against
 // folder (the sender's working folder), so the running instance opens the

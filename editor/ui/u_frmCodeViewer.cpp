@@ -2,13 +2,17 @@
 
 #include "FormLanguage.h"
 #include "u_LangManager.h"
+#include "u_MainPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TfrmCodeViewer::TfrmCodeViewer(QWidget* parent) : QWidget(parent)
@@ -68,9 +72,52 @@ void TfrmCodeViewer::closeEvent(QCloseEvent* event)
     hide();
 }
 
-TCodeViewerForm::TCodeViewerForm(const QString& text)
+namespace {
+
+const QString ViewerSection = QStringLiteral("TfrmCodeViewer");
+
+} // namespace
+
+TCodeViewerForm::TCodeViewerForm(const QString& text, const QString& settingsFile) : settingsFile_(settingsFile)
 {
     viewer_.ShowText(text);
+    viewer_.installEventFilter(this);
+    viewer_.viewer->installEventFilter(this);
+    const TMainPlacement::Placement placement =
+        settingsFile_.isEmpty() ? TMainPlacement::Placement() : TMainPlacement(settingsFile_, ViewerSection).Read();
+    if (!placement.geometry.isNull()) {
+        viewer_.setGeometry(placement.geometry);
+        if (placement.maximized)
+            viewer_.setWindowState(viewer_.windowState() | Qt::WindowMaximized);
+        return;
+    }
+    viewer_.resize(DefaultSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), viewer_.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        viewer_.move(frame.topLeft());
+    }
+}
+
+QSize TCodeViewerForm::DefaultSize() const
+{
+    const QFontMetrics metrics(viewer_.viewer->font());
+    QSize size(metrics.horizontalAdvance(QLatin1Char('0')) * 80, metrics.lineSpacing() * 30);
+    // Room for the scroll bars and the frame.
+    size += QSize(40, 40);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    return size.expandedTo(QSize(320, 240));
+}
+
+bool TCodeViewerForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        viewer_.close();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool TCodeViewerForm::ExecModal()
@@ -80,5 +127,7 @@ bool TCodeViewerForm::ExecModal()
     QEventLoop loop;
     while (viewer_.isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (!settingsFile_.isEmpty())
+        TMainPlacement(settingsFile_, ViewerSection).Write({viewer_.normalGeometry(), viewer_.isMaximized(), -1});
     return true;
 }

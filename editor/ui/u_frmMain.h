@@ -67,6 +67,10 @@ struct TMainSettings
     static TMainSettings ForProgram(const QStringList& arguments);
 };
 
+// The zoom combo's fixed items; 5 and 6 fit the document to the canvas.
+inline constexpr int ZoomWholeDocument = 5;
+inline constexpr int ZoomDocumentWidth = 6;
+
 // The zoom at which a document of `documentUnits` (1000 units = 1 pixel at
 // 100 %) plus a margin of 25 pixels fits `clientPixels`; `scale` when the
 // document has no extent.
@@ -141,6 +145,10 @@ public:
     // (never past the last entry).
     void UndoMenuItemClick(int tag);
     void RedoMenuItemClick(int tag);
+    // Undo down to and including entry `tag` (redo up to it), then clear the
+    // highlight and repaint: the one path of the buttons, keys and lists.
+    void UndoTo(int tag);
+    void RedoTo(int tag);
 
     // The language combo's choice: index + 1 becomes the active language,
     // then every page re-applies its texts.
@@ -164,6 +172,9 @@ public:
     // the checked port.
     void UpdatePortMenuCaption();
     void PortMenuItemClick(const QString& name);
+    // The Port menu's "Other port...": asks for a device file the system
+    // does not list and chooses it.
+    void PortOtherClick();
     void actOpenPortExecute();
     void actClosePortExecute();
     void actChangePortSettingsExecute();
@@ -276,6 +287,10 @@ private:
     QList<QAction*> AddPageActions() const;
     TDiagramElements* AddDiagramPage();
     void pagesChange();
+    // A diagram page's tab shows its file's name (its whole path as the tool
+    // tip; "No name" until it has a file), its code page the same name
+    // followed by " - [FORTH]".
+    void UpdatePageCaptions(TDiagramElements* record);
     void OnHistoryChanged();
     void BindEditCommands(TframeDiagram* frame);
     // Saves the record's diagram (through Save As when it has no file name);
@@ -296,6 +311,11 @@ private:
     void Guarded(F&& command);
     // Guarded for commands built outside this window's main source.
     void GuardedCall(const std::function<void()>& command);
+    // A command of the menus, tool bars or shortcuts: the open options
+    // windows close first (their edits written, their undo groups ended),
+    // then the command runs guarded.
+    void CommandCall(const std::function<void()>& command);
+    void CloseOptionsWindows();
     void CreatePortCommands();
     void UpdatePortActions();
     // Asks for the stored port settings without waiting for them.

@@ -4,6 +4,7 @@
 
 #include "FormLanguage.h"
 #include "PortConfigDialog.h"
+#include "TextFormat.h"
 #include "WaitPumping.h"
 #include "u_ComPort.h"
 #include "u_MainRuntime.h"
@@ -13,16 +14,19 @@
 #include "u_VCLThread.h"
 #include "u_frmCodeViewer.h"
 #include "u_frmFileTransfer.h"
+#include "u_frmPortPath.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QTabWidget>
 
+#include <algorithm>
+
 void TfrmMain::CreatePortCommands()
 {
     auto bind = [this](QAction* action, void (TfrmMain::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { GuardedCall([&] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this, [this, command] { CommandCall([&] { (this->*command)(); }); });
     };
     bind(actOpenPort, &TfrmMain::actOpenPortExecute);
     bind(actClosePort, &TfrmMain::actClosePortExecute);
@@ -138,6 +142,10 @@ void TfrmMain::BuildPortMenu()
     auto* group = new QActionGroup(mnuPort);
     group->setExclusive(true);
     const QString current = DevicePortName(portName_);
+    // A device the system does not list, chosen by its path (a
+    // pseudo-terminal), stays in the menu while it is the chosen one.
+    if (IsPortPath(current) && std::find(names.begin(), names.end(), current.toStdString()) == names.end())
+        names.push_back(current.toStdString());
     for (const std::string& text : names) {
         const QString name = QString::fromStdString(text);
         QAction* item = mnuPort->addAction(name);
@@ -147,8 +155,12 @@ void TfrmMain::BuildPortMenu()
         item->setChecked(name == current);
         connect(item, &QAction::triggered, this, [this, name] { GuardedCall([&] { PortMenuItemClick(name); }); });
     }
+    mnuPort->addSeparator();
+    QAction* other = mnuPort->addAction(Text("PortOther"));
+    connect(other, &QAction::triggered, this, [this] { GuardedCall([this] { PortOtherClick(); }); });
     UpdatePortMenuCaption();
-    mnuPort->setEnabled(!names.empty());
+    // Never empty now: a port the system does not list can be chosen.
+    mnuPort->setEnabled(true);
 }
 
 void TfrmMain::UpdatePortMenuCaption()
@@ -165,9 +177,27 @@ void TfrmMain::UpdatePortMenuCaption()
 void TfrmMain::PortMenuItemClick(const QString& name)
 {
     // Only the name the next Open uses changes; an open port stays open.
-    portName_ = name;
+    portName_ = StoredPortName(name);
     SavePortSettings();
-    mnuPort->setTitle(Text("IDS_21") + portName_);
+    mnuPort->setTitle(Text("IDS_21") + name);
+}
+
+void TfrmMain::PortOtherClick()
+{
+    const QString current = DevicePortName(portName_);
+    TfrmPortPath form(Text("IDS_21").trimmed(), Text("PortOtherPrompt"),
+                      IsPortPath(current) ? current : QStringLiteral("/dev/"), this);
+    if (!Prompter().RunForm(form))
+        return;
+    QString path = form.Path();
+    if (!IsPortPath(path)) {
+        language_->Show(PromptKind::Error, FormatText(Text("PortOtherInvalid"), {Elided(path)}));
+        return;
+    }
+    // A device of /dev goes by its name, as the system lists it.
+    if (path.startsWith(QLatin1String("/dev/")) && !path.mid(5).contains(QLatin1Char('/')))
+        path = path.mid(5);
+    PortMenuItemClick(path);
 }
 
 void TfrmMain::actOpenPortExecute()
@@ -203,8 +233,15 @@ void TfrmMain::OnPortOpenedOrClosed(TThreadMessage* reply)
     if (portOpened_) {
         SetStatusText(Text("IDS_10"));
     } else {
-        if (!dynamic_cast<TClosePortMessage*>(reply))
-            language_->Show(PromptKind::Error, Text("IDS_11"));
+        if (!dynamic_cast<TClosePortMessage*>(reply)) {
+            // The system's reason goes with the message, and into the log.
+            const QString reason =
+                PortFailureReason(open->GetFailure(), [this](const char* key) { return Text(key); });
+            const QString message = Text("IDS_11");
+            if (TLog* log = runtime_ ? runtime_->Log() : nullptr)
+                log->Write((reason.isEmpty() ? message : message + QLatin1Char(' ') + reason).toStdString());
+            language_->Show(PromptKind::Error, reason.isEmpty() ? message : message + QLatin1Char('\n') + reason);
+        }
         SetStatusText(Text("IDS_12"));
     }
     UpdatePortActions();
@@ -334,7 +371,7 @@ void TfrmMain::OnTerminalTransferDone(TThreadMessage* reply)
                        PromptButton::No)
         != PromptButton::Yes)
         return;
-    TCodeViewerForm log(QString::fromStdString(terminal->GetText()));
+    TCodeViewerForm log(QString::fromStdString(terminal->GetText()), SettingsFileName());
     Prompter().RunForm(log);
 }
 
@@ -369,9 +406,11 @@ void TfrmMain::OnXModemTransferDone(TThreadMessage* reply)
     auto* xmodem = dynamic_cast<TXModemMessage*>(reply);
     if (!xmodem)
         return;
-    // The status lines end with the failure when the transfer broke off.
+    // The status lines end with the failure when the transfer broke off;
+    // then they are an error.
     QStringList lines;
     for (const std::string& line : xmodem->GetLog())
         lines << QString::fromStdString(line);
-    language_->Show(PromptKind::Information, lines.join(QLatin1Char('\n')));
+    const bool failed = reply->HasFlag(TThreadMessage::FailedFlag);
+    language_->Show(failed ? PromptKind::Error : PromptKind::Information, lines.join(QLatin1Char('\n')));
 }

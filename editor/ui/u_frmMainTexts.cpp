@@ -110,6 +110,18 @@ FormTextTable MainFormTexts()
     text("IDS_22", "Device programming");
     text("IDS_25", "Communication session finished.\r\nDo you want to see communication log?");
     text("IDS_26", "There is no file with name: ");
+    // Why a port did not open, after IDS_11; and the Port menu's entry for a
+    // device the system does not list (a pseudo-terminal).
+    text("PortNoDevice", "Reason: there is no device %s.");
+    text("PortNoPermission", "Reason: permission denied for %s.");
+    text("PortNoPermissionGroup", "Reason: permission denied for %s. The user must be a member of the group "
+                                  "\"%s\", which owns the device (and log in again after joining it).");
+    text("PortBusy", "Reason: %s is busy or locked by another program.");
+    text("PortNotSerial", "Reason: %s is not a serial device.");
+    text("PortOtherFailure", "Reason: %s: %s.");
+    text("PortOther", "Other port...");
+    text("PortOtherPrompt", "Device file of the port (such as /dev/ttyUSB0 or /dev/pts/3):");
+    text("PortOtherInvalid", "\"%s\" is not the path of a device file.");
     text("IDS_38", "Please reopen all active diagrams after saving new configuration!");
     text("DeviceRemoved", "The device of this diagram was removed; the diagram has no device now:");
     t.SetText(QStringLiteral("ZoomWholeDocument"), {QStringLiteral("Whole document"), QStringLiteral("Весь документ"),

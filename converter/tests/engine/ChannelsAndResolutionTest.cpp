@@ -39,7 +39,8 @@ std::vector<int32_t> channelOf(const std::vector<int32_t>& interleaved, int chan
 
 // ---------------------------------------------------------------- stereo folded to mono
 
-struct FoldCase
+// One output format of a table of cases.
+struct OutputCase
 {
     const char* name;
     // Configures the writer, and the reader too for headerless outputs.
@@ -48,12 +49,12 @@ struct FoldCase
     const char* extension;
 };
 
-void PrintTo(const FoldCase& c, std::ostream* os)
+void PrintTo(const OutputCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class MonoFold : public ::testing::TestWithParam<FoldCase>
+class MonoFold : public ::testing::TestWithParam<OutputCase>
 {
 };
 
@@ -67,7 +68,7 @@ TEST_P(MonoFold, CentredLoudToneKeepsItsLevelWithoutClipping)
         source, QStringLiteral("aevalsrc=%1*min(1\\,t/0.1)*sin(2*PI*440*t):s=44100:d=3:c=stereo").arg(kMinus1dBFS),
         {"-c:a", "pcm_s16le"});
 
-    const FoldCase& c = GetParam();
+    const OutputCase& c = GetParam();
     AudioEngine e = createAudioEngine();
     c.configure(*e.writer, *e.lameEnc);
     const QString out = dir.filePath(QString("mono.%1").arg(c.extension));
@@ -88,27 +89,91 @@ TEST_P(MonoFold, CentredLoudToneKeepsItsLevelWithoutClipping)
 INSTANTIATE_TEST_SUITE_P(
     EveryMonoOutput, MonoFold,
     ::testing::Values(
-        FoldCase{"wav_s16", [](auto& w, auto&) { w.SetWavFormat(44100, 1, 16); }, FileKind::Wav, "wav"},
-        FoldCase{"wav_u8", [](auto& w, auto&) { w.SetWavFormat(22050, 1, 8); }, FileKind::Wav, "wav"},
-        FoldCase{"wav_s24", [](auto& w, auto&) { w.SetWavFormat(44100, 1, 24); }, FileKind::Wav, "wav"},
-        FoldCase{"ms_adpcm", [](auto& w, auto&) { w.SetAdpcmFormat(22050, 1); }, FileKind::Wav, "wav"},
-        FoldCase{"gsm", [](auto& w, auto&) { w.SetGsmFormat(8000); }, FileKind::Wav, "wav"},
-        FoldCase{"alaw", [](auto& w, auto&) { w.SetALawFormat(8000, 1); }, FileKind::Wav, "wav"},
-        FoldCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(11025, 1); }, FileKind::Wav, "wav"},
-        FoldCase{"mp3",
+        OutputCase{"wav_s16", [](auto& w, auto&) { w.SetWavFormat(44100, 1, 16); }, FileKind::Wav, "wav"},
+        OutputCase{"wav_u8", [](auto& w, auto&) { w.SetWavFormat(22050, 1, 8); }, FileKind::Wav, "wav"},
+        OutputCase{"wav_s24", [](auto& w, auto&) { w.SetWavFormat(44100, 1, 24); }, FileKind::Wav, "wav"},
+        OutputCase{"ms_adpcm", [](auto& w, auto&) { w.SetAdpcmFormat(22050, 1); }, FileKind::Wav, "wav"},
+        OutputCase{"gsm", [](auto& w, auto&) { w.SetGsmFormat(8000); }, FileKind::Wav, "wav"},
+        OutputCase{"alaw", [](auto& w, auto&) { w.SetALawFormat(8000, 1); }, FileKind::Wav, "wav"},
+        OutputCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(11025, 1); }, FileKind::Wav, "wav"},
+        OutputCase{"mp3",
                  [](auto& w, auto& l) {
                      l.SetChannels(1);
                      w.SetMp3Format(l);
                  },
                  FileKind::Mp3, "mp3"},
-        FoldCase{"mp2", [](auto& w, auto&) { w.SetMp2Format(44100, 128, 1); }, FileKind::Mp2, "mp2"},
-        FoldCase{"ogg_average", [](auto& w, auto&) { w.SetOggFormat(44100, 1, 96, 0, 0, -1); }, FileKind::Ogg, "ogg"},
-        FoldCase{"ogg_quality", [](auto& w, auto&) { w.SetOggFormat(22050, 1, 0, 0, 0, 500); }, FileKind::Ogg, "ogg"},
-        FoldCase{"wma_profile_16", [](auto& w, auto&) { w.SetWmaFormat(16); }, FileKind::Wma, "wma"},
-        FoldCase{"wma_profile_36", [](auto& w, auto&) { w.SetWmaFormat(36); }, FileKind::Wma, "wma"},
-        FoldCase{"vox", [](auto& w, auto&) { w.SetVoxFormat(8000); }, FileKind::Vox, "vox"},
-        FoldCase{"g723", [](auto& w, auto&) { w.SetG723Format(8000, 5); }, FileKind::G723, "g723"},
-        FoldCase{"g726", [](auto& w, auto&) { w.SetG726Format(22050, 4); }, FileKind::G726, "g726"}),
+        OutputCase{"mp2", [](auto& w, auto&) { w.SetMp2Format(44100, 128, 1); }, FileKind::Mp2, "mp2"},
+        OutputCase{"ogg_average", [](auto& w, auto&) { w.SetOggFormat(44100, 1, 96, 0, 0, -1); }, FileKind::Ogg, "ogg"},
+        OutputCase{"ogg_quality", [](auto& w, auto&) { w.SetOggFormat(22050, 1, 0, 0, 0, 500); }, FileKind::Ogg, "ogg"},
+        OutputCase{"wma_profile_16", [](auto& w, auto&) { w.SetWmaFormat(16); }, FileKind::Wma, "wma"},
+        OutputCase{"wma_profile_36", [](auto& w, auto&) { w.SetWmaFormat(36); }, FileKind::Wma, "wma"},
+        OutputCase{"vox", [](auto& w, auto&) { w.SetVoxFormat(8000); }, FileKind::Vox, "vox"},
+        OutputCase{"g723", [](auto& w, auto&) { w.SetG723Format(8000, 5); }, FileKind::G723, "g723"},
+        OutputCase{"g726", [](auto& w, auto&) { w.SetG726Format(22050, 4); }, FileKind::G726, "g726"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- mono into two channels
+
+// A mono source written as stereo: both sides carry the source's samples as they are.
+TEST(MonoToStereo, WavOfTheSameRateCopiesEverySampleIntoBothChannels)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("mono.wav");
+    enginetest::makeFromFilter(source, "anoisesrc=color=white:sample_rate=48000:duration=1:amplitude=0.5",
+                               {"-ac", "1", "-c:a", "pcm_s16le"});
+
+    AudioEngine e = createAudioEngine();
+    e.writer->SetWavFormat(48000, 2, 16);
+    const QString out = dir.filePath("stereo.wav");
+    enginetest::convert(*e.reader, *e.writer, source, out, FileKind::Wav);
+
+    const std::vector<int32_t> mono = enginetest::ffmpegDecode(source);
+    const std::vector<int32_t> stereo = enginetest::ffmpegDecode(out);
+    ASSERT_EQ(enginetest::probe(out).channels, 2);
+    ASSERT_FALSE(mono.empty());
+    ASSERT_EQ(stereo.size(), 2 * mono.size());
+    EXPECT_EQ(channelOf(stereo, 2, 0), mono) << "left";
+    EXPECT_EQ(channelOf(stereo, 2, 1), mono) << "right";
+}
+
+class MonoUpmix : public ::testing::TestWithParam<OutputCase>
+{
+};
+
+// Encoders and resampling change the samples a little, never the level of either side.
+TEST_P(MonoUpmix, EachSideKeepsTheSourceLevel)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("mono.wav");
+    enginetest::makeFromFilter(source, "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=3:c=mono", {"-c:a", "pcm_s16le"});
+
+    const OutputCase& c = GetParam();
+    AudioEngine e = createAudioEngine();
+    c.configure(*e.writer, *e.lameEnc);
+    const QString out = dir.filePath(QString("stereo.%1").arg(c.extension));
+    enginetest::convert(*e.reader, *e.writer, source, out, c.kind);
+
+    const std::vector<int32_t> stereo = enginetest::ffmpegDecode(out);
+    ASSERT_EQ(enginetest::probe(out).channels, 2);
+    ASSERT_FALSE(stereo.empty());
+    const double sourceRms = 0.5 / std::sqrt(2.0);
+    for (int side = 0; side < 2; ++side)
+        EXPECT_NEAR(20 * std::log10(middleRms(channelOf(stereo, 2, side)) / sourceRms), 0.0, 0.5)
+            << "level change in dB of channel " << side;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StereoOutputs, MonoUpmix,
+    ::testing::Values(
+        OutputCase{"wav_resampled", [](auto& w, auto&) { w.SetWavFormat(22050, 2, 16); }, FileKind::Wav, "wav"},
+        OutputCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(8000, 2); }, FileKind::Wav, "wav"},
+        OutputCase{"mp3",
+                  [](auto& w, auto& l) {
+                      l.SetChannels(2);
+                      w.SetMp3Format(l);
+                  },
+                  FileKind::Mp3, "mp3"},
+        OutputCase{"wma", [](auto& w, auto&) { w.SetWmaFormat(10); }, FileKind::Wma, "wma"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- channels by position

@@ -90,6 +90,21 @@ Probe probe(const QString& path, const QStringList& inputArgs)
     return p;
 }
 
+QMap<QString, QString> probeTags(const QString& path)
+{
+    const ProgramResult r = run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                            "format_tags:stream_tags", "-of", "json", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QMap<QString, QString> tags;
+    for (const QJsonValue& tagSet : {root["format"]["tags"], root["streams"].toArray().at(0)["tags"]}) {
+        const QJsonObject object = tagSet.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            tags.insert(it.key().toLower(), it.value().toString());
+    }
+    return tags;
+}
+
 double toneShare(const std::vector<int32_t>& x, int channels, int rate, double hz)
 {
     // Goertzel power at hz against the total power, summed over the channels.

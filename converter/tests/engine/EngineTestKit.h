@@ -2,6 +2,7 @@
 
 #include "AudioEngine.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,10 @@ struct Probe
     double duration = 0;
 };
 Probe probe(const QString& path, const QStringList& inputArgs = {});
+
+// The tags ffprobe reads from a file, the container's and the first audio stream's together, by
+// their lower-case names.
+QMap<QString, QString> probeTags(const QString& path);
 
 // The share of the signal's power at the given frequency (0..1), over all channels.
 double toneShare(const std::vector<int32_t>& interleaved, int channels, int rate, double hz);

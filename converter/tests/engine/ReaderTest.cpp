@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sabrelune;
 
@@ -131,6 +135,60 @@ protected:
     AudioEngine e = createAudioEngine();
 };
 
+// What `check` returns when run by a user who may not read the files of others: in a child
+// process as "nobody" when this one is root (root reads every file), else right here.
+std::string asUnprivilegedUser(const std::function<std::string()>& check)
+{
+    if (geteuid() != 0)
+        return check();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string result = "cannot become nobody";
+        if (setgid(65534) == 0 && setuid(65534) == 0)
+            result = check();
+        const ssize_t written = write(fds[1], result.data(), result.size());
+        _exit(written == ssize_t(result.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+// A file the user may not read is told as such, by the reader and by the information object.
+TEST_F(ReaderErrors, UnreadableFileGivesTheSystemsReason)
+{
+    const QString path = dir.filePath("locked.wav");
+    enginetest::makeTone(path, 8000, 1, 0.2);
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    const std::string reasons = asUnprivilegedUser([&] {
+        AudioEngine other = createAudioEngine();
+        other.reader->Open(path);
+        std::string seen = other.reader->ErrorText().toStdString() + " | ";
+        try {
+            other.information->Open(path);
+            seen += "described";
+        } catch (const AudioEngineError& failure) {
+            seen += failure.what();
+        }
+        return seen;
+    });
+    EXPECT_EQ(reasons, "Permission denied | Permission denied");
+}
+
 TEST_F(ReaderErrors, OpenReportsCodesForTextAndMissingFiles)
 {
     const QString text = dir.filePath("notes.txt");
@@ -142,10 +200,15 @@ TEST_F(ReaderErrors, OpenReportsCodesForTextAndMissingFiles)
     e.reader->Open(text);
     const int textCode = e.reader->ErrorCode();
     EXPECT_NE(textCode, 0);
+    EXPECT_EQ(e.reader->ErrorText(), "not an audio file");
 
     e.reader->Open(dir.filePath("absent.wav"));
     EXPECT_NE(e.reader->ErrorCode(), 0);
     EXPECT_NE(e.reader->ErrorCode(), textCode) << "a missing file is told apart from a file that is no audio";
+    EXPECT_EQ(e.reader->ErrorText(), "No such file or directory");
+
+    e.reader->Open(dir.path());
+    EXPECT_EQ(e.reader->ErrorText(), "not a file");
 
     EXPECT_THROW(e.reader->Read(100), AudioEngineError) << "no source open";
 }

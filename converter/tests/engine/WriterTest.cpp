@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
+#include <utility>
+
+#include <sys/resource.h>
 
 using namespace sabrelune;
 using enginetest::Probe;
@@ -188,6 +192,7 @@ TEST_F(WriterFiles, CreateFailsWithCodeWithoutFormatWithWrongKindAndInMissingFol
     e.writer->SetWavFormat(8000, 1, 16);
     e.writer->Create(dir.filePath("missing/o.wav"), FileKind::Wav);
     EXPECT_NE(e.writer->ErrorCode(), 0) << "folder does not exist";
+    EXPECT_EQ(e.writer->ErrorText(), "No such file or directory");
 
     e.writer->ClearFormat();
     e.writer->Create(out, FileKind::Wav);
@@ -196,6 +201,7 @@ TEST_F(WriterFiles, CreateFailsWithCodeWithoutFormatWithWrongKindAndInMissingFol
     e.writer->SetWavFormat(8000, 1, 16);
     e.writer->Create(out, FileKind::Wav);
     EXPECT_EQ(e.writer->ErrorCode(), 0);
+    EXPECT_TRUE(e.writer->ErrorText().isEmpty());
     e.writer->Close();
     EXPECT_TRUE(QFile::exists(out));
 }
@@ -263,6 +269,62 @@ TEST_F(WriterFiles, DiscardedOutputLeavesNoFileAndKeepsTheOldOne)
     e.writer->Create(dir.filePath("b.mp3"), FileKind::Mp3);
     e.writer->Discard();
     EXPECT_EQ(folderEntries(), QStringList({"src.wav"}));
+}
+
+// Caps the size of files this process writes, as a full disk would, while it lives.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the cap fails instead of ending the process
+        rlimit capped = m_old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+// A write the system refuses raises an error that names the output and the system's reason, on
+// the FFmpeg muxers' path and on the MP3 encoder's own, and leaves no partial file.
+TEST_F(WriterFiles, RefusedWriteNamesTheOutputAndTheSystemsReason)
+{
+    const QString longSource = dir.filePath("long.wav");
+    enginetest::makeTone(longSource, 44100, 2, 5.0, {"-c:a", "pcm_s16le"});
+    const std::pair<const char*, std::function<void()>> outputs[] = {
+        {"big.wav", [&] { e.writer->SetWavFormat(44100, 2, 16); }},
+        {"big.mp3", [&] { e.writer->SetMp3Format(*e.lameEnc); }},
+    };
+    for (const auto& [name, configure] : outputs) {
+        configure();
+        const QString out = dir.filePath(name);
+        std::string error;
+        {
+            const FileSizeCap cap(64 * 1024);
+            try {
+                enginetest::convert(*e.reader, *e.writer, longSource, out,
+                                    QString(name).endsWith("mp3") ? FileKind::Mp3 : FileKind::Wav);
+            } catch (const AudioEngineError& failure) {
+                error = failure.what();
+            }
+        }
+        e.writer->Discard();
+        e.reader->Close();
+        EXPECT_EQ(error, "\"" + out.toStdString() + "\" cannot be written: File too large") << name;
+        EXPECT_FALSE(QFileInfo::exists(out)) << name;
+    }
+    EXPECT_EQ(folderEntries(), QStringList({"long.wav", "src.wav"}));
 }
 
 // VOX holds two samples per byte: a source whose length at the output rate is an odd number of

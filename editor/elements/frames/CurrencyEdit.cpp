@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -41,6 +42,10 @@ void CurrencyEdit::SetDisplayDecimals(int minDecimals, int maxDecimals)
 void CurrencyEdit::SetLimits(double minimum, double maximum)
 {
     limits_ = std::make_pair(std::min(minimum, maximum), std::max(minimum, maximum));
+    // Only the sign is refused as typed; a number beyond a limit is held
+    // to it when read.
+    if (auto* validator = qobject_cast<QDoubleValidator*>(const_cast<QValidator*>(this->validator())))
+        validator->setBottom(limits_->first >= 0.0 ? 0.0 : -std::numeric_limits<double>::infinity());
     value_ = Clamped(value_);
     ShowValue();
 }
@@ -62,12 +67,18 @@ double CurrencyEdit::Typed() const
 
 double CurrencyEdit::value() const
 {
-    return editing_ ? Typed() : value_;
+    return editing_ && isModified() ? Typed() : value_;
 }
 
 void CurrencyEdit::setValue(double value)
 {
     value_ = Clamped(value);
+    ShowValue();
+}
+
+void CurrencyEdit::ShowStoredValue(double value)
+{
+    value_ = std::isfinite(value) ? value : 0.0;
     ShowValue();
 }
 
@@ -114,7 +125,7 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event)
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (editing_)
+    if (editing_ && isModified())
         value_ = Typed();
     editing_ = false;
     QLineEdit::focusOutEvent(event);

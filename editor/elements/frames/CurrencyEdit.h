@@ -10,7 +10,8 @@
 // the focus it shows the value formatted in the user's locale with group
 // separators and between MinDecimals and MaxDecimals decimals (",0.00" shows
 // 1,234.50). With limits set, a value outside them is taken as the nearer
-// limit without a message, and shown that way once the edit is left.
+// limit without a message, and shown that way once the edit is left; with a
+// lower limit of 0 or more no minus sign can be typed or pasted.
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -27,11 +28,16 @@ public:
     void SetLimits(double minimum, double maximum);
     void ClearLimits() { limits_.reset(); }
 
-    // The value within the limits: what is typed while editing (an empty or
-    // unfinished text reads as 0), else the value last set or committed.
+    // What is typed while editing, held to the limits (an empty or
+    // unfinished text reads as 0); before the first keystroke and without
+    // the focus, the value last set or committed.
     double value() const;
     // Sets the value (clamped) and shows it.
     void setValue(double value);
+    // Shows a value kept elsewhere as it stands, also one outside the limits
+    // (a value read from a file): the limits hold what the user types, and
+    // leaving the edit without typing keeps the value.
+    void ShowStoredValue(double value);
     // A value held to the limits.
     double Clamped(double value) const;
 

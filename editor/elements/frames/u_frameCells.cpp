@@ -1,6 +1,8 @@
 #include "u_frameCells.h"
 
+#include "EightBit.h"
 #include "FormTextTable.h"
+#include "u_LDKinds.h"
 #include "u_FlexProps.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
@@ -8,11 +10,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -20,6 +24,12 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QToolTip>
+#include <QValidator>
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -60,12 +70,82 @@ protected:
     }
 };
 
+// Shows the field's tool tip under it: a character was refused.
+void ShowRefusal(QWidget& field)
+{
+    QToolTip::showText(field.mapToGlobal(QPoint(0, field.height())), field.toolTip(), &field);
+}
+
+// Holds a line edit to texts the program can carry.
+class ProgramTextValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override { return ProgramCanCarry(input) ? Acceptable : Invalid; }
+};
+
+// The message box of the SMS cell. A line break typed or pasted becomes a
+// blank in the cell (TLDCellSMS::OneLine); any other character the program
+// cannot carry is refused, typed, pasted or dropped, with the tool tip.
+class SmsTextEdit : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Keys that type control characters (Enter, Backspace, Tab) edit or
+        // move; only typed text is checked.
+        const QString text = event->text();
+        const bool typesText = !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        });
+        if (typesText && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !ProgramCanCarry(text)) {
+            event->accept();
+            ShowRefusal(*this);
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && source->hasText() && !ProgramCanCarry(TLDCellSMS::OneLine(source->text()))) {
+            ShowRefusal(*this);
+            return;
+        }
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (!ProgramCanCarry(event->commitString())) {
+            event->setCommitString(QString());
+            ShowRefusal(*this);
+        }
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+};
+
 // The captions of the cells' own controls are English in every language;
-// only the name rows are translated.
-FormTextTable CellTable(const char* name)
+// the name rows and the tool tips of the program text fields are
+// translated.
+FormTextTable CellTable(const char* name, std::initializer_list<const char*> textFields = {})
 {
     FormTextTable table{QString::fromLatin1(name)};
     TframeNameEditor::AddNameRows(table);
+    for (const char* field : textFields)
+        table.SetHint(QString::fromLatin1(field),
+                      {QStringLiteral("The controller takes no double quotes, line breaks or characters outside "
+                                      "its code page"),
+                       QStringLiteral("Контролер не приймає подвійних лапок, розривів рядка та символів поза "
+                                      "своєю кодовою сторінкою"),
+                       QStringLiteral("Sterownik nie przyjmuje cudzysłowów, podziałów wiersza ani znaków spoza "
+                                      "swojej strony kodowej"),
+                       QStringLiteral("Контроллер не принимает двойных кавычек, переводов строки и символов вне "
+                                      "своей кодовой страницы")});
     return table;
 }
 
@@ -85,6 +165,24 @@ QIcon SignIcon(bool plus)
 
 } // namespace
 
+bool ProgramCanCarry(const QString& text)
+{
+    if (!std::all_of(text.begin(), text.end(), IsProgramTextChar))
+        return false;
+    try {
+        return ToEightBit(text, UserCodePage()).IsComplete();
+    } catch (const std::exception&) {
+        // Without the page here the conversion's own check decides.
+        return true;
+    }
+}
+
+void MakeProgramTextField(QLineEdit& edit)
+{
+    edit.setValidator(new ProgramTextValidator(&edit));
+    QObject::connect(&edit, &QLineEdit::inputRejected, &edit, [&edit] { ShowRefusal(edit); });
+}
+
 void MakePhoneField(QLineEdit& edit)
 {
     edit.installEventFilter(new PhoneKeyFilter(&edit));
@@ -100,7 +198,7 @@ TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
     edtPhone = AddControl<QLineEdit>("edtPhone", QRect(104, 8, 121, 21));
     MakePhoneField(*edtPhone);
     lblSMS = AddLabel("lblSMS", QStringLiteral("SMS message"), QRect(4, 38, 94, 17));
-    edtSMS = AddControl<QPlainTextEdit>("edtSMS", QRect(104, 34, 305, 33));
+    edtSMS = AddControl<SmsTextEdit>("edtSMS", QRect(104, 34, 305, 33));
     edtSMS->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtSMS->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edtSMS->setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -139,7 +237,7 @@ TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
         PopupMenu->exec(edtSMS->viewport()->mapToGlobal(at));
     });
 
-    SetTextTable(CellTable("TframeSMS"));
+    SetTextTable(CellTable("TframeSMS", {"edtSMS"}));
 
     edtPhone->setText(cell.GetPhone());
     edtSMS->setPlainText(cell.GetText());
@@ -169,6 +267,7 @@ TframeDisplay::TframeDisplay(QWidget* owner, TLDDisplay& display, pugi::xml_node
     resize(DesignedWidth, DesignedHeight);
     lblText = AddLabel("lblText", QStringLiteral("Text"), QRect(4, 4, 44, 17));
     edtText = AddControl<QLineEdit>("edtText", QRect(54, 2, 129, 21));
+    MakeProgramTextField(*edtText);
     lblColor = AddLabel("lblColor", QStringLiteral("Color"), QRect(188, 4, 44, 17));
     cbxColor = AddControl<QComboBox>("cbxColor", QRect(238, 2, 129, 21));
     lblRow = AddLabel("lblRow", QStringLiteral("Row"), QRect(4, 28, 44, 17));
@@ -184,7 +283,7 @@ TframeDisplay::TframeDisplay(QWidget* owner, TLDDisplay& display, pugi::xml_node
     setTabOrder(edtRow, edtColumn);
     setTabOrder(edtColumn, edtName);
 
-    SetTextTable(CellTable("TframeDisplay"));
+    SetTextTable(CellTable("TframeDisplay", {"edtText"}));
 
     edtText->setText(display.GetText());
     QStringList colors;
@@ -218,24 +317,25 @@ TframeCellVoice::TframeCellVoice(QWidget* owner, TLDCellVoice& cell, pugi::xml_n
     cbxPhonesText = AddControl<QLineEdit>("cbxPhonesText", QRect(8, 16, 145, 21));
     MakePhoneField(*cbxPhonesText);
     cbxPhones = AddControl<QListWidget>("cbxPhones", QRect(8, 37, 145, 76));
-    btnAdd = AddControl<QPushButton>("btnAdd", QRect(157, 16, 72, 25));
+    btnAdd = AddControl<QPushButton>("btnAdd", QRect(157, 16, 80, 25));
     btnAdd->setText(QStringLiteral("Add"));
     btnAdd->setIcon(SignIcon(true));
-    btnRemove = AddControl<QPushButton>("btnRemove", QRect(157, 46, 72, 25));
+    btnRemove = AddControl<QPushButton>("btnRemove", QRect(157, 46, 80, 25));
     btnRemove->setText(QStringLiteral("Remove"));
     btnRemove->setIcon(SignIcon(false));
-    lblWav = AddLabel("lblWav", QStringLiteral("Voice file"), QRect(233, 0, 121, 16), Qt::AlignLeft);
-    edtFile = AddControl<QLineEdit>("edtFile", QRect(233, 16, 121, 21));
+    lblWav = AddLabel("lblWav", QStringLiteral("Voice file"), QRect(241, 0, 121, 16), Qt::AlignLeft);
+    edtFile = AddControl<QLineEdit>("edtFile", QRect(241, 16, 121, 21));
+    MakeProgramTextField(*edtFile);
     lblName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblName->setGeometry(233, 44, 121, 16);
-    edtName->setGeometry(233, 62, 121, 21);
+    lblName->setGeometry(241, 44, 121, 16);
+    edtName->setGeometry(241, 62, 121, 21);
     setTabOrder(cbxPhonesText, cbxPhones);
     setTabOrder(cbxPhones, btnAdd);
     setTabOrder(btnAdd, btnRemove);
     setTabOrder(btnRemove, edtFile);
     setTabOrder(edtFile, edtName);
 
-    SetTextTable(CellTable("TframeCellVoice"));
+    SetTextTable(CellTable("TframeCellVoice", {"edtFile"}));
     // The name label is as wide as its text.
     lblName->adjustSize();
 
@@ -277,6 +377,9 @@ void TframeCellVoice::btnRemoveClick()
             phones.removeAt(row);
             cell_.GetPhones().SetValue(phones);
         }
+        // The text shows the chosen phone: it goes with it.
+        if (cbxPhonesText->text() == cbxPhones->item(row)->text())
+            cbxPhonesText->clear();
         delete cbxPhones->takeItem(row);
         cbxPhones->setCurrentRow(-1);
         cbxPhones->clearSelection();

@@ -21,6 +21,18 @@ class TLDDisplay;
 // and "+" whatever way it arrives (a paste included).
 void MakePhoneField(QLineEdit& edit);
 
+// Whether the program can carry the text as the element holds it: no
+// character the conversion refuses (IsProgramTextChar: a double quote, a line
+// break or another control character) and every character within the user's
+// code page, in which the program travels.
+bool ProgramCanCarry(const QString& text);
+
+// Makes a line edit a field for a text the program carries as it stands (the
+// voice file, the display text): a validator refuses what ProgramCanCarry
+// refuses, typed or pasted, and a refusal shows the field's tool tip, which
+// says why.
+void MakeProgramTextField(QLineEdit& edit);
+
 // The option frame of the SMS cell: the phone number and the message, each
 // written on every change.
 class TframeSMS : public TframeNameEditor

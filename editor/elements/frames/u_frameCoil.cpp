@@ -13,9 +13,7 @@ TframeCoil::TframeCoil(QWidget* owner, TLDRelayCoil& coil, pugi::xml_node device
     resize(DesignedWidth, DesignedHeight);
     sttName = AddLabel("sttName", QStringLiteral("Output name"), QRect(8, 16, 105, 17));
     cbxOutputs = AddControl<QComboBox>("cbxOutputs", QRect(120, 14, 145, 21));
-    cbxOutputs->setEditable(true);
-    // Typed text never becomes an entry of its own.
-    cbxOutputs->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditableItemList(*cbxOutputs);
 
     FormTextTable table(QStringLiteral("TframeCoil"));
     table.SetCaption(QStringLiteral("sttName"), {QStringLiteral("Output name"), QStringLiteral("Назва виходу"),

@@ -106,7 +106,7 @@ TframeConstant::TframeConstant(QWidget* owner, TLDConstant& constant, pugi::xml_
     edtValue = AddControl<CurrencyEdit>("edtValue", QRect(223, 5, 89, 21));
     edtValue->SetDecimals(6);
     edtValue->SetDisplayDecimals(2, 6);
-    edtValue->SetLimits(0.0, MaxValue);
+    edtValue->SetLimits(MinValue, MaxValue);
     btnScaling = AddControl<QToolButton>("btnScaling", QRect(312, 3, 25, 25));
     btnScaling->setAutoRaise(true);
     btnScaling->setIcon(CalculatorIcon());

@@ -21,6 +21,7 @@ class TframeConstant : public TframeNameEditor
     Q_OBJECT
 public:
     static constexpr int DesignedWidth = 607;
+    static constexpr double MinValue = 0.0;
     static constexpr double MaxValue = 21474836.47;
 
     // Runs the scaling dialog for the scale data with the given parent; true

@@ -62,6 +62,10 @@ void TframeContact::SetDefaultValueEnabled(bool enabled)
 {
     sttDefaultValue->setEnabled(enabled);
     cbxDefaultValue->setEnabled(enabled);
+    // A contact that is no marker has no initial value: the box shows the
+    // form's 0, not the value of a marker chosen before.
+    if (!enabled)
+        cbxDefaultValue->setCurrentIndex(0);
 }
 
 void TframeContact::FillFrom(std::initializer_list<IDevicePins> lists, bool numberAlways)

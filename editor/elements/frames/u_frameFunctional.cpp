@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include <limits>
 
 namespace {
 
@@ -32,8 +31,7 @@ TframeComparator::TframeComparator(QWidget* owner, TLDAnalogComparator& comparat
     resize(DesignedWidth, DesignedHeight);
     lblType = AddLabel("lblType", QStringLiteral("Condition"), QRect(4, 10, 64, 17));
     cbxType = AddControl<QComboBox>("cbxType", QRect(74, 8, 65, 21));
-    cbxType->setEditable(true);
-    cbxType->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditableItemList(*cbxType);
     lblName->setGeometry(146, 10, 56, 17);
     edtName->setGeometry(208, 6, 121, 21);
     setTabOrder(cbxType, edtName);
@@ -64,10 +62,10 @@ TframeTimeCounter::TframeTimeCounter(QWidget* owner, TLDTimeCounter& counter, pu
     : TframeNameEditor(owner, counter, device), counter_(counter)
 {
     resize(DesignedWidth, DesignedHeight);
-    lblPrecision = AddLabel("lblPrecision", QStringLiteral("Precision"), QRect(4, 8, 56, 17));
-    cbxPrecision = AddControl<QComboBox>("cbxPrecision", QRect(64, 6, 113, 21));
-    lblName->setGeometry(184, 8, 61, 17);
-    edtName->setGeometry(251, 6, 121, 21);
+    lblPrecision = AddLabel("lblPrecision", QStringLiteral("Precision"), QRect(4, 8, 76, 17));
+    cbxPrecision = AddControl<QComboBox>("cbxPrecision", QRect(84, 6, 113, 21));
+    lblName->setGeometry(204, 8, 61, 17);
+    edtName->setGeometry(271, 6, 121, 21);
     setTabOrder(cbxPrecision, edtName);
 
     FormTextTable table(QStringLiteral("TframeTimeCounter"));
@@ -113,12 +111,12 @@ TframeTimerOptions::TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pu
     : TframeOptions(owner, device), timer_(timer)
 {
     resize(DesignedWidth, DesignedHeight);
-    sttDelay = AddLabel("sttDelay", QStringLiteral("Delay time, s"), QRect(4, 12, 101, 17));
-    edtDelay = AddControl<CurrencyEdit>("edtDelay", QRect(111, 10, 121, 21));
+    sttDelay = AddLabel("sttDelay", QStringLiteral("Delay time, s"), QRect(4, 12, 128, 17));
+    edtDelay = AddControl<CurrencyEdit>("edtDelay", QRect(138, 10, 121, 21));
     edtDelay->SetDecimals(2);
     edtDelay->SetDisplayDecimals(2, 2);
-    edtDelay->SetLimits(std::numeric_limits<double>::lowest(), MaxDelay);
-    lblName = AddLabel("lblName", QStringLiteral("Name"), QRect(240, 12, 97, 17));
+    edtDelay->SetLimits(MinDelay, MaxDelay);
+    lblName = AddLabel("lblName", QStringLiteral("Name"), QRect(265, 12, 72, 17));
     edtName = AddControl<QLineEdit>("edtName", QRect(343, 10, 121, 21));
     setTabOrder(edtDelay, edtName);
 
@@ -129,7 +127,8 @@ TframeTimerOptions::TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pu
                                                   QStringLiteral("Время задержки, с")});
     SetTextTable(table);
 
-    edtDelay->setValue(timer.GetDelay());
+    // A delay read from a file is shown as it is held until one is typed.
+    edtDelay->ShowStoredValue(timer.GetDelay());
     edtName->setText(timer.GetName());
     connect(edtDelay, &CurrencyEdit::valueEdited, this, &TframeTimerOptions::edtDelayChange);
     // textEdited: only what the user types renames.

@@ -54,13 +54,15 @@ private:
 };
 
 // The option frame of the on-delay and off-delay timers: the delay in
-// seconds, written on every keystroke, and the name.
+// seconds (0.01 to 21474836.47: a timer needs a positive period), written on
+// every keystroke, and the name.
 class TframeTimerOptions : public TframeOptions
 {
     Q_OBJECT
 public:
     static constexpr int DesignedWidth = 491;
     static constexpr int DesignedHeight = 40;
+    static constexpr double MinDelay = 0.01;
     static constexpr double MaxDelay = 21474836.47;
 
     TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pugi::xml_node device);

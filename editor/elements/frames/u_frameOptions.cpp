@@ -83,6 +83,20 @@ int TframeOptions::FindPinEntry(const QComboBox& combo, const QString& name, int
     return -1;
 }
 
+void TframeOptions::MakeEditableItemList(QComboBox& combo)
+{
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::NoInsert);
+    // Runs after the list's own handling of the finished text, which chooses
+    // an item whose text was typed.
+    connect(combo.lineEdit(), &QLineEdit::editingFinished, &combo, [&combo] {
+        const int index = combo.currentIndex();
+        const QString held = index >= 0 ? combo.itemText(index) : QString();
+        if (combo.currentText() != held)
+            combo.setEditText(held);
+    });
+}
+
 void TframeOptions::SetTextTable(const FormTextTable& table)
 {
     delete language_;

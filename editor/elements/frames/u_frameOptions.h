@@ -106,6 +106,12 @@ protected:
     // The index of the first entry of that pin; -1 when none.
     static int FindPinEntry(const QComboBox& combo, const QString& name, int number);
 
+    // Makes the list editable without ever taking typed text as an item of
+    // its own, and keeps it showing what it holds: on Enter and when the
+    // list is left, typed text that chose no item gives way to the selected
+    // item again (to an empty text when none is selected).
+    static void MakeEditableItemList(QComboBox& combo);
+
     // Applies the frame's text table (replacing the one a base frame set),
     // linked to the language switch when the program has one.
     void SetTextTable(const FormTextTable& table);

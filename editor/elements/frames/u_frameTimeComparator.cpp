@@ -49,8 +49,7 @@ TframeTimeComparator::TframeTimeComparator(QWidget* owner, TLDTimeComparator& co
     edtName = AddControl<QLineEdit>("edtName", QRect(68, 4, 121, 21));
     lblType = AddLabel("lblType", QStringLiteral("Condition"), QRect(4, 34, 58, 17));
     cbxType = AddControl<QComboBox>("cbxType", QRect(68, 32, 49, 21));
-    cbxType->setEditable(true);
-    cbxType->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditableItemList(*cbxType);
 
     const char* const edits[] = {"edtYear", "edtMonth", "edtDay", "edtHour", "edtMinute", "edtSecond"};
     const char* const boxes[] = {"chkYear", "chkMonth", "chkDay", "chkHour", "chkMinute", "chkSecond"};

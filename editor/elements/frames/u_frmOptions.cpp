@@ -92,7 +92,7 @@ TfrmOptions::~TfrmOptions()
     if (!closing_ && diagram_ && canvasPolicySaved_)
         diagram_->setFocusPolicy(canvasPolicy_);
     destroyed_ = true;
-    delete frame_;
+    delete frame_.data();
     frame_ = nullptr;
 }
 
@@ -170,7 +170,7 @@ void TfrmOptions::SetFrame(TframeOptions* frame)
         return;
     if (frame_) {
         frame_->EndPendingAction();
-        delete frame_;
+        delete frame_.data();
     }
     frame_ = frame;
     resize(width(), frame->height() + CaptionHeight + 2);
@@ -178,6 +178,11 @@ void TfrmOptions::SetFrame(TframeOptions* frame)
     frame->show();
     connect(frame, &TframeOptions::modalChildOpened, this, &TfrmOptions::ModalChildOpened);
     connect(frame, &TframeOptions::modalChildClosed, this, &TfrmOptions::ModalChildClosed);
+}
+
+TframeOptions* TfrmOptions::Frame() const
+{
+    return frame_;
 }
 
 void TfrmOptions::PlaceOn(const QWidget& page)
@@ -337,7 +342,7 @@ void TfrmOptions::FormDestroy()
     }
     if (frame_) {
         frame_->EndPendingAction();
-        delete frame_;
+        delete frame_.data();
         frame_ = nullptr;
     }
 }

@@ -76,7 +76,7 @@ public:
     // caption strip + 2 and the frame fills the rest. Nothing for a null
     // frame.
     void SetFrame(TframeOptions* frame);
-    TframeOptions* Frame() const { return frame_; }
+    TframeOptions* Frame() const;
     // Width: the page's width less 2; bottom edge on the page's bottom edge,
     // left edge 1 pixel right of the page's left edge (screen coordinates).
     void PlaceOn(const QWidget& page);
@@ -113,7 +113,9 @@ private:
     QWidget* body_;
     QLabel* pnlCaption_;
     QWidget* pnlFrame_;
-    TframeOptions* frame_ = nullptr;
+    // A Qt child of pnlFrame_, which owns it; deleted early when the window
+    // closes, and then forgotten here by itself.
+    QPointer<TframeOptions> frame_;
     QPointer<TFlexDiagram> diagram_;
     QPointer<QVariantAnimation> slide_;
     int slideOffset_ = 0;

@@ -6,8 +6,10 @@
 #include "NumberFormat.h"
 #include "ProgramDirectory.h"
 #include "SettingsFile.h"
+#include "TextFormat.h"
 #include "u_LDConstant.h"
 #include "u_LangManager.h"
+#include "u_frameConstant.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -17,13 +19,22 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Like the main window: a section named after the form class, keys Left and Top.
 const QString PlacementSection = QStringLiteral("TfrmScaling");
 
+const QString NoScalingKey = QStringLiteral("NoScaling");
+const QString OutOfRangeKey = QStringLiteral("OutOfRange");
+
+// An empty text is not given: 0.
 double ReadNumber(const QString& text)
 {
+    if (text.isEmpty())
+        return 0.0;
     const std::optional<double> value = ParseDecimal(text);
     if (!value)
         throw ConversionError("'" + text.toStdString() + "' is not a valid floating point value");
@@ -49,6 +60,22 @@ FormTextTable ScalingTable()
                      {QStringLiteral("Ok"), QStringLiteral("Гаразд"), QStringLiteral("Ok"), QStringLiteral("Ок")});
     table.SetCaption(QStringLiteral("btnCancel"), {QStringLiteral("Cancel"), QStringLiteral("Скасувати"),
                                                    QStringLiteral("Anuluj"), QStringLiteral("Отмена")});
+    table.SetText(NoScalingKey,
+                  {QStringLiteral("This constant has no scaling yet: the dialog starts from the first input range."),
+                   QStringLiteral("Ця константа ще не має масштабування: діалог починається з першого діапазону "
+                                  "входу."),
+                   QStringLiteral("Ta stała nie ma jeszcze skalowania: okno zaczyna od pierwszego zakresu wejścia."),
+                   QStringLiteral("У этой константы ещё нет масштабирования: диалог начинается с первого "
+                                  "диапазона входа.")});
+    table.SetText(OutOfRangeKey,
+                  {QStringLiteral("The scaled value %s lies outside the values a constant holds (%s to %s): the "
+                                  "constant takes %s."),
+                   QStringLiteral("Масштабоване значення %s лежить поза межами значень константи (від %s до %s): "
+                                  "константа отримає %s."),
+                   QStringLiteral("Przeskalowana wartość %s leży poza zakresem wartości stałej (od %s do %s): "
+                                  "stała przyjmie %s."),
+                   QStringLiteral("Масштабированное значение %s лежит вне пределов значений константы (от %s до "
+                                  "%s): константа получит %s.")});
     return table;
 }
 
@@ -140,14 +167,20 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
         cbxInputType->setItemData(cbxInputType->count() - 1, type.low, LowRole);
         cbxInputType->setItemData(cbxInputType->count() - 1, type.high, HighRole);
     }
-    const int32_t low = StrToInt32(data.GetFirstPoint().GetX());
-    const int32_t high = StrToInt32(data.GetSecondPoint().GetX());
+    const QString lowText = data.GetFirstPoint().GetX();
+    const QString highText = data.GetSecondPoint().GetX();
+    hadScaling_ = !lowText.isEmpty() && !highText.isEmpty() && !data.GetFirstPoint().GetY().isEmpty()
+                  && !data.GetSecondPoint().GetY().isEmpty() && !data.GetValueToScale().isEmpty();
     int selected = 0;
-    for (int i = 0; i < int(InputTypes().size()); ++i)
-        if (InputTypes()[i].low == low && InputTypes()[i].high == high) {
-            selected = i;
-            break;
-        }
+    if (!lowText.isEmpty() && !highText.isEmpty()) {
+        const int32_t low = StrToInt32(lowText);
+        const int32_t high = StrToInt32(highText);
+        for (int i = 0; i < int(InputTypes().size()); ++i)
+            if (InputTypes()[i].low == low && InputTypes()[i].high == high) {
+                selected = i;
+                break;
+            }
+    }
     cbxInputType->setCurrentIndex(selected);
     edtMin->setValue(ReadNumber(data.GetFirstPoint().GetY()));
     edtMax->setValue(ReadNumber(data.GetSecondPoint().GetY()));
@@ -156,8 +189,37 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
     RestorePlacement();
 }
 
+void TfrmScaling::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!hadScaling_ && !told_) {
+        told_ = true;
+        language_->Show(PromptKind::Information, language_->Text(NoScalingKey));
+    }
+}
+
+double TfrmScaling::Result() const
+{
+    const int index = std::max(cbxInputType->currentIndex(), 0);
+    return TScaleData::ScaleLine(float(cbxInputType->itemData(index, LowRole).toInt()), float(edtMin->value()),
+                                 float(cbxInputType->itemData(index, HighRole).toInt()), float(edtMax->value()),
+                                 float(edtValue->value()));
+}
+
 void TfrmScaling::btnOkClick()
 {
+    const double result = Result();
+    if (!(result >= TframeConstant::MinValue && result <= TframeConstant::MaxValue)) {
+        // What the constant's frame makes of it.
+        const double taken =
+            std::isfinite(result) ? std::clamp(result, TframeConstant::MinValue, TframeConstant::MaxValue) : 0.0;
+        const QString text = FormatText(language_->Text(OutOfRangeKey),
+                                        {edtValue->DisplayText(result), edtValue->DisplayText(TframeConstant::MinValue),
+                                         edtValue->DisplayText(TframeConstant::MaxValue), edtValue->DisplayText(taken)});
+        if (language_->Ask(PromptKind::Warning, text, {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok)
+            != PromptButton::Ok)
+            return;
+    }
     data_.GetFirstPoint().SetY(FormatGeneral(edtMin->value()));
     data_.GetSecondPoint().SetY(FormatGeneral(edtMax->value()));
     data_.SetValueToScale(FormatGeneral(edtValue->value()));

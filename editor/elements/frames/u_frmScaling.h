@@ -42,16 +42,25 @@ public:
     // Fills the edits from the scale data: the first range whose low and
     // high equal FirstPoint X and SecondPoint X (read as whole decimal
     // numbers) is selected, else the first; the three edits take FirstPoint
-    // Y, SecondPoint Y and the value to scale. A text that is not such a
-    // number raises ConversionError and no dialog is made. The placement is
-    // kept in the settings file at settingsPath (the program's settings file
-    // when empty).
+    // Y, SecondPoint Y and the value to scale. An empty text (a constant
+    // read from a file without scaling) counts as not given: no range
+    // matches it and an edit shows 0; when the dialog shows, it says that
+    // the constant has no scaling yet. A text that is neither raises
+    // ConversionError and no dialog is made. The placement is kept in the
+    // settings file at settingsPath (the program's settings file when empty).
     TfrmScaling(QWidget* owner, TScaleData& data, const QString& settingsPath = {});
+
+    // Whether the scale data had all its texts when the dialog was made.
+    bool HadScaling() const { return hadScaling_; }
 
     // Writes the edits back into the scale data (the Y texts and the value to
     // scale in the general number form, the X texts as the selected range's
-    // ends) and closes with OK.
+    // ends) and closes with OK. A result outside the values a constant holds
+    // (TframeConstant::MinValue to MaxValue) is said first, with the value
+    // the constant will take: on Cancel the dialog stays and writes nothing.
     void btnOkClick();
+    // The result the edits give (TScaleData::ScaleLine).
+    double Result() const;
     // Closes with Cancel; nothing is written.
     void btnCancelClick();
 
@@ -70,6 +79,9 @@ public:
 public slots:
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void RestorePlacement();
     void SavePlacement() const;
@@ -77,4 +89,6 @@ private:
     TScaleData& data_;
     QString settingsPath_;
     FormLanguage* language_ = nullptr;
+    bool hadScaling_ = true;
+    bool told_ = false;
 };

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "GforthRunner.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ GforthRun RunGforth(const QByteArray& program, const QString& script)
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(gforth, {QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/controller.fs"), programFile,
                            "-e", script + " bye"});
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(patience::EventMs)) {
         ADD_FAILURE() << "gforth did not finish";
         process.kill();
         process.waitForFinished();

@@ -3,6 +3,7 @@
 // a one-rung diagram (DI1 -> RO1 on device 1 of the shipped description),
 // and each either gives the sound program, or is refused at conversion with
 // one box naming the element and no program, or fails the load as a whole.
+#include "../common/Patience.h"
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
 #include "u_Converter.h"
@@ -173,7 +174,7 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
         file.write(text);
         file.close();
 
-        const auto started = std::chrono::steady_clock::now();
+        const auto started = patience::ThreadCpuTime();
         TFlexDiagram diagram;
         diagram.SetDeviceSource([this] { return devices; });
         try {
@@ -193,7 +194,7 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
         source.model = diagram.GetModel();
         source.period = diagram.Period();
         const QString program = TSchemeConverter::Convert(source);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(patience::ThreadCpuTime() - started, std::chrono::seconds(2));
         if (c.outcome == Outcome::Program) {
             EXPECT_TRUE(program.contains(QString::fromStdString(c.expected))) << program.toStdString();
             EXPECT_TRUE(prompter.Prompts().empty()) << prompter.Texts().join("|").toStdString();

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "u_Converter.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +96,9 @@ TEST(LineWrap, AVeryLongLineIsCutInLinearTime)
 {
     // A million letters without a blank: 20,000 hard cuts, each piece copied
     // once. Copying the rest after every cut took over a minute.
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = patience::ThreadCpuTime();
     const QString wrapped = TSchemeConverter::WrapLines(Repeat('A', 1000000));
-    const auto elapsed = std::chrono::steady_clock::now() - started;
+    const auto elapsed = patience::ThreadCpuTime() - started;
     QString expected;
     for (int i = 0; i < 20000; ++i)
         expected += Repeat('A', 50) + "\r\n";

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "SchemeBuilder.h"
 #include "TestKinds.h"
 
@@ -337,9 +338,9 @@ TEST(ConverterRefusal, AMillionCharactersOutsideTheCodePageAreRefusedAtTheFirst)
     auto* sms = CellRung<TLDCellSMS>(scheme, 0, 1);
     sms->SetName(QString(1000, u'N'));
     sms->SetText(QString(1000000, QChar(0x0416)));
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = patience::ThreadCpuTime();
     EXPECT_EQ(scheme.Convert(), QString());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(patience::ThreadCpuTime() - started, std::chrono::seconds(5));
     ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
     EXPECT_EQ(scheme.prompter.Prompts().front().text,
               "Element " + QString(40, u'N') + "... holds characters the controller cannot take: " + QChar(0x0416));

@@ -1,4 +1,5 @@
 // The test-only converter as the golden and gforth tests use it.
+#include "../common/Patience.h"
 #include "GforthRunner.h"
 #include "GoldenPrograms.h"
 
@@ -23,7 +24,7 @@ ToolRun RunTool(const QString& diagram)
     process.start(QStringLiteral(LDCONVERT_PATH),
                   {QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.xml"), diagram, QStringLiteral("CP1252")});
     ToolRun run;
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(patience::EventMs)) {
         ADD_FAILURE() << "ldconvert did not finish";
         process.kill();
         process.waitForFinished();

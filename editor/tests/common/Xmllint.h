@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Patience.h"
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,9 @@ inline QString Xmllint(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xmllint"), arguments);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(patience::EventMs))
         return QStringLiteral("xmllint could not be started: ") + process.errorString();
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(patience::EventMs))
         return QStringLiteral("xmllint did not finish: ") + process.errorString();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("xmllint: ") + QString::fromLocal8Bit(process.readAllStandardError());

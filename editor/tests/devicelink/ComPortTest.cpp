@@ -8,10 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -168,6 +171,102 @@ TEST(ComPortOpen, WhatIsNotASerialPortStaysClosedWithoutLeakingADescriptor)
     std::filesystem::remove(regular);
 }
 
+TEST_F(ComPortTest, OpenFailureSaysWhy)
+{
+    const std::string regular = (std::filesystem::temp_directory_path() / "ks_not_a_port_reason").string();
+    std::ofstream(regular) << "text";
+    // Another program holds the lock of the program side.
+    const int holder = ::open(pair.ProgramSide().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const struct {
+        std::string name;
+        TPortOpenFailure::Kind kind;
+        std::string device;
+    } cases[] = {
+        {"/nonexistent/ttyX", TPortOpenFailure::NoDevice, "/nonexistent/ttyX"},
+        {"ttyKOLVANE_NONE", TPortOpenFailure::NoDevice, "/dev/ttyKOLVANE_NONE"},
+        {regular, TPortOpenFailure::NotSerial, regular},
+        {"null", TPortOpenFailure::NotSerial, "/dev/null"},
+        {pair.ProgramSide(), TPortOpenFailure::Busy, pair.ProgramSide()},
+    };
+    for (const auto& c : cases) {
+        TComPort port(c.name);
+        EXPECT_FALSE(port.Open()) << c.name;
+        EXPECT_EQ(port.OpenFailure().kind, c.kind) << c.name;
+        EXPECT_EQ(port.OpenFailure().device, c.device) << c.name;
+        EXPECT_FALSE(port.OpenFailure().system.empty()) << c.name;
+    }
+    ::close(holder);
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    EXPECT_EQ(port.OpenFailure().kind, TPortOpenFailure::None) << "a good open leaves no reason behind";
+    std::filesystem::remove(regular);
+}
+
+TEST(ComPortOpen, DeviceWithoutRightsNamesTheGroupThatOwnsIt)
+{
+    PtyWithoutRights pty;
+    ASSERT_TRUE(pty.Ready());
+    TComPort port(pty.Device());
+    {
+        UnprivilegedScope unprivileged;
+        ASSERT_TRUE(unprivileged.Ok()) << "the test needs to run the open as an ordinary user";
+        EXPECT_FALSE(port.Open());
+    }
+    EXPECT_EQ(port.OpenFailure().kind, TPortOpenFailure::NoPermission);
+    EXPECT_EQ(port.OpenFailure().device, pty.Device());
+    EXPECT_EQ(port.OpenFailure().group, pty.Group());
+}
+
+// The line hangs up under a read that waits: the read ends at once, the port
+// says the line is lost, and neither it nor later reads burn processor time
+// or wait out their time-out.
+TEST_F(ComPortTest, HangUpEndsAWaitingRead)
+{
+    TComPort port(pair.ProgramSide());
+    ASSERT_TRUE(port.Open());
+    DeviceEnd device(pair.DeviceSide());
+    ASSERT_TRUE(device.Ok());
+
+    std::promise<void> firstByte;
+    std::promise<int> second;
+    std::future<void> gotFirst = firstByte.get_future();
+    std::future<int> result = second.get_future();
+    std::thread reader([&] {
+        char byte;
+        port.Read(&byte, 1, 60000);
+        firstByte.set_value();
+        second.set_value(port.Read(&byte, 1, 60000));
+    });
+    device.Send("a");
+    ASSERT_EQ(gotFirst.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    const double cpu = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    pair.HangUp();
+    const bool ended = result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const double used = ProcessCpuSeconds() - cpu;
+    const long long waited = MsSince(start);
+    reader.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(result.get(), 0);
+    EXPECT_TRUE(port.LineLost());
+    EXPECT_LT(used, 0.2) << "the read waited without spinning";
+    // The read's own time-out is 60 s: half of it is only reached when the
+    // hang-up went unnoticed, however loaded the machine.
+    EXPECT_LT(waited, 30000);
+
+    char byte;
+    const auto again = Clock::now();
+    EXPECT_EQ(port.Read(&byte, 1, 60000), 0);
+    EXPECT_LT(MsSince(again), 30000) << "a lost line does not wait";
+    EXPECT_EQ(port.Write("x", 1), 0);
+    EXPECT_TRUE(port.IsOpen()) << "the port stays open until it is closed";
+    EXPECT_FALSE(port.Close());
+    EXPECT_FALSE(port.LineLost());
+}
+
 TEST_F(ComPortTest, SettingsAreAppliedAndSeenFromOutside)
 {
     TComPort port(pair.ProgramSide());
@@ -258,6 +357,47 @@ TEST(SystemPorts, ListsDeviceNamesOnceEach)
         EXPECT_EQ(name.find('/'), std::string::npos) << name;
         EXPECT_TRUE(std::filesystem::exists(PortDevicePath(name))) << name;
     }
+}
+
+// A tty class folder as sysfs shows it: one folder per tty, "device" for
+// those with hardware behind them, "type" for serial-core ports.
+class FakeTtyClass
+{
+public:
+    FakeTtyClass() : root_(std::filesystem::temp_directory_path() / ("ks_tty_class_" + std::to_string(::getpid()))) {}
+    ~FakeTtyClass() { std::filesystem::remove_all(root_); }
+    void Add(const std::string& name, bool device, const char* type = nullptr)
+    {
+        const auto folder = root_ / name;
+        std::filesystem::create_directories(folder);
+        if (device)
+            std::filesystem::create_directory_symlink("../../devices/" + name, folder / "device");
+        if (type)
+            std::ofstream(folder / "type") << type << "\n";
+    }
+    std::string Path() const { return root_.string(); }
+
+private:
+    std::filesystem::path root_;
+};
+
+TEST(SystemPorts, SysfsListsEverySerialDeviceInNameOrder)
+{
+    FakeTtyClass tty;
+    tty.Add("console", false);
+    tty.Add("tty1", false);
+    tty.Add("ptmx", false);
+    tty.Add("ttyS10", true, "4");
+    tty.Add("ttyS0", true, "4");
+    tty.Add("ttyS1", true, "0"); // reserved, no UART found
+    tty.Add("ttyS2", true, "1");
+    tty.Add("ttyUSB1", true);
+    tty.Add("ttyUSB0", true);
+    tty.Add("ttyACM0", true);
+    tty.Add("rfcomm0", true);
+    EXPECT_EQ(SysfsPortNames(tty.Path()), (std::vector<std::string>{"rfcomm0", "ttyACM0", "ttyS0", "ttyS2", "ttyS10",
+                                                                     "ttyUSB0", "ttyUSB1"}));
+    EXPECT_TRUE(SysfsPortNames(tty.Path() + "/missing").empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "u_LinkTiming.h"
 #include "u_Log.h"
 
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -55,11 +56,19 @@ inline TLinkTiming ShortTiming()
 }
 
 // Waits for lrzsz rx as the device's receiver: rx acknowledges the end of
-// transmission one second after it, just past the documented 1000 ms wait,
-// so the end wait is longer here.
+// transmission only after a second of silence, so the answer to EOT is
+// awaited as long as the program does.
 inline TLinkTiming RxTiming()
 {
     TLinkTiming t = ShortTiming();
-    t.endAnswerTimeout = std::chrono::milliseconds(2500);
+    t.endAnswerTimeout = TLinkTiming::Product().endAnswerTimeout;
     return t;
+}
+
+// Processor time this process has used so far, all threads, in seconds.
+inline double ProcessCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }

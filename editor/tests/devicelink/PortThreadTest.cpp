@@ -92,6 +92,8 @@ TEST_F(PortThreadTest, OpenFailureThenCloseAndCloseWithoutPort)
     auto* opened = Reply<TOpenPortMessage>(0);
     ASSERT_NE(opened, nullptr);
     EXPECT_FALSE(opened->GetOpened());
+    EXPECT_EQ(opened->GetFailure().kind, TPortOpenFailure::NoDevice) << "the reply says why";
+    EXPECT_EQ(opened->GetFailure().device, "/nonexistent/tty");
 
     Post(std::make_unique<TClosePortMessage>());
     auto* closed = Reply<TClosePortMessage>(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
@@ -102,7 +103,7 @@ TEST(LinkTiming, ProductKeepsTheDocumentedWaits)
         {"after RECEIVE FILE", product.receiveFileTimeout, ms(500)},
         {"each read for C", product.startTimeout, ms(3000)},
         {"block answer", product.blockAnswerTimeout, ms(10000)},
-        {"each read after EOT", product.endAnswerTimeout, ms(1000)},
+        {"answer to each EOT", product.endAnswerTimeout, ms(10000)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.documented) << c.name;
@@ -158,6 +159,27 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
         fake.Stop();
         EXPECT_EQ(fake.Received(), c.received);
     }
+}
+
+// A line that hangs up while the programmer waits for the prompt ends the
+// wait at once; the transcript says why it broke off.
+TEST_F(TerminalTest, HangUpEndsTheWaitForThePrompt)
+{
+    Connect({"--no-reply"});
+    TLinkTiming timing = ShortTiming();
+    timing.promptTimeout = std::chrono::milliseconds(60000);
+    TTerminalProgrammer programmer(&port, timing, &trace);
+    std::future<std::string> transcript =
+        std::async(std::launch::async, [&] { return programmer.Program({"A", "B"}); });
+    ASSERT_TRUE(WaitForReceived(*device, [](const std::string& wire) { return wire == "A\r"; }));
+    const auto start = Clock::now();
+    pair.HangUp();
+    ASSERT_EQ(transcript.wait_for(std::chrono::seconds(90)), std::future_status::ready);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 30000)
+        << "not the 60 s prompt time-out";
+    EXPECT_EQ(transcript.get(),
+              "A\r\n\r\nThe connection to the device was lost: the line was hung up or the device was unplugged.");
+    EXPECT_FALSE(programmer.Completed());
 }
 
 TEST_F(TerminalTest, PromptInFragmentsAndAnyCase)

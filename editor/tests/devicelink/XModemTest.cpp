@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 namespace {
 
 const std::string Finished = "Programming finished!";
 const std::string Sending = "XModem data sending.";
+const std::string NoEnd = "Xmodem error: No ACK or EOT";
+const std::string Lost = "The connection to the device was lost: the line was hung up or the device was unplugged.";
 
 TEST(XModemCrc, KnownValues)
 {
@@ -199,12 +202,6 @@ TEST(XModemSender, FailureLines)
          "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer},
         {"corrupted ACK", {"--xmodem", "badack"},
          "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer},
-        {"EOT answered with NAK", {"--xmodem", "ack", "--eot-answer", "nak"}, "Xmodem error: No ACK or EOT",
-         TXModem::NoEndAnswer},
-        {"EOT answered with CAN", {"--xmodem", "ack", "--eot-answer", "cancel"}, "Xmodem error: No ACK or EOT",
-         TXModem::NoEndAnswer},
-        {"EOT not answered", {"--xmodem", "ack", "--eot-answer", "silent"}, "Xmodem error: No ACK or EOT",
-         TXModem::NoEndAnswer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +212,69 @@ TEST(XModemSender, FailureLines)
         EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, c.line}));
         EXPECT_EQ(s.result, c.result);
     }
+}
+
+// The end of transmission is answered the way receivers do: late, or with
+// a NAK that asks for a second EOT.
+TEST(XModemSender, EndOfTransmission)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string line;
+        int result;
+        int eots; // EOT bytes on the wire
+    } cases[] = {
+        {"ACK", {"--eot-answer", "ack"}, Finished, TXModem::Finished, 1},
+        {"ACK after 1.5 s", {"--eot-answer", "ack", "--eot-delay", "1500"}, Finished, TXModem::Finished, 1},
+        {"NAK, then ACK to the second EOT", {"--eot-answer", "nakack"}, Finished, TXModem::Finished, 2},
+        {"NAK to every EOT", {"--eot-answer", "nak"}, NoEnd, TXModem::NoEndAnswer, 11},
+        {"CAN", {"--eot-answer", "cancel"}, NoEnd, TXModem::NoEndAnswer, 1},
+        {"no answer", {"--eot-answer", "silent"}, NoEnd, TXModem::NoEndAnswer, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = {"--xmodem", "ack"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        TLinkTiming timing = ShortTiming();
+        // The documented wait for the answer to EOT, but no longer than the
+        // cases need: one silent end costs it in full.
+        timing.endAnswerTimeout = std::chrono::milliseconds(c.result == TXModem::Finished ? 10000 : 300);
+        Session s(options, timing);
+        EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, c.line}));
+        EXPECT_EQ(s.result, c.result);
+        EXPECT_EQ(s.FileBytes(), Blocks("x", 0, 1) + std::string(std::size_t(c.eots), '\x04'));
+    }
+}
+
+// The line hangs up while the sender waits for the answer to a block: the
+// transfer ends at once with the line that says so, and the sender does not
+// spin while it waits or after.
+TEST(XModemSender, HangUpEndsTheTransferAtOnce)
+{
+    TLinkTiming timing = ShortTiming();
+    timing.blockAnswerTimeout = std::chrono::milliseconds(60000);
+    Session s({"--xmodem", "mute"}, timing);
+    const std::string text(300, 'h');
+    std::future<std::vector<std::string>> log = std::async(std::launch::async, [&] { return s.Send(text); });
+    const std::string firstBlock = "RECEIVE FILE\r" + Blocks(text, 0, 1);
+    ASSERT_TRUE(WaitForReceived(*s.device, [&](const std::string& wire) {
+        return wire.find(firstBlock) != std::string::npos;
+    })) << s.device->Received();
+
+    const double cpu = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    s.pair.HangUp();
+    ASSERT_EQ(log.wait_for(std::chrono::seconds(90)), std::future_status::ready);
+    const double used = ProcessCpuSeconds() - cpu;
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(log.get(), (std::vector<std::string>{Sending, Lost}));
+    EXPECT_EQ(s.result, TXModem::ConnectionLost);
+    EXPECT_LT(used, 0.2) << "processor time between the hang-up and the end";
+    // The answer time-out is 60 s and would give another line; half of it
+    // is only reached when the hang-up went unnoticed.
+    EXPECT_LT(waited, 30000);
 }
 
 } // namespace

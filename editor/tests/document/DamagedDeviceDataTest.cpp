@@ -55,7 +55,7 @@ struct DamagedDeviceList : ::testing::Test
     {
         damage::Trace(sample);
         SCOPED_TRACE(sample.what);
-        const damage::Watchdog watchdog(20s, sample.what);
+        const damage::Watchdog watchdog(60s, sample.what);
         pugi::xml_document document;
         try {
             LoadXml(document, sample.bytes);

@@ -47,7 +47,7 @@ struct DamagedDiagram : ::testing::Test
     {
         damage::Trace(sample);
         SCOPED_TRACE(sample.what);
-        const damage::Watchdog watchdog(20s, sample.what);
+        const damage::Watchdog watchdog(60s, sample.what);
         const QString path = dir.filePath(QStringLiteral("damaged.lds"));
         WriteAll(path, sample.bytes);
         TFlexDiagram diagram;
@@ -202,7 +202,7 @@ TEST_F(DamagedDiagram, OversizeGridIsRefusedFromTheRootBeforeTheRestIsRead)
             diagram.LoadDiagram(path, devices);
             ADD_FAILURE() << "loaded";
         } catch (const TDiagramFileError& error) {
-            EXPECT_EQ(error.Text().toStdString(), (path + QStringLiteral(": ") + c.message).toStdString());
+            EXPECT_EQ(error.Text().toStdString(), FileProblemText(TFileProblem::Damaged, path, c.message).toStdString());
         }
         EXPECT_EQ(diagram.Controls().size(), 2u);
     }

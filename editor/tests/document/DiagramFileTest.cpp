@@ -246,28 +246,48 @@ TEST(KeptDevice, WritesTheModelBackAsRead)
     EXPECT_FALSE(kept.IsSet());
 }
 
-TEST(DiagramDocument, ReaderErrorsNameTheFile)
+TEST(DiagramDocument, ReaderErrorsNameTheFileAndSayWhatIsWrongInPlainWords)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"text.lds", "this is not XML"},
-        {"cut.lds", "<?xml version=\"1.0\"?>\n<diagram rows=\"3\">\n\t<title>a</title>\n"},
-        {"empty.lds", ""},
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* plain;  // what the user is told first
+        const char* detail; // the reader's own words, after it
     };
-    for (const auto& [name, bytes] : cases) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        WriteAll(path, bytes);
+    const Case cases[] = {
+        {"text.lds", "this is not XML", "is not a diagram", "No document element found"},
+        {"comment.lds", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "is not a diagram", "No document element found"},
+        {"cut.lds", "<?xml version=\"1.0\"?>\n<diagram rows=\"3\">\n\t<title>a</title>\n", "is cut short",
+         "Start-end tags mismatch"},
+        {"cut-in-tag.lds", "<?xml version=\"1.0\"?>\n<diagram rows=\"3\">\n\t<elem", "is cut short", "at offset"},
+        {"broken.lds", "<diagram><title>a</oops></diagram>", "is not a diagram", "Start-end tags mismatch"},
+        {"empty.lds", "", "is not a diagram", "No document element found"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        WriteAll(path, c.bytes);
         pugi::xml_document document;
         try {
             LoadDiagramDocument(document, path);
-            ADD_FAILURE() << "accepted " << name;
+            ADD_FAILURE() << "accepted " << c.name;
         } catch (const TDiagramFileError& error) {
-            EXPECT_TRUE(error.Text().startsWith(path)) << error.what();
+            const QString text = error.Text();
+            EXPECT_TRUE(text.startsWith("The file \"" + path + "\" " + c.plain)) << text.toStdString();
+            EXPECT_TRUE(text.contains("\n\nDetail: ")) << text.toStdString();
+            EXPECT_GT(text.indexOf(QLatin1String(c.detail)), text.indexOf("Detail: ")) << text.toStdString();
         }
     }
     pugi::xml_document document;
-    EXPECT_THROW(LoadDiagramDocument(document, dir.filePath(QStringLiteral("missing.lds"))), TDiagramFileError);
+    try {
+        LoadDiagramDocument(document, dir.filePath(QStringLiteral("missing.lds")));
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const TDiagramFileError& error) {
+        EXPECT_TRUE(error.Text().startsWith("The file \"" + dir.filePath("missing.lds") + "\" cannot be read."))
+            << error.Text().toStdString();
+    }
 }
 
 TEST(DiagramDocument, SaveWritesExactlyTheTextBytes)

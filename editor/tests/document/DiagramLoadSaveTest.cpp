@@ -258,16 +258,26 @@ TEST_F(DiagramFile, SkippedElementsAreListedInOneMessage)
 
 TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
 {
-    const QByteArray cases[] = {
-        "this is not XML",
-        "<diagram rows=\"x\"><title>t</title></diagram>",
-        "<diagram build=\"26\"><title>t</title><element id=\"3\" left=\"0\"><cid>TLDMakeContact</cid>"
-        "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element>"
-        "<connector id=\"4\" left=\"ten\"/></diagram>",
-        "<diagram build=\"26\" device=\"2\"><model><variables><item index=\"x\" type=\"bool\">1</item>"
-        "</variables></model></diagram>",
+    struct Case
+    {
+        QByteArray text;
+        const char* plain;
     };
-    for (const QByteArray& text : cases) {
+    const Case cases[] = {
+        {"this is not XML", "is not a diagram"},
+        {"<diagram rows=\"x\"><title>t</title></diagram>", "holds a diagram that is damaged"},
+        {"<diagram build=\"26\"><title>t</title><element id=\"3\" left=\"0\"><cid>TLDMakeContact</cid>"
+         "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element>"
+         "<connector id=\"4\" left=\"ten\"/></diagram>",
+         "holds a diagram that is damaged"},
+        {"<diagram build=\"26\" device=\"2\"><model><variables><item index=\"x\" type=\"bool\">1</item>"
+         "</variables></model></diagram>",
+         "holds a diagram that is damaged"},
+        // A writer newer than this reader, with a value this one cannot take.
+        {"<diagram build=\"31\" supported_build=\"10\" cellsize=\"wide\"><title>t</title></diagram>",
+         "was made by a newer version of Kolvane"},
+    };
+    for (const auto& [text, plain] : cases) {
         const QString path = Path(QStringLiteral("bad.lds"));
         WriteAll(path, text);
         TFlexDiagram diagram;
@@ -276,7 +286,8 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
             diagram.LoadDiagram(path, devices);
             ADD_FAILURE() << "accepted " << text.toStdString();
         } catch (const TDiagramFileError& error) {
-            EXPECT_TRUE(error.Text().startsWith(path)) << error.what();
+            EXPECT_TRUE(error.Text().startsWith("The file \"" + path + "\" " + plain)) << error.what();
+            EXPECT_TRUE(error.Text().contains("\n\nDetail: ")) << error.what();
         }
         EXPECT_TRUE(diagram.History().Recording());
         EXPECT_EQ(diagram.History().ActionCount(), 0);

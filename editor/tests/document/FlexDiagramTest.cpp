@@ -348,8 +348,8 @@ TEST_F(DiagramFixture, OnlyElementDragsAreAcceptedAndADropIsOneStepUndoneAndRedo
     const std::vector<TLDElement*> elements = CollectElements(diagram);
     ASSERT_EQ(elements.size(), 3u);
     TLDElement* dropped = elements.back();
-    // Nearest grid point: x 160000 -> 205000 (grid offset 5000), y 240000 -> 200000.
-    EXPECT_EQ(dropped->DocRect().topLeft(), QPoint(205000, 200000));
+    // The cell under the pointer: x 160000 -> 105000 (grid offset 5000), y 240000 -> 200000.
+    EXPECT_EQ(dropped->DocRect().topLeft(), QPoint(105000, 200000));
     EXPECT_EQ(dropped->GetName(), QStringLiteral("PT2"));
     ASSERT_EQ(diagram.History().ActionCount(), 1);
     EXPECT_EQ(diagram.History().ActionCaption(0), QStringLiteral("creating '<TestElement>' element"));
@@ -362,6 +362,29 @@ TEST_F(DiagramFixture, OnlyElementDragsAreAcceptedAndADropIsOneStepUndoneAndRedo
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->ClassName(), QStringLiteral("TestElement"));
     EXPECT_EQ(diagram.CaptureControl(*again), made);
+}
+
+TEST_F(DiagramFixture, ADroppedElementLandsInTheCellUnderThePointer)
+{
+    struct Case
+    {
+        QPoint client; // at 100 %: 1 pixel = 1000 units
+        QPoint cell;
+    };
+    const Case cases[] = {
+        {{10, 10}, {5000, 0}},         // top left of the first cell
+        {{104, 99}, {5000, 0}},        // its bottom right corner, over the right and bottom halves
+        {{60, 60}, {5000, 0}},         // its right and bottom halves
+        {{2, 50}, {5000, 0}},          // over the left rail
+        {{105, 100}, {105000, 100000}}, // the next cell's first point
+        {{299, 250}, {205000, 200000}},
+    };
+    TLDElementDragObject drag(library.Find(QStringLiteral("TestElement")));
+    for (const Case& c : cases) {
+        TFlexControl* dropped = diagram.DropElement(*drag.Prototype(), c.client);
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_EQ(dropped->DocRect().topLeft(), c.cell) << c.client.x() << "," << c.client.y();
+    }
 }
 
 TEST_F(DiagramFixture, UndoOfADeletionBringsBackTheElementsOwnSymbolAndItsWires)

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "CellFixtures.h"
 
 #include "KsConvert.h"
@@ -427,9 +428,9 @@ TEST(CellVoice, HugePhoneCountLoadsAtOnce)
     doc.load_string("<element><options><phonecount>2147483647</phonecount><phone1>11</phone1>"
                     "<phone2147483647>99</phone2147483647></options></element>");
     auto voice = TFlexControl::Make<TLDCellVoice>();
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = patience::ThreadCpuTime();
     voice->LoadFromScheme(doc.document_element());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(patience::ThreadCpuTime() - start, std::chrono::seconds(1));
     EXPECT_EQ(voice->GetPhones().Value().join(',').toStdString(), "11,99");
 }
 

@@ -1,5 +1,6 @@
 // The pin of a contact or coil against the diagram's device: only a pin the
 // device has reaches the program.
+#include "../common/Patience.h"
 #include "ElementFixtures.h"
 
 #include "u_CommandList.h"
@@ -139,7 +140,7 @@ TEST(DevicePin, AHugeTypeIsRefusedAtOnceWithItsNameElided)
     auto element = Element(Kind::Make, QString(1000000, u'A'), 1);
     TDeviceModel model;
     TCommandList commands;
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = patience::ThreadCpuTime();
     try {
         element->GenerateCode(commands, model);
         ADD_FAILURE() << "not refused";
@@ -147,5 +148,5 @@ TEST(DevicePin, AHugeTypeIsRefusedAtOnceWithItsNameElided)
         EXPECT_EQ(error.Text(), "Pin type \"" + QString(40, u'A') + "...\" of element " + QString(40, u'A')
                                     + "... cannot stand in the program.");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(patience::ThreadCpuTime() - started, std::chrono::seconds(1));
 }

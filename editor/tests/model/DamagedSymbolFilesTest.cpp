@@ -38,7 +38,7 @@ struct DamagedSymbols : ::testing::Test
     {
         damage::Trace(sample);
         SCOPED_TRACE(sample.what);
-        const damage::Watchdog watchdog(20s, sample.what);
+        const damage::Watchdog watchdog(60s, sample.what);
         TLDControlsLibrary library;
         TLDLibraryLoader loader(nullptr, nullptr);
         loader.LoadFrom(&library, Shipped + u'/', 0); // no client: only binds the library

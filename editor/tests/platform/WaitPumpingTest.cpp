@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "WaitPumping.h"
 
 #include <QElapsedTimer>
@@ -11,8 +12,8 @@ TEST(WaitPumping, ReturnsAsSoonAsAnEventDelivers)
     QTimer::singleShot(20, [&] { delivered = true; });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(WaitPumping([&] { return delivered; }, 5000, 1));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(WaitPumping([&] { return delivered; }, patience::EventMs, 1));
+    EXPECT_LT(clock.elapsed(), patience::EventMs / 2) << "it waited for the deadline";
 }
 
 TEST(WaitPumping, GivesUpAtTheDeadline)
@@ -21,7 +22,7 @@ TEST(WaitPumping, GivesUpAtTheDeadline)
     clock.start();
     EXPECT_FALSE(WaitPumping([] { return false; }, 60, 2));
     EXPECT_GE(clock.elapsed(), 60);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), patience::EventMs) << "it went on past the deadline";
 }
 
 TEST(WaitPumping, ZeroTimeoutStillPumpsOnce)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/Patience.h"
 #include "u_FileThread.h"
 #include "u_LogThread.h"
 #include "u_ThreadManager.h"
@@ -20,9 +21,8 @@
 #include <thread>
 #include <vector>
 
-// Runs the main thread's event loop until done() holds or the time is up;
-// the default bound is reached only by a real fault, however busy the machine.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
+// Runs the main thread's event loop until done() holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = patience::EventMs)
 {
     return WaitPumping(done, timeoutMs, 1);
 }

@@ -10,8 +10,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +83,12 @@ PtyPair::PtyPair() : dir_(MakeTempFolder()), a_(dir_ + "/program"), b_(dir_ + "/
         if (!ready_)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+void PtyPair::HangUp()
+{
+    EndProcess(pid_);
+    pid_ = -1;
 }
 
 PtyPair::~PtyPair()
@@ -167,4 +176,39 @@ int OpenDescriptorCount()
 pid_t SpawnWithIo(const std::vector<std::string>& argv, int in, int out)
 {
     return Spawn(argv, in, out, -1);
+}
+
+PtyWithoutRights::PtyWithoutRights() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC))
+{
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+        return;
+    device_ = ::ptsname(master_);
+    struct stat info {};
+    if (::chmod(device_.c_str(), 0) != 0 || ::stat(device_.c_str(), &info) != 0)
+        return;
+    if (const group* owner = ::getgrgid(info.st_gid))
+        group_ = owner->gr_name;
+}
+
+PtyWithoutRights::~PtyWithoutRights()
+{
+    if (master_ >= 0)
+        ::close(master_);
+}
+
+UnprivilegedScope::UnprivilegedScope()
+{
+    if (::geteuid() == 0)
+        dropped_ = ::seteuid(65534) == 0;
+}
+
+UnprivilegedScope::~UnprivilegedScope()
+{
+    if (dropped_ && ::seteuid(0) != 0)
+        std::abort(); // the rest of the run would not be what it claims
+}
+
+bool UnprivilegedScope::Ok() const
+{
+    return ::geteuid() != 0;
 }

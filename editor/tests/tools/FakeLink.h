@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 // Starts `socat pty,rawer pty,rawer` with two links in a temporary folder.
@@ -21,6 +22,8 @@ public:
     const std::string& ProgramSide() const { return a_; }
     const std::string& DeviceSide() const { return b_; }
     const std::string& Folder() const { return dir_; }
+    // Ends socat, which closes both masters: each side's line hangs up.
+    void HangUp();
 
 private:
     std::string dir_, a_, b_;
@@ -49,10 +52,58 @@ private:
     bool ready_ = false;
 };
 
+// A pseudo-terminal whose device file has mode 000: no ordinary user may
+// open it. The test holds its master end.
+class PtyWithoutRights
+{
+public:
+    PtyWithoutRights();
+    ~PtyWithoutRights();
+    PtyWithoutRights(const PtyWithoutRights&) = delete;
+    PtyWithoutRights& operator=(const PtyWithoutRights&) = delete;
+
+    bool Ready() const { return !group_.empty(); }
+    const std::string& Device() const { return device_; }
+    // The name of the group that owns the device file.
+    const std::string& Group() const { return group_; }
+
+private:
+    int master_ = -1;
+    std::string device_, group_;
+};
+
+// While it lives, the process acts as the user "nobody" when it runs as
+// root, for whom file modes deny nothing; an ordinary user stays as it is.
+class UnprivilegedScope
+{
+public:
+    UnprivilegedScope();
+    ~UnprivilegedScope();
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+    // Whether file modes now apply to the process.
+    bool Ok() const;
+
+private:
+    bool dropped_ = false;
+};
+
 // Runs a program, returns its standard output (empty when it failed to run).
 std::string RunProgram(const std::vector<std::string>& argv, int* exitCode = nullptr);
 std::string ReadFileBytes(const std::string& path);
 // Number of open file descriptors of this process.
 int OpenDescriptorCount();
+// Polls the fake controller's record every 10 ms until it satisfies the
+// test, for at most 60 s; false when it never did.
+template <class Test>
+bool WaitForReceived(const FakeController& device, Test test)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (test(device.Received()))
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
 // Starts a program with the given stdin/stdout descriptors; returns its pid.
 pid_t SpawnWithIo(const std::vector<std::string>& argv, int in, int out);

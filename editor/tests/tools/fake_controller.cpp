@@ -23,7 +23,10 @@
 //   --naks N             (ack) NAK the first N sends of every block
 //   --noise TEXT         (ack, nak) sent before each block answer
 //   --noise-before-c N   N noise bytes before the "C"
-//   --eot-answer MODE    (ack) ack | nak | cancel | silent
+//   --eot-answer MODE    (ack) ack | nak | nakack | cancel | silent; nak answers
+//                        every EOT with NAK, nakack only the first
+//   --eot-delay MS       answer EOT (ack, cancel) MS after it; with rx, hold
+//                        rx's answer to EOT until MS after the EOT
 //   --start-delay MS     wait after "RECEIVE FILE" before the receiver starts
 //                        (default 400, past the sender's wait for "..." in tests)
 //   --rx-file FILE       where rx stores the file
@@ -61,6 +64,7 @@ void OnSignal(int)
 struct Options {
     std::string port, record, reply, prompt = "> ", receiveReply = "...", xmodem = "rx", rxFile, times;
     std::string noise, eotAnswer = "ack";
+    int eotDelay = 0;
     int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0, noiseBeforeC = 0;
     bool split = false, noReply = false, silent = false, xmodemNow = false;
 };
@@ -221,7 +225,7 @@ private:
             return;
         }
         std::vector<unsigned char> block;
-        int sends = 0;
+        int sends = 0, eots = 0;
         while (!stopping) {
             unsigned char byte;
             int n = ReadByte(byte, 5000);
@@ -229,9 +233,14 @@ private:
                 return;
             if (block.empty() && byte == 0x04) {
                 const std::string& e = o_.eotAnswer;
-                if (mode == "nak" || e == "nak")
+                ++eots;
+                if (mode == "nak" || e == "nak" || (e == "nakack" && eots == 1)) {
                     Send("\x15");
-                else if (e == "cancel")
+                    continue; // the sender may try again
+                }
+                if (o_.eotDelay > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(o_.eotDelay));
+                if (e == "cancel")
                     Send("\x18");
                 else if (e != "silent")
                     Send("\x06");
@@ -300,18 +309,40 @@ private:
         }
         std::vector<char> buffer(4096);
         bool exited = false;
+        // The sender's stream as blocks: the bytes left of the block being
+        // relayed, and when the end of transmission went by.
+        std::size_t blockLeft = 0;
+        long long eotAt = -1;
+        bool held = false;
         while (!stopping) {
             pollfd p[2] = {{fd_, POLLIN, 0}, {sv[0], POLLIN, 0}};
             int ready = ::poll(p, 2, exited ? 0 : 50);
-            if (ready > 0 && (p[0].revents & POLLIN)) {
+            if (ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
                 ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+                if (n <= 0 && (p[0].revents & (POLLHUP | POLLERR)))
+                    break; // the line was hung up
                 if (n > 0) {
                     Record(buffer.data(), std::size_t(n));
+                    for (ssize_t i = 0; i < n; ++i) {
+                        const auto byte = static_cast<unsigned char>(buffer[std::size_t(i)]);
+                        if (blockLeft > 0)
+                            --blockLeft;
+                        else if (byte == 0x01)
+                            blockLeft = 132;
+                        else if (byte == 0x04 && eotAt < 0)
+                            eotAt = NowNs();
+                    }
                     WriteAll(sv[0], buffer.data(), std::size_t(n));
                 }
             }
             if (ready > 0 && (p[1].revents & (POLLIN | POLLHUP))) {
                 ssize_t n = ::read(sv[0], buffer.data(), buffer.size());
+                if (n > 0 && eotAt >= 0 && !held && o_.eotDelay > 0) {
+                    held = true;
+                    const long long until = eotAt + o_.eotDelay * 1000000LL;
+                    while (NowNs() < until && !stopping)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
                 if (n > 0)
                     WriteAll(fd_, buffer.data(), std::size_t(n));
                 else if (n == 0)
@@ -373,6 +404,7 @@ int main(int argc, char** argv)
         else if (a == "--noise") o.noise = Unescape(next());
         else if (a == "--noise-before-c") o.noiseBeforeC = std::atoi(next().c_str());
         else if (a == "--eot-answer") o.eotAnswer = next();
+        else if (a == "--eot-delay") o.eotDelay = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;

@@ -80,10 +80,8 @@ Run ThroughPortThread(const std::string& data)
     if (!device.Ready())
         return run;
 
-    // The documented waits, except the wait for the acknowledgement of the
-    // end: rx sends it one second after EOT, just past the documented 1000 ms.
-    TLinkTiming timing = TLinkTiming::Product();
-    timing.endAnswerTimeout = std::chrono::milliseconds(2500);
+    // The documented waits.
+    const TLinkTiming timing = TLinkTiming::Product();
     TThreadManager router([&](TThreadManager& m) { m.Register(std::make_unique<TPortThread>(&m, timing)); });
     auto vcl = std::make_unique<TVCLThread>(&router);
     TVCLThread* endpoint = vcl.get();

@@ -1,4 +1,6 @@
+#include "../common/Patience.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFile.h"
 #include "device_conf.h"
 #include "u_FlexDiagram.h"
 #include "u_Logo.h"
@@ -14,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -54,17 +58,21 @@ TEST(VersionTest, TheSplashAndAboutShowVersion126)
 
 TEST(LogoTest, ClosesByItsTimerOrAtOnceOnAClick)
 {
+    // A stuck splash is rejected by the guard and fails instead of hanging.
     TLogoForm timed(nullptr, 30);
-    QTimer::singleShot(2000, &timed, &QDialog::reject); // a stuck splash fails instead of hanging
+    QTimer::singleShot(patience::EventMs, &timed, &QDialog::reject);
     EXPECT_TRUE(timed.ExecModal());
 
-    TLogoForm clicked(nullptr);
-    QTimer::singleShot(50, &clicked, [&clicked] { QTest::mouseClick(&clicked, Qt::LeftButton); });
-    QTimer::singleShot(2000, &clicked, &QDialog::reject);
-    QElapsedTimer clock;
-    clock.start();
+    // Its own timer would take an hour here, so only the click can close it.
+    TLogoForm clicked(nullptr, 3600 * 1000);
+    // A timer of its own, not a posted call: showing the dialog delivers
+    // posted calls before its loop runs, and a click then would be lost.
+    QTimer::singleShot(50, &clicked, [&clicked] {
+        if (QTest::qWaitForWindowExposed(&clicked, patience::EventMs))
+            QTest::mouseClick(&clicked, Qt::LeftButton);
+    });
+    QTimer::singleShot(patience::EventMs, &clicked, &QDialog::reject);
     EXPECT_TRUE(clicked.ExecModal());
-    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 TEST_F(ItemsTest, ANewSchemeStartsWithTheDefaultsAndTheFirstDevice)
@@ -179,6 +187,47 @@ TEST(CodeViewerTest, ShowTextReplacesTheContentAndClosingOnlyHides)
     EXPECT_TRUE(alive);
     EXPECT_EQ(viewer.actCopy->text(), "&Copy");
     EXPECT_EQ(viewer.actSelectAll->text(), "Select &All");
+}
+
+// The window of a communication log opens large enough for its lines,
+// closes on Esc, and opens again where and as large as it was closed.
+TEST(CommunicationLogTest, OpensReadableClosesOnEscAndKeepsItsPlace)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("kolvane.ini");
+    QString lines;
+    for (int i = 0; i < 100; ++i)
+        lines += QStringLiteral("1 DROP\r\n> ");
+
+    QRect closedAt;
+    {
+        TCodeViewerForm log(lines, ini);
+        int shownColumns = 0, shownLines = 0;
+        bool closedByEsc = false;
+        // Ends the window should Esc not do it.
+        QTimer::singleShot(60000, &log.Viewer(), [&] { log.Viewer().close(); });
+        QTimer::singleShot(0, &log.Viewer(), [&] {
+            QPlainTextEdit* edit = log.Viewer().viewer;
+            const QFontMetrics metrics(edit->font());
+            shownColumns = edit->viewport()->width() / metrics.horizontalAdvance(QLatin1Char('0'));
+            shownLines = edit->viewport()->height() / metrics.lineSpacing();
+            log.Viewer().setGeometry(QRect(30, 40, 500, 400));
+            closedAt = log.Viewer().geometry();
+            QTest::keyClick(edit, Qt::Key_Escape);
+            closedByEsc = !log.Viewer().isVisible();
+        });
+        EXPECT_TRUE(log.ExecModal());
+        EXPECT_TRUE(closedByEsc);
+        EXPECT_GE(shownColumns, 60);
+        EXPECT_GE(shownLines, 25);
+    }
+    SettingsFile settings(ini);
+    EXPECT_EQ(settings.Value("TfrmCodeViewer", "Width"), QString::number(closedAt.width()));
+    EXPECT_EQ(settings.Value("TfrmCodeViewer", "Height"), QString::number(closedAt.height()));
+    EXPECT_EQ(settings.Value("TfrmCodeViewer", "cbxLang.Tag"), QString()) << "the language stays the main window's";
+
+    TCodeViewerForm again(lines, ini);
+    EXPECT_EQ(again.Viewer().geometry(), closedAt);
 }
 
 class UrlCatcher : public QObject

@@ -1,7 +1,12 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "u_LDElement.h"
 #include "u_LangManager.h"
 #include "u_Pages.h"
+#include "WaitPumping.h"
+#include "u_LDConnector.h"
+#include "u_LDLibrary.h"
+#include "u_MainRuntime.h"
 
 #include "u_DiagramClipboard.h"
 
@@ -201,16 +206,84 @@ TEST_F(EditCommandsTest, CommandStatesFollowPagesAndHistory)
     EXPECT_FALSE(form->actUndo->isEnabled());
     EXPECT_FALSE(form->actRedo->isEnabled());
 
-    // A code page: page commands stay, undo, redo and the Edit items go.
+    // A code page: Close and Close All stay; the commands that act on a
+    // diagram, undo, redo, zoom and the Edit items go.
     Move(diagram, 1);
+    diagram->SetScale(150);
     form->actGetForthCodeExecute();
     ASSERT_NE(form->ActivePageRecord()->Code(), nullptr);
-    expectPageCommands(true);
+    for (QAction* action : pageCommands)
+        EXPECT_EQ(action->isEnabled(), action == form->actClosePage || action == form->actCloseAll)
+            << action->objectName().toStdString();
     EXPECT_FALSE(form->actUndo->isEnabled());
-    EXPECT_FALSE(form->cbxZoom->isEnabled());
+    EXPECT_EQ(Zoom(), (ZoomState{false, false, false, false}));
     for (QAction* item : editItems()) {
         EXPECT_FALSE(item->isEnabled());
         EXPECT_NE(item, page->actCopy);
+    }
+    form->PageControl()->setCurrentWidget(page);
+    expectPageCommands(true);
+    EXPECT_EQ(Zoom(), (ZoomState{true, true, true, true}));
+
+    // No page: nothing of it is left enabled, and the zoom buttons look it.
+    form->actCloseAllExecute();
+    expectPageCommands(false);
+    EXPECT_EQ(Zoom(), (ZoomState{false, false, false, false}));
+    for (QToolButton* button : {form->btnZoomIn, form->btnZoomOut, form->btnActualSize}) {
+        const QImage look = button->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                darkest = std::min(darkest, qGray(look.pixel(x, y)));
+        EXPECT_GT(darkest, 140) << button->objectName().toStdString() << " is drawn grey";
+    }
+}
+
+// Counts the paintings of a widget.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(EditCommandsTest, TheUndoAndRedoListsRepaintTheCanvasAsTheButtonsDo)
+{
+    Make();
+    form->resize(900, 700);
+    form->show();
+    ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, 60000, 1));
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 60000));
+    ASSERT_NE(diagram->DropElement(*form->Runtime()->Library()->Find("TLDMakeContact"), QPoint(500, 50)), nullptr);
+    PaintCounter paints(diagram->viewport());
+    const int elements = int(CollectElements(*diagram).size());
+
+    struct Step
+    {
+        const char* what;
+        QMenu* list;
+        void (TfrmMain::*popup)();
+        int elementsAfter;
+    };
+    for (const Step& step : {Step{"undo list", form->mnuUndo, &TfrmMain::mnuUndoPopup, elements - 1},
+                             Step{"redo list", form->mnuRedo, &TfrmMain::mnuRedoPopup, elements}}) {
+        SCOPED_TRACE(step.what);
+        (form.get()->*step.popup)();
+        ASSERT_FALSE(step.list->actions().isEmpty());
+        PumpEventsFor(20);
+        paints.count = 0;
+        step.list->actions().front()->trigger();
+        EXPECT_EQ(int(CollectElements(*diagram).size()), step.elementsAfter);
+        EXPECT_TRUE(WaitPumping([&] { return paints.count > 0; }, 60000, 1)) << "the canvas is painted again";
     }
 }
 
@@ -430,7 +503,7 @@ TEST_F(EditCommandsTest, CopyKeysReachTheDiagramOnlyWhileTheMainWindowIsActive)
     // From the zoom combo's text the keys copy the selected element.
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
     QLineEdit* zoom = form->cbxZoom->lineEdit();
     zoom->setFocus();
     zoom->selectAll();
@@ -449,7 +522,7 @@ TEST_F(EditCommandsTest, CopyKeysReachTheDiagramOnlyWhileTheMainWindowIsActive)
     other->setText("RO1");
     other->show();
     other->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other, patience::EventMs));
     other->setFocus();
     other->selectAll();
     QTest::keyClick(other, Qt::Key_C, Qt::ControlModifier);

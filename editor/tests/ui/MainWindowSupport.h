@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/Patience.h"
 #include "ScriptedPrompter.h"
 #include "TestFiles.h"
 #include "u_FlexDiagram.h"
@@ -47,8 +48,8 @@ protected:
         settings.programDirectory = dir.path() + "/";
         settings.settingsDirectory = dir.path() + "/";
         settings.arguments = {QStringLiteral("kolvane")};
-        settings.devicesTimeoutMs = 5000;
-        settings.changeTimeoutMs = 5000;
+        settings.devicesTimeoutMs = patience::EventMs;
+        settings.changeTimeoutMs = patience::EventMs;
         settings.shutdownPauseMs = 0;
         settings.libraryPauseMs = 0;
         settings.showSplash = false;

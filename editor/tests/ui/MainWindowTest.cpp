@@ -5,6 +5,7 @@
 #include "u_frmCodeViewer.h"
 
 #include <QAction>
+#include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -18,6 +19,11 @@
 namespace {
 
 const QString NotSaved = QStringLiteral("Diagram is not saved. Do you want to save it now?");
+// The question about one diagram, named by its tab.
+QString NotSavedAbout(const QString& name)
+{
+    return NotSaved + QStringLiteral("\n\n") + name;
+}
 
 enum class Saved { Never, Unchanged, Edited, FileDeleted };
 
@@ -89,7 +95,7 @@ TEST_F(MainWindowTest, CloseAsksExactlyWhenTheDiagramDiffersFromItsFileAndKeepsT
 
         form->actClosePageExecute();
 
-        EXPECT_EQ(Asked(NotSaved), c.asked ? 1 : 0);
+        EXPECT_EQ(Asked(NotSavedAbout(c.state == Saved::Never ? "No name" : "close.lds")), c.asked ? 1 : 0);
         EXPECT_EQ(form->Pages().Count(), c.pageStays ? 1 : 0);
         const bool saved = c.state == Saved::Never ? QFile::exists(file) : ReadAll(file) == bytes;
         EXPECT_EQ(saved, c.saved);
@@ -101,6 +107,98 @@ TEST_F(MainWindowTest, CloseAsksExactlyWhenTheDiagramDiffersFromItsFileAndKeepsT
     }
 }
 
+// The scripted prompter, noting which tab is on screen at each question.
+class OnScreenPrompter final : public IPrompter
+{
+public:
+    OnScreenPrompter(ScriptedPrompter& inner, std::function<QString()> onScreen)
+        : inner_(inner), onScreen_(std::move(onScreen))
+    {
+    }
+    QStringList onScreen;
+
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
+                     PromptButton defaultButton) override
+    {
+        onScreen << onScreen_();
+        return inner_.Ask(kind, caption, text, buttons, defaultButton);
+    }
+    void Show(PromptKind kind, const QString& caption, const QString& text) override
+    {
+        inner_.Show(kind, caption, text);
+    }
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return inner_.OpenFileName(caption, directory, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
+                         const QString& suggestedName) override
+    {
+        return inner_.SaveFileName(caption, directory, filter, suggestedName);
+    }
+    void SetButtonText(PromptButton button, const QString& text) override { inner_.SetButtonText(button, text); }
+    bool RunForm(IModalForm& form) override { return inner_.RunForm(form); }
+
+private:
+    ScriptedPrompter& inner_;
+    std::function<QString()> onScreen_;
+};
+
+TEST_F(MainWindowTest, TheCloseQuestionIsAskedAboutThePageOnScreenAndNamesIt)
+{
+    Make();
+    form->show();
+    NewDiagram();
+    form->OpenDiagramFile(Example("start-stop.lds", "saved.lds"));
+    NewDiagram();
+    form->ActiveDiagram()->SetPeriod(QStringLiteral("0.5"));
+    form->PageControl()->setCurrentIndex(1); // the saved, unchanged diagram
+    OnScreenPrompter watching(prompter, [&] { return form->PageControl()->tabText(form->PageControl()->currentIndex()); });
+    const PrompterGuard guard(watching);
+    prompter.Clear();
+    prompter.QueueAnswer(PromptButton::No);
+    prompter.QueueAnswer(PromptButton::Cancel);
+
+    EXPECT_FALSE(form->close());
+
+    EXPECT_EQ(prompter.Texts(), QStringList({NotSavedAbout("No name"), NotSavedAbout("No name")}));
+    EXPECT_EQ(watching.onScreen, QStringList({"No name", "No name"}));
+    // The first closed on No, the saved one without a question, the last
+    // stayed on Cancel.
+    EXPECT_EQ(TabCaptions(), QStringList({"No name"}));
+}
+
+TEST_F(MainWindowTest, ATabShowsItsFilesNameWithTheWholePathAsToolTipAndItsCodePageFollows)
+{
+    Make();
+    // Both files hold the title "start-stop.lds".
+    const QString first = Example("start-stop.lds", "x.lds");
+    const QString copy = Example("start-stop.lds", "renamed-copy.lds");
+    form->OpenDiagramFile(first);
+    form->OpenDiagramFile(copy);
+    QDir().mkpath(Path("handed"));
+    const QString handed = Path("handed/x.lds");
+    QFile::copy(first, handed);
+    form->TakeOver({handed});
+    EXPECT_EQ(TabCaptions(), QStringList({"x.lds", "renamed-copy.lds", "x.lds"}));
+    QStringList tips;
+    for (int i = 0; i < form->PageControl()->count(); ++i)
+        tips << form->PageControl()->tabToolTip(i);
+    EXPECT_EQ(tips, QStringList({first, copy, handed}));
+
+    form->PageControl()->setCurrentIndex(1);
+    form->actGetForthCodeExecute();
+    ASSERT_EQ(TabCaptions().last(), "renamed-copy.lds - [FORTH]");
+    form->PageControl()->setCurrentIndex(1);
+    QDir().mkpath(Path("elsewhere"));
+    const QString saved = Path("elsewhere/final.lds");
+    prompter.QueueFileName(saved);
+    form->actSaveAsSchemeExecute();
+    EXPECT_EQ(TabCaptions(), QStringList({"x.lds", "final.lds", "x.lds", "final.lds - [FORTH]"}));
+    EXPECT_EQ(form->PageControl()->tabToolTip(1), saved);
+    EXPECT_EQ(form->PageControl()->tabToolTip(3), saved);
+}
+
 TEST_F(MainWindowTest, YesThenCancellingTheSaveDialogKeepsTheNeverSavedPage)
 {
     Make();
@@ -108,7 +206,7 @@ TEST_F(MainWindowTest, YesThenCancellingTheSaveDialogKeepsTheNeverSavedPage)
     prompter.QueueAnswer(PromptButton::Yes); // and no file name: the dialog is cancelled
     form->actClosePageExecute();
     EXPECT_EQ(form->Pages().Count(), 1);
-    EXPECT_EQ(prompter.Texts(), QStringList({"form", NotSaved, "save file"}));
+    EXPECT_EQ(prompter.Texts(), QStringList({"form", NotSavedAbout("No name"), "save file"}));
 }
 
 TEST_F(MainWindowTest, CloseAllStopsAtCancelAndVetoesTheWindowClose)
@@ -123,7 +221,7 @@ TEST_F(MainWindowTest, CloseAllStopsAtCancelAndVetoesTheWindowClose)
 
     EXPECT_FALSE(form->close());
 
-    EXPECT_EQ(Asked(NotSaved), 2);
+    EXPECT_EQ(Asked(NotSavedAbout("No name")), 2);
     EXPECT_EQ(form->Pages().Count(), 2);
     EXPECT_TRUE(form->isVisible());
 
@@ -142,12 +240,12 @@ TEST_F(MainWindowTest, ADiagramIsUnchangedRightAfterSaveAndChangedAfterAnEdit)
     form->actSaveAsSchemeExecute();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(Xmllint({"--noout", file}), QString());
-    EXPECT_EQ(TabCaptions(), QStringList({file}));
+    EXPECT_EQ(TabCaptions(), QStringList({"saved.lds"}));
 
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), patience::EventMs / 2) << "the answer waited for the time-out";
 
     diagram->SetRowCount(diagram->RowCount() + 1);
     EXPECT_FALSE(form->IsDiagramUnchanged(*diagram));
@@ -163,7 +261,7 @@ TEST_F(MainWindowTest, AnEmptySavedFileCountsAsChangedAtOnce)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(form->IsDiagramUnchanged(*form->ActiveDiagram()));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), patience::EventMs / 2) << "the answer waited for the time-out";
     EXPECT_NE(form->StatusText(), "Loading diagram file content failed because of time out.");
 }
 

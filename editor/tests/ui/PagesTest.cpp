@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "Xmllint.h"
 #include "u_DiagramClipboard.h"
@@ -301,7 +302,7 @@ TEST_F(PageTest, TheEditMenuAndTheShortcutsRunTheActivePagesCommands)
 
     form->show();
     QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
     canvas->setFocus();
     canvas->Select(ElementNamed("DI1"));
     QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "u_LDLibrary.h"
 #include "u_MainRuntime.h"
@@ -56,7 +57,7 @@ protected:
         Make();
         QElapsedTimer clock;
         clock.start();
-        while (form->Runtime()->Library()->Count() < prototypes && clock.elapsed() < 10000)
+        while (form->Runtime()->Library()->Count() < prototypes && clock.elapsed() < patience::EventMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(form->Runtime()->Library()->Count(), prototypes);
     }
@@ -200,6 +201,45 @@ TEST_F(PaletteTest, PicturesShowTheWholeSymbolLargeAndWithoutItsName)
         EXPECT_TRUE(QRect(2, 2, TElementPalette::PictureSize - 4, TElementPalette::PictureSize - 4).contains(drawn))
             << drawn.left() << "," << drawn.top() << " " << drawn.width() << "x" << drawn.height();
     }
+}
+
+// The pixels where two pictures differ.
+QRect Difference(const QImage& a, const QImage& b, int* count = nullptr)
+{
+    QRect differ;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                differ |= QRect(x, y, 1, 1);
+                ++n;
+            }
+    if (count)
+        *count = n;
+    return differ;
+}
+
+TEST_F(PaletteTest, KindsThatDifferByALetterAreToldApartAtAGlance)
+{
+    Open();
+    // The make contact has the same symbol without a letter: what differs
+    // from it is the letter, which must be tall enough to read.
+    const QImage plain = form->palette->normal[0].toImage();
+    const int lettered[] = {2, 3, 4}; // analog contact, positive and negative transition
+    for (int index : lettered) {
+        SCOPED_TRACE(PaletteEntries()[size_t(index)].className);
+        const QRect letter = Difference(form->palette->normal[index].toImage(), plain);
+        EXPECT_GE(letter.height(), 7) << letter.width() << "x" << letter.height();
+    }
+    for (int a : lettered)
+        for (int b : lettered) {
+            if (a >= b)
+                continue;
+            int differing = 0;
+            Difference(form->palette->normal[a].toImage(), form->palette->normal[b].toImage(), &differing);
+            EXPECT_GE(differing, 15) << PaletteEntries()[size_t(a)].className << " / "
+                                     << PaletteEntries()[size_t(b)].className;
+        }
 }
 
 TEST_F(PaletteTest, EveryButtonFitsBesideTheScrollBar)

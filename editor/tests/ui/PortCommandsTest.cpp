@@ -1,28 +1,34 @@
 #include "MainWindowSupport.h"
 
 #include "FakeLink.h"
+#include "FormTextTable.h"
 #include "PortConfigDialog.h"
 #include "SettingsFile.h"
+#include "Patience.h"
 #include "WaitPumping.h"
 #include "u_LangManager.h"
 #include "u_PortCommands.h"
 #include "u_frmCodeViewer.h"
+#include "u_ComPort.h"
+#include "u_PortFailure.h"
 #include "u_frmFileTransfer.h"
+#include "u_frmPortPath.h"
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+
+#include <filesystem>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// How long a test waits for something the program does: only a real fault
-// reaches it, however busy the machine is.
-constexpr int EventBoundMs = 60000;
 
 TEST(CodeLines, SplitAtEveryLineBreakWithoutATrailingEmptyLine)
 {
@@ -78,6 +84,18 @@ TEST(PortNames, ComNumberStandsForTheSerialPortBeforeIt)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DevicePortName(c.stored), QString(c.device)) << c.stored;
+    // The serial ports are stored as COM<n>, every other device by its name.
+    const struct {
+        const char* device;
+        const char* stored;
+    } back[] = {
+        {"ttyS0", "COM1"}, {"ttyS11", "COM12"}, {"ttyUSB0", "ttyUSB0"}, {"ttyACM1", "ttyACM1"},
+        {"ttyS", "ttyS"},  {"/dev/pts/3", "/dev/pts/3"},
+    };
+    for (const auto& c : back) {
+        EXPECT_EQ(StoredPortName(c.device), QString(c.stored)) << c.device;
+        EXPECT_EQ(DevicePortName(StoredPortName(c.device)), QString(c.device)) << c.device;
+    }
     EXPECT_EQ(StoredPortSettings("0"), QString());
     EXPECT_EQ(StoredPortSettings("0x01"), QString("0x01"));
 }
@@ -91,7 +109,7 @@ protected:
         settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
         // Only a lost reply reaches this, however busy the machine; the
         // test without a file thread sets a short wait of its own.
-        settings.portSettingsTimeoutMs = EventBoundMs;
+        settings.portSettingsTimeoutMs = patience::EventMs;
         return settings;
     }
     void WriteOptions(const QString& port, const QString& settings)
@@ -99,12 +117,26 @@ protected:
         SettingsFile file(form ? form->SettingsFileName() : Path("kolvane.ini"));
         ASSERT_TRUE(file.Write({{"Options", "Port", port}, {"Options", "Settings", settings}}));
     }
+    // The port items of the Port menu, the checked one marked with "*".
     QStringList Ports() const
     {
         QStringList names;
         for (QAction* item : form->mnuPort->actions())
-            names << item->data().toString() + (item->isChecked() ? "*" : "");
+            if (item->isCheckable())
+                names << item->data().toString() + (item->isChecked() ? "*" : "");
         return names;
+    }
+    QAction* OtherPortItem() const
+    {
+        for (QAction* item : form->mnuPort->actions())
+            if (!item->isSeparator() && !item->isCheckable())
+                return item;
+        return nullptr;
+    }
+    QString LogText() const
+    {
+        QFile file(form->LogFileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
 
@@ -112,7 +144,6 @@ protected:
     TMainSettings LinkSettings()
     {
         TMainSettings settings = PortSettings();
-        settings.portTiming.endAnswerTimeout = std::chrono::milliseconds(2500);
         settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
         settings.portTiming.startTimeout = std::chrono::milliseconds(100);
         settings.portTiming.blockAnswerTimeout = std::chrono::milliseconds(300);
@@ -130,7 +161,7 @@ protected:
         WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
-        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, EventBoundMs, 2));
+        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
         return main;
     }
 };
@@ -149,12 +180,86 @@ TEST_F(PortCommandsTest, PortMenuCaptionsAndChoice)
     EXPECT_EQ(main.mnuPort->title(), "Port ttyUSB0");
     EXPECT_EQ(main.PortName(), "ttyUSB0");
     EXPECT_FALSE(main.PortOpened());
-    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyUSB0"; }, EventBoundMs, 2));
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyUSB0"; }, patience::EventMs, 2));
     EXPECT_EQ(Stored("Settings"), "0x01");
 
     // Rebuilt when the menu opens again: the new choice is checked.
     emit main.mnuCommunication->aboutToShow();
     EXPECT_EQ(Ports(), QStringList({"ttyS0", "ttyS2", "ttyUSB0*"}));
+}
+
+// The Port menu of a system with a built-in port, a USB serial adapter and a
+// CDC device, as sysfs lists them; a pseudo-terminal is chosen by its path.
+TEST_F(PortCommandsTest, PortMenuListsEverySerialDeviceAndTakesOthersByPath)
+{
+    const std::filesystem::path tty = std::filesystem::path(Path("class-tty").toStdString());
+    auto add = [&](const std::string& name, bool device, const char* type = nullptr) {
+        std::filesystem::create_directories(tty / name);
+        if (device)
+            std::filesystem::create_directory_symlink("../../devices/" + name, tty / name / "device");
+        if (type)
+            std::ofstream(tty / name / "type") << type << "\n";
+    };
+    add("tty0", false);
+    add("console", false);
+    add("ttyS0", true, "4");
+    add("ttyS1", true, "0"); // no UART behind it
+    add("ttyUSB0", true);
+    add("ttyACM0", true);
+    TMainSettings settings = PortSettings();
+    settings.portSource = [root = tty.string()] { return SysfsPortNames(root); };
+    TfrmMain& main = Make(settings);
+    WriteOptions("COM1", "");
+    ASSERT_TRUE(main.LoadPortSettings());
+    main.BuildPortMenu();
+    EXPECT_EQ(Ports(), QStringList({"ttyACM0", "ttyS0*", "ttyUSB0"}));
+    ASSERT_NE(OtherPortItem(), nullptr);
+    EXPECT_EQ(OtherPortItem()->text(), "Other port...");
+
+    // A pseudo-terminal: typed in, stored by its path, listed while chosen.
+    QString shown;
+    prompter.QueueForm([&](IModalForm& form) {
+        auto* path = dynamic_cast<TfrmPortPath*>(&form);
+        if (!path)
+            return false;
+        shown = path->edtPath->text();
+        path->edtPath->setText(" /dev/pts/7 ");
+        return true;
+    });
+    OtherPortItem()->trigger();
+    EXPECT_EQ(shown, "/dev/") << "no path chosen yet";
+    EXPECT_EQ(main.PortName(), "/dev/pts/7");
+    EXPECT_EQ(main.mnuPort->title(), "Port /dev/pts/7");
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "/dev/pts/7"; }, patience::EventMs, 2));
+    main.BuildPortMenu();
+    EXPECT_EQ(Ports(), QStringList({"ttyACM0", "ttyS0", "ttyUSB0", "/dev/pts/7*"}));
+
+    const struct {
+        const char* name;
+        QString typed;
+        bool ok;
+        QString port;  // the name afterwards
+        QString error; // the box shown
+    } cases[] = {
+        {"a device of /dev goes by its name", "/dev/ttyUSB0", true, "ttyUSB0", ""},
+        {"the first serial port is stored as COM1", "/dev/ttyS0", true, "COM1", ""},
+        {"cancelled", "/dev/ttyACM0", false, "COM1", ""},
+        {"not a path", "ttyX", true, "COM1", "\"ttyX\" is not the path of a device file."},
+        {"control character", "/dev/tty\x01", true, "COM1", "\"/dev/tty\x01\" is not the path of a device file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        prompter.QueueForm([&](IModalForm& form) {
+            if (auto* path = dynamic_cast<TfrmPortPath*>(&form))
+                path->edtPath->setText(c.typed);
+            return c.ok;
+        });
+        OtherPortItem()->trigger();
+        EXPECT_EQ(main.PortName(), c.port);
+        const QStringList errors = prompter.Texts().mid(1); // after the form
+        EXPECT_EQ(errors, c.error.isEmpty() ? QStringList() : QStringList({c.error}));
+    }
 }
 
 // A language switch re-captions the Port submenu at once, with the checked
@@ -183,7 +288,7 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
         ASSERT_TRUE(main.LoadPortSettings());
         EXPECT_EQ(main.PortSettings(), "");
         main.PortMenuItemClick("ttyS2");
-        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyS2"; }, EventBoundMs, 2));
+        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "COM3"; }, patience::EventMs, 2)) << "stored as COM<n>";
         EXPECT_EQ(Stored("Settings"), "");
     }
     form.reset();
@@ -202,7 +307,9 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
     EXPECT_EQ(Stored("Settings"), "0x05");
 }
 
-TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
+const QString NotOpened = "Port isn't opened. There can be other program uses the chosen port.";
+
+TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReportedWithTheReason)
 {
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
@@ -210,12 +317,14 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
     const int holder = ::open(pair.ProgramSide().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const QString locked = QString::fromStdString(pair.ProgramSide());
     const struct {
         const char* name;
         QString device;
+        QString reason;
     } cases[] = {
-        {"no such device", Path("no-such-device")},
-        {"locked by another program", QString::fromStdString(pair.ProgramSide())},
+        {"no such device", Path("no-such-device"), "Reason: there is no device " + Path("no-such-device") + "."},
+        {"locked by another program", locked, "Reason: " + locked + " is busy or locked by another program."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,9 +334,12 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
         WriteOptions(c.device, "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
-        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, EventBoundMs, 2));
-        EXPECT_EQ(prompter.Texts(),
-                  QStringList({"Port isn't opened. There can be other program uses the chosen port."}));
+        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, patience::EventMs, 2));
+        ASSERT_EQ(prompter.Prompts().size(), 1u);
+        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
+        EXPECT_EQ(prompter.Prompts().back().text, NotOpened + "\n" + c.reason);
+        EXPECT_TRUE(WaitPumping([&] { return LogText().contains(NotOpened + " " + c.reason); }, patience::EventMs, 2))
+            << "the log gets the same line: " << LogText().toStdString();
         EXPECT_FALSE(main.PortOpened());
         EXPECT_TRUE(main.actOpenPort->isEnabled());
         EXPECT_FALSE(main.actClosePort->isEnabled());
@@ -236,6 +348,67 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReported)
         EXPECT_FALSE(main.actXModemTransfer->isEnabled());
     }
     ::close(holder);
+}
+
+// A device file of mode 000. Root may open any file, so a test run as root
+// opens it as the user "nobody"; the folder and the log are made writable
+// for that user meanwhile, so that the log line can be written.
+TEST_F(PortCommandsTest, PortWithoutRightsNamesTheGroupThatOwnsIt)
+{
+    PtyWithoutRights pty;
+    ASSERT_TRUE(pty.Ready());
+    const QString device = QString::fromStdString(pty.Device());
+    TfrmMain& main = Make(PortSettings());
+    WriteOptions(device, "");
+    ASSERT_TRUE(main.LoadPortSettings());
+    ASSERT_TRUE(WaitPumping([&] { return LogText().contains("Application started"); }, patience::EventMs, 2));
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    ASSERT_EQ(::chmod(main.LogFileName().toLocal8Bit().constData(), 0666), 0);
+    const QString reason = "Reason: permission denied for " + device + ". The user must be a member of the group \"" +
+                           QString::fromStdString(pty.Group()) +
+                           "\", which owns the device (and log in again after joining it).";
+    bool shown = false, logged = false;
+    {
+        UnprivilegedScope unprivileged;
+        ASSERT_TRUE(unprivileged.Ok()) << "the test needs to open the device as an ordinary user";
+        main.actOpenPort->trigger();
+        shown = WaitPumping([&] { return main.StatusText() == "Port is closed."; }, patience::EventMs, 2);
+        logged = WaitPumping([&] { return LogText().contains(NotOpened + " " + reason); }, patience::EventMs, 2);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(prompter.Texts(), QStringList({NotOpened + "\n" + reason}));
+    EXPECT_TRUE(logged) << LogText().toStdString();
+}
+
+TEST(PortFailure, EveryReasonNamesTheDevice)
+{
+    auto text = [](const char* key) {
+        static const FormTextTable table = MainFormTexts();
+        return table.Text(QLatin1String(key), 1);
+    };
+    const struct {
+        TPortOpenFailure::Kind kind;
+        const char* group;
+        QString reason;
+    } cases[] = {
+        {TPortOpenFailure::None, "", ""},
+        {TPortOpenFailure::NoDevice, "", "Reason: there is no device /dev/ttyUSB0."},
+        {TPortOpenFailure::NoPermission, "dialout",
+         "Reason: permission denied for /dev/ttyUSB0. The user must be a member of the group \"dialout\", which owns "
+         "the device (and log in again after joining it)."},
+        {TPortOpenFailure::NoPermission, "", "Reason: permission denied for /dev/ttyUSB0."},
+        {TPortOpenFailure::Busy, "", "Reason: /dev/ttyUSB0 is busy or locked by another program."},
+        {TPortOpenFailure::NotSerial, "", "Reason: /dev/ttyUSB0 is not a serial device."},
+        {TPortOpenFailure::Other, "", "Reason: /dev/ttyUSB0: Input/output error %s."},
+    };
+    for (const auto& c : cases) {
+        TPortOpenFailure failure;
+        failure.kind = c.kind;
+        failure.device = "/dev/ttyUSB0";
+        failure.group = c.group;
+        failure.system = "Input/output error %s"; // a "%s" of the system's text stays as it stands
+        EXPECT_EQ(PortFailureReason(failure, text), c.reason) << int(c.kind);
+    }
 }
 
 // The port's speed as the driver reports it, e.g. "speed 9600 baud".
@@ -259,7 +432,7 @@ TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
     const QString storedText = QString::fromStdString(EncodeConfigText(stored));
     WriteOptions(device, storedText);
     main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, EventBoundMs, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
     const std::string speed = PortSpeed(pair.ProgramSide());
     ASSERT_EQ(speed, "speed 4800 baud");
     // Changed behind the window's back: a save would overwrite it.
@@ -291,13 +464,13 @@ TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
     main.actChangePortSettings->trigger();
     EXPECT_FALSE(main.isEnabled()) << "disabled until the port thread answers";
     EXPECT_EQ(main.StatusText(), "Changing port settings...");
-    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, EventBoundMs, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, patience::EventMs, 2));
     EXPECT_EQ(main.StatusText(), "Port settings changed...");
     EXPECT_EQ(PortSpeed(pair.ProgramSide()), "speed 2400 baud");
     TCommConfig block;
     ASSERT_TRUE(ParseConfigText(main.PortSettings().toStdString(), block));
     EXPECT_EQ(block.BaudRate(), 2400u);
-    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, EventBoundMs, 2));
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, patience::EventMs, 2));
     EXPECT_EQ(Stored("Settings"), main.PortSettings());
 
     // The next dialog starts from the settings now in force.
@@ -364,7 +537,7 @@ TEST_F(PortCommandsTest, TransferWindowPlaysTheAnimationOrShowsTheLabel)
         EXPECT_EQ(window.animate->Running(), canAnimate);
         if (canAnimate) {
             const int first = window.animate->Frame();
-            EXPECT_TRUE(WaitPumping([&] { return window.animate->Frame() != first; }, EventBoundMs, 5))
+            EXPECT_TRUE(WaitPumping([&] { return window.animate->Frame() != first; }, patience::EventMs, 5))
                 << "the frames move on";
         }
         window.hide();
@@ -387,13 +560,15 @@ TEST(TransferAnimation, PagesMoveFromTheComputerToTheController)
 }
 
 // The main window sends the example's code by XModem to the fake controller,
-// whose receiver is lrzsz rx on a pseudo-terminal pair.
+// whose receiver is lrzsz rx on a pseudo-terminal pair; the relay to rx
+// holds rx's answer to the end of transmission until 1.5 s after it.
 TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
 {
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
     const std::string received = pair.Folder() + "/program.fth";
-    FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "rx", "--rx-file", received});
+    FakeController device(pair.DeviceSide(), pair.Folder(),
+                          {"--xmodem", "rx", "--rx-file", received, "--eot-delay", "1500"});
     ASSERT_TRUE(device.Ready());
 
     TfrmMain& main = OpenOn(pair);
@@ -408,10 +583,11 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     EXPECT_FALSE(main.actTransfer->isEnabled()) << "one transfer at a time";
     ASSERT_NE(main.TransferWindow(), nullptr);
     EXPECT_TRUE(main.TransferWindow()->animate->Running());
-    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, EventBoundMs, 5));
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.TransferWindow(), nullptr);
     EXPECT_EQ(prompter.Texts().last(), "XModem data sending.\nProgramming finished!");
+    EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Information);
 
     const QString code = main.ActiveCodePageRecord()->Code()->Viewer()->Text();
     const QString start = ": PRG_START ;\n";
@@ -430,17 +606,24 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     EXPECT_NE(device.Received().find(preamble + "RECEIVE FILE\r"), std::string::npos) << device.Received();
 }
 
-// A device that never answers and one that refuses every block: the box
-// shows the status lines with the failure, and everything is usable again.
+// A device that never answers, one that refuses every block, and a line
+// that drops while the sender waits for the answer to the end of
+// transmission (the relay holds rx's answer): the error box shows the status
+// lines with the failure, and everything is usable again.
 TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
 {
     const struct {
         const char* name;
         std::vector<std::string> options;
         QString failure;
+        bool dropAtEnd = false; // hang the line up once EOT went by
     } cases[] = {
         {"silent device", {"--silent"}, "Device isn't ready!!!"},
         {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded"},
+        {"line dropped",
+         {"--xmodem", "rx", "--eot-delay", "60000"},
+         "The connection to the device was lost: the line was hung up or the device was unplugged.",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,7 +631,9 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
         prompter.Clear();
         PtyPair pair;
         ASSERT_TRUE(pair.Ready());
-        FakeController device(pair.DeviceSide(), pair.Folder(), c.options);
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--rx-file", pair.Folder() + "/program.fth"});
+        FakeController device(pair.DeviceSide(), pair.Folder(), options);
         ASSERT_TRUE(device.Ready());
         TfrmMain& main = OpenOn(pair);
         ASSERT_TRUE(main.PortOpened());
@@ -456,12 +641,21 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
         main.actXModemTransfer->trigger();
         ASSERT_TRUE(main.Transferring());
         EXPECT_FALSE(main.isEnabled());
-        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, EventBoundMs, 5));
-        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Information);
+        if (c.dropAtEnd) {
+            ASSERT_TRUE(WaitPumping(
+                [&] {
+                    const std::string wire = device.Received();
+                    return wire.find("RECEIVE FILE\r") != std::string::npos && wire.back() == '\x04';
+                },
+                patience::EventMs, 5));
+            pair.HangUp();
+        }
+        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
+        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
         EXPECT_EQ(prompter.Prompts().back().text, "XModem data sending.\n" + c.failure);
         EXPECT_TRUE(main.isEnabled());
         EXPECT_EQ(main.TransferWindow(), nullptr);
-        EXPECT_TRUE(main.PortOpened());
+        EXPECT_TRUE(main.PortOpened()) << "the port stays open until it is closed";
         EXPECT_TRUE(main.actTransfer->isEnabled());
         EXPECT_TRUE(main.actXModemTransfer->isEnabled());
     }
@@ -483,7 +677,7 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     main.actGetForthCodeExecute();
     main.ActiveCodePageRecord()->Code()->Viewer()->ShowText("1 DROP\r\n2 DROP\r\n");
     main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, EventBoundMs, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
 
     QString shown;
     prompter.QueueAnswer(PromptButton::No); // send the code as it stands
@@ -496,7 +690,7 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     main.actTransfer->trigger();
     EXPECT_TRUE(main.isEnabled()) << "the window stays usable in terminal mode";
     EXPECT_FALSE(main.actXModemTransfer->isEnabled());
-    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, EventBoundMs, 5));
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
     EXPECT_TRUE(prompter.Texts().contains(main.Text("IDS_25")));
     EXPECT_TRUE(shown.contains("1 DROP")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("2 DROP")) << shown.toStdString();

@@ -1,3 +1,4 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "u_LDLibrary.h"
 #include "u_LangManager.h"
@@ -12,18 +13,19 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 
 #include <functional>
 
 namespace {
 
-// Lets events through until `done` holds or 10 s have gone.
+// Lets events through until `done` holds or the wait's bound has gone.
 bool WaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10000)
+    while (!done() && clock.elapsed() < patience::EventMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -105,7 +107,7 @@ TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptions
     form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
 
     TframeDiagram* page = form->Pages().At(0)->Diagram();
     TFlexControl* timer = nullptr;
@@ -118,7 +120,7 @@ TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptions
     page->actOptionsExecute();
     QWidget* options = page->OptionsWindow();
     ASSERT_NE(options, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options, patience::EventMs));
 
     const QImage english = GrabScreen(QStringLiteral("kolvane-screen-en.png"));
     ExpectShown(english, options);
@@ -131,6 +133,33 @@ TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptions
     EXPECT_EQ(form->menuBar()->actions().first()->text(), "Файл");
     const QRect menus = QRect(form->menuBar()->mapToGlobal(QPoint()), form->menuBar()->size());
     EXPECT_NE(english.copy(menus), ukrainian.copy(menus)) << "the menu titles changed on the screen";
+}
+
+TEST_F(ScreenshotTest, TheScreenShowsTwoTabsOfDifferentFilesAndAPaletteWhoseKindsCanBeToldApart)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a picture of the whole screen needs an X server (xvfb-run)";
+    Make();
+    ASSERT_TRUE(WaitFor([&] { return form->Runtime()->Library()->Count() == TElementPalette::ButtonCount; }));
+    // Two files whose stored titles are the same.
+    const QString first = Example("start-stop.lds", "pump-a.lds");
+    const QString second = Example("start-stop.lds", "pump-b-renamed.lds");
+    form->OpenDiagramFile(first);
+    form->OpenDiagramFile(second);
+    form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(TabCaptions(), QStringList({"pump-a.lds", "pump-b-renamed.lds"}));
+
+    const QImage screen = GrabScreen(QStringLiteral("kolvane-screen-tabs.png"));
+    QTabBar* tabs = form->PageControl()->tabBar();
+    const QRect bar(tabs->mapToGlobal(QPoint()), tabs->size());
+    EXPECT_GT(ShareShown(screen, tabs->grab().toImage(), bar.topLeft()), 0.97) << "the tabs stand on the screen";
+    // The palette three times its size, to be looked at.
+    const QImage palette = form->palette->grab().toImage();
+    EXPECT_GT(ShareShown(screen, palette, form->palette->mapToGlobal(QPoint())), 0.97);
+    EXPECT_TRUE(palette.scaled(palette.size() * 3).save(QCoreApplication::applicationDirPath() + "/kolvane-palette.png"));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "../common/Patience.h"
 #include "MainWindowSupport.h"
 #include "WaitPumping.h"
 
 #include "u_SingleInstance.h"
 
+#include <QDataStream>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 
@@ -17,10 +20,10 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setWorkingDirectory(folder.isEmpty() ? runtime.path() : folder);
         process->start(QStringLiteral(KS_PROBE), QStringList{runtime.path(), stem} + files);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(patience::EventMs));
         return process;
     }
-    static bool WaitForLine(QProcess& process, const QString& part, int ms = 10000)
+    static bool WaitForLine(QProcess& process, const QString& part, int ms = patience::EventMs)
     {
         QDeadlineTimer deadline(ms);
         while (!QString::fromUtf8(process.peek(1 << 16)).contains(part)) {
@@ -33,7 +36,7 @@ protected:
     static void Stop(QProcess& process)
     {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(patience::EventMs);
     }
 
     QTemporaryDir runtime;
@@ -54,7 +57,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsARelativePathOverAndEnds)
     ASSERT_TRUE(WaitForLine(*first, "first"));
     QTemporaryDir other;
     auto second = Start({"a.lds", "notes.txt"}, other.path());
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(patience::EventMs));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(second->readAllStandardOutput(), "handed\n");
     EXPECT_TRUE(WaitForLine(*first, "got:" + other.path() + "/a.lds|" + other.path() + "/notes.txt"))
@@ -68,7 +71,7 @@ TEST_F(SingleInstanceTest, TwoStartsAtOnceLeaveOneFirstInstance)
     auto b = Start({"b.lds"});
     QProcess* ended = nullptr;
     QProcess* running = nullptr;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(patience::EventMs);
     while (!ended && !deadline.hasExpired()) {
         for (QProcess* p : {a.get(), b.get()})
             if (p->state() == QProcess::NotRunning)
@@ -90,7 +93,7 @@ TEST_F(SingleInstanceTest, LockIsFreeAfterACrashAndAfterAnEnd)
     auto first = Start({});
     ASSERT_TRUE(WaitForLine(*first, "first"));
     first->kill(); // SIGKILL: no clean-up runs
-    first->waitForFinished(5000);
+    first->waitForFinished(patience::EventMs);
     auto next = Start({});
     EXPECT_TRUE(WaitForLine(*next, "first")) << "a crashed instance leaves no lock behind";
     Stop(*next);
@@ -99,6 +102,49 @@ TEST_F(SingleInstanceTest, LockIsFreeAfterACrashAndAfterAnEnd)
     EXPECT_TRUE(here.TryLock());
     TSingleInstance again(stem, runtime.path());
     EXPECT_FALSE(again.TryLock()) << "held while the first runs";
+}
+
+// The running instance's side in this process: a hand-over whose handler
+// waits on the user (a box left open) while the sender gives up and goes.
+TEST_F(SingleInstanceTest, AHandOverIsAcknowledgedBeforeItsFilesAreOpenedAndSurvivesTheSenderGoing)
+{
+    TSingleInstance running(stem, runtime.path());
+    ASSERT_TRUE(running.TryLock());
+    QLocalSocket sender;
+    QStringList handed;
+    bool ackBeforeHandler = false;
+    ASSERT_TRUE(running.Listen([&](const QStringList& files) {
+        handed = files;
+        // The sender has its answer already, before anything can wait.
+        ackBeforeHandler = sender.bytesAvailable() > 0 || sender.waitForReadyRead(0) || sender.bytesAvailable() > 0;
+        // A box stays open; meanwhile the sender ends and its socket goes.
+        sender.abort();
+        WaitPumping([&] { return running.findChildren<QLocalSocket*>().isEmpty(); }, 60000, 1);
+    }));
+
+    sender.connectToServer(running.ServerName());
+    ASSERT_TRUE(sender.waitForConnected(60000));
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << quint32(6);
+    message += QByteArray("a.lds\0", 6);
+    sender.write(message);
+    ASSERT_TRUE(sender.waitForBytesWritten(60000));
+    ASSERT_TRUE(WaitPumping([&] { return !handed.isEmpty(); }, 60000, 1));
+    EXPECT_EQ(handed, QStringList({"a.lds"}));
+    EXPECT_TRUE(ackBeforeHandler);
+    // Whatever the served socket still had to do is done by now.
+    PumpEventsFor(20);
+    EXPECT_TRUE(running.findChildren<QLocalSocket*>().isEmpty());
+}
+
+TEST_F(MainWindowTest, ALaterStartThatGetsNoAnswerSaysSoInABox)
+{
+    const QString nobody = QStringLiteral("KolvaneNobody%1").arg(QCoreApplication::applicationPid());
+    EXPECT_EQ(HandOver(nobody, {Path("a.lds")}, 0), 1);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
+    EXPECT_TRUE(prompter.Prompts().front().text.contains("does not answer")) << prompter.Texts().join("").toStdString();
 }
 
 TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
@@ -114,12 +160,12 @@ TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
     EXPECT_FALSE(main.windowState() & Qt::WindowMinimized);
     EXPECT_EQ(main.ActivationRequests(), 1);
     EXPECT_EQ(main.Flashes(), 1) << "the first flash comes at once";
-    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= TfrmMain::FlashCount; }, 60000, 1));
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= TfrmMain::FlashCount; }, patience::EventMs, 1));
     PumpEventsFor(50);
     EXPECT_EQ(main.Flashes(), 5) << "and no more than five";
     main.TakeOver({});
     EXPECT_EQ(main.ActivationRequests(), 2);
-    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, 60000, 1));
+    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, patience::EventMs, 1));
     PumpEventsFor(50);
     EXPECT_EQ(main.Flashes(), 10);
     EXPECT_EQ(FileNames(), QStringList({a, b}));

@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
+
+#include <functional>
 
 #include <memory>
 
@@ -97,6 +100,90 @@ TEST_F(CellFrames, TheSmsFrameWritesPhoneAndMessageOnEveryChange)
     QTest::keyClick(frame->edtSMS, Qt::Key_Return);
     QTest::keyClicks(frame->edtSMS, "B");
     EXPECT_EQ(sms->GetText(), "Alarm 1 B");
+}
+
+// Types the characters one by one, each as the key event a keyboard sends.
+void TypeText(QWidget& edit, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Closes a tool tip at once (hideText lets it fade for a while).
+void CloseToolTip()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel"))
+            window->close();
+    ASSERT_FALSE(QToolTip::isVisible());
+}
+
+void PasteText(QWidget& edit, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    if (auto* line = qobject_cast<QLineEdit*>(&edit))
+        line->paste();
+    else if (auto* box = qobject_cast<QPlainTextEdit*>(&edit))
+        box->paste();
+}
+
+// The SMS message, the voice file and the display text go into the program
+// as they stand: each field refuses, typed or pasted, a double quote (it
+// would end the program's string) and a character no code page of the
+// controller holds, and says why in its tool tip.
+TEST_F(CellFrames, TextFieldsRefuseWhatTheProgramCannotCarry)
+{
+    struct Field
+    {
+        const char* name;
+        QWidget* edit;
+        std::function<QString()> held;
+    };
+    auto* sms = AddKind<TLDCellSMS>();
+    auto smsFrame = OpenFrame<TframeSMS>(*sms);
+    auto* voice = AddKind<TLDCellVoice>();
+    auto voiceFrame = OpenFrame<TframeCellVoice>(*voice);
+    auto* display = AddKind<TLDDisplay>();
+    auto displayFrame = OpenFrame<TframeDisplay>(*display);
+    const Field fields[] = {
+        {"SMS message", smsFrame->edtSMS, [sms] { return sms->GetText(); }},
+        {"voice file", voiceFrame->edtFile, [voice] { return voice->GetFile(); }},
+        {"display text", displayFrame->edtText, [display] { return display->GetText(); }},
+    };
+    struct Case
+    {
+        const char* typed; // UTF-8
+        const char* pasted;
+        const char* held;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a\"b", "", "ab", true},
+        {"", "say \"hi\"", "", true},
+        {"\xe4\xb8\xad", "", "", true}, // a CJK character: in no code page of the controller
+        {"", "x\xe2\x86\x92y", "", true}, // an arrow: neither
+        {"Pump 2", "", "Pump 2", false},
+        {"", "msg.wav", "msg.wav", false},
+    };
+    for (const Field& field : fields) {
+        field.edit->window()->show();
+        for (const Case& c : cases) {
+            // Emptied as a user does, so the cell's text is emptied too.
+            if (auto* line = qobject_cast<QLineEdit*>(field.edit))
+                line->selectAll();
+            else
+                qobject_cast<QPlainTextEdit*>(field.edit)->selectAll();
+            QTest::keyClick(field.edit, Qt::Key_Backspace);
+            CloseToolTip();
+            TypeText(*field.edit, QString::fromUtf8(c.typed));
+            if (*c.pasted)
+                PasteText(*field.edit, QString::fromUtf8(c.pasted));
+            EXPECT_EQ(field.held(), QString::fromUtf8(c.held)) << field.name << ": " << c.typed << c.pasted;
+            EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == field.edit->toolTip(), c.refused)
+                << field.name << ": " << c.typed << c.pasted;
+        }
+        EXPECT_TRUE(field.edit->toolTip().contains("double quotes")) << field.name;
+    }
 }
 
 TEST_F(CellFrames, TheMessagesMenuHoldsTheEditActionsInOrderWithTheirShortcuts)
@@ -194,10 +281,16 @@ TEST_F(CellFrames, VoicePhonesAreAddedAsTypedAndRemovedInStepWithTheList)
     frame->btnRemove->click();
     EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "102", "101"}));
 
-    frame->cbxPhones->setCurrentRow(1);
+    // Chosen with a click, the phone shows in the text and goes with it.
+    frame->show();
+    QTest::mouseClick(frame->cbxPhones->viewport(), Qt::LeftButton, {},
+                      frame->cbxPhones->visualItemRect(frame->cbxPhones->item(1)).center());
+    ASSERT_EQ(frame->cbxPhones->currentRow(), 1);
+    EXPECT_EQ(frame->cbxPhonesText->text(), "102");
     frame->btnRemove->click();
     EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"}));
     EXPECT_EQ(listed(), voice->GetPhones().Value());
+    EXPECT_EQ(frame->cbxPhonesText->text(), "");
     frame->btnRemove->click();
     EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"})) << "the removed phone was the selection";
 

@@ -145,7 +145,8 @@ TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsItSo)
         const char* stored;
         const char* shown;
     };
-    const Case cases[] = {{"12.125", "12.125", "12.125"}, {"-5", "0", "0.00"},
+    // The minus sign is refused as it is typed.
+    const Case cases[] = {{"12.125", "12.125", "12.125"}, {"-5", "5", "5.00"},
                           {"99999999", "21474836.47", "21,474,836.47"}, {"", "0", "0.00"},
                           {"7.0", "7.00", "7.00"}};
     for (const Case& c : cases) {
@@ -178,32 +179,38 @@ TEST_F(ConstantFrame, ScalingSetsTheValueHeldToTheSameRangeAsOneUndoStep)
         double minimum, maximum, value;
         const char* stored;
         const char* shown;
+        const char* warning; // "" for none
     };
-    const Case cases[] = {{0, 0, 100, 25, "2.5", "2.50"},
-                          {0, 0, 100, 1, "0.100000001490116", "0.10"},
-                          {2, 0, 100, 50, "12", "12.00"},
-                          {0, 0, 100, -10, "0", "0.00"}};
+    const Case cases[] = {
+        {0, 0, 100, 25, "2.5", "2.50", ""},
+        {0, 0, 100, 1, "0.100000001490116", "0.10", ""},
+        {2, 0, 100, 50, "12", "12.00", ""},
+        {0, 0, 100, -10, "0", "0.00",
+         "The scaled value -1.00 lies outside the values a constant holds (0.00 to 21,474,836.47): the constant "
+         "takes 0.00."},
+    };
     for (const Case& c : cases) {
         TLDConstant* constant = AddConstant("float", "7");
         diagram.History().Clear();
+        prompter.Clear();
         auto frame = Open(*constant);
         AnswerScaling(c.range, c.minimum, c.maximum, c.value);
         frame->btnScaling->click();
         EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.stored)) << c.value;
         EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shown)) << c.value;
+        EXPECT_EQ(prompter.Texts().join(u'|'), QString::fromLatin1(c.warning)) << c.value;
         ASSERT_EQ(diagram.History().ActionCount(), 1);
         diagram.History().Undo();
         EXPECT_EQ(constant->GetValue(), "7");
         EXPECT_EQ(constant->GetScaleData().GetValueToScale(), "0");
     }
-    EXPECT_TRUE(prompter.Prompts().empty());
 }
 
 TEST_F(ConstantFrame, ScalingThatCannotOpenShowsWhyAndChangesNothing)
 {
     LocaleGuard locale(QLocale::c());
     TLDConstant* constant = AddConstant("float", "3");
-    constant->GetScaleData().GetFirstPoint().SetX(QString());
+    constant->GetScaleData().GetFirstPoint().SetX(QStringLiteral("x1"));
     auto frame = Open(*constant);
     bool cancelled = false;
     TframeConstant::SetScalingDialogRunner([&](QWidget* parent, TScaleData& data) {

@@ -96,10 +96,13 @@ TEST_F(ContactFrame, ChoosingPinsAndValuesWritesContactAndModelAsOneUndoStep)
     Choose(*frame->cbxContacts, "DI1");
     EXPECT_FALSE(MarkerSet(2));
     EXPECT_FALSE(frame->cbxDefaultValue->isEnabled());
+    EXPECT_EQ(frame->cbxDefaultValue->currentText(), "0") << "the box keeps no value of the marker left";
     EXPECT_EQ(frame->RememberedMarker(), -1);
     Choose(*frame->cbxContacts, "M1");
     ASSERT_TRUE(MarkerSet(1));
-    EXPECT_TRUE(diagram.GetModel()->GetBool(1)) << "the value shown in the box";
+    EXPECT_FALSE(diagram.GetModel()->GetBool(1)) << "the value shown in the box";
+    Choose(*frame->cbxDefaultValue, "1");
+    EXPECT_TRUE(diagram.GetModel()->GetBool(1));
 
     // Nothing is recorded until the frame's group ends, then one step.
     EXPECT_EQ(diagram.History().ActionCount(), 0);

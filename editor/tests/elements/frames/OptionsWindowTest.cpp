@@ -1,3 +1,4 @@
+#include "../../common/Patience.h"
 #include "FramesTestSupport.h"
 
 #include "u_frameCells.h"
@@ -158,9 +159,9 @@ TEST_F(OptionsWindow, LosingTheActivationToAnotherWindowOfTheProgramClosesIt)
     QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*contact, diagram, page);
     ASSERT_TRUE(window);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
     page.activateWindow();
-    QTRY_VERIFY(!window || window->Closing());
+    QTRY_VERIFY_WITH_TIMEOUT(!window || window->Closing(), patience::EventMs);
 }
 
 TEST_F(OptionsWindow, TheProgramLosingTheFocusClosesOnlyTheWindowsThatLive)
@@ -337,7 +338,7 @@ TEST_F(OptionsWindow, SlidesInAndFadesOutWithoutHoldingTheGroupOpen)
     QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*contact, diagram, page);
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->mask().isEmpty()) << "still sliding up: only the lower part shows";
-    QTRY_VERIFY(window->mask().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(window->mask().isEmpty(), patience::EventMs);
     EXPECT_EQ(window->Frame()->mapTo(window, QPoint(0, 0)), QPoint(1, 1 + TfrmOptions::CaptionHeight));
 
     Choose(*static_cast<TframeContact*>(window->Frame())->cbxContacts, "DI2");
@@ -353,7 +354,7 @@ TEST_F(OptionsWindow, SlidesInAndFadesOutWithoutHoldingTheGroupOpen)
     // The picture that fades out goes away by itself.
     EXPECT_TRUE(window->isHidden());
     EXPECT_EQ(pictures(), 1);
-    QTRY_COMPARE(pictures(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pictures(), 0, patience::EventMs);
 }
 
 TEST_F(OptionsWindow, FocusLeavingTheFrameCommitsIt)
@@ -367,13 +368,13 @@ TEST_F(OptionsWindow, FocusLeavingTheFrameCommitsIt)
     outside->show();
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
     inside->setFocus();
     ASSERT_TRUE(inside->hasFocus());
     EXPECT_TRUE(log.empty());
     page.activateWindow();
     outside->setFocus();
-    QTRY_VERIFY(!log.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(!log.empty(), patience::EventMs);
     EXPECT_EQ(log.front(), "exit ");
     DeleteClosedWindows();
 }

@@ -10,14 +10,24 @@
 #include "u_FlexProps.h"
 #include "u_frameContact.h"
 #include "u_frmScaling.h"
+#include "u_LangManager.h"
 
 #include <QTemporaryDir>
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -26,7 +36,8 @@ namespace {
 class RenderOptions : public FrameFixture
 {
 protected:
-    void Render(TLDElement& element, const QString& fileName)
+    void Render(TLDElement& element, const QString& fileName,
+                const std::function<void(const TfrmOptions&)>& check = {})
     {
         QWidget page;
         page.setGeometry(50, 50, 820, 300);
@@ -43,6 +54,8 @@ protected:
         EXPECT_GT(colours.size(), 8) << fileName.toStdString();
         const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
         EXPECT_TRUE(image.save(path)) << path.toStdString();
+        if (check)
+            check(*window);
         window->FormDeactivate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -63,9 +76,77 @@ TEST_F(RenderOptions, ConstantWindow)
     Render(*constant, QStringLiteral("options-constant.png"));
 }
 
+// Every text a control of the window shows that its box cannot hold, one a
+// line as "<object name>: <text> ..." (labels, check boxes, buttons, group
+// titles and the items of lists); empty when all fit.
+std::string CutTexts(const QWidget& window)
+{
+    QStringList cut;
+    const auto note = [&cut](const QWidget& control, const QString& text, int needed, int available) {
+        if (needed > available)
+            cut << QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(control.objectName(), text).arg(needed).arg(available);
+    };
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        const QFontMetrics metrics = control->fontMetrics();
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            if (!label->text().isEmpty())
+                note(*label, label->text(), metrics.horizontalAdvance(label->text()) + 2 * label->margin(),
+                     label->contentsRect().width() - std::max(0, label->indent()));
+        } else if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+            if (!box->text().isEmpty())
+                note(*box, box->text(), box->sizeHint().width(), box->width());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            // The text and the picture within the button's frame, with half
+            // the usual margin (a push button's size hint asks for a least
+            // width of its own).
+            const QStyle* style = button->style();
+            const int needed = metrics.horizontalAdvance(button->text())
+                               + (button->icon().isNull() ? 0 : button->iconSize().width() + 4)
+                               + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                               + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            if (!button->text().isEmpty())
+                note(*button, button->text(), needed, button->width());
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+            note(*group, group->title(), metrics.horizontalAdvance(group->title()) + 16, group->width());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+            // The room a combo box leaves its text: its width less the frame
+            // and the arrow.
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i)
+                note(*combo, combo->itemText(i), metrics.horizontalAdvance(combo->itemText(i)), field.width());
+        }
+    }
+    return cut.join(u'\n').toStdString();
+}
+
+// Controls of one frame that lie on each other, one pair a line as
+// "<name> / <name>"; empty when none do.
+std::string Overlaps(const QWidget& frame)
+{
+    QStringList overlapping;
+    QList<const QWidget*> controls;
+    for (const QWidget* control : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->isVisibleTo(&frame))
+            controls << control;
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                overlapping << controls[i]->objectName() + QStringLiteral(" / ") + controls[j]->objectName();
+    return overlapping.join(u'\n').toStdString();
+}
+
+const char* const LanguageCodes[] = {"en", "uk", "pl", "ru"};
+
 // Each of the seventeen kinds opens its own frame in the options window from
-// its canvas; every window is written as options-<class name>.png.
-TEST_F(RenderOptions, EveryKindOpensItsFrameFromTheCanvas)
+// its canvas, in each of the four languages, every text whole and no control
+// on another; every window is written as options-<class name>-<language>.png.
+TEST_F(RenderOptions, EveryKindOpensItsFrameInEveryLanguageWithItsTextsWhole)
 {
     const char* const classNames[] = {
         "TLDMakeContact",      "TLDBreakContact",      "TLDAnalogContact", "TLDConstant",     "TLDRelayCoil",
@@ -73,32 +154,51 @@ TEST_F(RenderOptions, EveryKindOpensItsFrameFromTheCanvas)
         "TLDPositiveTransition", "TLDNegativeTransition", "TLDPulseCounter", "TLDAnalogComparator",
         "TLDDigitalComparator", "TLDTimeCounter",      "TLDTimeComparator",
     };
-    for (const char* className : classNames) {
-        auto* element = static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QString::fromLatin1(className))));
-        ASSERT_NE(element, nullptr) << className;
-        element->SetName(QString::fromLatin1(className).mid(3) + QStringLiteral("1"));
-        // Values that fill the frames as a user would have left them.
-        if (auto* coil = dynamic_cast<TLDRelayCoil*>(element)) {
-            coil->SetOutputType(QStringLiteral("RO"));
-            coil->SetNumber(2);
-        } else if (auto* sms = dynamic_cast<TLDCellSMS*>(element)) {
-            sms->SetPhone(QStringLiteral("+380501234567"));
-            sms->SetText(QStringLiteral("Pump 2 stopped: pressure low"));
-        } else if (auto* display = dynamic_cast<TLDDisplay*>(element)) {
-            display->SetText(QStringLiteral("T="));
-            display->SetTextColor(QStringLiteral("GREEN"));
-            display->SetYPos(1);
-        } else if (auto* voice = dynamic_cast<TLDCellVoice*>(element)) {
-            voice->GetPhones().SetValue({QStringLiteral("+380501234567"), QStringLiteral("102")});
-            voice->SetFile(QStringLiteral("alarm.wav"));
-        } else if (auto* timer = dynamic_cast<TLDTimeOnDelay*>(element)) {
-            timer->SetDelay(1234.5f);
+    QTemporaryDir programFolder;
+    TlangManager module(programFolder.path());
+    for (int language = 1; language <= 4; ++language) {
+        module.langDispatcher->SetActiveLanguage(language);
+        for (const char* className : classNames) {
+            auto* element =
+                static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QString::fromLatin1(className))));
+            ASSERT_NE(element, nullptr) << className;
+            element->SetName(QString::fromLatin1(className).mid(3) + QStringLiteral("1"));
+            // Values that fill the frames as a user would have left them.
+            if (auto* coil = dynamic_cast<TLDRelayCoil*>(element)) {
+                coil->SetOutputType(QStringLiteral("RO"));
+                coil->SetNumber(2);
+            } else if (auto* contact = dynamic_cast<TLDContact*>(element)) {
+                contact->SetContactType(QStringLiteral("M"));
+                contact->SetNumber(2);
+            } else if (auto* sms = dynamic_cast<TLDCellSMS*>(element)) {
+                sms->SetPhone(QStringLiteral("+380501234567"));
+                sms->SetText(QStringLiteral("Pump 2 stopped: pressure low"));
+            } else if (auto* display = dynamic_cast<TLDDisplay*>(element)) {
+                display->SetText(QStringLiteral("T="));
+                display->SetTextColor(QStringLiteral("DEEPBLUE"));
+                display->SetYPos(1);
+            } else if (auto* voice = dynamic_cast<TLDCellVoice*>(element)) {
+                voice->GetPhones().SetValue({QStringLiteral("+380501234567"), QStringLiteral("102")});
+                voice->SetFile(QStringLiteral("alarm.wav"));
+            } else if (auto* timer = dynamic_cast<TLDTimeOnDelay*>(element)) {
+                timer->SetDelay(1234.5f);
+            } else if (auto* constant = dynamic_cast<TLDConstant*>(element)) {
+                constant->SetConstantType(QStringLiteral("float"));
+            }
+            const QString where = QStringLiteral("%1 in %2").arg(QString::fromLatin1(className),
+                                                                  QString::fromLatin1(LanguageCodes[language - 1]));
+            Render(*element,
+                   QStringLiteral("options-%1-%2.png").arg(QString::fromLatin1(className),
+                                                           QString::fromLatin1(LanguageCodes[language - 1])),
+                   [&where](const TfrmOptions& window) {
+                       EXPECT_EQ(CutTexts(window), "") << where.toStdString();
+                       EXPECT_EQ(Overlaps(*window.Frame()), "") << where.toStdString();
+                   });
         }
-        Render(*element, QStringLiteral("options-%1.png").arg(QString::fromLatin1(className)));
     }
 }
 
-TEST_F(RenderOptions, ScalingDialog)
+TEST_F(RenderOptions, TheScalingDialogShowsItsTextsWholeInEveryLanguage)
 {
     auto constant = MakeFromFixture<TLDConstant>();
     constant->GetScaleData().GetSecondPoint().SetX(QStringLiteral("20"));
@@ -106,10 +206,17 @@ TEST_F(RenderOptions, ScalingDialog)
     constant->GetScaleData().GetSecondPoint().SetY(QStringLiteral("100"));
     constant->GetScaleData().SetValueToScale(QStringLiteral("50"));
     QTemporaryDir folder;
-    TfrmScaling dialog(nullptr, constant->GetScaleData(), folder.filePath(QStringLiteral("kolvane.ini")));
-    const QImage image = dialog.grab().toImage();
-    EXPECT_EQ(image.size(), QSize(277, 188));
-    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scaling-dialog.png"))));
+    TlangManager module(folder.path());
+    for (int language = 1; language <= 4; ++language) {
+        module.langDispatcher->SetActiveLanguage(language);
+        TfrmScaling dialog(nullptr, constant->GetScaleData(), folder.filePath(QStringLiteral("kolvane.ini")));
+        const QImage image = dialog.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(277, 188));
+        const QString code = QString::fromLatin1(LanguageCodes[language - 1]);
+        EXPECT_TRUE(image.save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scaling-dialog-%1.png").arg(code))));
+        EXPECT_EQ(CutTexts(dialog), "") << code.toStdString();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "CurrencyEdit.h"
 #include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_LDConstant.h"
 #include "u_frmScaling.h"
 
@@ -52,7 +53,7 @@ TEST_F(ScalingDialog, OffersTheFourRangesAndSelectsTheOneOfTheFirstAndSecondX)
     };
     const Case cases[] = {
         {"0", "10", "0-10V"}, {"0", "20", "0-20mA"}, {"4", "20", "4-20mA"}, {"0", "5", "0-5mA"},
-        {"0", "0", "0-10V"},  {"4", "10", "0-10V"},  {"4.5", "20", nullptr}, {"", "", nullptr},
+        {"0", "0", "0-10V"},  {"4", "10", "0-10V"},  {"4.5", "20", nullptr}, {"", "", "0-10V"}, {"4", "", "0-10V"},
     };
     for (const Case& c : cases) {
         SetTexts(QString::fromLatin1(c.x1), "0", QString::fromLatin1(c.x2), "0", "0");
@@ -95,6 +96,70 @@ TEST_F(ScalingDialog, OkWritesTheFiveTextsAndReopeningSelectsTheRange)
     dialog->edtMax->setValue(12.5);
     dialog->btnOkClick();
     EXPECT_EQ(Texts(), QStringList({"4", "12.5", "20", "12.5", "50"}));
+}
+
+TEST_F(ScalingDialog, AConstantWithoutScalingStartsFromTheFirstRangeAndSaysSo)
+{
+    SetTexts("", "", "", "", "");
+    auto dialog = Open();
+    EXPECT_FALSE(dialog->HadScaling());
+    EXPECT_EQ(dialog->cbxInputType->currentText(), "0-10V");
+    for (const CurrencyEdit* edit : {dialog->edtMin, dialog->edtMax, dialog->edtValue})
+        EXPECT_EQ(edit->text(), "0.00");
+    EXPECT_TRUE(prompter.Prompts().empty()) << "said when it shows";
+    dialog->show();
+    dialog->hide();
+    dialog->show();
+    ASSERT_EQ(prompter.Prompts().size(), 1u) << "once";
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Information);
+    EXPECT_EQ(prompter.Prompts().front().text,
+              "This constant has no scaling yet: the dialog starts from the first input range.");
+    dialog->edtMax->setValue(100);
+    dialog->edtValue->setValue(50);
+    dialog->btnOkClick();
+    EXPECT_EQ(Texts(), QStringList({"0", "0", "10", "100", "50"}));
+
+    // A constant with scaling opens without a word.
+    prompter.Clear();
+    auto again = Open();
+    EXPECT_TRUE(again->HadScaling());
+    again->show();
+    EXPECT_TRUE(prompter.Prompts().empty());
+}
+
+// The result becomes a constant's value, 0 to 21474836.47: OK says so when
+// it lies outside, and Cancel on that word goes back to the dialog.
+TEST_F(ScalingDialog, AResultOutsideAConstantsValuesIsSaidBeforeItIsTaken)
+{
+    struct Case
+    {
+        double minimum, maximum, value;
+        PromptButton answer; // to the warning
+        bool warned, accepted;
+    };
+    const Case cases[] = {
+        {0, 100, 25, PromptButton::Ok, false, true},         {0, 100, -10, PromptButton::Ok, true, true},
+        {0, 100, -10, PromptButton::Cancel, true, false},    {0, 1e-6, 1e6, PromptButton::Ok, true, true},
+        {100, 0, 0, PromptButton::Ok, false, true},          {50, 50, 7, PromptButton::Ok, false, true},
+    };
+    for (const Case& c : cases) {
+        SetTexts("0", "0", "10", "0", "0");
+        prompter.Clear();
+        if (c.warned)
+            prompter.QueueAnswer(c.answer);
+        auto dialog = Open();
+        dialog->edtMin->setValue(c.minimum);
+        dialog->edtMax->setValue(c.maximum);
+        dialog->edtValue->setValue(c.value);
+        dialog->btnOkClick();
+        EXPECT_EQ(prompter.Prompts().size(), c.warned ? 1u : 0u) << c.value;
+        if (c.warned) {
+            EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
+            EXPECT_TRUE(prompter.Prompts().front().text.startsWith("The scaled value "));
+        }
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted) << c.value;
+        EXPECT_EQ(Texts()[4], c.accepted ? FormatGeneral(c.value) : QStringLiteral("0")) << c.value;
+    }
 }
 
 TEST_F(ScalingDialog, CancelWritesNothing)

@@ -7,12 +7,18 @@
 #include "u_LDTimeDelay.h"
 #include "u_frameCoil.h"
 #include "u_frameFunctional.h"
+#include "u_frameTimeComparator.h"
+#include "u_LDTimeComparator.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -88,6 +94,77 @@ TEST_F(SimpleFrames, CoilChoicesAreOneUndoStepAndTypedTextWritesNothing)
     diagram.History().Redo();
     EXPECT_EQ(coil->GetNumber(), 1);
     EXPECT_EQ(coil->GetOutputType(), "DO");
+}
+
+// Typed text that chooses no item of an editable list gives way to what the
+// element holds, on Enter and on leaving the list; the text of an item
+// chooses it.
+TEST_F(SimpleFrames, EditableListsShowOnlyWhatTheElementHolds)
+{
+    enum class List { Coil, AnalogComparator, TimeComparator };
+    enum class Finish { Enter, Leave };
+    struct Case
+    {
+        List list;
+        const char* typed;
+        Finish finish;
+        const char* shown; // and held
+    };
+    const Case cases[] = {
+        {List::Coil, "RO9", Finish::Enter, "RO3"},
+        {List::Coil, "RO9", Finish::Leave, "RO3"},
+        {List::Coil, "M1", Finish::Enter, "M1"},
+        {List::AnalogComparator, "<>", Finish::Enter, ">"},
+        {List::AnalogComparator, "=", Finish::Leave, ">"},
+        {List::AnalogComparator, "<", Finish::Enter, "<"},
+        {List::TimeComparator, "<", Finish::Enter, "="},
+        {List::TimeComparator, "x", Finish::Leave, "="},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TframeOptions> frame;
+        QComboBox* combo = nullptr;
+        std::function<QString()> held;
+        switch (c.list) {
+        case List::Coil: {
+            TLDRelayCoil* coil = AddCoil(QStringLiteral("RO"), 3);
+            auto opened = OpenFrame<TframeCoil>(*coil);
+            combo = opened->cbxOutputs;
+            frame = std::move(opened);
+            held = [coil] { return coil->GetOutputType() + QString::number(coil->GetNumber()); };
+            break;
+        }
+        case List::AnalogComparator: {
+            auto* comparator = AddKind<TLDAnalogComparator>();
+            comparator->SetCompareType(QStringLiteral(">"));
+            auto opened = OpenFrame<TframeComparator>(*comparator);
+            combo = opened->cbxType;
+            frame = std::move(opened);
+            held = [comparator] { return comparator->GetCompareType(); };
+            break;
+        }
+        case List::TimeComparator: {
+            auto* comparator = AddKind<TLDTimeComparator>();
+            comparator->SetCompareType(QStringLiteral("="));
+            auto opened = OpenFrame<TframeTimeComparator>(*comparator);
+            combo = opened->cbxType;
+            frame = std::move(opened);
+            held = [comparator] { return comparator->GetCompareType(); };
+            break;
+        }
+        }
+        ASSERT_NE(combo, nullptr);
+        const std::string where = std::string(c.typed) + (c.finish == Finish::Enter ? " Enter" : " leave");
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), c.typed);
+        if (c.finish == Finish::Enter) {
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        } else {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(combo, &out);
+        }
+        EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.shown)) << where;
+        EXPECT_EQ(held(), QString::fromLatin1(c.shown)) << where;
+    }
 }
 
 TEST_F(SimpleFrames, ComparatorsOfferTheirKindsConditionsAndWriteTheChosenOne)
@@ -175,6 +252,59 @@ TEST_F(SimpleFrames, EveryKeystrokeThatChangesTheDelayWritesIt)
         QTest::keyClick(frame->edtDelay, Qt::Key_Backspace);
         EXPECT_FLOAT_EQ(float(timer->GetDelay()), 12.7f);
     }
+}
+
+TEST_F(SimpleFrames, TheDelayIsPositiveWhateverIsTypedOrPasted)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* pasted; // after the typed text; "" for none
+        const char* shown;  // while editing
+        float delay;
+    };
+    const Case cases[] = {
+        {"-2.346", "", "2.34", 2.34f},
+        {"0", "", "0", 0.01f},
+        {"0.00", "", "0.00", 0.01f},
+        {"", "-5", "", 0.01f},
+        {"", "7.5", "7.5", 7.5f},
+    };
+    for (const Case& c : cases) {
+        auto* timer = AddKind<TLDTimeOffDelay>();
+        timer->SetDelay(3.0f);
+        auto frame = OpenFrame<TframeTimerOptions>(*timer);
+        ASSERT_NE(frame, nullptr);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame->edtDelay, &in);
+        frame->edtDelay->selectAll();
+        QTest::keyClick(frame->edtDelay, Qt::Key_Backspace);
+        QTest::keyClicks(frame->edtDelay, c.typed);
+        if (*c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            frame->edtDelay->paste();
+        }
+        EXPECT_EQ(frame->edtDelay->text(), QString::fromLatin1(c.shown)) << c.typed << c.pasted;
+        EXPECT_FLOAT_EQ(float(timer->GetDelay()), c.delay) << c.typed << c.pasted;
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame->edtDelay, &out);
+        EXPECT_GT(frame->edtDelay->value(), 0.0) << c.typed << c.pasted;
+    }
+}
+
+TEST_F(SimpleFrames, ADelayReadFromAFileIsShownAsHeldUntilOneIsTyped)
+{
+    LocaleGuard locale(QLocale::c());
+    auto* timer = AddKind<TLDTimeOnDelay>();
+    timer->SetDelay(0.0f);
+    auto frame = OpenFrame<TframeTimerOptions>(*timer);
+    EXPECT_EQ(frame->edtDelay->text(), "0.00");
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(frame->edtDelay, &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(frame->edtDelay, &out);
+    EXPECT_EQ(frame->edtDelay->text(), "0.00") << "leaving without typing keeps what the timer holds";
+    EXPECT_EQ(timer->GetDelay(), 0.0);
 }
 
 TEST_F(SimpleFrames, TheTimerNameEditRenamesOnEveryKeystroke)

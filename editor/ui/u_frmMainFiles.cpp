@@ -1,0 +1,399 @@
+#include "u_frmMain.h"
+
+#include "FormLanguage.h"
+#include "u_DiagramFile.h"
+#include "u_FlexDiagram.h"
+#include "u_LDLibrary.h"
+#include "u_MainRuntime.h"
+#include "u_XmlUtil.h"
+#include "u_frmDeviceConfig.h"
+#include "u_frmItems.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+// The main window's file and page commands: open, new, save, close and exit,
+// files dropped or handed over, and the device list they need.
+
+namespace {
+
+bool NamesDiagram(const QString& name)
+{
+    return name.contains(QLatin1String(".lds"));
+}
+
+} // namespace
+
+// Counts a wait that pumps events: while one runs, the document commands are
+// off, so nothing closes or deletes a page twice.
+class TfrmMain::TWaitGuard
+{
+public:
+    explicit TWaitGuard(TfrmMain& form) : form_(form)
+    {
+        ++form_.waiting_;
+        form_.UpdateActions();
+    }
+    ~TWaitGuard()
+    {
+        --form_.waiting_;
+        form_.UpdateActions();
+    }
+    TWaitGuard(const TWaitGuard&) = delete;
+    TWaitGuard& operator=(const TWaitGuard&) = delete;
+
+private:
+    TfrmMain& form_;
+};
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    if (waiting_ > 0 || !event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    QStringList names;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            names << url.toLocalFile();
+    GuardedCall([&] {
+        for (const QString& name : names)
+            if (NamesDiagram(name))
+                OpenDiagramFile(name);
+    });
+}
+
+void TfrmMain::OpenCommandLineFiles()
+{
+    // The first argument is the program itself, never a diagram.
+    OpenLdsArguments(settings_.arguments.mid(1));
+}
+
+void TfrmMain::OpenLdsArguments(const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        if (NamesDiagram(argument))
+            OpenDiagramFile(argument);
+}
+
+void TfrmMain::actOpenSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    const QString name = Prompter().OpenFileName(actOpenScheme->text().remove(QLatin1Char('&')), lastDirectory_,
+                                                 Text("Filter"));
+    if (name.isEmpty())
+        return;
+    OpenDiagramFile(name);
+    WriteLastDirectory();
+}
+
+void TfrmMain::OpenDiagramFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        language_->Show(PromptKind::Error, Text("IDS_26") + fileName);
+        return;
+    }
+    lastDirectory_ = DirectoryOfPath(QFileInfo(fileName).absoluteFilePath());
+    TDiagramElements* record = AddDiagramPage();
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    diagram->SetFileName(fileName);
+    UpdatePageCaptions(record);
+    IDevices devices = HeldDevices();
+    if (!devices)
+        devices = LoadDevices(DevicesFileName());
+    if (diagrams_.IndexOf(record) < 0)
+        return;
+    int result = DiagramFormat::TooOld;
+    try {
+        result = diagram->LoadDiagram(fileName, devices, runtime_->Log());
+    } catch (const TDiagramFileError& error) {
+        // Nothing of a file the reader refused stays open to be saved over it.
+        ClosePage(diagrams_.IndexOf(record), true);
+        throw;
+    }
+    if (result != DiagramFormat::Loaded) {
+        ClosePage(diagrams_.IndexOf(record), true);
+        return;
+    }
+    UpdatePageCaptions(record);
+    UpdateZoomControls(ActiveDiagram());
+    UpdateActions();
+}
+
+IDevices TfrmMain::HeldDevices()
+{
+    return devicesDocument_ ? DevicesOfDocument(*devicesDocument_, runtime_ ? runtime_->Log() : nullptr) : IDevices();
+}
+
+void TfrmMain::actEditDeviceExecute()
+{
+    const QString path = DevicesFileName();
+    if (!HeldDevices() && !LoadDevices(path))
+        return;
+    TfrmDeviceConfig editor(this, *devicesDocument_);
+    if (!Prompter().RunForm(editor))
+        return;
+    // A failed write throws before the document is dropped, so the changes
+    // stay in memory.
+    SaveDeviceDocument(*devicesDocument_, path);
+    devicesDocument_.reset();
+    LoadDevices(path);
+    QStringList orphaned;
+    for (int i = 0; i < diagrams_.Count(); ++i)
+        if (TframeDiagram* frame = diagrams_.At(i)->Diagram())
+            if (frame->Canvas()->DeviceId() >= 0 && !frame->Canvas()->GetDeviceNode())
+                orphaned << pages->tabText(pages->indexOf(frame));
+    language_->Show(PromptKind::Warning, Text("IDS_38"));
+    if (!orphaned.isEmpty()) {
+        const QString text = Text("DeviceRemoved") + QLatin1Char(' ') + orphaned.join(QStringLiteral(", "));
+        language_->Show(PromptKind::Warning, text);
+        SetStatusText(text);
+    }
+}
+
+IDevices TfrmMain::LoadDevices(const QString& fileName)
+{
+    if (devicesDocument_)
+        return HeldDevices();
+    TFileReadResult read;
+    {
+        TWaitGuard wait(*this);
+        read = ReadThroughFileThread(runtime_->Endpoint(), fileName, settings_.devicesTimeoutMs,
+                                     settings_.devicesPauseMs);
+    }
+    if (read.status == TFileReadResult::TimedOut) {
+        language_->Show(PromptKind::Error, Text("IDS_7"));
+        SetStatusText(Text("IDS_7"));
+        return {};
+    }
+    if (read.status == TFileReadResult::Failed) {
+        language_->Show(PromptKind::Error, Text("IDS_4") + QLatin1Char(' ') + fileName);
+        return {};
+    }
+    // Held only once it parsed, so a failed read leaves nothing behind and
+    // the next command reads the file again.
+    auto document = std::make_unique<pugi::xml_document>();
+    try {
+        LoadXml(*document, QByteArray::fromStdString(read.content));
+    } catch (const std::exception& error) {
+        language_->Show(PromptKind::Error, fileName + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        return {};
+    }
+    devicesDocument_ = std::move(document);
+    for (int i = 0; i < diagrams_.Count(); ++i)
+        if (TframeDiagram* frame = diagrams_.At(i)->Diagram())
+            frame->Canvas()->RebindDevice();
+    return HeldDevices();
+}
+
+IDevices TfrmMain::DevicesForCommand()
+{
+    IDevices devices = HeldDevices();
+    if (devices)
+        return devices;
+    SetStatusText(Text("IDS_2"));
+    devices = LoadDevices(DevicesFileName());
+    if (!devices)
+        SetStatusText(Text("IDS_4"));
+    return devices;
+}
+
+void TfrmMain::actNewSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    const IDevices devices = DevicesForCommand();
+    if (!devices)
+        return;
+    TfrmItems dialog(this, devices);
+    if (!Prompter().RunForm(dialog)) {
+        SetStatusText(Text("IDS_6"));
+        return;
+    }
+    TDiagramElements* record = AddDiagramPage();
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    {
+        const TFlexHistory::TRecordingOff quiet(&diagram->History());
+        diagram->SetDevice(dialog.SelectedDevice());
+        diagram->SetPeriod(dialog.Period());
+        diagram->SetRowCount(dialog.RowCount());
+        diagram->SetColumnCount(dialog.ColumnCount());
+    }
+    SetStatusText(Text("IDS_5"));
+}
+
+void TfrmMain::actSchemeOptionsExecute()
+{
+    if (waiting_ > 0)
+        return;
+    TDiagramElements* record = ActivePageRecord();
+    if (!record || !record->Diagram())
+        return;
+    const IDevices devices = DevicesForCommand();
+    if (!devices)
+        return;
+    if (diagrams_.IndexOf(record) < 0)
+        return;
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    TfrmItems dialog(this, *diagram, devices);
+    if (!Prompter().RunForm(dialog) || diagrams_.IndexOf(record) < 0)
+        return;
+    const TFlexHistory::TRecordingOff quiet(&diagram->History());
+    // The device cannot change here; setting it again would rebuild the
+    // device variable model and drop the marker values held there.
+    const IDevice selected = dialog.SelectedDevice();
+    if (selected && selected.Get_Id() != diagram->DeviceId())
+        diagram->SetDevice(selected);
+    diagram->SetPeriod(dialog.Period());
+    diagram->SetRowCount(dialog.RowCount());
+    diagram->SetColumnCount(dialog.ColumnCount());
+    diagram->viewport()->update();
+}
+
+void TfrmMain::actSaveSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    TDiagramElements* record = ActivePageRecord();
+    if (record && record->Diagram())
+        SaveRecord(record);
+}
+
+void TfrmMain::actSaveAsSchemeExecute()
+{
+    if (waiting_ > 0)
+        return;
+    TDiagramElements* record = ActivePageRecord();
+    if (record && record->Diagram())
+        SaveRecordAs(record);
+}
+
+bool TfrmMain::SaveRecord(TDiagramElements* record)
+{
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    if (diagram->FileName().isEmpty())
+        return SaveRecordAs(record);
+    try {
+        diagram->SaveDiagram(diagram->FileName());
+    } catch (const TDiagramFileError& error) {
+        ReportError(error.Text());
+        return false;
+    }
+    return true;
+}
+
+bool TfrmMain::SaveRecordAs(TDiagramElements* record)
+{
+    QString name = Prompter().SaveFileName(actSaveAsScheme->text().remove(QLatin1Char('&')), lastDirectory_,
+                                           Text("Filter"), QStringLiteral("diagram"));
+    if (name.isEmpty() || diagrams_.IndexOf(record) < 0)
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".lds");
+    lastDirectory_ = DirectoryOfPath(QFileInfo(name).absoluteFilePath());
+    WriteLastDirectory();
+    TFlexDiagram* diagram = record->Diagram()->Canvas();
+    diagram->SetFileName(name);
+    UpdatePageCaptions(record);
+    try {
+        diagram->SaveDiagram(name);
+    } catch (const TDiagramFileError& error) {
+        ReportError(error.Text());
+        return false;
+    }
+    return true;
+}
+
+bool TfrmMain::IsDiagramUnchanged(TFlexDiagram& diagram)
+{
+    if (diagram.FileName().isEmpty())
+        return false;
+    TFileReadResult read;
+    {
+        TWaitGuard wait(*this);
+        read = ReadThroughFileThread(runtime_->Endpoint(), diagram.FileName(), settings_.changeTimeoutMs,
+                                     settings_.changePauseMs);
+    }
+    if (read.status == TFileReadResult::TimedOut) {
+        SetStatusText(Text("IDS_8"));
+        return false;
+    }
+    if (read.status == TFileReadResult::Failed)
+        return false;
+    const QByteArray now = DiagramBytes(diagram);
+    return read.content.size() == size_t(now.size())
+        && std::equal(read.content.begin(), read.content.end(), now.constBegin());
+}
+
+PromptButton TfrmMain::ClosePage(int index, bool noAsk)
+{
+    TDiagramElements* record = diagrams_.At(index);
+    if (!record)
+        return PromptButton::None;
+    PromptButton answer = PromptButton::None;
+    if (TframeDiagram* frame = record->Diagram()) {
+        TFlexDiagram* diagram = frame->Canvas();
+        if (!noAsk && !IsDiagramUnchanged(*diagram)) {
+            if (diagrams_.IndexOf(record) < 0)
+                return PromptButton::None;
+            // The question is about the page on screen, named in it.
+            pages->setCurrentWidget(frame);
+            answer = language_->Ask(PromptKind::Confirmation,
+                                    Text("IDS_3") + QStringLiteral("\n\n") + pages->tabText(pages->indexOf(frame)),
+                                    {PromptButton::Yes, PromptButton::No, PromptButton::Cancel}, PromptButton::Yes);
+            if (answer == PromptButton::Cancel)
+                return answer;
+            // A Save dialog cancelled (or a file that cannot be written)
+            // keeps the page: closing it would lose the edits.
+            if (answer == PromptButton::Yes && !SaveRecord(record))
+                return PromptButton::Cancel;
+        }
+        if (record->codePage)
+            diagrams_.Remove(record->codePage);
+        disconnect(&diagram->History(), nullptr, this, nullptr);
+        diagram->History().SetEnabled(false);
+    } else if (record->partner) {
+        record->partner->codePage = nullptr;
+    }
+    diagrams_.Remove(record);
+    return answer;
+}
+
+PromptButton TfrmMain::CloseAllPages()
+{
+    while (diagrams_.Count() > 0)
+        if (ClosePage(0) == PromptButton::Cancel)
+            return PromptButton::Cancel;
+    return PromptButton::None;
+}
+
+void TfrmMain::actClosePageExecute()
+{
+    if (waiting_ > 0)
+        return;
+    ClosePage(pages->currentIndex() >= 0 ? diagrams_.IndexOf(ActivePageRecord()) : -1);
+}
+
+void TfrmMain::actCloseAllExecute()
+{
+    if (waiting_ > 0)
+        return;
+    CloseAllPages();
+}
+
+void TfrmMain::actExitExecute()
+{
+    if (waiting_ > 0)
+        return;
+    close();
+}
+
