@@ -165,9 +165,33 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
     }
 }
 
+const std::string Lost = "The connection to the device was lost: the line was hung up or the device was unplugged.";
+
 // A line that hangs up while the programmer waits for the prompt ends the
-// wait at once; the transcript says why it broke off.
+// wait at once.
 TEST_F(TerminalTest, HangUpEndsTheWaitForThePrompt)
+{
+    Connect({"--no-reply"});
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
+    std::string transcript;
+    ASSERT_TRUE(programmer.SendLine("A\r", transcript)); // its echoes are in
+    std::future<bool> prompted = std::async(
+        std::launch::async, [&] { return programmer.WaitPrompt("> ", patience::EventMs, transcript); });
+    const auto start = Clock::now();
+    pair.HangUp();
+    ASSERT_EQ(prompted.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              patience::EventMs / 2)
+        << "not the prompt time-out";
+    EXPECT_FALSE(prompted.get()) << "nothing came";
+    EXPECT_TRUE(port.LineLost());
+    EXPECT_EQ(transcript, "A\r\n");
+}
+
+// A transfer whose line hangs up in the middle ends at once, and its
+// transcript says why it broke off. The hang-up finds the programmer waiting
+// for the echo of the line's end or for the prompt after it.
+TEST_F(TerminalTest, TranscriptOfATransferWhoseLineHangsUpSaysWhy)
 {
     Connect({"--no-reply"});
     TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
@@ -176,12 +200,12 @@ TEST_F(TerminalTest, HangUpEndsTheWaitForThePrompt)
     ASSERT_TRUE(WaitForReceived(*device, [](const std::string& wire) { return wire == "A\r"; }));
     const auto start = Clock::now();
     pair.HangUp();
-    ASSERT_EQ(transcript.wait_for(std::chrono::seconds(90)), std::future_status::ready);
+    ASSERT_EQ(transcript.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
               patience::EventMs / 2)
-        << "not the prompt time-out";
-    EXPECT_EQ(transcript.get(),
-              "A\r\n\r\nThe connection to the device was lost: the line was hung up or the device was unplugged.");
+        << "not a time-out";
+    const std::string text = transcript.get();
+    EXPECT_TRUE(text == "A\r\n\r\n" + Lost || text == "A\r\n" + Lost) << text;
     EXPECT_FALSE(programmer.Completed());
 }
 
