@@ -2,9 +2,9 @@
 
 #include "FakeLink.h"
 #include "FormTextTable.h"
+#include "LinkTimings.h"
 #include "PortConfigDialog.h"
 #include "SettingsFile.h"
-#include "Patience.h"
 #include "WaitPumping.h"
 #include "u_LangManager.h"
 #include "u_PortCommands.h"
@@ -107,9 +107,7 @@ protected:
     {
         TMainSettings settings = Settings();
         settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
-        // Only a lost reply reaches this, however busy the machine; the
-        // test without a file thread sets a short wait of its own.
-        settings.portSettingsTimeoutMs = patience::EventMs;
+        settings.portTiming = GenerousTiming();
         return settings;
     }
     void WriteOptions(const QString& port, const QString& settings)
@@ -140,24 +138,13 @@ protected:
     }
     QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
 
-    // Short waits of the device link, long enough for lrzsz rx.
-    TMainSettings LinkSettings()
-    {
-        TMainSettings settings = PortSettings();
-        settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
-        settings.portTiming.startTimeout = std::chrono::milliseconds(100);
-        settings.portTiming.blockAnswerTimeout = std::chrono::milliseconds(300);
-        settings.portTiming.echoTimeout = std::chrono::milliseconds(200);
-        settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
-        settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
-        return settings;
-    }
-
     // A window over the start-stop example with the port open on the
     // program side of the pair.
-    TfrmMain& OpenOn(const PtyPair& pair)
+    TfrmMain& OpenOn(const PtyPair& pair, const TLinkTiming& timing = GenerousTiming())
     {
-        TfrmMain& main = Make(LinkSettings());
+        TMainSettings settings = PortSettings();
+        settings.portTiming = timing;
+        TfrmMain& main = Make(settings);
         WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
@@ -295,7 +282,7 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
     prompter.Clear();
     TMainSettings settings = PortSettings();
     settings.withFileThread = false; // the settings never arrive
-    settings.portSettingsTimeoutMs = 50;
+    settings.portSettingsTimeoutMs = 100;
     TfrmMain& main = Make(settings);
     WriteOptions("ttyS0", "0x05");
     EXPECT_FALSE(main.LoadPortSettings());
@@ -612,17 +599,22 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
 // lines with the failure, and everything is usable again.
 TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
 {
+    // The relay holds rx's answer to the end longer than the sender waits
+    // for it, so only the hang-up ends that wait.
+    const std::string beyondTheWait = std::to_string(2 * patience::EventMs);
     const struct {
         const char* name;
         std::vector<std::string> options;
         QString failure;
+        TLinkTiming timing;
         bool dropAtEnd = false; // hang the line up once EOT went by
     } cases[] = {
-        {"silent device", {"--silent"}, "Device isn't ready!!!"},
-        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded"},
+        {"silent device", {"--silent"}, "Device isn't ready!!!", SilentDeviceTiming()},
+        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
         {"line dropped",
-         {"--xmodem", "rx", "--eot-delay", "60000"},
+         {"--xmodem", "rx", "--eot-delay", beyondTheWait},
          "The connection to the device was lost: the line was hung up or the device was unplugged.",
+         GenerousTiming(),
          true},
     };
     for (const auto& c : cases) {
@@ -635,7 +627,7 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
         options.insert(options.end(), {"--rx-file", pair.Folder() + "/program.fth"});
         FakeController device(pair.DeviceSide(), pair.Folder(), options);
         ASSERT_TRUE(device.Ready());
-        TfrmMain& main = OpenOn(pair);
+        TfrmMain& main = OpenOn(pair, c.timing);
         ASSERT_TRUE(main.PortOpened());
         prompter.QueueAnswer(PromptButton::No); // send without looking first
         main.actXModemTransfer->trigger();
@@ -668,10 +660,7 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     ASSERT_TRUE(pair.Ready());
     FakeController device(pair.DeviceSide(), pair.Folder(), {"--reply", "ok"});
     ASSERT_TRUE(device.Ready());
-    TMainSettings settings = PortSettings();
-    settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
-    settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
-    TfrmMain& main = Make(settings);
+    TfrmMain& main = Make(PortSettings());
     WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
     NewDiagram();
     main.actGetForthCodeExecute();
