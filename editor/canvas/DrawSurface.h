@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -61,6 +62,9 @@ public:
     SurfacePen pen;
     SurfaceBrush brush;
     SurfaceFont font;
+    // The client area being painted, when only part of it is: what lies
+    // wholly outside it need not be drawn.
+    std::optional<QRect> clip;
 
     QPoint PenPos() const { return penPos_; }
     void MoveTo(int x, int y);

@@ -28,6 +28,8 @@ void TFlexDocument::Clear()
     highestStale_ = false;
     endsOn_.clear();
     members_.clear();
+    bands_.clear();
+    tall_.clear();
 }
 
 TFlexControl* TFlexDocument::Add(std::unique_ptr<TFlexControl> control)
@@ -204,6 +206,7 @@ void TFlexDocument::IndexControl(TFlexControl& control)
         member.connector = true;
         IndexEnds(*connector);
     }
+    IndexBands(control);
 }
 
 void TFlexDocument::UnindexControl(TFlexControl& control)
@@ -214,7 +217,108 @@ void TFlexDocument::UnindexControl(TFlexControl& control)
         return;
     if (member->second.connector)
         UnindexEnds(static_cast<const TFlexConnector&>(control));
+    UnindexBands(control);
     members_.erase(member);
+}
+
+namespace {
+
+int64_t FloorDiv(int64_t value, int64_t divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+void Erase(std::vector<const TFlexControl*>& list, const TFlexControl* control)
+{
+    const auto it = std::find(list.begin(), list.end(), control);
+    if (it != list.end()) {
+        *it = list.back();
+        list.pop_back();
+    }
+}
+
+} // namespace
+
+void TFlexDocument::IndexBands(const TFlexControl& control)
+{
+    const auto member = members_.find(&control);
+    if (member == members_.end())
+        return;
+    TMember& m = member->second;
+    const int64_t top = control.Top();
+    const int64_t first = FloorDiv(top, BandHeight);
+    const int64_t last = FloorDiv(top + std::max(control.Height(), 0), BandHeight);
+    m.tall = last - first >= MaxBandsPerControl;
+    if (m.tall) {
+        tall_.push_back(&control);
+        return;
+    }
+    m.firstBand = first;
+    m.lastBand = last;
+    for (int64_t band = first; band <= last; ++band)
+        bands_[band].push_back(&control);
+}
+
+void TFlexDocument::UnindexBands(const TFlexControl& control)
+{
+    const auto member = members_.find(&control);
+    if (member == members_.end())
+        return;
+    TMember& m = member->second;
+    if (m.tall)
+        Erase(tall_, &control);
+    for (int64_t band = m.firstBand; band <= m.lastBand; ++band) {
+        const auto it = bands_.find(band);
+        if (it == bands_.end())
+            continue;
+        Erase(it->second, &control);
+        if (it->second.empty())
+            bands_.erase(it);
+    }
+    m.tall = false;
+    m.firstBand = 1;
+    m.lastBand = 0;
+}
+
+std::vector<TFlexControl*> TFlexDocument::ControlsMeeting(const QRect& area) const
+{
+    std::vector<TFlexControl*> found;
+    const int64_t left = area.left();
+    const int64_t top = area.top();
+    const int64_t right = int64_t(area.left()) + area.width();
+    const int64_t bottom = int64_t(area.top()) + area.height();
+    if (right < left || bottom < top)
+        return found;
+    const auto take = [&](const TFlexControl* control) {
+        const int64_t cl = control->Left();
+        const int64_t ct = control->Top();
+        if (cl <= right && cl + std::max(control->Width(), 0) >= left && ct <= bottom
+            && ct + std::max(control->Height(), 0) >= top)
+            found.push_back(const_cast<TFlexControl*>(control));
+    };
+    for (const TFlexControl* control : tall_)
+        take(control);
+    const int64_t first = FloorDiv(top, BandHeight);
+    const int64_t last = FloorDiv(bottom, BandHeight);
+    if (last - first < int64_t(bands_.size())) {
+        for (int64_t band = first; band <= last; ++band)
+            if (const auto it = bands_.find(band); it != bands_.end())
+                for (const TFlexControl* control : it->second)
+                    // A control spanning several bands is taken in the first
+                    // of them the area holds.
+                    if (band == std::max(first, members_.at(control).firstBand))
+                        take(control);
+    } else {
+        // An area taller than the bands in use: each band once.
+        for (const auto& [band, controls] : bands_)
+            if (band >= first && band <= last)
+                for (const TFlexControl* control : controls)
+                    if (band == std::max(first, members_.at(control).firstBand))
+                        take(control);
+    }
+    std::sort(found.begin(), found.end(),
+              [this](const TFlexControl* a, const TFlexControl* b) { return IndexOf(a) < IndexOf(b); });
+    return found;
 }
 
 void TFlexDocument::IndexId(TFlexControl& control)
@@ -367,9 +471,29 @@ QPoint TFlexDocument::ClientToDoc(QPoint point) const
 
 void TFlexDocument::Paint(DrawSurface& canvas)
 {
-    for (const auto& control : controls_)
+    if (!canvas.clip) {
+        for (const auto& control : controls_)
+            if (control->VisibleProp().Value())
+                control->Paint(canvas, DocToClient(control->DocRect()));
+        return;
+    }
+    for (TFlexControl* control : ControlsMeeting(PaintArea(*canvas.clip)))
         if (control->VisibleProp().Value())
             control->Paint(canvas, DocToClient(control->DocRect()));
+}
+
+QRect TFlexDocument::PaintArea(const QRect& clip) const
+{
+    // A pixel more on each side for the truncation of the mapping.
+    const int64_t reach = PaintReach + UnScaleValue(2);
+    const QPoint topLeft = ClientToDoc(clip.topLeft());
+    const QPoint bottomRight = ClientToDoc(clip.topLeft() + QPoint(clip.width(), clip.height()));
+    const auto narrow = [](int64_t value) {
+        return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    const int64_t left = narrow(topLeft.x() - reach);
+    const int64_t top = narrow(topLeft.y() - reach);
+    return QRect(int(left), int(top), narrow(bottomRight.x() + reach - left), narrow(bottomRight.y() + reach - top));
 }
 
 void TFlexDocument::ControlPropChanged(TFlexControl&, TFlexProp&) {}
@@ -424,6 +548,11 @@ void TFlexDocument::NotifyPropChanging(TFlexControl& control, TFlexProp& prop)
 
 void TFlexDocument::NotifyPropStored(TFlexControl& control, TFlexProp& prop)
 {
+    if (&prop == &control.TopProp() || &prop == &control.HeightProp()) {
+        UnindexBands(control);
+        IndexBands(control);
+        return;
+    }
     // A connector end attached or detached: the index of ends follows.
     if (!dynamic_cast<TLinkPointProp*>(&prop))
         return;

@@ -124,8 +124,21 @@ public:
     QRect DocToClient(const QRect& rect) const;
     QPoint ClientToDoc(QPoint point) const;
 
-    // Paints every visible control in z-order into its client rectangle.
+    // Paints every visible control in z-order into its client rectangle;
+    // with a clip on the surface only the controls that can reach it.
     void Paint(DrawSurface& canvas);
+
+    // The controls whose rectangles meet the area (document units, edges
+    // included), back to front. Found through an index of horizontal bands
+    // kept with the id index, so the cost follows what lies in the area, not
+    // the size of the document.
+    std::vector<TFlexControl*> ControlsMeeting(const QRect& area) const;
+    // How far a control may paint beyond its rectangle (link markers, pen
+    // widths, captions): the paint area is widened by it.
+    static constexpr int32_t PaintReach = 50000;
+    // The document area a client clip needs painted: the clip widened by
+    // PaintReach.
+    QRect PaintArea(const QRect& clip) const;
 
     IFlexHistory* History() const { return history_; }
     void SetHistory(IFlexHistory* history) { history_ = history; }
@@ -149,6 +162,11 @@ private:
     void IndexId(TFlexControl& control);
     void UnindexId(TFlexControl& control);
     void IndexEnds(TFlexConnector& connector);
+    // The bands the control's rectangle spans; a control spanning more than
+    // MaxBandsPerControl (a rail, a long wire) is kept in a list of its own
+    // that every query looks at.
+    void IndexBands(const TFlexControl& control);
+    void UnindexBands(const TFlexControl& control);
     void UnindexEnds(const TFlexConnector& connector);
     // Whether the control is on the document bearing the id; the control is
     // compared by address only, so it may be gone.
@@ -207,8 +225,19 @@ private:
         bool connector = false;
         std::array<uint32_t, 2> ends{};
         std::array<size_t, 2> places{}; // of each end in endsOn_[ends[end]]
+        // The bands the control is filed under (first > last: none; tall:
+        // in tall_).
+        int64_t firstBand = 1;
+        int64_t lastBand = 0;
+        bool tall = false;
     };
     std::unordered_map<const TFlexControl*, TMember> members_;
+    // Horizontal bands of BandHeight document units, by number (floor of y /
+    // BandHeight), each with the controls that reach into it.
+    static constexpr int64_t BandHeight = 100000;
+    static constexpr int64_t MaxBandsPerControl = 64;
+    std::unordered_map<int64_t, std::vector<const TFlexControl*>> bands_;
+    std::vector<const TFlexControl*> tall_;
     IFlexHistory* history_ = nullptr;
     int32_t docWidth_ = 0;
     int32_t docHeight_ = 0;

@@ -465,21 +465,31 @@ void TFlexPanel::paintEvent(QPaintEvent* event)
     PaintTo(painter, Origin(), event->rect());
 }
 
-void TFlexPanel::PaintGrid(QPainter& painter, QPoint origin, const QRect&)
+void TFlexPanel::PaintGrid(QPainter& painter, QPoint origin, const QRect& clip)
 {
     painter.setPen(QPen(ToQColor(gridColor_), 0));
     const int width = ScaleValue(DocWidth());
     const int height = ScaleValue(DocHeight());
-    if (GridWidth() > 0)
-        for (int64_t x = GridHOffset(); x <= DocWidth(); x += GridWidth()) {
+    // Only the lines from the last one at or before the painted area to its
+    // far edge.
+    const QRect area = PaintArea(clip);
+    const auto from = [](int64_t start, int64_t low, int64_t step) {
+        return low <= start ? start : start + (low - start) / step * step;
+    };
+    if (GridWidth() > 0) {
+        const int64_t last = std::min<int64_t>(DocWidth(), int64_t(area.left()) + area.width());
+        for (int64_t x = from(GridHOffset(), area.left(), GridWidth()); x <= last; x += GridWidth()) {
             const int cx = origin.x() + ScaleValue(x);
             painter.drawLine(cx, origin.y(), cx, origin.y() + height);
         }
-    if (GridHeight() > 0)
-        for (int64_t y = 0; y <= DocHeight(); y += GridHeight()) {
+    }
+    if (GridHeight() > 0) {
+        const int64_t last = std::min<int64_t>(DocHeight(), int64_t(area.top()) + area.height());
+        for (int64_t y = from(0, area.top(), GridHeight()); y <= last; y += GridHeight()) {
             const int cy = origin.y() + ScaleValue(y);
             painter.drawLine(origin.x(), cy, origin.x() + width, cy);
         }
+    }
 }
 
 void TFlexPanel::PaintSelection(DrawSurface& surface)
@@ -517,6 +527,7 @@ void TFlexPanel::PaintTo(QPainter& painter, QPoint origin, const QRect& clip, bo
     if (showGrid_ && !forPrint)
         PaintGrid(painter, origin, clip);
     QPainterSurface surface(painter);
+    surface.clip = clip;
     Paint(surface);
     if (!forPrint)
         PaintSelection(surface);

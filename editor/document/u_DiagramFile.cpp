@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include <utility>
@@ -94,11 +95,18 @@ void CheckDiagramGrid(int rows, int columns, int32_t cellSize)
     constexpr int64_t reach = std::numeric_limits<int32_t>::max();
     const int64_t rails = 2 * int64_t(TFlexBorder::RailWidth);
     const auto check = [&](const char* name, int count, int64_t extent) {
-        if (count > DiagramFormat::MaxGridCount || extent > reach)
-            throw TDiagramFileError(QStringLiteral("attribute \"%1\": %2 %1 of %3 units do not fit the canvas")
+        if (count > DiagramFormat::MaxGridCount)
+            throw TDiagramFileError(QStringLiteral("attribute \"%1\": %2 %1 are more than the %3 a diagram can have")
                                         .arg(QString::fromLatin1(name))
                                         .arg(count)
-                                        .arg(cellSize));
+                                        .arg(DiagramFormat::MaxGridCount));
+        if (extent > reach)
+            throw TDiagramFileError(
+                QStringLiteral("attribute \"%1\": %2 %1 of %3 units are more than the %4 units the canvas reaches")
+                    .arg(QString::fromLatin1(name))
+                    .arg(count)
+                    .arg(cellSize)
+                    .arg(reach));
     };
     check("rows", rows, int64_t(rows) * cellSize);
     check("columns", columns, int64_t(columns) * cellSize + rails);
@@ -297,6 +305,125 @@ bool MadeByNewerWriter(pugi::xml_node root)
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Where the root element's start tag ends in the head of a file (the index
+// of its ">"), -1 when the head does not reach it or is not XML. The prolog
+// before it (declaration, processing instructions, comments, a document type)
+// is skipped; quotes are respected inside tags.
+qsizetype RootStartTagEnd(const QByteArray& head)
+{
+    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const auto skipPast = [&](const char* end) {
+        const qsizetype at = head.indexOf(end, i);
+        if (at < 0)
+            return false;
+        i = at + qsizetype(qstrlen(end));
+        return true;
+    };
+    for (;;) {
+        while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i])))
+            ++i;
+        if (i >= head.size() || head[i] != '<')
+            return -1;
+        const QByteArray rest = head.mid(i, 4);
+        if (rest.startsWith("<?")) {
+            if (!skipPast("?>"))
+                return -1;
+        } else if (rest.startsWith("<!--")) {
+            if (!skipPast("-->"))
+                return -1;
+        } else if (rest.startsWith("<!")) {
+            // A document type, with an internal subset in brackets.
+            int depth = 0;
+            char quote = 0;
+            for (++i; i < head.size(); ++i) {
+                const char c = head[i];
+                if (quote) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '[') {
+                    ++depth;
+                } else if (c == ']') {
+                    --depth;
+                } else if (c == '>' && depth <= 0) {
+                    break;
+                }
+            }
+            if (i >= head.size())
+                return -1;
+            ++i;
+        } else {
+            char quote = 0;
+            for (; i < head.size(); ++i) {
+                const char c = head[i];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    return i;
+            }
+            return -1;
+        }
+    }
+}
+
+// The root element alone, read from the head of the file; false when it is
+// not found there.
+bool ReadDiagramRoot(const QString& fileName, pugi::xml_document& document)
+{
+    // Start tags longer than this are read with the whole file.
+    constexpr qint64 HeadLimit = 1 << 20;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head;
+    qsizetype end = -1;
+    while (end < 0 && head.size() < HeadLimit) {
+        const QByteArray chunk = file.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        head += chunk;
+        // Text in a 16- or 32-bit encoding is not scanned byte by byte.
+        if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.left(64).contains('\0'))
+            return false;
+        end = RootStartTagEnd(head);
+    }
+    if (end < 0)
+        return false;
+    // The prolog (which may declare the encoding) and the root as an empty
+    // element.
+    QByteArray alone = head.left(end);
+    if (!alone.endsWith('/'))
+        alone += '/';
+    alone += '>';
+    try {
+        LoadXml(document, alone);
+    } catch (const XmlParseError&) {
+        return false;
+    }
+    return bool(document.document_element());
+}
+
+} // namespace
+
+void CheckDiagramHead(const QString& fileName, int rows, int columns)
+{
+    pugi::xml_document document;
+    if (!ReadDiagramRoot(fileName, document))
+        return;
+    const pugi::xml_node root = document.document_element();
+    try {
+        const TDiagramHeader header = ReadDiagramHeader(root, nullptr);
+        CheckDiagramGrid(header.rows.value_or(rows), header.columns.value_or(columns), header.cellSize);
+    } catch (const std::exception& error) {
+        throw TDiagramFileError(FileProblemText(MadeByNewerWriter(root) ? TFileProblem::Newer : TFileProblem::Damaged,
+                                                fileName, QString::fromUtf8(error.what())));
+    }
 }
 
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)

@@ -185,6 +185,14 @@ QString FileProblemText(TFileProblem problem, const QString& fileName, const QSt
 // Whether the diagram's root says that a newer writer made it.
 bool MadeByNewerWriter(pugi::xml_node root);
 
+// Refuses a diagram whose grid the canvas cannot hold (CheckDiagramGrid,
+// with the canvas's own rows and columns where the root gives none) from the
+// root element's start tag at the beginning of the file alone, before the
+// rest of a file of any size is read; throws TDiagramFileError with the text
+// the whole read would give. Does nothing when the start tag is not found
+// there as plain XML in an 8-bit encoding: the whole read decides then.
+void CheckDiagramHead(const QString& fileName, int rows, int columns);
+
 // Reads and parses the whole file. A file that cannot be read, is not
 // well-formed XML (also one cut short) or has no root element throws
 // TDiagramFileError with the FileProblemText.

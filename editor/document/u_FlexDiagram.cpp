@@ -70,7 +70,21 @@ void TFlexBorder::Paint(DrawSurface& canvas, const QRect& paintRect)
 {
     SetupBrushAndPen(canvas);
     canvas.FillRect(paintRect);
-    for (int i = 0; i < GetDefaultLinkPointCount(); ++i)
+    int first = 0;
+    int last = GetDefaultLinkPointCount() - 1;
+    const TFlexDiagram* diagram = Diagram();
+    if (canvas.clip && diagram && diagram->CellSize() > 0) {
+        // A rail has a link point on every row: only the rows the clip
+        // reaches are drawn (one more on each side).
+        const QRect area = diagram->PaintArea(*canvas.clip);
+        const int64_t cell = diagram->CellSize();
+        const auto row = [&](int64_t y) {
+            return int(std::clamp<int64_t>((y - Top()) / cell, -1, last + 1));
+        };
+        first = std::max(first, row(area.top()) - 1);
+        last = std::min(last, row(int64_t(area.top()) + area.height()) + 1);
+    }
+    for (int i = first; i <= last; ++i)
         DrawLinkMarker(canvas, GetDefaultLinkPoint(i), MarkerCircle);
 }
 

@@ -34,6 +34,9 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
     QString unmatched;
     pugi::xml_document document;
     try {
+        // A grid the canvas cannot hold is refused from the root's
+        // attributes, before the rest of a file of any size is read.
+        CheckDiagramHead(fileName, RowCount(), ColumnCount());
         LoadDiagramDocument(document, fileName);
     } catch (const TDiagramFileError&) {
         DiscardDiagram();

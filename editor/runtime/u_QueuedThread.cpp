@@ -2,7 +2,6 @@
 
 #include <QDebug>
 
-#include <chrono>
 #include <exception>
 
 TQueuedThread::TQueuedThread(TThreadIdentifier identifier) : identifier_(identifier) {}
@@ -24,7 +23,12 @@ void TQueuedThread::Start()
 
 void TQueuedThread::Stop()
 {
-    stop_.store(true);
+    {
+        // Set under the lock, so a thread about to wait cannot miss it.
+        std::lock_guard guard(lock_);
+        stop_.store(true);
+    }
+    wake_.notify_all();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
         thread_.join();
 }
@@ -33,8 +37,12 @@ void TQueuedThread::Post(std::unique_ptr<TThreadMessage> message)
 {
     if (!message || closing_.load())
         return;
-    std::lock_guard guard(lock_);
-    queue_.push_back(std::move(message));
+    {
+        std::lock_guard guard(lock_);
+        queue_.push_back(std::move(message));
+    }
+    wake_.notify_one();
+    Arrived();
 }
 
 void TQueuedThread::Forward(std::unique_ptr<TThreadMessage>) {}
@@ -106,21 +114,23 @@ void TQueuedThread::ReportError(const std::string& text) const
 
 void TQueuedThread::Execute()
 {
-    using namespace std::chrono_literals;
-    while (!stop_.load()) {
-        std::unique_ptr<TThreadMessage> message = TakeFront();
-        if (message) {
-            try {
-                ProcessMessage(std::move(message));
-            } catch (const std::exception& e) {
-                ReportError(e.what());
-            } catch (...) {
-                ReportError("Unknown error");
-            }
+    for (;;) {
+        std::unique_ptr<TThreadMessage> message;
+        {
+            std::unique_lock guard(lock_);
+            wake_.wait(guard, [this] { return stop_.load() || !queue_.empty(); });
+            if (stop_.load())
+                break;
+            message = std::move(queue_.front());
+            queue_.pop_front();
         }
-        if (stop_.load())
-            break;
-        std::this_thread::sleep_for(2ms);
+        try {
+            ProcessMessage(std::move(message));
+        } catch (const std::exception& e) {
+            ReportError(e.what());
+        } catch (...) {
+            ReportError("Unknown error");
+        }
     }
 }
 

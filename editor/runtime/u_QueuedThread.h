@@ -3,6 +3,7 @@
 #include "u_ThreadMessage.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,8 +15,11 @@
 // callback that threw). Called on the thread where the failure happened.
 using TErrorSink = std::function<void(const std::string&)>;
 
-// A polling worker thread with a locked first-in first-out queue. Each pass
-// takes at most one message off the queue, then sleeps 2 ms.
+// A worker thread with a locked first-in first-out queue. The thread sleeps
+// on a condition variable while its queue is empty and wakes as soon as a
+// message is posted or the thread is stopped, so an idle thread uses no
+// processor time and a posted message is taken at once. Messages are handled
+// one at a time in the order they were posted.
 //
 // The message is taken off the queue before it is handled and the handler
 // owns it, so a handler that throws never sees the same message again and
@@ -41,8 +45,8 @@ public:
     void Stop();
     bool StopRequested() const { return stop_.load(); }
 
-    // Appends a message to this thread's queue. Once the thread is closing
-    // the message is deleted instead.
+    // Appends a message to this thread's queue and wakes the thread. Once the
+    // thread is closing the message is deleted instead.
     void Post(std::unique_ptr<TThreadMessage> message);
     // Sends a message on from this thread object (a client thread hands it
     // to the router). The base does nothing with it.
@@ -70,11 +74,17 @@ protected:
 
     void ReportError(const std::string& text) const;
 
+    // Called on the posting thread after a message joined the queue, outside
+    // the lock; for an object whose queue is emptied by other means than its
+    // own thread (the main-thread endpoint).
+    virtual void Arrived() {}
+
 private:
     void Execute();
 
     const TThreadIdentifier identifier_;
     mutable std::mutex lock_;
+    std::condition_variable wake_;
     std::deque<std::unique_ptr<TThreadMessage>> queue_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> closing_{false};

@@ -1,6 +1,6 @@
 #include "u_VCLThread.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 #include <exception>
 #include <mutex>
@@ -32,20 +32,16 @@ void ReleaseEndpointIdentifier(const TThreadIdentifier& identifier)
     Idenfifiers().erase(identifier.instance);
 }
 
-TVCLThread::TVCLThread(TQueuedThread* owner, int intervalMs)
-    : TClientThread(owner, NewEndpointIdentifier()), timer_(new QTimer(this))
+TVCLThread::TVCLThread(TQueuedThread* owner) : TClientThread(owner, NewEndpointIdentifier())
 {
-    // The endpoint's own loop never runs: its queue is emptied by the timer.
+    // The endpoint's own loop never runs: its queue is emptied on the main
+    // thread instead.
     Stop();
-    timer_->setInterval(intervalMs);
-    connect(timer_, &QTimer::timeout, this, &TVCLThread::TimerTick);
-    timer_->start();
 }
 
 TVCLThread::~TVCLThread()
 {
     ReleaseEndpointIdentifier(Identifier());
-    timer_->stop();
 }
 
 void TVCLThread::Request(std::unique_ptr<TThreadMessage> message, TMessageCallback callback)
@@ -56,30 +52,46 @@ void TVCLThread::Request(std::unique_ptr<TThreadMessage> message, TMessageCallba
     Forward(std::move(message));
 }
 
-bool TVCLThread::TimerActive() const
+void TVCLThread::Arrived()
 {
-    return timer_->isActive();
+    // One wake-up in flight is enough: each pass asks for the next one while
+    // replies remain.
+    if (!wakePending_.exchange(true))
+        QMetaObject::invokeMethod(this, &TVCLThread::Wake, Qt::QueuedConnection);
+}
+
+void TVCLThread::Wake()
+{
+    wakePending_.store(false);
+    TimerTick();
 }
 
 void TVCLThread::TimerTick()
 {
-    struct Restart {
-        QTimer* timer;
-        ~Restart() { timer->start(); }
-    };
-    timer_->stop();
-    Restart restart{timer_};
-
+    // A callback that pumps the event loop: the reply in hand is finished
+    // first; the pass that ends it asks for the next one.
+    if (handling_)
+        return;
     TThreadMessage* reply = PeekFront();
     if (!reply)
         return;
-    try {
-        if (reply->callback)
-            reply->callback(reply);
-    } catch (const std::exception& e) {
-        ReportError(e.what());
-    } catch (...) {
-        ReportError("Unknown error in a completion callback");
+    {
+        struct Handling {
+            bool& flag;
+            ~Handling() { flag = false; }
+        };
+        handling_ = true;
+        Handling guard{handling_};
+        try {
+            if (reply->callback)
+                reply->callback(reply);
+        } catch (const std::exception& e) {
+            ReportError(e.what());
+        } catch (...) {
+            ReportError("Unknown error in a completion callback");
+        }
     }
     RemoveFront(reply);
+    if (QueueSize() > 0)
+        Arrived();
 }

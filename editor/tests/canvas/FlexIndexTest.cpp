@@ -1,6 +1,6 @@
-// The document's id index and ends index against a plain walk over every
-// control: after each way a control can join, leave, change its id or its
-// ends, the quick answers must be the walk's answers.
+// The document's id, ends and band indexes against a plain walk over every
+// control: after each way a control can join, leave, move, change its id or
+// its ends, the quick answers must be the walk's answers.
 #include "FlexTestControls.h"
 #include "u_FlexHistory.h"
 
@@ -49,6 +49,29 @@ uint32_t WalkAllocate(const TFlexDocument& document)
     return id;
 }
 
+std::vector<TFlexControl*> WalkMeeting(const TFlexDocument& document, const QRect& area)
+{
+    std::vector<TFlexControl*> result;
+    const int64_t right = int64_t(area.left()) + area.width();
+    const int64_t bottom = int64_t(area.top()) + area.height();
+    for (TFlexControl* control : document.Controls())
+        if (control->Left() <= right && int64_t(control->Left()) + std::max(control->Width(), 0) >= area.left()
+            && control->Top() <= bottom && int64_t(control->Top()) + std::max(control->Height(), 0) >= area.top())
+            result.push_back(control);
+    return result;
+}
+
+// Areas a window shows: a corner, a strip, nothing, far below, above the
+// origin, every control.
+const QRect ProbeAreas[] = {
+    QRect(0, 0, 50000, 20000),
+    QRect(250000, 10000, 100000, 1),
+    QRect(-300000, -300000, 100, 100),
+    QRect(0, 5000000, 800000, 900000),
+    QRect(-10000000, -10000000, 20000000, 5000000),
+    QRect(-2000000000, -2000000000, 2100000000, 2100000000),
+};
+
 void ExpectIndexExact(const TFlexDocument& document, const std::vector<uint32_t>& goneIds, const std::string& step)
 {
     SCOPED_TRACE(step);
@@ -61,6 +84,9 @@ void ExpectIndexExact(const TFlexDocument& document, const std::vector<uint32_t>
     }
     for (uint32_t id : goneIds)
         EXPECT_EQ(document.FindControlById(id), WalkFind(document, id)) << id;
+    for (const QRect& area : ProbeAreas)
+        EXPECT_EQ(document.ControlsMeeting(area), WalkMeeting(document, area))
+            << area.x() << " " << area.y() << " " << area.width() << " " << area.height();
     EXPECT_EQ(document.AllocateId(), WalkAllocate(document));
 }
 
@@ -145,6 +171,21 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
         {"their making is undone", [&] { history.Undo(); }},
         {"and redone", [&] { history.Redo(); }},
         {"the order changes", [&] { history.ChangeOrder(*document.At(document.Count() - 1), 0); }},
+        {"controls move far down, above the origin and grow across many bands", [&] {
+             a = AddBox(document, QRect(0, 0, 100000, 40000));
+             a->SetTop(5500000);
+             b->SetTop(-250000);
+             b->SetHeight(9000000);
+             c->SetHeight(200000);
+             AddBox(document, QRect(-5000000, -6000000, 1000, 1000));
+             AddBox(document, QRect(0, -2000000000, 1000, 2000000000));
+             AddWire(document, a, b);
+         }},
+        {"and shrink back into one band", [&] { b->SetHeight(1); }},
+        {"the move is undone step by step", [&] {
+             while (history.CanUndo())
+                 history.Undo();
+         }},
         {"everything goes", [&] { document.Clear(); }},
         {"and a fresh control comes", [&] { AddBox(document, QRect(0, 0, 1000, 1000)); }},
     };

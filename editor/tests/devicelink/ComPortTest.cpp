@@ -46,7 +46,7 @@ public:
     }
     bool Ok() const { return fd_ >= 0; }
     void Send(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    std::string Receive(std::size_t count, int timeoutMs = 1000)
+    std::string Receive(std::size_t count, int timeoutMs = patience::EventMs)
     {
         std::string got;
         auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -101,11 +101,13 @@ TEST_F(ComPortTest, LineIsRawBothWays)
 
     device.Send("\r\x11\x03");
     char got[3] = {};
-    ASSERT_EQ(port.Read(got, 3, 1000), 3);
+    ASSERT_EQ(port.Read(got, 3, patience::EventMs), 3);
     EXPECT_EQ(std::string(got, 3), "\r\x11\x03");
 
+    // The byte after the line ends shows that nothing was added to them.
     ASSERT_EQ(port.Write("\n\r", 2), 2);
-    EXPECT_EQ(device.Receive(3, 300), "\n\r");
+    ASSERT_EQ(port.Write("!", 1), 1);
+    EXPECT_EQ(device.Receive(3), "\n\r!");
 }
 
 TEST_F(ComPortTest, ReadReturnsEarlyOrAfterItsTimeout)
@@ -117,15 +119,17 @@ TEST_F(ComPortTest, ReadReturnsEarlyOrAfterItsTimeout)
     device.Send("abcd");
     char buffer[8];
     auto start = Clock::now();
-    ASSERT_EQ(port.Read(buffer, 4, 2000), 4);
-    EXPECT_LT(MsSince(start), 1000) << "a read ends as soon as its bytes are there";
+    ASSERT_EQ(port.Read(buffer, 4, patience::EventMs), 4);
+    EXPECT_LT(MsSince(start), patience::EventMs / 2) << "a read ends as soon as its bytes are there";
 
+    // Two bytes are there, the read wants eight: it waits out its time-out.
     device.Send("xy");
+    ASSERT_TRUE(PollUntil([&] { return port.InQueue() == 2; }));
     start = Clock::now();
     EXPECT_EQ(port.Read(buffer, 8, 300), 2);
     // Never before the time-out; a loaded machine may wake it late.
     EXPECT_GE(MsSince(start), 290);
-    EXPECT_LT(MsSince(start), 1500);
+    EXPECT_LT(MsSince(start), patience::EventMs / 2) << "the read went on past its time-out";
     EXPECT_EQ(std::string(buffer, 2), "xy");
 }
 
@@ -135,8 +139,7 @@ TEST_F(ComPortTest, InQueueCountsAndPurgeDrops)
     ASSERT_TRUE(port.Open());
     DeviceEnd device(pair.DeviceSide());
     device.Send("12345");
-    for (int i = 0; i < 100 && port.InQueue() < 5; ++i)
-        usleep(5000);
+    ASSERT_TRUE(PollUntil([&] { return port.InQueue() >= 5; }));
     EXPECT_EQ(port.InQueue(), 5);
     port.Purge(true, false);
     EXPECT_EQ(port.InQueue(), 0);

@@ -34,7 +34,7 @@ public:
 class PortThreadTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Start(ShortTiming(), &trace); }
+    void SetUp() override { Start(GenerousTiming(), &trace); }
 
     void Start(TLinkTiming timing, TLog* log)
     {
@@ -57,18 +57,11 @@ protected:
     }
 
     template <class M>
-    M* Reply(std::size_t index, int timeoutMs = 20000)
+    M* Reply(std::size_t index)
     {
-        if (!WaitPumping([&] { return replies.size() > index; }, timeoutMs, 1))
+        if (!WaitPumping([&] { return replies.size() > index; }, patience::EventMs, 1))
             return nullptr;
         return dynamic_cast<M*>(replies[index].get());
-    }
-
-    // No further reply within the given time.
-    void ExpectNoMoreReplies(std::size_t count, int ms = 300)
-    {
-        PumpEventsFor(ms);
-        EXPECT_EQ(replies.size(), count);
     }
 
     static std::unique_ptr<TOpenPortMessage> OpenRequest(const std::string& name, const std::string& settings = "")
@@ -102,7 +95,7 @@ TEST_F(PortThreadTest, OpenFailureThenCloseAndCloseWithoutPort)
     EXPECT_FALSE(closed->GetOpened());
 
     Post(std::make_unique<TClosePortMessage>());
-    ASSERT_NE(Reply<TClosePortMessage>(2, 1000), nullptr) << "answered at once, also with no port";
+    ASSERT_NE(Reply<TClosePortMessage>(2), nullptr) << "answered also with no port";
     EXPECT_EQ(Reply<TClosePortMessage>(2)->GetSettings(), "");
     for (std::thread::id id : callbackThreads)
         EXPECT_EQ(id, std::this_thread::get_id()) << "callbacks run on the main thread";
@@ -161,10 +154,10 @@ TEST_F(PortThreadTest, SettingsThatDoNotParseAreAnsweredOnce)
     EXPECT_TRUE(reply->HasFlag(TThreadMessage::FailedFlag));
     EXPECT_TRUE(reply->GetOpened()) << "the port stands open with the driver's settings";
     EXPECT_TRUE(trace.Contains("0xZZ"));
-    ExpectNoMoreReplies(1);
 
+    // Replies come in the order of the requests: the next one is the close's.
     Post(std::make_unique<TClosePortMessage>());
-    ASSERT_NE(Reply<TClosePortMessage>(1), nullptr);
+    ASSERT_NE(Reply<TClosePortMessage>(1), nullptr) << "the open was answered twice";
     EXPECT_EQ(Reply<TClosePortMessage>(1)->GetSettings(), EncodeConfigText([&] {
                   TComPort probe(pair.ProgramSide());
                   probe.Open();
@@ -185,7 +178,7 @@ TEST_F(PortThreadTest, ChangeSettingsAppliesTheCarriedSettingsAndIsAlwaysAnswere
     TCommConfig wanted = TCommConfig::Default();
     wanted.SetBaudRate(19200);
     Post(change(EncodeConfigText(wanted)));
-    auto* unchanged = Reply<TChangeSettingsMessage>(0, 1000);
+    auto* unchanged = Reply<TChangeSettingsMessage>(0);
     ASSERT_NE(unchanged, nullptr) << "a request with no open port is answered too";
     EXPECT_EQ(unchanged->GetText(), "ttyS0");
     EXPECT_TRUE(unchanged->HasFlag(TThreadMessage::FailedFlag));
@@ -228,7 +221,10 @@ TEST_F(PortThreadTest, TransfersOnAClosedPort)
     ASSERT_NE(Reply<TXModemMessage>(1), nullptr);
     EXPECT_EQ(Reply<TTerminalProgrammerMessage>(0)->GetText(), "Can not write into closed port!!!");
     EXPECT_EQ(Reply<TXModemMessage>(1)->GetLog(), std::vector<std::string>{"Can't write into closed port."});
-    ExpectNoMoreReplies(2);
+    // Replies come in the order of the requests: the next one answers a
+    // request posted after the unknown one.
+    Post(std::make_unique<TClosePortMessage>());
+    ASSERT_NE(Reply<TClosePortMessage>(2), nullptr) << "the unknown request was answered";
 }
 
 // A program as the code generator writes it: CR LF line ends.
@@ -244,7 +240,7 @@ std::string ForthProgram(std::size_t minimumSize)
 TEST_F(PortThreadTest, XModemTransferToRx)
 {
     router.reset();
-    Start(RxTiming(), &trace);
+    Start(GenerousTiming(), &trace);
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
     const std::string received = pair.Folder() + "/program.fth";
@@ -259,7 +255,7 @@ TEST_F(PortThreadTest, XModemTransferToRx)
     request->GetPreamble() = {"\r;", "FORGET PRG_START", "STOPALL", ": PRG_START ;"};
     Post(std::move(request));
 
-    auto* reply = Reply<TXModemMessage>(1, 60000);
+    auto* reply = Reply<TXModemMessage>(1);
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->GetLog(), (std::vector<std::string>{"XModem data sending.", "Programming finished!"}));
     EXPECT_FALSE(reply->HasFlag(TThreadMessage::FailedFlag));
@@ -278,18 +274,24 @@ TEST_F(PortThreadTest, XModemTransferToRx)
 
 TEST_F(PortThreadTest, XModemFaultyPeers)
 {
+    TLinkTiming afterBadAck = GenerousTiming();
+    afterBadAck.blockAnswerTimeout = std::chrono::milliseconds(300); // nothing follows the bad ACK
     const struct {
         const char* name;
         std::vector<std::string> options;
         std::string line;
+        TLinkTiming timing;
     } cases[] = {
-        {"silent device", {"--silent"}, "Device isn't ready!!!"},
-        {"always NAK", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded"},
-        {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Spurious character received; ACK or NAK expected"},
+        {"silent device", {"--silent"}, "Device isn't ready!!!", SilentDeviceTiming()},
+        {"always NAK", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
+        {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Spurious character received; ACK or NAK expected",
+         afterBadAck},
     };
-    std::size_t index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        router.reset();
+        replies.clear();
+        Start(c.timing, &trace);
         PtyPair pair;
         ASSERT_TRUE(pair.Ready());
         FakeController device(pair.DeviceSide(), pair.Folder(), c.options);
@@ -298,11 +300,10 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
         auto request = std::make_unique<TXModemMessage>();
         request->SetText(ForthProgram(300));
         Post(std::move(request));
-        auto* reply = Reply<TXModemMessage>(index + 1);
+        auto* reply = Reply<TXModemMessage>(1);
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->GetLog(), (std::vector<std::string>{"XModem data sending.", c.line}));
         EXPECT_TRUE(reply->HasFlag(TThreadMessage::FailedFlag));
-        index += 2;
     }
 }
 
@@ -310,7 +311,7 @@ TEST_F(PortThreadTest, FailureInsideTheTransferReachesTheReply)
 {
     FailingTrace failing;
     router.reset();
-    Start(ShortTiming(), &failing);
+    Start(GenerousTiming(), &failing);
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
     FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "ack"});
@@ -329,12 +330,13 @@ TEST_F(PortThreadTest, FailureInsideTheTransferReachesTheReply)
 
 TEST_F(PortThreadTest, ShutdownEndsARunningTransferAtItsNextWait)
 {
+    // The answer to a block is awaited longer than a test waits for anything.
     router.reset();
     replies.clear();
-    Start(TLinkTiming::Product(), &trace); // documented waits: 10 s per block answer
+    Start(GenerousTiming(), &trace);
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
-    FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "mute", "--start-delay", "600"});
+    FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "mute"});
     ASSERT_TRUE(device.Ready());
     Post(OpenRequest(pair.ProgramSide()));
     ASSERT_NE(Reply<TOpenPortMessage>(0), nullptr);
@@ -344,12 +346,12 @@ TEST_F(PortThreadTest, ShutdownEndsARunningTransferAtItsNextWait)
 
     // Wait until the first block is out and the sender waits for its answer.
     ASSERT_TRUE(WaitPumping([&] { return device.Received().find("RECEIVE FILE\r\x01") != std::string::npos; },
-                            15000, 1));
+                            patience::EventMs, 1));
 
     const auto start = Clock::now();
     router.reset();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    EXPECT_LT(elapsed, 4000) << "the shutdown does not wait out the 10 s answer time-out";
+    EXPECT_LT(elapsed, patience::EventMs / 2) << "the shutdown does not wait out the answer time-out";
     TComPort probe(pair.ProgramSide());
     EXPECT_TRUE(probe.Open()) << "the port was closed after the thread ended";
 }

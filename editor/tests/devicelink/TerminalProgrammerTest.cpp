@@ -40,18 +40,18 @@ TEST_F(TerminalTest, ClosedPortGivesTheClosedTextAndSendsNothing)
 {
     Connect();
     port.Close();
-    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
     EXPECT_EQ(programmer.Program({"1 2 +"}), "Can not write into closed port!!!");
     EXPECT_EQ(Received(), "");
 
-    TTerminalProgrammer none(nullptr, ShortTiming(), &trace);
+    TTerminalProgrammer none(nullptr, GenerousTiming(), &trace);
     EXPECT_EQ(none.Program({"1"}), "Can not write into closed port!!!");
 }
 
 TEST_F(TerminalTest, LinesAreTypedWithEchoAndPromptInTheTranscript)
 {
     Connect({"--reply", " ok\\r\\n"});
-    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
     const std::string transcript = programmer.Program({"L1", "", "L3"});
     EXPECT_TRUE(programmer.Completed());
     EXPECT_EQ(transcript, "L1\r\n ok\r\n> \r\n ok\r\n> L3\r\n ok\r\n> ");
@@ -59,13 +59,13 @@ TEST_F(TerminalTest, LinesAreTypedWithEchoAndPromptInTheTranscript)
     EXPECT_TRUE(trace.Contains("Command : L1\r"));
 }
 
+// The device prompts once per line, so each wait for a second prompt inside
+// the definition runs out; which lines wait so is shown by
+// TerminalDefinitions.
 TEST_F(TerminalTest, ProgramWithAWordDefinition)
 {
     Connect();
-    // The definition wait is long beside the echoes and prompts of the six
-    // lines, so two waits and three tell apart also on a loaded machine.
-    TLinkTiming timing = ShortTiming();
-    timing.definitionTimeout = std::chrono::milliseconds(1000);
+    const TLinkTiming timing = GenerousTiming();
     const auto start = Clock::now();
     TTerminalProgrammer programmer(&port, timing, &trace);
     const std::string transcript = programmer.Program({"FORGET PRG_START", ": W", "1 2 +", ";", ": X 1 ;", "W"});
@@ -76,11 +76,10 @@ TEST_F(TerminalTest, ProgramWithAWordDefinition)
     EXPECT_EQ(transcript, "FORGET PRG_START\r\n> : W\r\n> 1 2 +\r\n> ;\r\n> : X 1 ;\r\n> W\r\n> ");
     EXPECT_EQ(Received(), "FORGET PRG_START\r: W\r1 2 +\r;\r: X 1 ;\rW\r");
     // ": W" and "1 2 +" each wait out the definition time-out for a second
-    // prompt that never comes; ";" ends the definition before its wait, so it
-    // and the other lines end at their prompt.
-    const auto definition = timing.definitionTimeout.count();
-    EXPECT_GE(elapsed, 2 * definition);
-    EXPECT_LT(elapsed, 3 * definition);
+    // prompt that never comes; the other lines end at their prompt, long
+    // before the prompt time-out.
+    EXPECT_GE(elapsed, 2 * timing.definitionTimeout.count());
+    EXPECT_LT(elapsed, timing.promptTimeout.count()) << "a line waited out the prompt time-out";
 }
 
 TEST(LinkTiming, ProductKeepsTheDocumentedWaits)
@@ -112,19 +111,21 @@ TEST(LinkTiming, ProductKeepsTheDocumentedWaits)
 TEST_F(TerminalTest, DifferentEchoIsIgnored)
 {
     Connect({"--wrong-echo", "B"});
-    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
     EXPECT_EQ(programmer.Program({"ABC", "D"}), "A#C\r\n> D\r\n> ");
     EXPECT_TRUE(programmer.Completed());
     EXPECT_EQ(Received(), "ABC\rD\r");
 }
 
+// A device that has fallen silent: the first character gets no echo, and
+// nothing follows it.
 TEST_F(TerminalTest, MissingEchoStopsTheTransfer)
 {
-    Connect({"--echo-limit", "2"});
-    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
-    EXPECT_EQ(programmer.Program({"ABCD", "NEVER"}), "AB");
+    Connect({"--echo-limit", "0"});
+    TTerminalProgrammer programmer(&port, SilentDeviceTiming(), &trace);
+    EXPECT_EQ(programmer.Program({"ABCD", "NEVER"}), "");
     EXPECT_FALSE(programmer.Completed());
-    EXPECT_EQ(Received(), "ABC") << "nothing after the character without echo";
+    EXPECT_EQ(Received(), "A") << "nothing after the character without echo";
 }
 
 TEST_F(TerminalTest, PromptTimeOutPaths)
@@ -150,48 +151,75 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
         ASSERT_TRUE(fake.Ready());
         TComPort link(own.ProgramSide());
         ASSERT_TRUE(link.Open());
-        TTerminalProgrammer programmer(&link, ShortTiming(), &trace);
+        // The echoes come; the prompt never does, so its wait alone is short.
+        TLinkTiming timing = GenerousTiming();
+        timing.promptTimeout = std::chrono::milliseconds(400);
+        TTerminalProgrammer programmer(&link, timing, &trace);
         const auto start = Clock::now();
         EXPECT_EQ(programmer.Program({"A", "B"}), c.transcript);
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         EXPECT_EQ(programmer.Completed(), c.completed);
-        EXPECT_GE(elapsed, ShortTiming().promptTimeout.count());
+        EXPECT_GE(elapsed, timing.promptTimeout.count());
         fake.Stop();
         EXPECT_EQ(fake.Received(), c.received);
     }
 }
 
+const std::string Lost = "The connection to the device was lost: the line was hung up or the device was unplugged.";
+
 // A line that hangs up while the programmer waits for the prompt ends the
-// wait at once; the transcript says why it broke off.
+// wait at once.
 TEST_F(TerminalTest, HangUpEndsTheWaitForThePrompt)
 {
     Connect({"--no-reply"});
-    TLinkTiming timing = ShortTiming();
-    timing.promptTimeout = std::chrono::milliseconds(60000);
-    TTerminalProgrammer programmer(&port, timing, &trace);
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
+    std::string transcript;
+    ASSERT_TRUE(programmer.SendLine("A\r", transcript)); // its echoes are in
+    std::future<bool> prompted = std::async(
+        std::launch::async, [&] { return programmer.WaitPrompt("> ", patience::EventMs, transcript); });
+    const auto start = Clock::now();
+    pair.HangUp();
+    ASSERT_EQ(prompted.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              patience::EventMs / 2)
+        << "not the prompt time-out";
+    EXPECT_FALSE(prompted.get()) << "nothing came";
+    EXPECT_TRUE(port.LineLost());
+    EXPECT_EQ(transcript, "A\r\n");
+}
+
+// A transfer whose line hangs up in the middle ends at once, and its
+// transcript says why it broke off. The hang-up finds the programmer waiting
+// for the echo of the line's end or for the prompt after it.
+TEST_F(TerminalTest, TranscriptOfATransferWhoseLineHangsUpSaysWhy)
+{
+    Connect({"--no-reply"});
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
     std::future<std::string> transcript =
         std::async(std::launch::async, [&] { return programmer.Program({"A", "B"}); });
     ASSERT_TRUE(WaitForReceived(*device, [](const std::string& wire) { return wire == "A\r"; }));
     const auto start = Clock::now();
     pair.HangUp();
-    ASSERT_EQ(transcript.wait_for(std::chrono::seconds(90)), std::future_status::ready);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 30000)
-        << "not the 60 s prompt time-out";
-    EXPECT_EQ(transcript.get(),
-              "A\r\n\r\nThe connection to the device was lost: the line was hung up or the device was unplugged.");
+    ASSERT_EQ(transcript.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              patience::EventMs / 2)
+        << "not a time-out";
+    const std::string text = transcript.get();
+    EXPECT_TRUE(text == "A\r\n\r\n" + Lost || text == "A\r\n" + Lost) << text;
     EXPECT_FALSE(programmer.Completed());
 }
 
 TEST_F(TerminalTest, PromptInFragmentsAndAnyCase)
 {
     Connect({"--split", "--prompt", "(ok)\\r\\n> "});
-    TTerminalProgrammer programmer(&port, ShortTiming(), &trace);
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
     std::string transcript;
     ASSERT_TRUE(programmer.SendLine("\r", transcript));
     EXPECT_EQ(transcript, "\r\n");
     const auto start = Clock::now();
-    EXPECT_TRUE(programmer.WaitPrompt("(OK)\r\n> ", 10000, transcript));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 5000)
+    EXPECT_TRUE(programmer.WaitPrompt("(OK)\r\n> ", patience::EventMs, transcript));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              patience::EventMs / 2)
         << "the wait ends at the pattern, compared without case";
     EXPECT_EQ(transcript, "\r\n(ok)\r\n> ");
 }
@@ -216,9 +244,14 @@ TEST(TerminalDefinitions, FlagFollowsColonAndSemicolon)
     for (const auto& c : cases) {
         TTerminalProgrammer programmer(&closed, timing);
         std::string transcript;
+        bool goesOn = false;
         for (const std::string& line : c.lines)
-            programmer.WaitReply(line, transcript);
+            goesOn = programmer.WaitReply(line, transcript);
         EXPECT_EQ(programmer.InsideDefinition(), c.inside) << c.lines.back();
+        // No prompt comes from a closed port, and only the wait inside a
+        // definition goes on without one: the last line waited as the flag
+        // after it says (";" ends the definition before its wait).
+        EXPECT_EQ(goesOn, c.inside) << c.lines.back();
     }
 }
 

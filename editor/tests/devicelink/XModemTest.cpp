@@ -80,7 +80,7 @@ TEST(XModemBlock, ChunkingAndNumbering)
 
 // A TXModem on a pty pair against the fake controller.
 struct Session {
-    explicit Session(std::vector<std::string> options, TLinkTiming linkTiming = ShortTiming())
+    explicit Session(std::vector<std::string> options, TLinkTiming linkTiming = GenerousTiming())
         : timing(linkTiming)
     {
         EXPECT_TRUE(pair.Ready());
@@ -126,7 +126,7 @@ std::string Blocks(const std::string& text, std::size_t k, int times)
 TEST(XModemSender, ClosedPortGivesOneLine)
 {
     TComPort closed("/nonexistent");
-    TXModem sender(&closed, ShortTiming());
+    TXModem sender(&closed, GenerousTiming());
     std::vector<std::string> log;
     sender.SetLog(&log);
     sender.Send("data");
@@ -135,7 +135,7 @@ TEST(XModemSender, ClosedPortGivesOneLine)
 
 TEST(XModemSender, SilentDeviceIsNotReadyAndGetsOnlyCarriageReturns)
 {
-    Session s({"--silent"});
+    Session s({"--silent"}, SilentDeviceTiming());
     EXPECT_EQ(s.Send("data"), (std::vector<std::string>{Sending, "Device isn't ready!!!"}));
     s.device->Stop();
     EXPECT_EQ(s.device->Received(), std::string(11, '\r'));
@@ -185,29 +185,35 @@ TEST(XModemSender, RetriesUpToElevenSends)
 
 TEST(XModemSender, FailureLines)
 {
+    using ms = std::chrono::milliseconds;
+    // The wait that runs out, where the device has fallen silent, is short;
+    // every wait for an answer that comes is long.
     const struct {
         const char* name;
         std::vector<std::string> options;
         std::string line;
         int result;
-        bool slowStart = false; // the first read for "C" covers the device's start
+        ms TLinkTiming::*silentWait = nullptr;
     } cases[] = {
-        {"no C", {"--xmodem", "silent"}, "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart},
+        {"no C", {"--xmodem", "silent"}, "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart,
+         &TLinkTiming::startTimeout},
         {"noise uses up the C reads", {"--xmodem", "ack", "--noise-before-c", "10"},
-         "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart, true},
+         "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart},
         {"nine noise bytes leave the C its read", {"--xmodem", "ack", "--noise-before-c", "9"}, Finished,
-         TXModem::Finished, true},
+         TXModem::Finished},
         {"cancel", {"--xmodem", "cancel"}, "Xmodem error: Transferring stopped by remote system.", TXModem::Aborted},
         {"silence after a block", {"--xmodem", "mute"},
-         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer},
+         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer,
+         &TLinkTiming::blockAnswerTimeout},
         {"corrupted ACK", {"--xmodem", "badack"},
-         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer},
+         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer,
+         &TLinkTiming::blockAnswerTimeout},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TLinkTiming timing = ShortTiming();
-        if (c.slowStart)
-            timing.startTimeout = std::chrono::milliseconds(2000);
+        TLinkTiming timing = GenerousTiming();
+        if (c.silentWait)
+            timing.*c.silentWait = ms(100);
         Session s(c.options, timing);
         EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, c.line}));
         EXPECT_EQ(s.result, c.result);
@@ -224,22 +230,24 @@ TEST(XModemSender, EndOfTransmission)
         std::string line;
         int result;
         int eots; // EOT bytes on the wire
+        bool silent = false; // no answer to EOT ever comes
     } cases[] = {
         {"ACK", {"--eot-answer", "ack"}, Finished, TXModem::Finished, 1},
         {"ACK after 1.5 s", {"--eot-answer", "ack", "--eot-delay", "1500"}, Finished, TXModem::Finished, 1},
         {"NAK, then ACK to the second EOT", {"--eot-answer", "nakack"}, Finished, TXModem::Finished, 2},
         {"NAK to every EOT", {"--eot-answer", "nak"}, NoEnd, TXModem::NoEndAnswer, 11},
         {"CAN", {"--eot-answer", "cancel"}, NoEnd, TXModem::NoEndAnswer, 1},
-        {"no answer", {"--eot-answer", "silent"}, NoEnd, TXModem::NoEndAnswer, 1},
+        {"no answer", {"--eot-answer", "silent"}, NoEnd, TXModem::NoEndAnswer, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> options = {"--xmodem", "ack"};
         options.insert(options.end(), c.options.begin(), c.options.end());
-        TLinkTiming timing = ShortTiming();
-        // The documented wait for the answer to EOT, but no longer than the
-        // cases need: one silent end costs it in full.
-        timing.endAnswerTimeout = std::chrono::milliseconds(c.result == TXModem::Finished ? 10000 : 300);
+        // Answers are awaited longer than the documented 10 s; only the end
+        // that is never answered has a short wait.
+        TLinkTiming timing = GenerousTiming();
+        if (c.silent)
+            timing.endAnswerTimeout = std::chrono::milliseconds(300);
         Session s(options, timing);
         EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, c.line}));
         EXPECT_EQ(s.result, c.result);
@@ -252,9 +260,7 @@ TEST(XModemSender, EndOfTransmission)
 // spin while it waits or after.
 TEST(XModemSender, HangUpEndsTheTransferAtOnce)
 {
-    TLinkTiming timing = ShortTiming();
-    timing.blockAnswerTimeout = std::chrono::milliseconds(60000);
-    Session s({"--xmodem", "mute"}, timing);
+    Session s({"--xmodem", "mute"}, GenerousTiming());
     const std::string text(300, 'h');
     std::future<std::vector<std::string>> log = std::async(std::launch::async, [&] { return s.Send(text); });
     const std::string firstBlock = "RECEIVE FILE\r" + Blocks(text, 0, 1);
@@ -265,16 +271,16 @@ TEST(XModemSender, HangUpEndsTheTransferAtOnce)
     const double cpu = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     s.pair.HangUp();
-    ASSERT_EQ(log.wait_for(std::chrono::seconds(90)), std::future_status::ready);
+    ASSERT_EQ(log.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
     const double used = ProcessCpuSeconds() - cpu;
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(log.get(), (std::vector<std::string>{Sending, Lost}));
     EXPECT_EQ(s.result, TXModem::ConnectionLost);
     EXPECT_LT(used, 0.2) << "processor time between the hang-up and the end";
-    // The answer time-out is 60 s and would give another line; half of it
-    // is only reached when the hang-up went unnoticed.
-    EXPECT_LT(waited, 30000);
+    // The answer time-out would give another line; half of it is only
+    // reached when the hang-up went unnoticed.
+    EXPECT_LT(waited, patience::EventMs / 2);
 }
 
 } // namespace

@@ -170,6 +170,52 @@ TEST_F(DamagedDiagram, GridsBeyondTheCanvasReachAreRefused)
     }
 }
 
+// A grid beyond the limit is refused from the root's start tag alone: the
+// rest of the file, here not even XML, is never read, and the message names
+// the limit. A start tag the head scan cannot take (text in UTF-16) is still
+// refused, after the whole file is read.
+TEST_F(DamagedDiagram, OversizeGridIsRefusedFromTheRootBeforeTheRestIsRead)
+{
+    const QByteArray rest = "\n<element><cid>TLDMakeContact</ci"; // cut short: no longer XML
+    struct Case
+    {
+        const char* what;
+        QByteArray head;
+        QString message;
+    };
+    const Case cases[] = {
+        {"rows", "<diagram rows=\"20000\" columns=\"7\">",
+         "attribute \"rows\": 20000 rows are more than the 10000 a diagram can have"},
+        {"columns after a prolog",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by hand > -->\n"
+         "<!DOCTYPE diagram [ <!ENTITY big \"x>\"> ]>\n<diagram title=\"a > b\"\n\tcolumns=\"10001\">",
+         "attribute \"columns\": 10001 columns are more than the 10000 a diagram can have"},
+        {"rows beyond the canvas's reach", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><diagram rows='10000' cellsize='214749'>",
+         "attribute \"rows\": 10000 rows of 214749 units are more than the 2147483647 units the canvas reaches"},
+    };
+    const QString path = dir.filePath(QStringLiteral("huge.lds"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, c.head + rest);
+        TFlexDiagram diagram;
+        try {
+            diagram.LoadDiagram(path, devices);
+            ADD_FAILURE() << "loaded";
+        } catch (const TDiagramFileError& error) {
+            EXPECT_EQ(error.Text().toStdString(), FileProblemText(TFileProblem::Damaged, path, c.message).toStdString());
+        }
+        EXPECT_EQ(diagram.Controls().size(), 2u);
+    }
+
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><diagram rows=\"20000\"/>");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    WriteAll(path, utf16);
+    TFlexDiagram diagram;
+    EXPECT_THROW(diagram.LoadDiagram(path, devices), TDiagramFileError);
+    EXPECT_EQ(diagram.Controls().size(), 2u);
+}
+
 // An element read at the lowest position moves onto the grid, a wire with it.
 TEST_F(DamagedDiagram, AnElementAtTheLowestPositionIsPlacedOnTheGrid)
 {

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -414,6 +416,51 @@ TEST_F(DiagramFixture, WheelScrollsAFifthOfTheDeltaAndZoomIsClamped)
     EXPECT_EQ(SetClampedScale(diagram, 5000), 1000);
     EXPECT_EQ(SetClampedScale(diagram, 250), 250);
     EXPECT_EQ(diagram.LinkPointTolerance(), 2 * (7 * 100000 / 250));
+}
+
+// A window shows a few rows of a long ladder: painting only the exposed part
+// gives the same pixels there as painting the whole document, at every zoom,
+// and draws only what lies near the part (the rails have a link point on each
+// of the thousand rows).
+TEST_F(DiagramFixture, PaintingAnExposedAreaDrawsItExactlyAndOnlyWhatIsNearIt)
+{
+    diagram.SetRowCount(1000);
+    diagram.SetColumnCount(3);
+    for (int row = 0; row < 1000; ++row) {
+        TestElement* element = Place(QPoint(5000, row * 100000));
+        Wire(diagram.LeftRail(), diagram.LeftRail()->LinkPointPos(row), element, element->LinkPointPos(0));
+        // A long wire down to a far row, as a rung joining a distant one.
+        if (row % 250 == 0)
+            Wire(element, element->LinkPointPos(1), diagram.RightRail(), diagram.RightRail()->LinkPointPos(999 - row));
+    }
+    diagram.Select(diagram.ControlsMeeting(QRect(5000, 50000000, 1, 1)).back());
+    for (const int zoom : {10, 100, 250}) {
+        SCOPED_TRACE(zoom);
+        diagram.SetScale(zoom);
+        const QPoint origin(-7, -diagram.ScaleValue(50000000)); // scrolled half-way down
+        const QRect exposed(0, 0, 400, 300);
+        const auto render = [&](const QRect& clip) {
+            QImage image(exposed.size(), QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            QPainter painter(&image);
+            painter.setClipRect(exposed);
+            diagram.PaintTo(painter, origin, clip);
+            return image;
+        };
+        const QRect everything(origin, QSize(diagram.ScaleValue(diagram.DocWidth()), diagram.ScaleValue(diagram.DocHeight())));
+        EXPECT_TRUE(render(exposed) == render(everything));
+
+        RecordingSurface surface;
+        surface.clip = exposed;
+        diagram.SetOrigin(origin);
+        diagram.Paint(surface);
+        const auto markers = std::count_if(surface.calls.begin(), surface.calls.end(),
+                                           [](const RecordingSurface::Call& call) { return call.op == "Ellipse"; });
+        const int rowsShown = exposed.height() / std::max(1, diagram.ScaleValue(100000)) + 1;
+        // Two rails, an element and a wire end per row, a few rows either side.
+        EXPECT_LE(markers, 6 * (rowsShown + 2 * 2)) << "rows shown: " << rowsShown;
+        EXPECT_GT(markers, 0);
+    }
 }
 
 pugi::xml_document Devices(const char* xml)

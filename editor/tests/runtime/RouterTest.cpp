@@ -1,7 +1,9 @@
 #include "RuntimeHarness.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,10 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +65,39 @@ std::unique_ptr<TThreadMessage> MessageTo(TThreadIdentifier receiver)
     auto message = std::make_unique<TThreadMessage>();
     message->receiver = receiver;
     return message;
+}
+
+// What the kernel knows of one thread of this process: whether it is asleep,
+// how often it gave up the processor of its own accord and how much
+// processor time it used.
+struct ThreadUse
+{
+    char state = '?';
+    long voluntarySwitches = -1;
+    double cpuSeconds = -1;
+};
+
+ThreadUse UseOf(pid_t tid, pthread_t thread)
+{
+    ThreadUse use;
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        // "tid (name) S ...": the state follows the last closing bracket.
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close >= 0 && close + 2 < text.size())
+            use.state = text[close + 2];
+    }
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                use.voluntarySwitches = line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    clockid_t clock{};
+    timespec now{};
+    if (pthread_getcpuclockid(thread, &clock) == 0 && clock_gettime(clock, &now) == 0)
+        use.cpuSeconds = double(now.tv_sec) + now.tv_nsec / 1e9;
+    return use;
 }
 
 class RouterTest : public ::testing::Test
@@ -211,7 +250,7 @@ TEST_F(RouterTest, ThrowingHandlerSeesItsMessageOnceAndTheLoopGoesOn)
 TEST_F(RouterTest, EndpointHandlesOneReplyPerTickInQueueOrder)
 {
     TThreadManager router;
-    TVCLThread endpoint(&router, 3600 * 1000); // the timer never fires by itself here
+    TVCLThread endpoint(&router); // no event is pumped here: only the explicit ticks handle replies
     std::vector<int> order;
     for (int i = 1; i <= 2; ++i) {
         auto reply = std::make_unique<TThreadMessage>();
@@ -227,13 +266,13 @@ TEST_F(RouterTest, EndpointHandlesOneReplyPerTickInQueueOrder)
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     endpoint.TimerTick();
     EXPECT_EQ(endpoint.QueueSize(), 0u);
-    EXPECT_TRUE(endpoint.TimerActive());
+    EXPECT_FALSE(endpoint.Handling());
 }
 
 TEST_F(RouterTest, CallbackThatPumpsEventsDoesNotSeeTheNextReplyHandled)
 {
     TThreadManager router;
-    TVCLThread endpoint(&router, 1);
+    TVCLThread endpoint(&router);
     std::vector<int> order;
     auto first = std::make_unique<TThreadMessage>();
     first->callback = [&](TThreadMessage*) {
@@ -249,10 +288,10 @@ TEST_F(RouterTest, CallbackThatPumpsEventsDoesNotSeeTheNextReplyHandled)
     EXPECT_EQ(order, (std::vector<int>{1, 10, 2}));
 }
 
-TEST_F(RouterTest, ThrowingCallbackIsReportedAndTheTimerKeepsRunning)
+TEST_F(RouterTest, ThrowingCallbackIsReportedAndLaterRepliesAreStillHandled)
 {
     TThreadManager router;
-    TVCLThread endpoint(&router, 1);
+    TVCLThread endpoint(&router);
     std::vector<std::string> errors;
     endpoint.SetErrorSink([&](const std::string& text) { errors.push_back(text); });
     bool secondRan = false;
@@ -264,7 +303,73 @@ TEST_F(RouterTest, ThrowingCallbackIsReportedAndTheTimerKeepsRunning)
     endpoint.Post(std::move(second));
     ASSERT_TRUE(PumpUntil([&] { return secondRan; }));
     EXPECT_EQ(errors, (std::vector<std::string>{"callback failed"}));
-    EXPECT_TRUE(endpoint.TimerActive());
+    EXPECT_FALSE(endpoint.Handling());
+}
+
+TEST_F(RouterTest, IdleWorkerSleepsWithoutProcessorTimeAndTakesAPostedMessageAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<int> handled{0};
+    std::atomic<pid_t> tid{0};
+    pthread_t self{};
+    std::atomic<Clock::rep> handledAt{0};
+    Handler record = [&](TClientThread&, std::unique_ptr<TThreadMessage>) {
+        handledAt = Clock::now().time_since_epoch().count();
+        if (handled == 0) {
+            self = pthread_self();
+            tid = gettid();
+        }
+        ++handled;
+    };
+    TestWorker* worker = nullptr;
+    TThreadManager router([&](TThreadManager& r) {
+        auto w = std::make_unique<TestWorker>(&r, TThreadIdentifier(ThreadKind::File), record);
+        worker = w.get();
+        r.Register(std::move(w));
+    });
+    worker->Post(MessageTo({2, 0}));
+    ASSERT_TRUE(PumpUntil([&] { return handled.load() == 1; }, 60000));
+    // Asleep on its empty queue.
+    ASSERT_TRUE(PumpUntil([&] { return UseOf(tid, self).state == 'S'; }, 60000));
+
+    const ThreadUse before = UseOf(tid, self);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const ThreadUse after = UseOf(tid, self);
+    ASSERT_GE(before.voluntarySwitches, 0);
+    ASSERT_GE(before.cpuSeconds, 0);
+    // A queue polled every few milliseconds wakes a hundred times in this
+    // time; a waiting one not at all.
+    EXPECT_LE(after.voluntarySwitches - before.voluntarySwitches, 1) << "the idle worker woke up";
+    EXPECT_LT(after.cpuSeconds - before.cpuSeconds, 0.0005) << "the idle worker used processor time";
+
+    const Clock::time_point posted = Clock::now();
+    worker->Post(MessageTo({2, 0}));
+    ASSERT_TRUE(PumpUntil([&] { return handled.load() == 2; }, 60000));
+    const auto latency = Clock::time_point(Clock::duration(handledAt.load())) - posted;
+    RecordProperty("latency_us",
+                   int(std::chrono::duration_cast<std::chrono::microseconds>(latency).count()));
+}
+
+TEST_F(RouterTest, IdleEndpointArmsNoTimerAndRunsAReplyOnTheNextPassOfTheEventLoop)
+{
+    TThreadManager router;
+    TVCLThread endpoint(&router);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    EXPECT_TRUE(dispatcher->registeredTimers(&endpoint).isEmpty()) << "an idle endpoint must not tick";
+
+    std::vector<std::thread::id> ranOn;
+    std::thread worker([&] {
+        auto reply = std::make_unique<TThreadMessage>();
+        reply->callback = [&ranOn](TThreadMessage*) { ranOn.push_back(std::this_thread::get_id()); };
+        endpoint.Post(std::move(reply));
+    });
+    worker.join();
+    EXPECT_TRUE(ranOn.empty()) << "callbacks run only from the main thread's event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ranOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(endpoint.QueueSize(), 0u);
+    EXPECT_TRUE(dispatcher->registeredTimers(&endpoint).isEmpty());
 }
 
 TEST_F(RouterTest, EndpointNumbersAreTheSmallestFree)

@@ -59,7 +59,7 @@ public:
         auto log = std::make_unique<TLogThread>(router.get(), dir.path(), std::move(logFailure));
         logThread = log.get();
         router->Register(std::move(log));
-        auto vcl = std::make_unique<TVCLThread>(router.get(), 1);
+        auto vcl = std::make_unique<TVCLThread>(router.get());
         endpoint = vcl.get();
         router->Register(std::move(vcl));
         WriteAll(Path("barrier"), "");

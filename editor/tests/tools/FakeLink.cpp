@@ -57,16 +57,15 @@ pid_t Spawn(std::vector<std::string> args, int in, int out, int err)
     return pid;
 }
 
+// Asks the program to end and waits for it; only one that ignores the
+// request for that long is killed.
 void EndProcess(pid_t pid)
 {
     if (pid <= 0)
         return;
     ::kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (PollUntil([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }))
+        return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 }
@@ -78,11 +77,7 @@ PtyPair::PtyPair() : dir_(MakeTempFolder()), a_(dir_ + "/program"), b_(dir_ + "/
     int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_ = Spawn({"socat", "pty,rawer,link=" + a_, "pty,rawer,link=" + b_}, null, null, null);
     ::close(null);
-    for (int i = 0; pid_ > 0 && i < 500 && !ready_; ++i) {
-        ready_ = std::filesystem::exists(a_) && std::filesystem::exists(b_);
-        if (!ready_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ready_ = pid_ > 0 && PollUntil([this] { return std::filesystem::exists(a_) && std::filesystem::exists(b_); });
 }
 
 void PtyPair::HangUp()
@@ -111,7 +106,7 @@ FakeController::FakeController(const std::string& devicePath, const std::string&
     ::close(pipeFds[1]);
     std::string seen;
     pollfd p{pipeFds[0], POLLIN, 0};
-    while (pid_ > 0 && seen.find("ready") == std::string::npos && ::poll(&p, 1, 5000) > 0) {
+    while (pid_ > 0 && seen.find("ready") == std::string::npos && ::poll(&p, 1, patience::EventMs) > 0) {
         char buffer[64];
         ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
         if (n <= 0)

@@ -3,8 +3,12 @@
 // Test helpers for the device link: a socat pseudo-terminal pair (a virtual
 // null-modem cable) and the scripted fake controller on its far end.
 
+#include "../common/Patience.h"
+
+#include <chrono>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -93,17 +97,25 @@ std::string RunProgram(const std::vector<std::string>& argv, int* exitCode = nul
 std::string ReadFileBytes(const std::string& path);
 // Number of open file descriptors of this process.
 int OpenDescriptorCount();
-// Polls the fake controller's record every 10 ms until it satisfies the
-// test, for at most 60 s; false when it never did.
+// Polls every 10 ms until done() holds or a test's patience is used up;
+// returns done() then.
+template <class Done>
+bool PollUntil(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+// Polls the fake controller's record until it satisfies the test; false when
+// it never did.
 template <class Test>
 bool WaitForReceived(const FakeController& device, Test test)
 {
-    for (int i = 0; i < 6000; ++i) {
-        if (test(device.Received()))
-            return true;
-        ::usleep(10000);
-    }
-    return false;
+    return PollUntil([&] { return test(device.Received()); });
 }
 // Starts a program with the given stdin/stdout descriptors; returns its pid.
 pid_t SpawnWithIo(const std::vector<std::string>& argv, int in, int out);

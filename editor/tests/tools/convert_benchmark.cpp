@@ -1,11 +1,16 @@
-// Benchmark (not a test): converts generated diagrams of 500, 1000 and 2000
-// elements and prints the time of each, to show that conversion grows no
-// worse than n log n. The first pages hold contacts and coils, each rung two
-// contacts in series and a parallel contact, into one coil, wired to the
-// right rail; the second pages mix every kind that takes part in rungs. Each
-// page is converted for a device with as many pins in each list as the page
-// has elements, so checking every contact and coil against the device's pins
-// must not grow with elements x pins either.
+// Benchmark (not a test; run a Release build): converts generated diagrams
+// and prints the time of each, to show that conversion grows no worse than
+// n log n. The first pages hold contacts and coils, each rung two contacts in
+// series and a parallel contact, into one coil, wired to the right rail (500,
+// 1000 and 2000 elements); the second pages mix every kind that takes part in
+// rungs; the last pages are 2,500 and 10,000 such rungs for a device of as
+// many inputs and relay outputs, each rung on pins of its own. The first two
+// kinds of page are converted for a device with as many pins in each list as
+// the page has elements.
+// Every page is converted in several rounds (`--rounds N`, default 5) that
+// take turns between the pages, so a spell of load on the shared machine
+// falls on all alike; the median processor time is printed with the time on
+// the wall beside it, and the quickest.
 #include "u_Converter.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
@@ -20,17 +25,24 @@
 #include "u_LDTimeDelay.h"
 #include "u_LDTransition.h"
 
+#include "ProcessTiming.h"
+#include "device_conf.h"
+#include "u_DeviceModel.h"
+
 #include <QCoreApplication>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -65,8 +77,10 @@ void Wire(TFlexDocument& canvas, TFlexControl* a, QPoint pa, TFlexControl* b, QP
     wire->SetEnd(1, b, pb);
 }
 
-// A page of `rungs` rungs, four elements each.
-void Build(TFlexDocument& canvas, int rungs, pugi::xml_node contactSymbol, pugi::xml_node coilSymbol)
+// A page of `rungs` rungs, four elements each. With `pinPerRung` every rung
+// uses input and relay output r + 1, so a device needs as many pins as rungs.
+void Build(TFlexDocument& canvas, int rungs, pugi::xml_node contactSymbol, pugi::xml_node coilSymbol,
+           bool pinPerRung = false)
 {
     auto left = TFlexControl::Make<BenchRail>();
     auto* leftRail = static_cast<BenchRail*>(canvas.Add(std::move(left)));
@@ -81,12 +95,16 @@ void Build(TFlexDocument& canvas, int rungs, pugi::xml_node contactSymbol, pugi:
         auto* coil = Place<TLDRelayCoil>(canvas, coilSymbol, 2, row);
         for (TLDContact* contact : {static_cast<TLDContact*>(a), static_cast<TLDContact*>(b), static_cast<TLDContact*>(c)}) {
             contact->SetContactType(QStringLiteral("DI"));
-            contact->SetNumber(r % 60);
+            contact->SetNumber(pinPerRung ? r + 1 : r % 60);
         }
         coil->SetNumber(r % 60);
         coil->SetOutputType(r % 2 ? QStringLiteral("RO") : QStringLiteral("DO"));
-        if (r >= 120) // distinct names, so every rung is an output of its own
+        if (pinPerRung) {
+            coil->SetOutputType(QStringLiteral("RO"));
+            coil->SetNumber(r + 1);
+        } else if (r >= 120) { // distinct names, so every rung is an output of its own
             coil->SetNumber(r);
+        }
         Wire(canvas, leftRail, QPoint(Offset, a->LinkPointPos(0).y()), a, a->LinkPointPos(0));
         Wire(canvas, a, a->LinkPointPos(1), b, b->LinkPointPos(0));
         Wire(canvas, b, b->LinkPointPos(1), coil, coil->LinkPointPos(0));
@@ -237,9 +255,29 @@ class MixedPage
     int coils_ = 0;
 };
 
+namespace {
+
+// A device with `pins` digital inputs DI1... and relay outputs RO1....
+void BuildDevice(pugi::xml_document& document, int pins)
+{
+    pugi::xml_node device = document.append_child("devices").append_child("device");
+    device.append_attribute("id") = 1;
+    device.append_child("name").text() = "Many pins";
+    pugi::xml_node inputs = device.append_child("inputs").append_child("digital_inputs");
+    pugi::xml_node outputs = device.append_child("outputs").append_child("relay_outputs");
+    for (int n = 1; n <= pins; ++n) {
+        for (auto [list, name] : {std::pair{inputs, "DI"}, std::pair{outputs, "RO"}}) {
+            pugi::xml_node pin = list.append_child("pin");
+            pin.append_attribute("number") = n;
+            pin.append_attribute("name") = name;
+            pin.append_attribute("code") = name;
+        }
+    }
+}
+
 // A device whose digital and analog inputs, digital and relay outputs are
 // numbered 0 to `pins`, with 128 markers.
-IDevice ManyPins(pugi::xml_document& document, int pins)
+void BuildEveryList(pugi::xml_document& document, int pins)
 {
     pugi::xml_node device = document.append_child("devices").append_child("device");
     device.append_attribute("id") = 1;
@@ -258,42 +296,70 @@ IDevice ManyPins(pugi::xml_document& document, int pins)
     list(outputs, "digital_outputs", "DO", 0, pins);
     list(outputs, "relay_outputs", "RO", 0, pins);
     list(device, "markers", "M", 1, 128);
-    return IDevice(device);
 }
 
-// Converts the page five times and prints the shortest time, which the
-// other programs on the machine disturb least; false when it is refused.
-bool Measure(const char* label, int elements, TFlexDocument& canvas, double& previous)
+// One page to convert and its figures.
+struct Page
 {
-    pugi::xml_document device;
+    std::string label;
+    int elements = 0;
+    int rungs = 0; // for the growth of the device pages
+    std::unique_ptr<TFlexDocument> canvas = std::make_unique<TFlexDocument>();
+    std::unique_ptr<TDeviceModel> model;
+    IDevice device;
+    bench::Samples cpu, wall;
+    qsizetype bytes = 0;
+};
+
+bool ConvertOnce(Page& page)
+{
     TSchemeSource source;
-    source.canvas = &canvas;
-    source.device = ManyPins(device, elements);
+    source.canvas = page.canvas.get();
     source.period = QStringLiteral("0.1");
-    double ms = 0;
-    QString program;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        program = TSchemeConverter::Convert(source);
-        const double took =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        ms = run == 0 ? took : std::min(ms, took);
-    }
-    if (program.isEmpty()) {
-        std::fprintf(stderr, "conversion of %d %s elements refused\n", elements, label);
-        return false;
-    }
-    std::printf("%5d %s elements: %8.2f ms, %6lld program bytes", elements, label, ms, (long long)program.size());
-    if (previous > 0)
-        std::printf(", %.2fx the half size", ms / previous);
-    std::printf("\n");
-    previous = ms;
-    return true;
+    source.model = page.model.get();
+    source.device = page.device;
+    const double wall = bench::WallSeconds();
+    const double cpu = bench::ThreadSeconds();
+    const QString program = TSchemeConverter::Convert(source);
+    page.cpu.Add(bench::ThreadSeconds() - cpu);
+    page.wall.Add(bench::WallSeconds() - wall);
+    page.bytes = program.size();
+    if (program.isEmpty())
+        std::fprintf(stderr, "conversion of %d %s elements refused\n", page.elements, page.label.c_str());
+    return !program.isEmpty();
 }
+
+// Each page against the one before it of the same kind: the growth of the
+// time per element, and what n log n allows.
+void Print(const std::vector<Page>& pages)
+{
+    const Page* before = nullptr;
+    for (const Page& page : pages) {
+        const std::string rungs = page.rungs ? " (" + std::to_string(page.rungs) + " rungs)" : "";
+        std::printf("%6d %-17s elements%s: %9.2f ms (wall %9.2f), quickest %9.2f, %8lld program bytes",
+                    page.elements, page.label.c_str(), rungs.c_str(), 1e3 * page.cpu.Median(), 1e3 * page.wall.Median(),
+                    1e3 * page.cpu.Quickest(), (long long)page.bytes);
+        if (before && before->label == page.label) {
+            const double n = page.elements;
+            const double m = before->elements;
+            const double growth = page.cpu.Median() / before->cpu.Median();
+            std::printf(", %.2fx the time for %.2fx the elements (n log n allows %.2fx)", growth, n / m,
+                        n * std::log(n) / (m * std::log(m)));
+        }
+        std::printf("\n");
+        before = &page;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    int rounds = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--rounds")
+            rounds = std::max(1, std::atoi(argv[i + 1]));
     pugi::xml_document contactDoc;
     pugi::xml_document coilDoc;
     if (!contactDoc.load_file(KS_SOURCE_DIR "/editor/LDLib/MakeContact.svg") ||
@@ -301,12 +367,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read the symbol files\n");
         return 1;
     }
-    double previous = 0;
+    std::vector<Page> pages;
     for (int elements : {500, 1000, 2000}) {
-        TFlexDocument canvas;
-        Build(canvas, elements / 4, contactDoc.document_element(), coilDoc.document_element());
-        if (!Measure("contact and coil", elements, canvas, previous))
-            return 1;
+        Page& page = pages.emplace_back();
+        page.label = "contact and coil";
+        page.elements = elements;
+        Build(*page.canvas, elements / 4, contactDoc.document_element(), coilDoc.document_element());
     }
 
     // The mixed page of every kind.
@@ -321,12 +387,35 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    previous = 0;
     for (int elements : {500, 1000, 2000}) {
-        TFlexDocument canvas;
-        const int placed = MixedPage(canvas, symbols).Build(elements);
-        if (!Measure("mixed", placed, canvas, previous))
-            return 1;
+        Page& page = pages.emplace_back();
+        page.label = "mixed";
+        page.elements = MixedPage(*page.canvas, symbols).Build(elements);
     }
+
+    std::vector<std::unique_ptr<pugi::xml_document>> devices;
+    for (Page& page : pages) {
+        BuildEveryList(*devices.emplace_back(std::make_unique<pugi::xml_document>()), page.elements);
+        page.device = DevicesOfDocument(*devices.back()).Item(0);
+    }
+
+    // Rungs on pins of their own, for a device of as many pins.
+    for (int rungs : {2500, 10000}) {
+        Page& page = pages.emplace_back();
+        page.label = "device pins";
+        page.rungs = rungs;
+        page.elements = 4 * rungs;
+        Build(*page.canvas, rungs, contactDoc.document_element(), coilDoc.document_element(), true);
+        BuildDevice(*devices.emplace_back(std::make_unique<pugi::xml_document>()), rungs);
+        page.device = DevicesOfDocument(*devices.back()).Item(0);
+        page.model = std::make_unique<TDeviceModel>(page.device);
+    }
+
+    for (int round = 0; round < rounds; ++round)
+        for (Page& page : pages)
+            if (!ConvertOnce(page))
+                return 1;
+    std::printf("conversion, median processor time of %d rounds taking turns between the pages:\n", rounds);
+    Print(pages);
     return 0;
 }

@@ -4,7 +4,9 @@
 // the move undone, every element deleted as one selection and that undone,
 // and converted to a program. Prints each step as time per element
 // (processor time, the quickest of several runs, each started with cold
-// caches), the loading beside `xmllint --noout` of the same file, and how
+// caches), the loading beside `xmllint --noout` of the same file (in this
+// process, and as a whole process started fresh like xmllint: `ldconvert
+// --load-only`, start, load, exit), and how
 // each per-element time grew against the smaller size (n log n allows the
 // growth of log n). The last row, a plain read of every control, shows how
 // much a larger diagram costs per element by its size in memory alone.
@@ -14,6 +16,7 @@
 // first, a contact in parallel to them on the second; twelve wires join
 // them to each other and to the rails.
 #include "MemoryReuse.h"
+#include "ProcessTiming.h"
 #include "u_Converter.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
@@ -25,7 +28,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <pugixml.hpp>
@@ -41,7 +43,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -59,20 +60,6 @@ constexpr int Columns = SeriesContacts + 2; // one column to spare for the move
 
 // The machine is shared, so time is taken as the processor time the work
 // used (this thread's, or the finished child's), not as the clock on the wall.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
-
-double ChildrenSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Every timed run starts with the processor caches holding none of the
 // diagram, as a step the user starts after other work does: without this a
@@ -100,9 +87,9 @@ double Seconds(const char* name, const std::function<void()>& step)
 {
     ColdCaches();
     CALLGRIND_ZERO_STATS;
-    const double start = ThreadSeconds();
+    const double start = bench::ThreadSeconds();
     step();
-    const double seconds = ThreadSeconds() - start;
+    const double seconds = bench::ThreadSeconds() - start;
     CALLGRIND_DUMP_STATS_AT(name);
     return seconds;
 }
@@ -191,16 +178,6 @@ void MoveAll(TFlexDiagram& diagram)
     history.EndGroup();
 }
 
-double XmllintSeconds(const QString& path)
-{
-    QProcess lint;
-    const double start = ChildrenSeconds();
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!lint.waitForFinished(600000) || lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
-        return -1;
-    return ChildrenSeconds() - start;
-}
-
 struct Figures
 {
     int elements = 0;
@@ -208,6 +185,8 @@ struct Figures
     std::map<std::string, double> seconds;
     double xmllint = 0;
     qint64 fileBytes = 0;
+    // Whole processes started fresh: the loader beside xmllint.
+    bench::BesideXmllint processes;
 };
 
 const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "delete", "undelete", "convert", "walk"};
@@ -234,7 +213,7 @@ void Keep(double& best, double seconds)
 // is the quickest so far. The runs of all sizes take turns (see main), so a
 // spell of load on the shared machine falls on every size alike instead of
 // on the one measured at that moment.
-bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Figures& figures)
+bool MeasureOnce(int elements, int round, const Symbols& symbols, const QString& folder, Figures& figures)
 {
     const int rungs = elements / ElementsPerRung;
     figures.elements = rungs * ElementsPerRung;
@@ -250,12 +229,12 @@ bool MeasureOnce(int elements, const Symbols& symbols, const QString& folder, Fi
         saved = DiagramBytes(built);
     }
     figures.fileBytes = QFileInfo(path).size();
-    const double lint = XmllintSeconds(path);
-    if (lint < 0) {
-        std::fprintf(stderr, "%d elements: xmllint failed\n", elements);
+    if (!figures.processes.Measure(KS_LDCONVERT, {"--load-only", KS_DEVICES_FILE}, path.toStdString(),
+                                   round % 2 == 1)) {
+        std::fprintf(stderr, "%d elements: xmllint or the loader failed\n", elements);
         return false;
     }
-    Keep(figures.xmllint, lint);
+    Keep(figures.xmllint, figures.processes.lintCpu.values.back());
 
     TFlexDiagram loaded;
     int result = -1;
@@ -375,7 +354,7 @@ int main(int argc, char** argv)
         rounds = std::max(rounds, RunsFor(elements));
     for (int round = 0; round < rounds; ++round)
         for (size_t i = 0; i < sizes.size(); ++i)
-            if (round < RunsFor(sizes[i]) && !MeasureOnce(sizes[i], symbols, folder.path(), all[i]))
+            if (round < RunsFor(sizes[i]) && !MeasureOnce(sizes[i], round, symbols, folder.path(), all[i]))
                 return 1;
 
     std::printf("microseconds per element (controls with wires in brackets); caches emptied by writing %zu MB\n",
@@ -405,5 +384,13 @@ int main(int argc, char** argv)
         std::printf("  %6d elements, %9lld bytes: load %8.1f ms, xmllint %8.1f ms, ratio %.2f\n", f.elements,
                     (long long)f.fileBytes, 1e3 * f.seconds.at("load"), 1e3 * f.xmllint,
                     f.xmllint > 0 ? f.seconds.at("load") / f.xmllint : 0.0);
+    std::printf("whole process, each started fresh, quickest of %d alternating runs, processor (wall) time:\n",
+                rounds);
+    for (const Figures& f : all)
+        std::printf("  %6d elements: ldconvert --load-only %8.1f (%8.1f) ms, xmllint --noout %8.1f (%8.1f) ms, "
+                    "ratio %.2f\n",
+                    f.elements, 1e3 * f.processes.ownCpu.Quickest(), 1e3 * f.processes.ownWall.Quickest(),
+                    1e3 * f.processes.lintCpu.Quickest(), 1e3 * f.processes.lintWall.Quickest(),
+                    f.processes.ownCpu.Quickest() / f.processes.lintCpu.Quickest());
     return 0;
 }

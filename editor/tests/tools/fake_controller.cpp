@@ -28,12 +28,15 @@
 //   --eot-delay MS       answer EOT (ack, cancel) MS after it; with rx, hold
 //                        rx's answer to EOT until MS after the EOT
 //   --start-delay MS     wait after "RECEIVE FILE" before the receiver starts
-//                        (default 400, past the sender's wait for "..." in tests)
+//                        (default 400: the sender has taken the "..." by then,
+//                        so the "C" is not read with it)
 //   --rx-file FILE       where rx stores the file
 //   --rx-errors N        rx makes a CRC error every N bytes
 //   --xmodem-now         start in XModem mode (no terminal part)
 //   --times FILE         write the start and end of the XModem stage (ns)
 //   Escapes \r \n \\ are understood in TEXT arguments.
+
+#include "../common/Patience.h"
 
 #include <cerrno>
 #include <chrono>
@@ -177,19 +180,28 @@ private:
         if (o_.echoLimit >= 0 && count_ > o_.echoLimit)
             return;
         if (byte == '\r') {
-            Send("\r\n");
+            // The echo and the answer leave in one write, so the answer is
+            // there as soon as the echo is: a sender that waits briefly for
+            // the answer after the echo never misses it on a busy machine.
+            const std::string echo = "\r\n";
             const std::string line = line_;
             line_.clear();
             if (line == "RECEIVE FILE") {
-                Send(o_.receiveReply);
+                Send(echo + o_.receiveReply);
                 Transfer();
                 return;
             }
-            if (o_.noReply)
+            if (o_.noReply) {
+                Send(echo);
                 return;
-            if (o_.promptDelay > 0)
+            }
+            if (o_.promptDelay > 0) {
+                Send(echo);
                 std::this_thread::sleep_for(std::chrono::milliseconds(o_.promptDelay));
-            Send(o_.reply + o_.prompt);
+                Send(o_.reply + o_.prompt);
+                return;
+            }
+            Send(echo + o_.reply + o_.prompt);
             return;
         }
         line_ += char(byte);
@@ -213,7 +225,8 @@ private:
     }
 
     // A faulty or minimal receiver: "C", then an answer to each block and to
-    // EOT as the mode says. Ends at EOT or after 5 s of silence.
+    // EOT as the mode says. Ends at EOT, or after a silence as long as a
+    // test waits for anything.
     void PlayReceiver()
     {
         const std::string& mode = o_.xmodem;
@@ -228,7 +241,7 @@ private:
         int sends = 0, eots = 0;
         while (!stopping) {
             unsigned char byte;
-            int n = ReadByte(byte, 5000);
+            int n = ReadByte(byte, patience::EventMs);
             if (n <= 0)
                 return;
             if (block.empty() && byte == 0x04) {

@@ -1,7 +1,9 @@
-// Test-only converter: ldconvert <device file> <diagram file> [CP1250|CP1251|CP1252]
+// Test-only converter: ldconvert [--load-only] <device file> <diagram file> [CP1250|CP1251|CP1252]
 // Loads the diagram headless and writes the program exactly as the converter
 // returns it (8-bit, CR LF) to stdout, exit 0; or the texts the user would see
-// to stderr, exit 1. Not installed with the product.
+// to stderr, exit 1. With --load-only it stops after loading (exit 0 when the
+// diagram loaded), for timing a whole process that opens a file. Not
+// installed with the product.
 #include "EightBit.h"
 #include "u_Converter.h"
 #include "u_FlexDiagram.h"
@@ -30,9 +32,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ldconvert"));
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    const bool loadOnly = args.size() > 1 && args[1] == QLatin1String("--load-only");
+    if (loadOnly)
+        args.removeAt(1);
     if (args.size() < 3 || args.size() > 4)
-        return Fail(QStringLiteral("usage: ldconvert <device file> <diagram file> [CP1250|CP1251|CP1252]"));
+        return Fail(QStringLiteral("usage: ldconvert [--load-only] <device file> <diagram file> [CP1250|CP1251|CP1252]"));
     CodePage codePage = CodePage::CP1252;
     if (args.size() == 4) {
         if (args[3] == QLatin1String("CP1250"))
@@ -53,6 +58,8 @@ int main(int argc, char** argv)
         // The reader's own messages go to stderr through the default prompter.
         if (diagram.LoadDiagram(args[2], devices) != 0)
             return 1;
+        if (loadOnly)
+            return 0;
         TSchemeSource source;
         source.canvas = &diagram;
         source.model = diagram.GetModel();

@@ -2,7 +2,9 @@
 // lrzsz rx over a socat pty pair, and lrzsz sx sending the same bytes to rx
 // over the same kind of pair, and prints both times. The XModem stage is the
 // time the receiver runs (from its start to its end, taken by the fake
-// controller), so both senders are measured the same way.
+// controller), so both senders are measured the same way. The two take
+// turns at going first from round to round; a round in which a sender failed
+// is reported and left out of its median, never counted as a time.
 //
 // Usage: devicelink_xmodem_benchmark [size in bytes, default 65536] [rounds, default 3]
 // Build it in a Release tree for meaningful figures.
@@ -157,23 +159,38 @@ int main(int argc, char** argv)
     std::vector<double> oursStages, sxStages;
     bool allOk = true;
     for (int round = 1; round <= rounds; ++round) {
-        const Run ours = ThroughPortThread(data);
-        const Run reference = WithSx(data);
+        Run ours, reference;
+        if (round % 2) {
+            ours = ThroughPortThread(data);
+            reference = WithSx(data);
+        } else {
+            reference = WithSx(data);
+            ours = ThroughPortThread(data);
+        }
         std::printf("round %d\n", round);
         std::printf("  port thread: XModem stage %.3f s, whole request %.3f s (wake-up and preamble included), "
                     "%s, file %s\n",
-                    ours.stage, ours.total, ours.outcome.c_str(), ours.ok ? "identical" : "WRONG");
+                    ours.stage, ours.total, ours.outcome.c_str(), ours.ok ? "identical" : "WRONG (left out)");
         std::printf("  lrzsz sx   : XModem stage %.3f s, %s, file %s\n", reference.stage, reference.outcome.c_str(),
-                    reference.ok ? "identical" : "WRONG");
+                    reference.ok ? "identical" : "WRONG (left out)");
         allOk = allOk && ours.ok && reference.ok;
-        oursStages.push_back(ours.stage);
-        sxStages.push_back(reference.stage);
+        if (ours.ok)
+            oursStages.push_back(ours.stage);
+        if (reference.ok)
+            sxStages.push_back(reference.stage);
+    }
+    if (oursStages.empty() || sxStages.empty()) {
+        std::printf("no successful round of %s: no figure\n", oursStages.empty() ? "the port thread" : "sx");
+        return 1;
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     };
-    std::printf("median XModem stage: port thread %.3f s, sx %.3f s, ratio %.2f\n", median(oursStages),
-                median(sxStages), median(oursStages) / median(sxStages));
+    std::printf("median XModem stage of the successful rounds: port thread %.3f s (%zu of %d), sx %.3f s (%zu of "
+                "%d), ratio %.2f\n",
+                median(oursStages), oursStages.size(), rounds, median(sxStages), sxStages.size(), rounds,
+                median(oursStages) / median(sxStages));
     return allOk ? 0 : 1;
 }

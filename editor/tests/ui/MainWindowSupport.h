@@ -23,8 +23,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 // A main window over a temporary program folder that holds the shipped
-// device list and symbol files; every box and dialog is scripted, and the
-// waits are short.
+// device list and symbol files; every box and dialog is scripted. Waits for
+// the worker threads last as long as a test waits for anything, so that a
+// busy machine never runs them out; the pauses are none.
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -50,6 +51,7 @@ protected:
         settings.arguments = {QStringLiteral("kolvane")};
         settings.devicesTimeoutMs = patience::EventMs;
         settings.changeTimeoutMs = patience::EventMs;
+        settings.portSettingsTimeoutMs = patience::EventMs;
         settings.shutdownPauseMs = 0;
         settings.libraryPauseMs = 0;
         settings.showSplash = false;

@@ -2,6 +2,7 @@
 
 #include "FakeLink.h"
 #include "FormTextTable.h"
+#include "LinkTimings.h"
 #include "PortConfigDialog.h"
 #include "SettingsFile.h"
 #include "WaitPumping.h"
@@ -106,9 +107,7 @@ protected:
     {
         TMainSettings settings = Settings();
         settings.portSource = [] { return std::vector<std::string>{"ttyS0", "ttyS2", "ttyUSB0"}; };
-        // Long beside a reply on a loaded machine; the test without a file
-        // thread waits it out once.
-        settings.portSettingsTimeoutMs = 2000;
+        settings.portTiming = GenerousTiming();
         return settings;
     }
     void WriteOptions(const QString& port, const QString& settings)
@@ -139,28 +138,17 @@ protected:
     }
     QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
 
-    // Short waits of the device link, long enough for lrzsz rx.
-    TMainSettings LinkSettings()
-    {
-        TMainSettings settings = PortSettings();
-        settings.portTiming.receiveFileTimeout = std::chrono::milliseconds(150);
-        settings.portTiming.startTimeout = std::chrono::milliseconds(100);
-        settings.portTiming.blockAnswerTimeout = std::chrono::milliseconds(300);
-        settings.portTiming.echoTimeout = std::chrono::milliseconds(200);
-        settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
-        settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
-        return settings;
-    }
-
     // A window over the start-stop example with the port open on the
     // program side of the pair.
-    TfrmMain& OpenOn(const PtyPair& pair)
+    TfrmMain& OpenOn(const PtyPair& pair, const TLinkTiming& timing = GenerousTiming())
     {
-        TfrmMain& main = Make(LinkSettings());
+        TMainSettings settings = PortSettings();
+        settings.portTiming = timing;
+        TfrmMain& main = Make(settings);
         WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
-        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+        EXPECT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
         return main;
     }
 };
@@ -179,7 +167,7 @@ TEST_F(PortCommandsTest, PortMenuCaptionsAndChoice)
     EXPECT_EQ(main.mnuPort->title(), "Port ttyUSB0");
     EXPECT_EQ(main.PortName(), "ttyUSB0");
     EXPECT_FALSE(main.PortOpened());
-    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyUSB0"; }, 3000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "ttyUSB0"; }, patience::EventMs, 2));
     EXPECT_EQ(Stored("Settings"), "0x01");
 
     // Rebuilt when the menu opens again: the new choice is checked.
@@ -229,7 +217,7 @@ TEST_F(PortCommandsTest, PortMenuListsEverySerialDeviceAndTakesOthersByPath)
     EXPECT_EQ(shown, "/dev/") << "no path chosen yet";
     EXPECT_EQ(main.PortName(), "/dev/pts/7");
     EXPECT_EQ(main.mnuPort->title(), "Port /dev/pts/7");
-    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "/dev/pts/7"; }, 3000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "/dev/pts/7"; }, patience::EventMs, 2));
     main.BuildPortMenu();
     EXPECT_EQ(Ports(), QStringList({"ttyACM0", "ttyS0", "ttyUSB0", "/dev/pts/7*"}));
 
@@ -287,13 +275,14 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
         ASSERT_TRUE(main.LoadPortSettings());
         EXPECT_EQ(main.PortSettings(), "");
         main.PortMenuItemClick("ttyS2");
-        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "COM3"; }, 3000, 2)) << "stored as COM<n>";
+        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "COM3"; }, patience::EventMs, 2)) << "stored as COM<n>";
         EXPECT_EQ(Stored("Settings"), "");
     }
     form.reset();
     prompter.Clear();
     TMainSettings settings = PortSettings();
     settings.withFileThread = false; // the settings never arrive
+    settings.portSettingsTimeoutMs = 100;
     TfrmMain& main = Make(settings);
     WriteOptions("ttyS0", "0x05");
     EXPECT_FALSE(main.LoadPortSettings());
@@ -332,11 +321,11 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReportedWithTheReason)
         WriteOptions(c.device, "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
-        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2));
+        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, patience::EventMs, 2));
         ASSERT_EQ(prompter.Prompts().size(), 1u);
         EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
         EXPECT_EQ(prompter.Prompts().back().text, NotOpened + "\n" + c.reason);
-        EXPECT_TRUE(WaitPumping([&] { return LogText().contains(NotOpened + " " + c.reason); }, 5000, 2))
+        EXPECT_TRUE(WaitPumping([&] { return LogText().contains(NotOpened + " " + c.reason); }, patience::EventMs, 2))
             << "the log gets the same line: " << LogText().toStdString();
         EXPECT_FALSE(main.PortOpened());
         EXPECT_TRUE(main.actOpenPort->isEnabled());
@@ -359,7 +348,7 @@ TEST_F(PortCommandsTest, PortWithoutRightsNamesTheGroupThatOwnsIt)
     TfrmMain& main = Make(PortSettings());
     WriteOptions(device, "");
     ASSERT_TRUE(main.LoadPortSettings());
-    ASSERT_TRUE(WaitPumping([&] { return LogText().contains("Application started"); }, 5000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return LogText().contains("Application started"); }, patience::EventMs, 2));
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
     ASSERT_EQ(::chmod(main.LogFileName().toLocal8Bit().constData(), 0666), 0);
     const QString reason = "Reason: permission denied for " + device + ". The user must be a member of the group \"" +
@@ -370,8 +359,8 @@ TEST_F(PortCommandsTest, PortWithoutRightsNamesTheGroupThatOwnsIt)
         UnprivilegedScope unprivileged;
         ASSERT_TRUE(unprivileged.Ok()) << "the test needs to open the device as an ordinary user";
         main.actOpenPort->trigger();
-        shown = WaitPumping([&] { return main.StatusText() == "Port is closed."; }, 5000, 2);
-        logged = WaitPumping([&] { return LogText().contains(NotOpened + " " + reason); }, 5000, 2);
+        shown = WaitPumping([&] { return main.StatusText() == "Port is closed."; }, patience::EventMs, 2);
+        logged = WaitPumping([&] { return LogText().contains(NotOpened + " " + reason); }, patience::EventMs, 2);
     }
     ASSERT_TRUE(shown);
     EXPECT_EQ(prompter.Texts(), QStringList({NotOpened + "\n" + reason}));
@@ -430,7 +419,7 @@ TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
     const QString storedText = QString::fromStdString(EncodeConfigText(stored));
     WriteOptions(device, storedText);
     main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
     const std::string speed = PortSpeed(pair.ProgramSide());
     ASSERT_EQ(speed, "speed 4800 baud");
     // Changed behind the window's back: a save would overwrite it.
@@ -462,13 +451,13 @@ TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
     main.actChangePortSettings->trigger();
     EXPECT_FALSE(main.isEnabled()) << "disabled until the port thread answers";
     EXPECT_EQ(main.StatusText(), "Changing port settings...");
-    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, 5000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.isEnabled(); }, patience::EventMs, 2));
     EXPECT_EQ(main.StatusText(), "Port settings changed...");
     EXPECT_EQ(PortSpeed(pair.ProgramSide()), "speed 2400 baud");
     TCommConfig block;
     ASSERT_TRUE(ParseConfigText(main.PortSettings().toStdString(), block));
     EXPECT_EQ(block.BaudRate(), 2400u);
-    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, 3000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == device; }, patience::EventMs, 2));
     EXPECT_EQ(Stored("Settings"), main.PortSettings());
 
     // The next dialog starts from the settings now in force.
@@ -535,7 +524,7 @@ TEST_F(PortCommandsTest, TransferWindowPlaysTheAnimationOrShowsTheLabel)
         EXPECT_EQ(window.animate->Running(), canAnimate);
         if (canAnimate) {
             const int first = window.animate->Frame();
-            EXPECT_TRUE(WaitPumping([&] { return window.animate->Frame() != first; }, 3000, 5))
+            EXPECT_TRUE(WaitPumping([&] { return window.animate->Frame() != first; }, patience::EventMs, 5))
                 << "the frames move on";
         }
         window.hide();
@@ -581,7 +570,7 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     EXPECT_FALSE(main.actTransfer->isEnabled()) << "one transfer at a time";
     ASSERT_NE(main.TransferWindow(), nullptr);
     EXPECT_TRUE(main.TransferWindow()->animate->Running());
-    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.TransferWindow(), nullptr);
     EXPECT_EQ(prompter.Texts().last(), "XModem data sending.\nProgramming finished!");
@@ -610,17 +599,22 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
 // lines with the failure, and everything is usable again.
 TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
 {
+    // The relay holds rx's answer to the end longer than the sender waits
+    // for it, so only the hang-up ends that wait.
+    const std::string beyondTheWait = std::to_string(2 * patience::EventMs);
     const struct {
         const char* name;
         std::vector<std::string> options;
         QString failure;
+        TLinkTiming timing;
         bool dropAtEnd = false; // hang the line up once EOT went by
     } cases[] = {
-        {"silent device", {"--silent"}, "Device isn't ready!!!"},
-        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded"},
+        {"silent device", {"--silent"}, "Device isn't ready!!!", SilentDeviceTiming()},
+        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
         {"line dropped",
-         {"--xmodem", "rx", "--eot-delay", "60000"},
+         {"--xmodem", "rx", "--eot-delay", beyondTheWait},
          "The connection to the device was lost: the line was hung up or the device was unplugged.",
+         GenerousTiming(),
          true},
     };
     for (const auto& c : cases) {
@@ -633,7 +627,7 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
         options.insert(options.end(), {"--rx-file", pair.Folder() + "/program.fth"});
         FakeController device(pair.DeviceSide(), pair.Folder(), options);
         ASSERT_TRUE(device.Ready());
-        TfrmMain& main = OpenOn(pair);
+        TfrmMain& main = OpenOn(pair, c.timing);
         ASSERT_TRUE(main.PortOpened());
         prompter.QueueAnswer(PromptButton::No); // send without looking first
         main.actXModemTransfer->trigger();
@@ -645,10 +639,10 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
                     const std::string wire = device.Received();
                     return wire.find("RECEIVE FILE\r") != std::string::npos && wire.back() == '\x04';
                 },
-                60000, 5));
+                patience::EventMs, 5));
             pair.HangUp();
         }
-        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 60000, 5));
+        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
         EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
         EXPECT_EQ(prompter.Prompts().back().text, "XModem data sending.\n" + c.failure);
         EXPECT_TRUE(main.isEnabled());
@@ -666,16 +660,13 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     ASSERT_TRUE(pair.Ready());
     FakeController device(pair.DeviceSide(), pair.Folder(), {"--reply", "ok"});
     ASSERT_TRUE(device.Ready());
-    TMainSettings settings = PortSettings();
-    settings.portTiming.pauseAfterSend = std::chrono::milliseconds(0);
-    settings.portTiming.pauseAfterReply = std::chrono::milliseconds(0);
-    TfrmMain& main = Make(settings);
+    TfrmMain& main = Make(PortSettings());
     WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
     NewDiagram();
     main.actGetForthCodeExecute();
     main.ActiveCodePageRecord()->Code()->Viewer()->ShowText("1 DROP\r\n2 DROP\r\n");
     main.actOpenPort->trigger();
-    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, 5000, 2));
+    ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
 
     QString shown;
     prompter.QueueAnswer(PromptButton::No); // send the code as it stands
@@ -688,7 +679,7 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     main.actTransfer->trigger();
     EXPECT_TRUE(main.isEnabled()) << "the window stays usable in terminal mode";
     EXPECT_FALSE(main.actXModemTransfer->isEnabled());
-    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, 30000, 5));
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
     EXPECT_TRUE(prompter.Texts().contains(main.Text("IDS_25")));
     EXPECT_TRUE(shown.contains("1 DROP")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("2 DROP")) << shown.toStdString();

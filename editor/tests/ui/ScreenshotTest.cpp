@@ -16,7 +16,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -52,35 +54,56 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // The whole screen, kept in the build folder under `name`.
-    QImage GrabScreen(const QString& name) const
+    // The whole screen once shown(screen) holds, kept in the build folder
+    // under `name`. The X server puts on the screen what the program painted
+    // in its own time, so the screen is taken again until it shows it (or a
+    // test's patience is used up, and the last picture is returned).
+    QImage GrabScreen(const QString& name, const std::function<bool(const QImage&)>& shown) const
     {
-        QCoreApplication::processEvents();
-        QTest::qWait(200);
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QImage shot;
+        WaitFor([&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return shown(shot);
+        });
         const QString file = QCoreApplication::applicationDirPath() + "/" + name;
         EXPECT_TRUE(shot.save(file)) << file.toStdString();
         return shot;
     }
 
-    // The options window, the palette and the diagram page stand on the
-    // screen as they draw themselves: nothing covers them.
-    void ExpectShown(const QImage& screen, QWidget* options) const
+    // A widget's own picture and where it stands on the screen.
+    struct Part
     {
-        EXPECT_EQ(screen.size(), QGuiApplication::primaryScreen()->geometry().size());
+        const char* name;
+        QImage picture;
+        QPoint at;
+    };
+    static bool Shown(const QImage& screen, const Part& part)
+    {
+        return ShareShown(screen, part.picture, part.at) > 0.97;
+    }
+
+    // The options window, the palette and the diagram page above the options
+    // window, as they draw themselves.
+    std::vector<Part> WindowParts(QWidget* options) const
+    {
         QWidget* page = form->Pages().At(0)->Diagram();
         const QRect pageAbove(QPoint(), QSize(page->width(), page->height() - options->height()));
-        struct Part
-        {
-            const char* name;
-            QImage picture;
-            QPoint at;
-        };
-        const Part parts[] = {
+        return {
             {"options window", options->grab().toImage(), options->mapToGlobal(QPoint())},
             {"palette", form->palette->grab().toImage(), form->palette->mapToGlobal(QPoint())},
             {"page above the options window", page->grab(pageAbove).toImage(), page->mapToGlobal(QPoint())},
         };
+    }
+    static bool AllShown(const QImage& screen, const std::vector<Part>& parts)
+    {
+        return std::all_of(parts.begin(), parts.end(), [&](const Part& part) { return Shown(screen, part); });
+    }
+
+    // The parts stand on the screen as they draw themselves: nothing covers
+    // them.
+    static void ExpectShown(const QImage& screen, const std::vector<Part>& parts)
+    {
+        EXPECT_EQ(screen.size(), QGuiApplication::primaryScreen()->geometry().size());
         for (const Part& part : parts)
             EXPECT_GT(ShareShown(screen, part.picture, part.at), 0.97) << part.name;
     }
@@ -122,16 +145,21 @@ TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptions
     ASSERT_NE(options, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(options, patience::EventMs));
 
-    const QImage english = GrabScreen(QStringLiteral("kolvane-screen-en.png"));
-    ExpectShown(english, options);
+    const std::vector<Part> englishParts = WindowParts(options);
+    const QImage english = GrabScreen(QStringLiteral("kolvane-screen-en.png"),
+                                      [&](const QImage& screen) { return AllShown(screen, englishParts); });
+    ExpectShown(english, englishParts);
 
     form->cbxLangChange(1);
     EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 2);
     ASSERT_EQ(page->OptionsWindow(), options) << "the options window stays open";
-    const QImage ukrainian = GrabScreen(QStringLiteral("kolvane-screen-uk.png"));
-    ExpectShown(ukrainian, options);
     EXPECT_EQ(form->menuBar()->actions().first()->text(), "Файл");
     const QRect menus = QRect(form->menuBar()->mapToGlobal(QPoint()), form->menuBar()->size());
+    const std::vector<Part> ukrainianParts = WindowParts(options);
+    const QImage ukrainian = GrabScreen(QStringLiteral("kolvane-screen-uk.png"), [&](const QImage& screen) {
+        return AllShown(screen, ukrainianParts) && screen.copy(menus) != english.copy(menus);
+    });
+    ExpectShown(ukrainian, ukrainianParts);
     EXPECT_NE(english.copy(menus), ukrainian.copy(menus)) << "the menu titles changed on the screen";
 }
 
@@ -149,16 +177,19 @@ TEST_F(ScreenshotTest, TheScreenShowsTwoTabsOfDifferentFilesAndAPaletteWhoseKind
     form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
     EXPECT_EQ(TabCaptions(), QStringList({"pump-a.lds", "pump-b-renamed.lds"}));
 
-    const QImage screen = GrabScreen(QStringLiteral("kolvane-screen-tabs.png"));
     QTabBar* tabs = form->PageControl()->tabBar();
-    const QRect bar(tabs->mapToGlobal(QPoint()), tabs->size());
-    EXPECT_GT(ShareShown(screen, tabs->grab().toImage(), bar.topLeft()), 0.97) << "the tabs stand on the screen";
-    // The palette three times its size, to be looked at.
     const QImage palette = form->palette->grab().toImage();
-    EXPECT_GT(ShareShown(screen, palette, form->palette->mapToGlobal(QPoint())), 0.97);
+    const std::vector<Part> parts = {
+        {"the tabs", tabs->grab().toImage(), tabs->mapToGlobal(QPoint())},
+        {"the palette", palette, form->palette->mapToGlobal(QPoint())},
+    };
+    const QImage screen = GrabScreen(QStringLiteral("kolvane-screen-tabs.png"),
+                                     [&](const QImage& shot) { return AllShown(shot, parts); });
+    ExpectShown(screen, parts);
+    // The palette three times its size, to be looked at.
     EXPECT_TRUE(palette.scaled(palette.size() * 3).save(QCoreApplication::applicationDirPath() + "/kolvane-palette.png"));
 }
 
