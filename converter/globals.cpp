@@ -13,9 +13,14 @@
 
 namespace sabrelune {
 
+bool ChoosesOutputFolder(const TGlobalVars& vars)
+{
+  return !vars.UseSameDir && !vars.OutputFileDir.trimmed().isEmpty();
+}
+
 bool UsesOutputFolder(const TGlobalVars& vars)
 {
-  return !vars.UseSameDir && !vars.OutputFileDir.trimmed().isEmpty() && QFileInfo(vars.OutputFileDir).isDir();
+  return ChoosesOutputFolder(vars) && QFileInfo(vars.OutputFileDir).isDir();
 }
 
 void SetDefaults(TGlobalVars& v, const QString& musicFolder)

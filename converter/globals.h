@@ -85,8 +85,12 @@ struct TGlobalVars
   QString CurrentFile;  // not stored
 };
 
-// Whether a run writes into OutputFileDir: it is chosen (UseSameDir off), not
-// blank and an existing folder. Otherwise every output goes beside its source.
+// Whether the user chose a destination folder: UseSameDir off and
+// OutputFileDir not blank.
+bool ChoosesOutputFolder(const TGlobalVars& vars);
+
+// Whether a run writes into OutputFileDir: it is chosen and an existing
+// folder. Otherwise every output goes beside its source.
 bool UsesOutputFolder(const TGlobalVars& vars);
 
 // The start-up defaults; `musicFolder` becomes OutputFileDir. SettingsDir

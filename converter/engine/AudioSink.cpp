@@ -368,9 +368,7 @@ public:
         for (const auto& [key, value] : tags)
             av_dict_set(metadata, key.c_str(), value.c_str(), 0);
         oc->pb = m_out.avio();
-        const int header = avformat_write_header(oc, nullptr);
-        m_out.raiseIfFailed();
-        avCheck(header, EngineCode::WriteFailed, "writing the header");
+        checkWritten(avformat_write_header(oc, nullptr), "writing the header");
         m_frame = makeFrame();
         m_frame->format = m_enc->sample_fmt;
         m_frame->sample_rate = m_enc->sample_rate;
@@ -397,9 +395,7 @@ protected:
     {
         avCheck(avcodec_send_frame(m_enc.get(), nullptr), EngineCode::WriteFailed, "encoding failed");
         writePackets();
-        const int trailer = av_write_trailer(m_mux.get());
-        m_out.raiseIfFailed();
-        avCheck(trailer, EngineCode::WriteFailed, "writing the trailer");
+        checkWritten(av_write_trailer(m_mux.get()), "writing the trailer");
         m_out.commit();
     }
 
@@ -415,9 +411,16 @@ private:
             m_packet->stream_index = m_stream->index;
             const int written = av_write_frame(m_mux.get(), m_packet.get());
             av_packet_unref(m_packet.get());
-            m_out.raiseIfFailed();
-            avCheck(written, EngineCode::WriteFailed, "writing failed");
+            checkWritten(written, "writing failed");
         }
+    }
+
+    // The output's own failure, with the system's reason, comes first: the
+    // muxer only sees a generic I/O error.
+    void checkWritten(int ret, const char* what)
+    {
+        m_out.raiseIfFailed();
+        avCheck(ret, EngineCode::WriteFailed, what);
     }
 
     AtomicOutput m_out; // declared first: the muxer writes through it until it is gone

@@ -15,6 +15,13 @@ extern "C" {
 
 namespace sabrelune::engine {
 
+const std::string* findTag(const Tags& tags, const char* key)
+{
+    const auto it = std::find_if(tags.begin(), tags.end(),
+                                 [key](const auto& tag) { return av_strcasecmp(tag.first.c_str(), key) == 0; });
+    return it != tags.end() ? &it->second : nullptr;
+}
+
 Tags carriedTags(const AVDictionary* file, const AVDictionary* stream)
 {
     // Facts of the source's own encoding, wrong for any new one.
@@ -25,14 +32,10 @@ Tags carriedTags(const AVDictionary* file, const AVDictionary* stream)
                             [key](const char* skip) { return av_strcasecmp(key, skip) == 0; });
     };
     Tags tags;
-    const auto has = [&tags](const char* key) {
-        return std::any_of(tags.begin(), tags.end(),
-                           [key](const auto& tag) { return av_strcasecmp(tag.first.c_str(), key) == 0; });
-    };
     for (const AVDictionary* dict : {file, stream}) {
         const AVDictionaryEntry* e = nullptr;
         while ((e = av_dict_get(dict, "", e, AV_DICT_IGNORE_SUFFIX)))
-            if (carried(e->key) && *e->value && !has(e->key))
+            if (carried(e->key) && *e->value && !findTag(tags, e->key))
                 tags.emplace_back(e->key, e->value);
     }
     return tags;

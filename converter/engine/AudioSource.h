@@ -15,6 +15,9 @@ namespace sabrelune::engine {
 // A file's tags as FFmpeg names them ("artist", "album", "date", ...), in file order.
 using Tags = std::vector<std::pair<std::string, std::string>>;
 
+// The value of `key` among `tags`, compared without regard to case; null when absent.
+const std::string* findTag(const Tags& tags, const char* key);
+
 // The tags of a file worth carrying into a conversion of it: the file's own (ID3, ASF, RIFF INFO)
 // and then those of its audio stream (Vorbis comments) that the file does not have, leaving out
 // what only describes the source's own encoding (its encoder, its gapless padding).

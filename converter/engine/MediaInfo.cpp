@@ -35,9 +35,8 @@ std::string describe(const std::string& codec, int rate, int channels, int bits,
 
 std::string tag(const Tags& tags, const char* key)
 {
-    const auto it = std::find_if(tags.begin(), tags.end(),
-                                 [key](const auto& t) { return av_strcasecmp(t.first.c_str(), key) == 0; });
-    return it != tags.end() ? it->second : std::string();
+    const std::string* value = findTag(tags, key);
+    return value ? *value : std::string();
 }
 
 int leadingYear(const std::string& date)

@@ -131,7 +131,7 @@ QString StatusPane0Text(int count, const TGlobalVars& vars)
   const QString countText = StatusCountText(count);
   if (UsesOutputFolder(vars))
     return FormatText(LangText("MSG_WRITE_TO"), {countText, vars.OutputFileDir});
-  if (vars.UseSameDir || vars.OutputFileDir.trimmed().isEmpty())
+  if (!ChoosesOutputFolder(vars))
     return countText;
   // The chosen folder is missing: the run writes beside the sources, and the bar says so.
   return FormatText(LangText("MSG_WRITE_BESIDE"), {countText, vars.OutputFileDir});

@@ -1,5 +1,6 @@
 #include "ShutdownForm.h"
 
+#include "Shutdown.h"
 #include "UtilFuncs.h"
 
 #include <QDialogButtonBox>
@@ -21,15 +22,15 @@ QString TimeLeft(int seconds)
 // What will happen when the time is up, in the order of the after-run actions.
 QString WhatWillHappen(int action)
 {
-  switch (action) {
-  case 0: return QStringLiteral("The program will close.");
-  case 1: return QStringLiteral("The program will shut down \nthe computer.");
-  case 2: return QStringLiteral("The program will log you off \nthe computer.");
-  case 3: return QStringLiteral("The program will restart \nthe computer.");
-  case 4: return QStringLiteral("The program will hibernate \nthe computer.");
-  case 5: return QStringLiteral("The program will suspend \nthe computer.");
-  default: return QStringLiteral("Nothing more will happen.");
+  switch (static_cast<AfterRunAction>(action)) {
+  case AfterRunAction::CloseProgram: return QStringLiteral("The program will close.");
+  case AfterRunAction::Shutdown: return QStringLiteral("The program will shut down \nthe computer.");
+  case AfterRunAction::LogOff: return QStringLiteral("The program will log you off \nthe computer.");
+  case AfterRunAction::Restart: return QStringLiteral("The program will restart \nthe computer.");
+  case AfterRunAction::Hibernate: return QStringLiteral("The program will hibernate \nthe computer.");
+  case AfterRunAction::Suspend: return QStringLiteral("The program will suspend \nthe computer.");
   }
+  return QStringLiteral("Nothing more will happen.");
 }
 }  // namespace
 

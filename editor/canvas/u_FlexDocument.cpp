@@ -223,11 +223,6 @@ void TFlexDocument::UnindexControl(TFlexControl& control)
 
 namespace {
 
-int64_t FloorDiv(int64_t value, int64_t divisor)
-{
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
-
 void Erase(std::vector<const TFlexControl*>& list, const TFlexControl* control)
 {
     const auto it = std::find(list.begin(), list.end(), control);

@@ -14,6 +14,14 @@
 class DrawSurface;
 class TFlexConnector;
 
+// Division rounding toward minus infinity, so that positions left of or above
+// the origin fall into the band, cell or snap step that holds them. `divisor`
+// is positive.
+inline int64_t FloorDiv(int64_t value, int64_t divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
 // Told before every property change of a control on the document, while the
 // old value can still be read; the undo history implements it.
 class IFlexHistory

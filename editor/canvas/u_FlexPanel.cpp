@@ -13,13 +13,6 @@
 
 namespace {
 
-// Floor division, so that snapping works the same left of the origin.
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 int64_t SnapValue(int64_t value, int64_t offset, int64_t step)
 {
     if (step <= 0)

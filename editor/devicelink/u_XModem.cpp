@@ -146,8 +146,6 @@ int TXModem::Send(const std::string& text)
     Report(LangTextUtf8("IDS_20"));
     if (!PrepareDevice())
         return port_->LineLost() ? ConnectionLost : Finished;
-    if (port_->LineLost())
-        return Fail(ConnectionLost, ConnectionLostKey);
 
     bool started = false;
     for (int i = 0; i < StartReads && !started && !port_->LineLost(); ++i)

@@ -510,8 +510,7 @@ QPoint TFlexDiagram::CellAt(QPoint doc) const
     // Floor division, so that a point left of or above the first cell
     // (over the rail) still finds it.
     const auto cellOf = [](int64_t value, int64_t offset, int64_t step, int count) {
-        const int64_t shifted = value - offset;
-        const int64_t index = shifted >= 0 ? shifted / step : -((-shifted + step - 1) / step);
+        const int64_t index = FloorDiv(value - offset, step);
         return offset + std::clamp<int64_t>(index, 0, std::max(count, 1) - 1) * step;
     };
     const int64_t cell = std::max(cellSize_, 1);

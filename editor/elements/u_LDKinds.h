@@ -73,7 +73,9 @@ bool IsProgramTextChar(QChar c);
 // element.
 void CheckOptionRange(double value, double low, double high, const QString& what, const TLDElement& element);
 
-// The longest delay or interval the option frames take, in seconds.
+// The shortest delay and the longest delay or interval the option frames
+// take, in seconds.
+inline constexpr double MinTimerSeconds = 0.01;
 inline constexpr double MaxTimerSeconds = 21474836.47;
 
 // A phone number dialled or texted by a cell: one or more digits and "+".

@@ -60,8 +60,8 @@ QString TLDTimeOnDelay::GenerateCode(TCommandList& commands, TDeviceModel& model
         throw TGenerationError(FormatText(KindText("IDS_220"), {MessageName(), Elided(*badDelay_)}), this);
     // The program holds the delay with two decimals: it must not read 0.00.
     const double written = std::round(GetDelay() * 100.0) / 100.0;
-    if (!(written >= 0.01 && written <= MaxTimerSeconds))
-        CheckOptionRange(GetDelay(), 0.01, MaxTimerSeconds, QStringLiteral("delay"), *this);
+    if (!(written >= MinTimerSeconds && written <= MaxTimerSeconds))
+        CheckOptionRange(GetDelay(), MinTimerSeconds, MaxTimerSeconds, QStringLiteral("delay"), *this);
     if (!generated_) {
         const int t = TakeFreeIndex(model, TResourcePool::Timer, *this, static_cast<float>(GetDelay()));
         const int b = TakeFreeIndex(model, TResourcePool::Flag, *this);

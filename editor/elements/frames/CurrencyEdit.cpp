@@ -50,6 +50,13 @@ void CurrencyEdit::SetLimits(double minimum, double maximum)
     ShowValue();
 }
 
+void CurrencyEdit::ClearLimits()
+{
+    limits_.reset();
+    if (auto* validator = qobject_cast<QDoubleValidator*>(const_cast<QValidator*>(this->validator())))
+        validator->setBottom(-std::numeric_limits<double>::infinity());
+}
+
 double CurrencyEdit::Clamped(double value) const
 {
     if (!std::isfinite(value))

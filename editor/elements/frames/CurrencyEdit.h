@@ -26,7 +26,7 @@ public:
     void SetDisplayDecimals(int minDecimals, int maxDecimals);
     // Limits; none by default.
     void SetLimits(double minimum, double maximum);
-    void ClearLimits() { limits_.reset(); }
+    void ClearLimits();
 
     // What is typed while editing, held to the limits (an empty or
     // unfinished text reads as 0); before the first keystroke and without

@@ -274,8 +274,8 @@ TframeDisplay::TframeDisplay(QWidget* owner, TLDDisplay& display, pugi::xml_node
     edtRow = AddControl<QSpinBox>("edtRow", QRect(54, 26, 49, 21));
     lblColumn = AddLabel("lblColumn", QStringLiteral("Column"), QRect(110, 28, 50, 17));
     edtColumn = AddControl<QSpinBox>("edtColumn", QRect(166, 26, 49, 21));
-    edtRow->setRange(0, 5);
-    edtColumn->setRange(0, 14);
+    edtRow->setRange(0, TLDDisplay::MaxRow);
+    edtColumn->setRange(0, TLDDisplay::MaxColumn);
     lblName->setGeometry(372, 4, 42, 17);
     edtName->setGeometry(420, 2, 121, 21);
     setTabOrder(edtText, cbxColor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "u_LDKinds.h"
 #include "u_frameOptions.h"
 
 class CurrencyEdit;
@@ -62,8 +63,8 @@ class TframeTimerOptions : public TframeOptions
 public:
     static constexpr int DesignedWidth = 491;
     static constexpr int DesignedHeight = 40;
-    static constexpr double MinDelay = 0.01;
-    static constexpr double MaxDelay = 21474836.47;
+    static constexpr double MinDelay = MinTimerSeconds;
+    static constexpr double MaxDelay = MaxTimerSeconds;
 
     TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pugi::xml_node device);
 

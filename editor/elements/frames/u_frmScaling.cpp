@@ -37,7 +37,7 @@ double ReadNumber(const QString& text)
         return 0.0;
     const std::optional<double> value = ParseDecimal(text);
     if (!value)
-        throw ConversionError("'" + text.toStdString() + "' is not a valid floating point value");
+        throw ConversionError("'" + ToUtf8(Elided(text)) + "' is not a valid floating point value");
     return *value;
 }
 

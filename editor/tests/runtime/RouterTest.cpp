@@ -328,9 +328,9 @@ TEST_F(RouterTest, IdleWorkerSleepsWithoutProcessorTimeAndTakesAPostedMessageAtO
         r.Register(std::move(w));
     });
     worker->Post(MessageTo({2, 0}));
-    ASSERT_TRUE(PumpUntil([&] { return handled.load() == 1; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return handled.load() == 1; }, patience::EventMs));
     // Asleep on its empty queue.
-    ASSERT_TRUE(PumpUntil([&] { return UseOf(tid, self).state == 'S'; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return UseOf(tid, self).state == 'S'; }, patience::EventMs));
 
     const ThreadUse before = UseOf(tid, self);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -344,7 +344,7 @@ TEST_F(RouterTest, IdleWorkerSleepsWithoutProcessorTimeAndTakesAPostedMessageAtO
 
     const Clock::time_point posted = Clock::now();
     worker->Post(MessageTo({2, 0}));
-    ASSERT_TRUE(PumpUntil([&] { return handled.load() == 2; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return handled.load() == 2; }, patience::EventMs));
     const auto latency = Clock::time_point(Clock::duration(handledAt.load())) - posted;
     RecordProperty("latency_us",
                    int(std::chrono::duration_cast<std::chrono::microseconds>(latency).count()));

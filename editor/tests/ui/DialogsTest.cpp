@@ -205,7 +205,7 @@ TEST(CommunicationLogTest, OpensReadableClosesOnEscAndKeepsItsPlace)
         int shownColumns = 0, shownLines = 0;
         bool closedByEsc = false;
         // Ends the window should Esc not do it.
-        QTimer::singleShot(60000, &log.Viewer(), [&] { log.Viewer().close(); });
+        QTimer::singleShot(patience::EventMs, &log.Viewer(), [&] { log.Viewer().close(); });
         QTimer::singleShot(0, &log.Viewer(), [&] {
             QPlainTextEdit* edit = log.Viewer().viewer;
             const QFontMetrics metrics(edit->font());

@@ -259,10 +259,10 @@ TEST_F(EditCommandsTest, TheUndoAndRedoListsRepaintTheCanvasAsTheButtonsDo)
     Make();
     form->resize(900, 700);
     form->show();
-    ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, 60000, 1));
+    ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, patience::EventMs, 1));
     TFlexDiagram* diagram = OpenExample();
     ASSERT_NE(diagram, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 60000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), patience::EventMs));
     ASSERT_NE(diagram->DropElement(*form->Runtime()->Library()->Find("TLDMakeContact"), QPoint(500, 50)), nullptr);
     PaintCounter paints(diagram->viewport());
     const int elements = int(CollectElements(*diagram).size());
@@ -279,11 +279,14 @@ TEST_F(EditCommandsTest, TheUndoAndRedoListsRepaintTheCanvasAsTheButtonsDo)
         SCOPED_TRACE(step.what);
         (form.get()->*step.popup)();
         ASSERT_FALSE(step.list->actions().isEmpty());
-        PumpEventsFor(20);
+        // Every repaint still pending from the popup is delivered first, so a
+        // paint counted below comes from the list's own command.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
         paints.count = 0;
         step.list->actions().front()->trigger();
         EXPECT_EQ(int(CollectElements(*diagram).size()), step.elementsAfter);
-        EXPECT_TRUE(WaitPumping([&] { return paints.count > 0; }, 60000, 1)) << "the canvas is painted again";
+        EXPECT_TRUE(WaitPumping([&] { return paints.count > 0; }, patience::EventMs, 1)) << "the canvas is painted again";
     }
 }
 
@@ -394,7 +397,7 @@ QByteArray RunTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(patience::EventMs) || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
 }

@@ -12,6 +12,7 @@
 #include "u_frameOptions.h"
 #include "u_frmOptions.h"
 
+#include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -25,17 +26,19 @@
 
 namespace {
 
-// Answers whatever modal window the program shows: a file dialog with the
-// queued name (none: cancelled), a message box with the queued button,
-// another dialog with OK. Records what it saw and who its parent was.
 // Activates the window and waits until the program counts it as the active
 // one (isActiveWindow() may share a parent's activation).
 bool MakeActive(QWidget* window)
 {
     window->activateWindow();
-    return WaitPumping([&] { return QApplication::activeWindow() == window; }, 60000, 1);
+    return WaitPumping([&] { return QApplication::activeWindow() == window; }, patience::EventMs, 1);
 }
 
+// Answers whatever modal window the program shows: a file dialog with the
+// queued name (none: cancelled), a message box with the queued button,
+// another dialog with OK. Records what it saw and who its parent was. A
+// dialog that never gets the focus is rejected after the tests' bound, so the
+// test fails on what it expects instead of hanging.
 class DialogAnswerer : public QObject
 {
 public:
@@ -57,8 +60,20 @@ private:
     {
         // Answered as a person would: once it has the focus.
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || answered_ == modal || QApplication::activeWindow() != modal)
+        if (!modal || !modal->isVisible() || answered_ == modal)
             return;
+        if (QApplication::activeWindow() != modal) {
+            if (waiting_ != modal) {
+                waiting_ = modal;
+                waited_.start();
+            } else if (waited_.hasExpired(patience::EventMs)) {
+                answered_ = modal;
+                seen << QStringLiteral("never active: ") + modal->objectName();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            }
+            return;
+        }
         answered_ = modal;
         overOptions << (modal->parentWidget() && qobject_cast<TfrmOptions*>(modal->parentWidget()->window()));
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
@@ -85,6 +100,8 @@ private:
 
     QTimer timer_;
     QPointer<QWidget> answered_;
+    QPointer<QWidget> waiting_;
+    QElapsedTimer waited_;
 };
 
 class OptionsWindowCommandsTest : public MainWindowTest
@@ -165,7 +182,7 @@ TEST_F(OptionsWindowCommandsTest, EachWindowClosingCommandFirstClosesTheOptionsW
         Make();
         form->resize(900, 700);
         form->show();
-        ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, 60000, 1));
+        ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, patience::EventMs, 1));
         if (c.neverSaved) {
             NewDiagram();
             TFlexDiagram* canvas = form->ActiveDiagram();

@@ -1,5 +1,6 @@
 #include "../common/Patience.h"
 #include "MainWindowSupport.h"
+#include "WaitPumping.h"
 #include "u_LDLibrary.h"
 #include "u_LangManager.h"
 #include "u_MainRuntime.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -25,11 +25,7 @@ namespace {
 // Lets events through until `done` holds or the wait's bound has gone.
 bool WaitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < patience::EventMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return WaitPumping(done, patience::EventMs, 20);
 }
 
 // The share of the pixels of `part` that stand the same in `screen` with the

@@ -119,18 +119,18 @@ TEST_F(SingleInstanceTest, AHandOverIsAcknowledgedBeforeItsFilesAreOpenedAndSurv
         ackBeforeHandler = sender.bytesAvailable() > 0 || sender.waitForReadyRead(0) || sender.bytesAvailable() > 0;
         // A box stays open; meanwhile the sender ends and its socket goes.
         sender.abort();
-        WaitPumping([&] { return running.findChildren<QLocalSocket*>().isEmpty(); }, 60000, 1);
+        WaitPumping([&] { return running.findChildren<QLocalSocket*>().isEmpty(); }, patience::EventMs, 1);
     }));
 
     sender.connectToServer(running.ServerName());
-    ASSERT_TRUE(sender.waitForConnected(60000));
+    ASSERT_TRUE(sender.waitForConnected(patience::EventMs));
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out << quint32(6);
     message += QByteArray("a.lds\0", 6);
     sender.write(message);
-    ASSERT_TRUE(sender.waitForBytesWritten(60000));
-    ASSERT_TRUE(WaitPumping([&] { return !handed.isEmpty(); }, 60000, 1));
+    ASSERT_TRUE(sender.waitForBytesWritten(patience::EventMs));
+    ASSERT_TRUE(WaitPumping([&] { return !handed.isEmpty(); }, patience::EventMs, 1));
     EXPECT_EQ(handed, QStringList({"a.lds"}));
     EXPECT_TRUE(ackBeforeHandler);
     // Whatever the served socket still had to do is done by now.
