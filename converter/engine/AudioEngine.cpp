@@ -146,6 +146,8 @@ public:
         return m_source->read(count / m_source->channels());
     }
 
+    int64_t SkippedPackets() const override { return m_source ? m_source->skippedPackets() : 0; }
+
     int64_t TotalLength() const override { return m_source ? m_source->totalFrames() : 0; }
     int PositionDivisor() const override { return m_source ? m_source->channels() : 0; }
 

@@ -78,6 +78,17 @@ std::vector<int32_t> AudioSource::read(int64_t maxFrames)
     return block;
 }
 
+void AudioSource::requireDecodable()
+{
+    const size_t frame = static_cast<size_t>(m_channels);
+    while (!m_ended && m_pending.size() - m_pendingStart < frame) {
+        if (!decodeMore(m_pending))
+            m_ended = true;
+    }
+    if (m_ended && m_pending.size() - m_pendingStart < frame && m_skipped > 0)
+        throw EngineFailure(EngineCode::NotAudio, "not an audio file");
+}
+
 namespace {
 
 // ------------------------------------------------- decoded frames to interleaved 32-bit
@@ -172,11 +183,14 @@ protected:
         m_flushed = true;
     }
 
+    // The decoder drops a packet it fails on; the source goes on with the next one, as
+    // the usual players and converters do, and counts what it left out.
     void send(AVPacket* packet)
     {
         const int sent = avcodec_send_packet(m_dec.get(), packet);
         av_packet_unref(packet);
-        avCheck(sent, EngineCode::DecodeFailed, "decoding failed");
+        if (sent < 0)
+            skipDamaged(sent);
     }
 
     bool decodeMore(std::vector<int32_t>& out) override
@@ -196,6 +210,14 @@ protected:
     PacketPtr m_packet;
 
 private:
+    // A decoding error counts as one packet left out, unless it is no fault of the data.
+    void skipDamaged(int err)
+    {
+        if (err == AVERROR(ENOMEM) || err == AVERROR(EAGAIN))
+            avCheck(err, EngineCode::DecodeFailed, "decoding failed");
+        countSkipped();
+    }
+
     // Takes every frame the decoder has ready. False once the decoder reports its end.
     bool drain(std::vector<int32_t>& out, bool& gotAny)
     {
@@ -205,7 +227,10 @@ private:
                 return true;
             if (err == AVERROR_EOF)
                 return false;
-            avCheck(err, EngineCode::DecodeFailed, "decoding failed");
+            if (err < 0) { // the packet it failed on is gone; ask for the next one
+                skipDamaged(err);
+                return true;
+            }
             if (m_frame->nb_samples > 0) {
                 m_conv.append(m_frame.get(), out);
                 gotAny = true;
@@ -225,8 +250,12 @@ class DemuxedSource final : public DecodingSource
 {
 public:
     DemuxedSource(const std::string& path, const AVInputFormat* format, AVDictionary* options, int streamIndex = -1)
+        : DemuxedSource(openContainer(path, format, options), streamIndex)
     {
-        m_fmt = openContainer(path, format, options);
+    }
+
+    DemuxedSource(InputContextPtr fmt, int streamIndex) : m_fmt(std::move(fmt))
+    {
         m_stream = chooseAudioStream(m_fmt.get(), streamIndex);
         const AVCodecID codecId = m_fmt->streams[m_stream]->codecpar->codec_id;
         const AVCodec* codec = avcodec_find_decoder(codecId);
@@ -270,6 +299,12 @@ protected:
     {
         const int err = av_read_frame(m_fmt.get(), m_packet.get());
         if (err == AVERROR_EOF) {
+            flush();
+            return;
+        }
+        // A container the demuxer cannot follow further ends there, with what was decoded.
+        if (err == AVERROR_INVALIDDATA) {
+            countSkipped();
             flush();
             return;
         }
@@ -426,55 +461,20 @@ const char* pcmDemuxerFor(int bits)
     }
 }
 
-} // namespace
-
-void requireFile(const std::string& path)
+// Why a container could not be opened: what the system says when the file could not be read,
+// else the demuxers did not recognise its content, whichever error code they chose for that
+// ("Invalid argument" for a text named .mp3, "Invalid data found" for random bytes).
+[[noreturn]] void raiseOpenFailure(int err)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec)
-        throw EngineFailure(EngineCode::FileNotFound, ec.message());
-    if (!std::filesystem::is_regular_file(status))
-        throw EngineFailure(EngineCode::FileNotFound, "not a file");
+    for (const int systemError : {ENOENT, EACCES, EPERM, EIO, ENOMEM, EMFILE, ENFILE})
+        if (err == AVERROR(systemError))
+            throw EngineFailure(EngineCode::FileNotFound, avErrorText(err));
+    throw EngineFailure(EngineCode::NotAudio, "not an audio file");
 }
 
-InputContextPtr openContainer(const std::string& path, const AVInputFormat* format, AVDictionary* options)
+// The back end for path: a headerless kind by its extension, else FFmpeg's probing.
+std::unique_ptr<AudioSource> openUndecoded(const std::string& path, const HeaderlessInput& in, int streamIndex)
 {
-    AVFormatContext* raw = nullptr;
-    const int err = avformat_open_input(&raw, path.c_str(), format, &options);
-    av_dict_free(&options);
-    if (err == AVERROR(ENOENT) || err == AVERROR(EACCES))
-        throw EngineFailure(EngineCode::FileNotFound, avErrorText(err));
-    if (err == AVERROR_INVALIDDATA)
-        throw EngineFailure(EngineCode::NotAudio, "not an audio file");
-    if (err < 0)
-        throw EngineFailure(EngineCode::NotAudio, avErrorText(err));
-    InputContextPtr fmt(raw);
-    const int found = avformat_find_stream_info(fmt.get(), nullptr);
-    if (found < 0)
-        throw EngineFailure(EngineCode::NotAudio, "not an audio file (" + avErrorText(found) + ")");
-    return fmt;
-}
-
-int chooseAudioStream(AVFormatContext* fmt, int streamIndex)
-{
-    if (streamIndex >= 0) {
-        if (static_cast<unsigned>(streamIndex) >= fmt->nb_streams ||
-            fmt->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-            throw EngineFailure(EngineCode::NotAudio, "stream " + std::to_string(streamIndex) + " is not an audio stream");
-        return streamIndex;
-    }
-    const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (best < 0)
-        throw EngineFailure(EngineCode::NotAudio, "not an audio file (it holds no audio stream)");
-    return best;
-}
-
-std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& in, int streamIndex)
-{
-    quietFfmpegLog();
-    requireFile(path);
-
     switch (headerlessKindOf(path)) {
     case HeaderlessKind::Vox:
         return std::make_unique<VoxSource>(path, in.voxRate);
@@ -503,6 +503,63 @@ std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const Head
         break;
     }
     return std::make_unique<DemuxedSource>(path, nullptr, nullptr, streamIndex);
+}
+
+} // namespace
+
+void requireFile(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec)
+        throw EngineFailure(EngineCode::FileNotFound, ec.message());
+    if (!std::filesystem::is_regular_file(status))
+        throw EngineFailure(EngineCode::FileNotFound, "not a file");
+}
+
+InputContextPtr openContainer(const std::string& path, const AVInputFormat* format, AVDictionary* options)
+{
+    AVFormatContext* raw = nullptr;
+    const int err = avformat_open_input(&raw, path.c_str(), format, &options);
+    av_dict_free(&options);
+    if (err < 0)
+        raiseOpenFailure(err);
+    InputContextPtr fmt(raw);
+    const int found = avformat_find_stream_info(fmt.get(), nullptr);
+    if (found < 0)
+        raiseOpenFailure(found);
+    return fmt;
+}
+
+int chooseAudioStream(AVFormatContext* fmt, int streamIndex)
+{
+    if (streamIndex >= 0) {
+        if (static_cast<unsigned>(streamIndex) >= fmt->nb_streams ||
+            fmt->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            throw EngineFailure(EngineCode::NotAudio, "stream " + std::to_string(streamIndex) + " is not an audio stream");
+        return streamIndex;
+    }
+    // A text may well pass for a picture or a subtitle, but it holds no sound.
+    const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (best < 0)
+        throw EngineFailure(EngineCode::NotAudio, "not an audio file");
+    return best;
+}
+
+std::unique_ptr<AudioSource> openDemuxedSource(InputContextPtr fmt, int stream)
+{
+    auto source = std::make_unique<DemuxedSource>(std::move(fmt), stream);
+    source->requireDecodable();
+    return source;
+}
+
+std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& in, int streamIndex)
+{
+    quietFfmpegLog();
+    requireFile(path);
+    auto source = openUndecoded(path, in, streamIndex);
+    source->requireDecodable();
+    return source;
 }
 
 } // namespace sabrelune::engine

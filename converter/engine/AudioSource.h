@@ -42,9 +42,18 @@ public:
     // Length in frames: the container's estimate while decoding, the exact count once the end was read.
     int64_t totalFrames() const { return m_totalFrames; }
 
-    // Up to maxFrames whole frames. Empty only at the true end of the data; a damaged or
-    // unreadable source raises EngineFailure(DecodeFailed) instead.
+    // Up to maxFrames whole frames. Empty only at the true end of the data. A packet the decoder
+    // cannot decode is left out and counted, and a partial frame at the end is dropped, so a
+    // damaged source gives what could be decoded; a source that cannot be read raises
+    // EngineFailure(DecodeFailed).
     std::vector<int32_t> read(int64_t maxFrames);
+
+    // The packets left out so far because they could not be decoded.
+    int64_t skippedPackets() const { return m_skipped; }
+
+    // Decodes ahead to the first samples. Raises EngineFailure(NotAudio) when the source ends
+    // before any sample although it held data, none of which could be decoded.
+    void requireDecodable();
 
 protected:
     void setShape(int rate, int channels, int64_t totalFrames, uint64_t channelMask = 0);
@@ -53,6 +62,8 @@ protected:
     // Appends the next decoded samples to out; returns false (appending nothing) at the end.
     virtual bool decodeMore(std::vector<int32_t>& out) = 0;
 
+    void countSkipped() { ++m_skipped; }
+
 private:
     int m_rate = 0;
     int m_channels = 0;
@@ -60,6 +71,7 @@ private:
     int64_t m_totalFrames = 0;
     Tags m_tags;
     int64_t m_framesDelivered = 0;
+    int64_t m_skipped = 0;
     bool m_ended = false;
     std::vector<int32_t> m_pending;
     size_t m_pendingStart = 0;
@@ -67,9 +79,14 @@ private:
 
 // Opens path: a headerless kind (by its extension) with the given parameters, anything else
 // through FFmpeg's own probing. streamIndex -1 takes the best audio stream, another value that
-// stream of the file. Raises EngineFailure(FileNotFound, NotAudio or NoDecoder).
+// stream of the file. The source is decoded ahead to its first samples (requireDecodable).
+// Raises EngineFailure(FileNotFound, NotAudio or NoDecoder).
 std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& input,
                                              int streamIndex = -1);
+
+// The audio stream `stream` of an opened container as a source, decoded ahead to its first
+// samples. Raises EngineFailure(NotAudio or NoDecoder).
+std::unique_ptr<AudioSource> openDemuxedSource(InputContextPtr fmt, int stream);
 
 // The texts of the failures below say why in the words of the system or of the decoder
 // ("Permission denied", "not an audio file"), without the path: the caller names the file.
@@ -78,7 +95,8 @@ std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const Head
 void requireFile(const std::string& path);
 
 // Opens path's container (format nullptr: FFmpeg's probing) and reads its stream information.
-// Raises EngineFailure(FileNotFound) for a file the system will not give, else (NotAudio).
+// Raises EngineFailure(FileNotFound) for a file the system will not give, else
+// EngineFailure(NotAudio, "not an audio file") whatever the demuxer's own reason.
 InputContextPtr openContainer(const std::string& path, const AVInputFormat* format, AVDictionary* options);
 
 // The audio stream to use in an opened container: the best one for -1, else the given index when

@@ -12,7 +12,7 @@ enum class EngineCode : int {
     FileNotFound = 1,     // the source does not exist or cannot be read
     NotAudio = 2,         // nothing decodable in the source
     NoDecoder = 3,        // the source's codec cannot be decoded here
-    DecodeFailed = 4,     // the source is damaged or could not be read to its end
+    DecodeFailed = 4,     // the source could not be read to its end
     NotOpen = 5,          // a call that needs an open file without one
     NoFormat = 10,        // create before a format was set, or after a refused one
     KindMismatch = 11,    // create with a file kind that is not the configured format's

@@ -96,7 +96,8 @@ class IAudioFile2
 public:
   virtual ~IAudioFile2() = default;
 
-  // Reader: opens a source; 0 in ErrorCode() on success.
+  // Reader: opens a source; 0 in ErrorCode() on success. A source with data
+  // of which nothing can be decoded fails as "not an audio file".
   virtual void Open(const QString& path) = 0;
   // Writer: creates the output for a file kind. Fails (non-zero ErrorCode())
   // when no format is configured or the kind does not match the configured one.
@@ -121,8 +122,13 @@ public:
   virtual int SourceChannels() const = 0;
   virtual int SourceSampleRate() const = 0;
   // Reader: the next block of at most `count` interleaved values; empty only
-  // at the true end of the data (a decoding error throws).
+  // at the true end of the data. A packet that cannot be decoded is left out
+  // (counted in SkippedPackets) and a partial frame at the end is dropped;
+  // a source that cannot be read throws.
   virtual std::vector<int32_t> Read(int64_t count) = 0;
+  // Reader: how many packets of the open source were left out so far because
+  // they could not be decoded.
+  virtual int64_t SkippedPackets() const { return 0; }
   // Reader: total length in frames; position += values read / divisor.
   virtual int64_t TotalLength() const = 0;
   virtual int PositionDivisor() const = 0;

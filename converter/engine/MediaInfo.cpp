@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace sabrelune::engine {
 
@@ -87,7 +88,7 @@ MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, i
 
     quietFfmpegLog();
     requireFile(path);
-    const InputContextPtr fmt = openContainer(path, nullptr, nullptr);
+    InputContextPtr fmt = openContainer(path, nullptr, nullptr);
     const int index = chooseAudioStream(fmt.get(), streamIndex);
     const AVStream* st = fmt->streams[index];
     const AVCodecParameters* par = st->codecpar;
@@ -112,6 +113,9 @@ MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, i
     if (date.empty())
         date = tag(tags, "year");
     info.year = leadingYear(date);
+
+    // A file is listed only when its audio can be decoded, as a conversion will need.
+    openDemuxedSource(std::move(fmt), index);
     return info;
 }
 

@@ -20,7 +20,8 @@ struct MediaInfo
 
 // Reads path's description; headerless kinds are described with the given input parameters.
 // streamIndex chooses the audio stream as openAudioSource does.
-// Raises EngineFailure(FileNotFound, NotAudio or NoDecoder) like opening the source would.
+// Raises EngineFailure(FileNotFound, NotAudio or NoDecoder) like opening the source would, also
+// when none of its audio can be decoded.
 MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, int streamIndex = -1);
 
 } // namespace sabrelune::engine

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,93 @@ TEST(ConversionEndToEnd, MessagesNameTheFileAndTheSystemsReason)
   ASSERT_FALSE(t.messages.shown().empty());
   EXPECT_EQ(t.messages.shown()[0].text,
             "Create file error! Error code: 12\r\n\r\n\"" + taken + "\": Filename refers to a directory");
+}
+
+// A run over damaged sources converts what can be decoded of each and goes on: a WAV cut in
+// the middle of a frame and an MP3 with noise in the middle become WAV files as long as the
+// ffmpeg program gets from them, the log says what was left out, and only a file of which
+// nothing can be decoded fails and stays in the list.
+TEST(ConversionEndToEnd, DamagedSourcesConvertAsFarAsTheyDecode)
+{
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+  const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+
+  TTestWindow t;
+  t.makeEngine = [] { return createAudioEngine(); };
+  TMainForm& w = t.CreateShown();
+  t.MakeFile("in/.keep");
+  const QString cut = t.root() + "/in/cut.wav";
+  const QString noisy = t.root() + "/in/noisy.mp3";
+  const QString hollow = t.root() + "/in/hollow.wav";
+  const QString intact = t.root() + "/in/intact.wav";
+  enginetest::makeTone(cut, 44100, 2, 1.2, {"-c:a", "pcm_s16le"});
+  enginetest::cutWavData(cut, 48 * 4096 + 2);
+  enginetest::makeTone(noisy, 44100, 2, 6.0, {"-c:a", "libmp3lame", "-b:a", "128k"});
+  enginetest::noiseInTheMiddle(noisy, 20000);
+  enginetest::makeTone(hollow, 44100, 2, 0.5, {"-c:a", "pcm_s16le"});
+  enginetest::makeTone(intact, 22050, 1, 1.0, {"-c:a", "pcm_s16le"});
+  w.fileList().AddFiles({cut, noisy, hollow, intact});
+  ASSERT_EQ(w.model().rowCount(), 4) << "damaged sources are listed";
+  enginetest::cutWavData(hollow, 2);  // half a frame left: nothing to decode
+
+  w.SetOutputFormat(0);  // WAV
+  t.messages.Clear();
+  w.StartConversion();
+
+  ASSERT_EQ(t.messages.shown().size(), 2u);
+  EXPECT_EQ(t.messages.shown()[0].text, "Open file error! Error code: 2\r\n\r\n\"" + hollow + "\": not an audio file");
+  EXPECT_TRUE(t.messages.shown()[1].text.contains(hollow));
+  ASSERT_EQ(w.model().rowCount(), 1);
+  EXPECT_EQ(w.model().row(0).item.Path(), hollow);
+  EXPECT_EQ(w.model().row(0).image, kImageFailed);
+
+  for (const QString& source : {cut, noisy}) {
+    const enginetest::Probe in = enginetest::probe(source);
+    const double peerSeconds =
+        double(enginetest::ffmpegDecode(source).size()) / (double(in.channels) * double(in.rate));
+    const QString output = t.musicFolder() + "/" + QFileInfo(source).completeBaseName() + ".wav";
+    EXPECT_GE(enginetest::probe(output).duration, 0.9 * peerSeconds) << output.toStdString();
+    EXPECT_EQ(logged.filter(source).filter("damaged packets could not be decoded and were left out").size(), 1)
+        << logged.join('\n').toStdString();
+  }
+  EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/intact.wav").duration, 1.0, 0.05);
+  EXPECT_TRUE(logged.filter(intact).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/hollow.wav"));
+}
+
+// A text named like an audio file is refused as "not an audio file" when it is added, when the
+// saved list brings it back, and when a run comes to it.
+TEST(ConversionEndToEnd, TextNamedMp3IsNotAnAudioFileEverywhere)
+{
+  const QString reason = "not an audio file";
+  TTestWindow t;
+  t.makeEngine = [] { return createAudioEngine(); };
+  const QString text = t.MakeFile("in/notes.mp3", "These are notes, not sound.\n");
+  const QString formatError = "An error occurred while adding file:\r\n\r\nThe file \"" + text +
+                              "\" is damaged or the format is not supported.\r\n\r\n" + reason;
+  t.MakeFile("program/sabrelune.lst", (text + "\r\n").toUtf8());
+  TMainForm& w = t.CreateShown();
+  ASSERT_EQ(t.messages.shown().size(), 1u) << "loading the list";
+  EXPECT_EQ(t.messages.shown()[0].text, formatError);
+  EXPECT_EQ(w.model().rowCount(), 0);
+
+  t.messages.Clear();
+  w.fileList().AddFiles({text});
+  ASSERT_EQ(t.messages.shown().size(), 1u) << "adding";
+  EXPECT_EQ(t.messages.shown()[0].text, formatError);
+
+  const QString tone = t.root() + "/in/later.mp3";
+  enginetest::makeTone(tone, 44100, 2, 0.5, {"-c:a", "libmp3lame"});
+  w.fileList().AddFiles({tone});
+  ASSERT_EQ(w.model().rowCount(), 1);
+  QFile::remove(tone);
+  ASSERT_TRUE(QFile::copy(text, tone));
+  t.messages.Clear();
+  w.SetOutputFormat(0);
+  w.StartConversion();
+  ASSERT_FALSE(t.messages.shown().empty()) << "running";
+  EXPECT_EQ(t.messages.shown()[0].text, "Open file error! Error code: 2\r\n\r\n\"" + tone + "\": " + reason);
 }

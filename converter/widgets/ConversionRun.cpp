@@ -9,6 +9,7 @@
 #include "res.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
@@ -226,6 +227,11 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
     else
       QCoreApplication::processEvents();
   } while (StopFlag == 0);
+  // The output holds what could be decoded; the log tells what was left out.
+  if (const int64_t skipped = reader_.SkippedPackets(); skipped > 0)
+    qWarning().noquote() << FileReason(source, QStringLiteral("%1 damaged packets could not be decoded and were "
+                                                              "left out")
+                                                   .arg(skipped));
   if (StopFlag != 0)
     return false;
   SetProgress(100);

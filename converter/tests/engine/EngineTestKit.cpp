@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <random>
 
 namespace enginetest {
 
@@ -47,6 +48,43 @@ void makeTone(const QString& path, int rate, int channels, double seconds, const
 {
     makeFromFilter(path, QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
                    QStringList{"-ac", QString::number(channels)} + outputArgs);
+}
+
+WavData wavData(const QByteArray& bytes)
+{
+    qsizetype pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(pos, 4);
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + pos + 4);
+        const qsizetype size = p[0] | p[1] << 8 | p[2] << 16 | qsizetype(p[3]) << 24;
+        if (id == "data")
+            return {pos + 8, size};
+        pos += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+void cutWavData(const QString& path, qint64 dataBytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    const WavData data = wavData(f.readAll());
+    ASSERT_GE(data.start, 0) << "no data chunk in " << path.toStdString();
+    ASSERT_LT(dataBytes, data.size);
+    ASSERT_TRUE(f.resize(data.start + dataBytes));
+}
+
+void noiseInTheMiddle(const QString& path, qint64 bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_GT(f.size(), bytes);
+    std::mt19937 random(44);
+    QByteArray noise(bytes, Qt::Uninitialized);
+    for (char& c : noise)
+        c = static_cast<char>(random() & 0xff);
+    f.seek((f.size() - bytes) / 2);
+    ASSERT_EQ(f.write(noise), bytes);
 }
 
 std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& outputArgs)

@@ -28,6 +28,21 @@ void makeFromFilter(const QString& path, const QString& filter, const QStringLis
 // written with the extra output arguments (codec, bit rate, muxer, tags).
 void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs = {});
 
+// Where the samples of a WAV file's "data" chunk start, and their size as the header says;
+// start is -1 when the file has no such chunk.
+struct WavData
+{
+    qsizetype start = -1;
+    qsizetype size = 0;
+};
+WavData wavData(const QByteArray& wav);
+
+// Damages a file the way a broken copy or download does: keeps only the first dataBytes of a
+// WAV file's "data" chunk (its header still claims the whole length), or overwrites `bytes`
+// bytes in the middle of any file with seeded random noise.
+void cutWavData(const QString& path, qint64 dataBytes);
+void noiseInTheMiddle(const QString& path, qint64 bytes);
+
 // The samples of a file as the ffmpeg program decodes them: interleaved 32-bit, full scale at the
 // int32_t limits. outputArgs go after the input (-ac 2 mixes to stereo on the way).
 std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& outputArgs = {});

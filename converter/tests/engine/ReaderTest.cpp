@@ -21,20 +21,11 @@ void dataChunkToRaw(const QString& wav, const QString& raw)
     QFile in(wav);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray bytes = in.readAll();
-    qsizetype pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const QByteArray id = bytes.mid(pos, 4);
-        const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + pos + 4);
-        const qsizetype size = p[0] | p[1] << 8 | p[2] << 16 | qsizetype(p[3]) << 24;
-        if (id == "data") {
-            QFile out(raw);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(bytes.mid(pos + 8, size));
-            return;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    FAIL() << "no data chunk in " << wav.toStdString();
+    const enginetest::WavData data = enginetest::wavData(bytes);
+    ASSERT_GE(data.start, 0) << "no data chunk in " << wav.toStdString();
+    QFile out(raw);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.mid(data.start, data.size));
 }
 
 struct ReaderCase
@@ -211,28 +202,6 @@ TEST_F(ReaderErrors, OpenReportsCodesForTextAndMissingFiles)
     EXPECT_EQ(e.reader->ErrorText(), "not a file");
 
     EXPECT_THROW(e.reader->Read(100), AudioEngineError) << "no source open";
-}
-
-// A damaged file raises an error while being read instead of ending early like a short file.
-TEST_F(ReaderErrors, DamagedDataRaisesInsteadOfEndingTheData)
-{
-    const QString path = dir.filePath("damaged.flac");
-    enginetest::makeTone(path, 44100, 2, 2.0, {"-af", "volume=0.9"});
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 size = f.size();
-    f.seek(size / 2);
-    f.write(QByteArray(4096, '\x5a'));
-    f.close();
-
-    e.reader->Open(path);
-    ASSERT_EQ(e.reader->ErrorCode(), 0);
-    EXPECT_THROW(
-        {
-            while (!e.reader->Read(44100 * 2).empty()) {
-            }
-        },
-        AudioEngineError);
 }
 
 TEST_F(ReaderErrors, StreamIndexChoosesTheAudioStream)

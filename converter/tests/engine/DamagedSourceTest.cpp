@@ -1,0 +1,194 @@
+// Damaged sources decode as far as they can: a packet the decoder cannot decode is left out
+// and counted, a partial frame at the end is dropped, and the output holds the rest, as much
+// as the ffmpeg program gets from the same file. A source of which nothing can be decoded, and
+// a file no decoder recognises, is "not an audio file" to the reader and to the information.
+#include "EngineTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace sabrelune;
+
+namespace {
+
+// A file made for the test, named `file` in a fresh folder.
+struct FileCase
+{
+    const char* name;
+    const char* file;
+    double seconds; // of audio before the damage
+    std::function<void(const QString& path, double seconds)> make;
+    int64_t wholeFrames = -1; // the frames left whole in the file; -1 when the codec does not tell
+};
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<FileCase>& info)
+{
+    return info.param.name;
+}
+
+class EngineOnFile : public ::testing::TestWithParam<FileCase>
+{
+protected:
+    QTemporaryDir dir;
+    AudioEngine e = createAudioEngine();
+};
+
+class DamagedSource : public EngineOnFile
+{
+};
+
+// The reader goes through the whole damaged source, counting what it left out, and the WAV
+// written from it holds at least nine tenths of what the ffmpeg program decodes.
+TEST_P(DamagedSource, ConvertsWhatCanBeDecoded)
+{
+    const FileCase& c = GetParam();
+    const QString source = dir.filePath(c.file);
+    c.make(source, c.seconds);
+    const QString output = dir.filePath("out.wav");
+
+    e.reader->Open(source);
+    ASSERT_EQ(e.reader->ErrorCode(), 0) << e.reader->ErrorText().toStdString();
+    const int rate = e.reader->SourceSampleRate();
+    const int channels = e.reader->SourceChannels();
+    e.writer->SetWavFormat(rate, channels, 16);
+    e.writer->Create(output, FileKind::Wav);
+    ASSERT_EQ(e.writer->ErrorCode(), 0);
+    e.writer->SetSource(rate, channels);
+    for (;;) {
+        const std::vector<int32_t> block = e.reader->Read(int64_t(channels) * rate);
+        if (block.empty())
+            break;
+        e.writer->Write(block);
+    }
+    EXPECT_GT(e.reader->SkippedPackets(), 0);
+    e.writer->Close();
+    e.reader->Close();
+
+    const auto peerFrames = static_cast<int64_t>(enginetest::ffmpegDecode(source).size()) / channels;
+    const auto ownFrames = static_cast<int64_t>(enginetest::ffmpegDecode(output).size()) / channels;
+    ASSERT_GT(peerFrames, rate / 2) << "the damaged fixture still holds audio";
+    EXPECT_GE(ownFrames, peerFrames * 9 / 10);
+    EXPECT_LE(ownFrames, int64_t(c.seconds * rate)) << "no more than the intact source held";
+    if (c.wholeFrames >= 0)
+        EXPECT_EQ(ownFrames, c.wholeFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DamagedSource,
+    ::testing::Values(
+        // 16-bit stereo: the WAV demuxer reads 4096-byte packets, so the last one holds 2 bytes,
+        // half a frame, which the decoder refuses.
+        FileCase{"wav_cut_in_a_frame", "cut.wav", 1.2,
+                    [](const QString& path, double seconds) {
+                        enginetest::makeTone(path, 44100, 2, seconds, {"-c:a", "pcm_s16le"});
+                        enginetest::cutWavData(path, 48 * 4096 + 2);
+                    },
+                    48 * 1024},
+        FileCase{"mp3_with_noise_in_the_middle", "noisy.mp3", 6.0,
+                    [](const QString& path, double seconds) {
+                        enginetest::makeTone(path, 44100, 2, seconds, {"-c:a", "libmp3lame", "-b:a", "128k"});
+                        enginetest::noiseInTheMiddle(path, 20000);
+                    },
+                    -1},
+        FileCase{"flac_with_noise_in_the_middle", "noisy.flac", 2.0,
+                    [](const QString& path, double seconds) {
+                        enginetest::makeTone(path, 44100, 2, seconds, {"-af", "volume=0.9"});
+                        enginetest::noiseInTheMiddle(path, 4096);
+                    },
+                    -1}),
+    caseName);
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+class Undecodable : public EngineOnFile
+{
+};
+
+// Whatever the demuxer or decoder says of it, a file with no decodable audio is told as "not an
+// audio file", when the list describes it and when a conversion opens it.
+TEST_P(Undecodable, IsNotAnAudioFileToReaderAndInformation)
+{
+    const FileCase& c = GetParam();
+    const QString path = dir.filePath(c.file);
+    c.make(path, c.seconds);
+
+    e.reader->Open(path);
+    EXPECT_EQ(e.reader->ErrorCode(), 2);
+    EXPECT_EQ(e.reader->ErrorText(), "not an audio file");
+    try {
+        e.information->Open(path);
+        ADD_FAILURE() << "described";
+    } catch (const AudioEngineError& failure) {
+        EXPECT_STREQ(failure.what(), "not an audio file");
+    }
+}
+
+const QByteArray kNotes = "These are notes, not sound.\n";
+
+// A text file named like an audio file; `repeats` copies of the same line.
+FileCase textNamed(const char* name, const char* file, int repeats = 1)
+{
+    return {name, file, 0, [repeats](const QString& p, double) { writeFile(p, kNotes.repeated(repeats)); }};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Undecodable,
+    ::testing::Values(
+        textNamed("text_named_mp3", "notes.mp3"),
+        textNamed("long_text_named_mp3", "long.mp3", 400),
+        textNamed("text_named_wav", "notes.wav"),
+        textNamed("text_named_ogg", "notes.ogg"),
+        textNamed("text_named_flac", "notes.flac"),
+        textNamed("text_named_wma", "notes.wma"),
+        textNamed("text_named_mp2", "notes.mp2"),
+        textNamed("text_named_aac", "notes.aac"),
+        textNamed("text_named_m4a", "notes.m4a"),
+        textNamed("text_named_aiff", "notes.aiff"),
+        textNamed("text_named_au", "notes.au"),
+        // A WAV whose data is half a frame: its one packet cannot be decoded.
+        FileCase{"wav_with_half_a_frame", "half.wav", 0.1,
+                 [](const QString& p, double seconds) {
+                     enginetest::makeTone(p, 44100, 2, seconds, {"-c:a", "pcm_s16le"});
+                     enginetest::cutWavData(p, 2);
+                 }}),
+    caseName);
+
+// Packets are left out only for damage: an intact source reads to its end with none skipped,
+// and a WAV without samples still opens and is simply empty.
+TEST(IntactSource, SkipsNothing)
+{
+    QTemporaryDir dir;
+    AudioEngine e = createAudioEngine();
+    const QString tone = dir.filePath("tone.mp3");
+    enginetest::makeTone(tone, 44100, 2, 2.0, {"-c:a", "libmp3lame"});
+    const enginetest::Decoded d = enginetest::decodeAll(*e.reader, tone);
+    EXPECT_NEAR(double(d.samples.size()) / d.channels / d.rate, 2.0, 0.1);
+    e.reader->Open(tone);
+    while (!e.reader->Read(44100 * 2).empty()) {
+    }
+    EXPECT_EQ(e.reader->SkippedPackets(), 0);
+
+    const QString empty = dir.filePath("empty.wav");
+    enginetest::makeTone(empty, 8000, 1, 0.5, {"-c:a", "pcm_s16le"});
+    enginetest::cutWavData(empty, 0);
+    e.reader->Open(empty);
+    ASSERT_EQ(e.reader->ErrorCode(), 0) << e.reader->ErrorText().toStdString();
+    EXPECT_TRUE(e.reader->Read(8000).empty());
+    EXPECT_EQ(e.reader->SkippedPackets(), 0);
+}
+
+} // namespace
