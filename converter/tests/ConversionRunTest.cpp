@@ -134,6 +134,23 @@ TEST(Run, MissingDestinationFolderWritesBesideTheSources)
   EXPECT_EQ(w.model().rowCount(), 0);
 }
 
+// The chosen folder deleted while the window is open: F9 writes beside the
+// source, and from the run's start the status bar says so.
+TEST(Run, DestinationDeletedWhileOpenShowsInTheBarWhenTheRunStarts)
+{
+  TTestWindow t;
+  TMainForm& w = Listed(t, {"in/x.mp3"});
+  ASSERT_EQ(w.StatusPane0(), "One file to write to " + t.musicFolder());
+  ASSERT_TRUE(QDir(t.musicFolder()).removeRecursively());
+  QString shownDuringTheRun;
+  t.engine.reader->onRead = [&](int) { shownDuringTheRun = w.StatusPane0(); };
+  w.ActionStartConvertion->trigger();
+  EXPECT_TRUE(Logged(t.engine.log, "W.create(" + Root(t, "in/x.wav").toStdString() + ",1)"));
+  EXPECT_EQ(shownDuringTheRun,
+            "One file to write beside their sources (" + t.musicFolder() + " does not exist)");
+  EXPECT_EQ(w.StatusPane0(), "No files to write beside their sources (" + t.musicFolder() + " does not exist)");
+}
+
 TEST(Run, OverwriteAnswers)
 {
   struct Case
