@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QProgressBar>
 #include <QTimer>
@@ -337,6 +339,24 @@ TEST(Countdown, CountsThirtyDownAndClosesWithOkOnTheThirtyFirstTick)
   EXPECT_EQ(form.result(), QDialog::Rejected);
   form.TimerShutdownTimer();
   EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// The title bar shows "Shutdown — Sabrelune" whole in a bold font, with room
+// for the window's icon, buttons and padding beside it: under a common window
+// manager they take about seven text heights (a dialog 239 pixels wide showed
+// "Shutdown…abrelune").
+TEST(Countdown, IsWideEnoughForItsTitleAndTheProgramsName)
+{
+  const QString displayName = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName("Sabrelune");
+  TFormShutdown form(0);
+  form.show();
+  ProcessEvents();
+  QFont bold = form.font();
+  bold.setBold(true);
+  const QFontMetrics title(bold);
+  EXPECT_GE(form.width(), title.horizontalAdvance(QString::fromUtf8("Shutdown \u2014 Sabrelune")) + 7 * title.height());
+  QGuiApplication::setApplicationDisplayName(displayName);
 }
 
 TEST(Countdown, NamesTheActionThatFollows)

@@ -50,6 +50,12 @@ void TFileListView::ApplyColumnWidths()
     setColumnWidth(i, kWidths[i]);
 }
 
+void TFileListView::FitColumnsToHeaders()
+{
+  for (int i = 0; i < header()->count(); ++i)
+    setColumnWidth(i, std::max(columnWidth(i), header()->sectionSizeHint(i)));
+}
+
 QStringList DroppedPaths(const QMimeData* mime)
 {
   QStringList paths;

@@ -32,6 +32,8 @@ public:
   explicit TFileListView(QWidget* parent = nullptr);
   // Column widths of the nine columns.
   void ApplyColumnWidths();
+  // Widens each column whose header text would be cut (after a language change).
+  void FitColumnsToHeaders();
 
 signals:
   void filesDropped(const QStringList& paths);

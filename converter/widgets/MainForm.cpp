@@ -447,6 +447,7 @@ void TMainForm::ApplyTexts()
   t.listModel = &model_;
   t.updateStatusBar = [this] { UpdateStatusBar(); };
   ApplyLanguageTexts(t);
+  listView_->FitColumnsToHeaders();
   // A tool button takes its caption from its action's icon text whenever the
   // action changes, so the button captions are kept there.
   for (size_t i = 0; i < toolActions.size(); ++i)
