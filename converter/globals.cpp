@@ -281,7 +281,12 @@ bool SaveSettings(const TGlobalVars& vars, QString* error)
                },
                f.field);
   }
-  return ini.Save(path, error);
+  QString reason;
+  if (ini.Save(path, &reason))
+    return true;
+  if (error)
+    *error = FormatText(QStringLiteral("The settings cannot be written to \"%s\": %s"), {path, reason});
+  return false;
 }
 
 bool WriteSetting(const QString& settingsDir, const QString& section, const QString& key, const QString& value)

@@ -334,7 +334,8 @@ TEST_F(TempHome, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
       },
       status);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(result, "File too large");
+  EXPECT_EQ(result, "The settings cannot be written to \"" + (v.SettingsDir + "mdf7.dll").toStdString() +
+                        "\": File too large");
   EXPECT_EQ(ReadAll(v.SettingsDir + "mdf7.dll"), QString::fromUtf8(stored));
   EXPECT_EQ(QDir(v.SettingsDir).entryList(QDir::Files), QStringList({"mdf7.dll"})) << "no temporary file is left";
 }
