@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
+#include "UtilFuncs.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <SimpleIni.h>
 
@@ -29,12 +30,15 @@ TIniFile::TIniFile() : d_(std::make_unique<Impl>())
 
 TIniFile::~TIniFile() = default;
 
-bool TIniFile::Load(const QString& path)
+bool TIniFile::Load(const QString& path, QString* error)
 {
   d_->ini.Reset();
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error)
+      *error = file.errorString();
     return false;
+  }
   const QByteArray data = file.readAll();
   return d_->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) >= 0;
 }
@@ -47,14 +51,7 @@ bool TIniFile::Save(const QString& path, QString* error) const
       *error = QStringLiteral("cannot serialise the settings");
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !file.commit()) {
-    if (error)
-      *error = file.errorString();
-    return false;
-  }
-  return true;
+  return SaveFileAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), error);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const

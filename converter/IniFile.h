@@ -21,9 +21,9 @@ public:
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
 
-  // Reads a UTF-8 file (a leading BOM is skipped). A missing file gives an
-  // empty store and false.
-  bool Load(const QString& path);
+  // Reads a UTF-8 file (a leading BOM is skipped). A missing or unreadable
+  // file gives an empty store and false, with the system's reason in `error`.
+  bool Load(const QString& path, QString* error = nullptr);
   // Writes the whole store to `path` through a temporary file and a rename.
   bool Save(const QString& path, QString* error = nullptr) const;
 

@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
 
 namespace sabrelune {
 
@@ -45,6 +50,37 @@ QString FileReason(const QString& path, const QString& reason)
 {
   const QString named = u'"' + path + u'"';
   return reason.isEmpty() ? named : named + QStringLiteral(": ") + reason;
+}
+
+void IgnoreFileSizeLimitSignal()
+{
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+  // Unbuffered, so that a write the system cuts short shows in its count;
+  // QSaveFile keeps no reason for it, so the reason is taken from errno.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (error)
+      *error = file.errorString();
+    return false;
+  }
+  errno = 0;
+  if (file.write(bytes) != bytes.size()) {
+    const int reason = errno;
+    if (error)
+      *error = reason != 0 ? QString::fromStdString(std::generic_category().message(reason)) : file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    if (error)
+      *error = file.errorString();
+    return false;
+  }
+  return true;
 }
 
 QString GetShellFolder(const QString& valueName)

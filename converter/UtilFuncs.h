@@ -26,6 +26,17 @@ QString WithReason(const QString& message, const QString& reason);
 // when the reason is empty).
 QString FileReason(const QString& path, const QString& reason);
 
+// A write past the user's file-size limit then fails with "File too large"
+// and is reported as a full disk is, instead of the system ending the
+// process (SIGXFSZ) and losing what was not saved yet. Called at start.
+void IgnoreFileSizeLimitSignal();
+
+// Writes `bytes` to `path` through a temporary file in the same folder and a
+// rename. False, with the system's reason ("No space left on device", "File
+// too large"), when not every byte could be written; the file at `path` then
+// stays as it was, never cut short.
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // "AppData" is the user's configuration folder, "My Music" the music folder;
 // any other name, or a location the system does not know, gives the home folder.
 QString GetShellFolder(const QString& valueName);

@@ -198,6 +198,20 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 const QString kSettingsFileName = QStringLiteral("mdf7.dll");
 
+// Reads `path` into `ini` before a change is written back. True when the file
+// was read or does not exist yet; false, with the reason, when it exists and
+// cannot be read: writing then would replace it with what little was read.
+bool LoadForUpdate(TIniFile& ini, const QString& path, QString* error)
+{
+  QString reason;
+  if (ini.Load(path, &reason) || !QFileInfo::exists(path))
+    return true;
+  if (error)
+    *error = FormatText(QStringLiteral("The settings in \"%s\" could not be read (%s), so they are not written over."),
+                        {path, reason});
+  return false;
+}
+
 }  // namespace
 
 QString SettingsFolder(const QString& appDataFolder, const QString& applicationTitle)
@@ -215,7 +229,7 @@ QString SettingsFilePath(const QString& settingsDir)
   return EnsureTrailingBackslash(settingsDir) + kSettingsFileName;
 }
 
-bool LoadSettings(TGlobalVars& vars)
+bool LoadSettings(TGlobalVars& vars, QString* error)
 {
   const QString path = SettingsFilePath(vars.SettingsDir);
   if (!QFileInfo::exists(path)) {
@@ -223,7 +237,12 @@ bool LoadSettings(TGlobalVars& vars)
     return false;
   }
   TIniFile ini;
-  ini.Load(path);
+  QString reason;
+  if (!ini.Load(path, &reason)) {
+    if (error)
+      *error = reason;
+    return true;
+  }
   for (const TStoredField& f : kStoredFields) {
     const QString section = QString::fromLatin1(f.section);
     const QString key = QString::fromLatin1(f.key);
@@ -249,7 +268,8 @@ bool SaveSettings(const TGlobalVars& vars, QString* error)
 {
   const QString path = SettingsFilePath(vars.SettingsDir);
   TIniFile ini;
-  ini.Load(path);
+  if (!LoadForUpdate(ini, path, error))
+    return false;
   for (const TStoredField& f : kStoredFields) {
     const QString section = QString::fromLatin1(f.section);
     const QString key = QString::fromLatin1(f.key);
@@ -261,14 +281,20 @@ bool SaveSettings(const TGlobalVars& vars, QString* error)
                },
                f.field);
   }
-  return ini.Save(path, error);
+  QString reason;
+  if (ini.Save(path, &reason))
+    return true;
+  if (error)
+    *error = FormatText(QStringLiteral("The settings cannot be written to \"%s\": %s"), {path, reason});
+  return false;
 }
 
 bool WriteSetting(const QString& settingsDir, const QString& section, const QString& key, const QString& value)
 {
   const QString path = SettingsFilePath(settingsDir);
   TIniFile ini;
-  ini.Load(path);
+  if (!LoadForUpdate(ini, path, nullptr))
+    return false;
   ini.WriteString(section, key, value);
   return ini.Save(path);
 }
@@ -311,7 +337,8 @@ TFormPlacement LoadFormPlacement(const QString& iniPath, const QString& section,
 bool SaveFormPlacement(const QString& iniPath, const QString& section, const TFormPlacement& placement)
 {
   TIniFile ini;
-  ini.Load(iniPath);
+  if (!LoadForUpdate(ini, iniPath, nullptr))
+    return false;
   ini.WriteInteger(section, QStringLiteral("x"), placement.left);
   ini.WriteInteger(section, QStringLiteral("y"), placement.top);
   ini.WriteInteger(section, QStringLiteral("height"), placement.height);
@@ -330,11 +357,12 @@ QString InputTypesFilePath(const QString& programFile)
   return EnsureTrailingBackslash(info.path()) + name + QStringLiteral(".dat");
 }
 
-QStringList LoadInputFileTypes(const QString& datPath)
+QStringList LoadInputFileTypes(const QString& datPath, QString* error)
 {
   TIniFile ini;
-  ini.Load(datPath);
   QStringList lines;
+  if (!ini.Load(datPath, error))
+    return lines;
   for (const auto& [name, masks] : ini.SectionEntries(QStringLiteral("InputFileTypes")))
     lines << name + u'=' + masks;
   return lines;

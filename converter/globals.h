@@ -106,9 +106,13 @@ QString SettingsFilePath(const QString& settingsDir);
 
 // Reads vars.SettingsDir + "mdf7.dll" over the current values (missing keys
 // keep them). When the file does not exist it is written with the current
-// values and the result is false.
-bool LoadSettings(TGlobalVars& vars);
-// Writes every stored field; false (with a reason) when the file cannot be written.
+// values and the result is false. When it exists and cannot be read, every
+// value stays as it is and `error` gets the system's reason.
+bool LoadSettings(TGlobalVars& vars, QString* error = nullptr);
+// Writes every stored field; false (with a reason) when the file cannot be
+// written. The settings file, the window placements and single settings are
+// written only over a file that could be read: one that exists and cannot be
+// read is left as it is.
 bool SaveSettings(const TGlobalVars& vars, QString* error = nullptr);
 // Writes one text value into the settings file, leaving every other line as it is.
 bool WriteSetting(const QString& settingsDir, const QString& section, const QString& key, const QString& value);
@@ -134,8 +138,9 @@ bool SaveFormPlacement(const QString& iniPath, const QString& section, const TFo
 // The input-types file: the program's folder plus its file name in lower
 // case with the extension replaced by ".dat".
 QString InputTypesFilePath(const QString& programFile);
-// The lines "name=masks" of section "InputFileTypes", in file order.
-QStringList LoadInputFileTypes(const QString& datPath);
+// The lines "name=masks" of section "InputFileTypes", in file order. A file
+// that cannot be read gives no lines and the system's reason in `error`.
+QStringList LoadInputFileTypes(const QString& datPath, QString* error = nullptr);
 // "name|masks|" per line, then "All Files|*.*".
 QString BuildOpenFilter(const QStringList& inputFileTypes);
 // Whether the extension (with its dot) occurs inside the masks of any line,

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+  sabrelune::IgnoreFileSizeLimitSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Sabrelune"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/sabrelune/icons/sabrelune.png")));

@@ -319,10 +319,8 @@ TTexts& Texts()
 }
 
 // The key names of section "LANGRES" in file order, blank ones left out.
-QByteArray KeyNamesForCheck(const QString& path)
+QByteArray KeyNamesForCheck(const TIniFile& ini)
 {
-  TIniFile ini;
-  ini.Load(path);
   QByteArray all;
   for (const auto& entry : ini.SectionEntries(kTextSection)) {
     const QString name = entry.first.trimmed();
@@ -372,7 +370,9 @@ uint32_t LanguageKeysCrc(const QString& path)
 {
   if (!QFileInfo::exists(path))
     return 0;
-  return CrcUpdate(0, KeyNamesForCheck(path));
+  TIniFile ini;
+  ini.Load(path);
+  return CrcUpdate(0, KeyNamesForCheck(ini));
 }
 
 uint32_t LanguageCheckConstant()
@@ -406,18 +406,24 @@ QString NormalizeLangText(const QString& raw)
   return text;
 }
 
-LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages)
+LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages, MissingLanguageFile missing)
 {
-  if (!QFileInfo::exists(path))
+  if (missing == MissingLanguageFile::Ignore && !QFileInfo::exists(path))
     return LanguageLoad::Missing;
-  if (LanguageKeysCrc(path) != LanguageCheckConstant()) {
+  const auto refuse = [&](const QString& reason) {
     messages.ShowMessageDialog(QStringLiteral("Unable to load resources from file ") + path + QStringLiteral(".\r") +
-                                   QStringLiteral("The CRC of value names is not valid!"),
+                                   reason,
                                QStringLiteral("Error"), DialogType::Error, {}, BtnOk);
     return LanguageLoad::Refused;
-  }
+  };
+  // A file that cannot be read is refused for that reason, not for the key
+  // names it would then seem to lack.
   TIniFile ini;
-  ini.Load(path);
+  QString reason;
+  if (!ini.Load(path, &reason))
+    return refuse(reason);
+  if (CrcUpdate(0, KeyNamesForCheck(ini)) != LanguageCheckConstant())
+    return refuse(QStringLiteral("The CRC of value names is not valid!"));
   TTexts& t = Texts();
   for (size_t i = 0; i < std::size(kTable); ++i) {
     const QString raw = ini.ReadString(kTextSection, QString::fromLatin1(kTable[i].key), QString());

@@ -47,10 +47,18 @@ QString NormalizeLangText(const QString& raw);
 enum class LanguageLoad
 {
   Missing,  // no such file: nothing changed
-  Refused,  // wrong key names: error shown, nothing changed
+  Refused,  // unreadable file or wrong key names: the reason shown, nothing changed
   Loaded,
 };
-LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages);
+// Whether a missing file is passed over in silence (the file named in the
+// settings) or refused with its reason (a file the user chose).
+enum class MissingLanguageFile
+{
+  Ignore,
+  Report,
+};
+LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages,
+                          MissingLanguageFile missing = MissingLanguageFile::Ignore);
 
 // The "langres" folder beside the program.
 QString LangresFolder(const QString& programFolder);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QProgressBar>
 #include <QTimer>
@@ -132,6 +134,23 @@ TEST(Run, MissingDestinationFolderWritesBesideTheSources)
   w.StartConversion();
   EXPECT_TRUE(Logged(t.engine.log, "W.create(" + Root(t, "in/x.wav").toStdString() + ",1)"));
   EXPECT_EQ(w.model().rowCount(), 0);
+}
+
+// The chosen folder deleted while the window is open: F9 writes beside the
+// source, and from the run's start the status bar says so.
+TEST(Run, DestinationDeletedWhileOpenShowsInTheBarWhenTheRunStarts)
+{
+  TTestWindow t;
+  TMainForm& w = Listed(t, {"in/x.mp3"});
+  ASSERT_EQ(w.StatusPane0(), "One file to write to " + t.musicFolder());
+  ASSERT_TRUE(QDir(t.musicFolder()).removeRecursively());
+  QString shownDuringTheRun;
+  t.engine.reader->onRead = [&](int) { shownDuringTheRun = w.StatusPane0(); };
+  w.ActionStartConvertion->trigger();
+  EXPECT_TRUE(Logged(t.engine.log, "W.create(" + Root(t, "in/x.wav").toStdString() + ",1)"));
+  EXPECT_EQ(shownDuringTheRun,
+            "One file to write beside their sources (" + t.musicFolder() + " does not exist)");
+  EXPECT_EQ(w.StatusPane0(), "No files to write beside their sources (" + t.musicFolder() + " does not exist)");
 }
 
 TEST(Run, OverwriteAnswers)
@@ -320,6 +339,24 @@ TEST(Countdown, CountsThirtyDownAndClosesWithOkOnTheThirtyFirstTick)
   EXPECT_EQ(form.result(), QDialog::Rejected);
   form.TimerShutdownTimer();
   EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// The title bar shows "Shutdown — Sabrelune" whole in a bold font, with room
+// for the window's icon, buttons and padding beside it: under a common window
+// manager they take about seven text heights (a dialog 239 pixels wide showed
+// "Shutdown…abrelune").
+TEST(Countdown, IsWideEnoughForItsTitleAndTheProgramsName)
+{
+  const QString displayName = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName("Sabrelune");
+  TFormShutdown form(0);
+  form.show();
+  ProcessEvents();
+  QFont bold = form.font();
+  bold.setBold(true);
+  const QFontMetrics title(bold);
+  EXPECT_GE(form.width(), title.horizontalAdvance(QString::fromUtf8("Shutdown \u2014 Sabrelune")) + 7 * title.height());
+  QGuiApplication::setApplicationDisplayName(displayName);
 }
 
 TEST(Countdown, NamesTheActionThatFollows)

@@ -4,6 +4,7 @@
 #include "MainFormTexts.h"
 #include "MessageBoxes.h"
 #include "UtilFuncs.h"
+#include "ProcessConditions.h"
 #include "globals.h"
 #include "res.h"
 
@@ -18,6 +19,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace sabrelune;
 
@@ -330,6 +333,50 @@ TEST_F(LanguageMenuTest, RefusedFileChangesNothing)
   EXPECT_EQ(applied_, 0);
   EXPECT_EQ(LangText("MM_Edit"), "Edit");
   ASSERT_EQ(messages_.shown().size(), 1u);
+}
+
+// A language file that cannot be read is refused for that reason, from the
+// settings at the start and from the menu; one gone since the menu was built
+// is told as missing. The current texts and the chosen language stay.
+TEST_F(LanguageMenuTest, UnreadableOrVanishedFileIsRefusedWithTheReason)
+{
+  const QByteArray good = LanguageFile([](const char*) { return QByteArray("x"); });
+  const QString locked = Write(dir_, "locked.ini", good);
+  const QString gone = Write(dir_, "gone.ini", good);
+  vars_.LanguageFile = "ENGLISH.ini";
+  QFile::copy(kEnglish, dir_.filePath("english.ini"));
+  TLanguageMenu menu(&menu_, vars_, dir_.path(), messages_, [this] { ++applied_; });
+  menu.BuildLanguageMenu();
+  ASSERT_TRUE(sabrelune::testing::OpenToEveryone(dir_.path()));
+  ASSERT_TRUE(sabrelune::testing::MakeUnreadable(locked));
+  ASSERT_TRUE(QFile::remove(gone));
+  const QString prefix = "Unable to load resources from file ";
+  struct Case
+  {
+    const char* what;
+    std::function<LanguageLoad()> load;
+    QString text;
+  };
+  const Case cases[] = {
+      {"at the start", [&] { return LoadLanguage(locked, messages_); }, prefix + locked + ".\rPermission denied"},
+      {"from the menu", [&] { Item("LOCKED")->trigger(); return LanguageLoad::Refused; },
+       prefix + locked + ".\rPermission denied"},
+      {"gone from the menu", [&] { Item("GONE")->trigger(); return LanguageLoad::Refused; },
+       prefix + gone + ".\rNo such file or directory"},
+  };
+  sabrelune::testing::TUnprivilegedScope nobody;
+  ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
+  for (const Case& c : cases) {
+    messages_.Clear();
+    EXPECT_EQ(c.load(), LanguageLoad::Refused) << c.what;
+    ASSERT_EQ(messages_.shown().size(), 1u) << c.what;
+    EXPECT_EQ(messages_.shown()[0].text.toStdString(), c.text.toStdString()) << c.what;
+    EXPECT_EQ(messages_.shown()[0].type, DialogType::Error) << c.what;
+    EXPECT_EQ(LangText("MM_File"), "File") << c.what;
+    EXPECT_EQ(vars_.LanguageFile, "ENGLISH.ini") << c.what;
+    EXPECT_EQ(Checked(), "ENGLISH") << c.what;
+  }
+  EXPECT_EQ(applied_, 0);
 }
 
 TEST_F(LanguageMenuTest, NoLangresFolderGivesAnEmptyMenu)

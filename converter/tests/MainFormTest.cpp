@@ -10,13 +10,19 @@
 #include "res.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -472,4 +478,71 @@ TEST(MainWindow, ShippedLanguagesInTheLanguageMenu)
   english->trigger();
   EXPECT_EQ(w.model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "Artist");
   EXPECT_EQ(w.ActionAddFile->text(), "Add Files...");
+}
+
+namespace {
+
+// Lets a change of a widget's size hint travel up to its window: each level
+// of nested layouts and tab pages passes it on in a posted event of its own.
+void SettleLayouts()
+{
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+}
+
+// Whether every tab of a tab bar shows whole, without scroll arrows.
+bool ShowsEveryTabWhole(const QTabWidget& tabs)
+{
+  const QTabBar* bar = tabs.tabBar();
+  for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+    if (arrow->isVisible())
+      return false;
+  return bar->count() > 0 && bar->tabRect(bar->count() - 1).right() < bar->width() &&
+         bar->width() >= bar->sizeHint().width();
+}
+
+}  // namespace
+
+// The main window and the Settings dialog in each shipped language: the list
+// headers show whole at the columns' widths, the dialog's tabs show whole
+// for every output format and the dialog keeps one size whichever format is
+// chosen. Leaves a picture of each in the build folder.
+TEST(MainWindow, ShippedLanguagesShowWholeTexts)
+{
+  for (const char* language : {"english", "polish", "ukrainian", "russian"}) {
+    SCOPED_TRACE(language);
+    TTestWindow t;
+    InstallShippedLanguages(t);
+    t.MakeFile("config/Sabrelune/mdf7.dll", QByteArray("[System]\nLanguageFile=") + language + ".ini\n");
+    TMainForm& w = t.CreateShown();
+    FillSampleList(t, w);
+    ProcessEvents();
+    const QHeaderView* header = w.listView().header();
+    for (int column = 0; column < header->count(); ++column)
+      EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+          << w.model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+    EXPECT_TRUE(w.grab().save(ScreenshotFolder() + "/sabrelune-main-" + language + ".png"));
+
+    TSettingsForm settings(w.vars(), *t.engine.lame, t.dialogs, t.choosers, &w);
+    settings.LoadFromSettings(w.vars());
+    settings.show();
+    SettleLayouts();
+    const QSize size = settings.size();
+    for (int format = 0; format < 12; ++format) {
+      settings.CBConvertTo->setCurrentIndex(format);
+      SettleLayouts();
+      EXPECT_EQ(settings.width(), size.width()) << "format " << format;
+      EXPECT_EQ(settings.height(), size.height()) << "format " << format;
+      EXPECT_LE(settings.MemoExplain->heightForWidth(settings.MemoExplain->width()), settings.MemoExplain->height())
+          << "the description of format " << format << " shows whole";
+      EXPECT_TRUE(ShowsEveryTabWhole(*settings.PageControl)) << "format " << format;
+    }
+    settings.CBConvertTo->setCurrentIndex(2);
+    SettleLayouts();
+    EXPECT_TRUE(settings.grab().save(ScreenshotFolder() + "/sabrelune-settings-" + language + ".png"));
+    settings.PageControl->setCurrentIndex(2);
+    SettleLayouts();
+    EXPECT_TRUE(ShowsEveryTabWhole(*settings.pInputFile));
+    EXPECT_TRUE(settings.grab().save(ScreenshotFolder() + "/sabrelune-settings-input-" + language + ".png"));
+  }
 }

@@ -1,11 +1,17 @@
 #include "globals.h"
 #include "UtilFuncs.h"
+#include "ProcessConditions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace sabrelune;
 
@@ -267,4 +273,69 @@ TEST_F(TempHome, InputTypesGiveTheFilterAndTheExtensionTest)
                         Case{"", false}, Case{".flac", false}})
     EXPECT_EQ(IsSupportedExtension(audioOnly, c.ext), c.accepted) << c.ext;
   EXPECT_TRUE(LoadInputFileTypes(home_.path() + "/none.dat").isEmpty());
+}
+
+// A settings file that exists and cannot be read: nothing is read from it,
+// the reason is given, and none of the writers puts anything in its place.
+TEST_F(TempHome, UnreadableSettingsFileIsReadAsNothingAndNeverWrittenOver)
+{
+  TGlobalVars v = Defaults();
+  ASSERT_TRUE(EnsureSettingsFolder(v.SettingsDir));
+  const QString path = v.SettingsDir + "mdf7.dll";
+  const QByteArray stored = "[Format]\nOutputFormat=0\n[Form]\nx=5\n";
+  WriteAll(path, stored);
+  ASSERT_TRUE(sabrelune::testing::OpenToEveryone(home_.path()));
+  ASSERT_TRUE(sabrelune::testing::MakeUnreadable(path));
+  const std::pair<const char*, std::function<bool()>> writers[] = {
+      {"SaveSettings", [&] { return SaveSettings(v); }},
+      {"WriteSetting", [&] { return WriteSetting(v.SettingsDir, "System", "LastOpenDir", "/new/"); }},
+      {"SaveFormPlacement", [&] { return SaveFormPlacement(path, "Form", {1, 2, 300, 200, false}); }},
+  };
+  {
+    sabrelune::testing::TUnprivilegedScope nobody;
+    ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
+    QString reason;
+    EXPECT_TRUE(LoadSettings(v, &reason)) << "the file is not new";
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(v.OutputFormat, 2) << "the defaults stay";
+    QString error;
+    EXPECT_FALSE(SaveSettings(v, &error));
+    EXPECT_EQ(error, "The settings in \"" + path + "\" could not be read (Permission denied), so they are not written over.");
+    for (const auto& [name, write] : writers)
+      EXPECT_FALSE(write()) << name;
+  }
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), stored);
+}
+
+// Under a file-size limit smaller than the settings, the write fails with the
+// system's reason and the program goes on, as on a full disk; the file keeps
+// what it held, not the first 512 bytes of the new text. Run in a child
+// process, so the limit and the signal's handling stay out of other tests.
+TEST_F(TempHome, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
+{
+  TGlobalVars v = Defaults();
+  ASSERT_TRUE(EnsureSettingsFolder(v.SettingsDir));
+  const QByteArray stored = "[Format]\nOutputFormat=0\n";
+  WriteAll(v.SettingsDir + "mdf7.dll", stored);
+  int status = 0;
+  const std::string result = sabrelune::testing::InChildProcess(
+      [&] {
+        IgnoreFileSizeLimitSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 512;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+          return std::string("limit not set");
+        QString error;
+        return SaveSettings(v, &error) ? std::string("saved") : error.toStdString();
+      },
+      status);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(result, "The settings cannot be written to \"" + (v.SettingsDir + "mdf7.dll").toStdString() +
+                        "\": File too large");
+  EXPECT_EQ(ReadAll(v.SettingsDir + "mdf7.dll"), QString::fromUtf8(stored));
+  EXPECT_EQ(QDir(v.SettingsDir).entryList(QDir::Files), QStringList({"mdf7.dll"})) << "no temporary file is left";
 }

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -49,6 +48,12 @@ void TFileListView::ApplyColumnWidths()
   static const int kWidths[] = {180, 180, 75, 100, 300, 100, 100, 100, 100};
   for (int i = 0; i < int(std::size(kWidths)); ++i)
     setColumnWidth(i, kWidths[i]);
+}
+
+void TFileListView::FitColumnsToHeaders()
+{
+  for (int i = 0; i < header()->count(); ++i)
+    setColumnWidth(i, std::max(columnWidth(i), header()->sectionSizeHint(i)));
 }
 
 QStringList DroppedPaths(const QMimeData* mime)
@@ -319,10 +324,20 @@ void TFileList::LoadFileList()
     SetProgress(0);
   });
   QFile file(listFilePath_);
-  if (!file.exists() || !file.open(QIODevice::ReadOnly))
+  if (!file.exists()) {
+    listRead_ = true;
     return;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    messages_.ShowMessageBox(FormatText(QStringLiteral("The file list cannot be read from \"%s\": %s\r\n\r\n"
+                                                       "The file is left as it is; changes to the list will not be kept."),
+                                        {listFilePath_, file.errorString()}),
+                             LangText("MSG_Error"), mb::Ok | mb::IconWarning);
+    return;
+  }
   const QStringList lines = ParseListFile(file.readAll());
   file.close();
+  listRead_ = true;
   const int reportedBefore = reported_;
   const qsizetype n = lines.size();
   for (qsizetype i = 0; i < n; ++i) {
@@ -336,13 +351,15 @@ void TFileList::LoadFileList()
 
 bool TFileList::SaveFileList()
 {
-  QSaveFile file(listFilePath_);
-  const bool ok = file.open(QIODevice::WriteOnly) && file.write(ListFileBytes(model_.rows())) >= 0 && file.commit();
+  if (!listRead_)
+    return false;
+  QString error;
+  const bool ok = SaveFileAtomically(listFilePath_, ListFileBytes(model_.rows()), &error);
   if (!ok && !saveErrorShown_) {
     saveErrorShown_ = true;
     messages_.ShowMessageBox(FormatText(QStringLiteral("The file list cannot be written to \"%s\": %s\r\n\r\n"
                                                        "Changes to the list will not be kept."),
-                                        {listFilePath_, file.errorString()}),
+                                        {listFilePath_, error}),
                              LangText("MSG_Error"), mb::Ok | mb::IconWarning);
   }
   return ok;

@@ -32,6 +32,8 @@ public:
   explicit TFileListView(QWidget* parent = nullptr);
   // Column widths of the nine columns.
   void ApplyColumnWidths();
+  // Widens each column whose header text would be cut (after a language change).
+  void FitColumnsToHeaders();
 
 signals:
   void filesDropped(const QStringList& paths);
@@ -90,8 +92,11 @@ public:
   // The Add Files command: the chooser, then AddFiles and LastOpenDir.
   void ActionAddFileExecute(IChoosers& choosers, const QString& filter);
   // Reads the list file, adding every line that still names an accepted file.
+  // A list file that exists and cannot be read is reported with the reason.
   void LoadFileList();
-  // Rewrites the list file; a failure is reported once per session.
+  // Rewrites the list file; a failure is reported once per session. The file
+  // is written only once it has been read (or found missing), so a list that
+  // was never read does not replace it.
   bool SaveFileList();
 
   bool IsAdding() const { return adding_ > 0; }
@@ -136,6 +141,7 @@ private:
   int adding_ = 0;
   bool cancelAdd_ = false;
   bool saveErrorShown_ = false;
+  bool listRead_ = false;  // the list file was read, or there was none
   int reported_ = 0;  // files the engine could not describe, each reported once
 };
 

@@ -81,7 +81,8 @@ void TLanguageMenu::ChangeLanguage(QAction* item)
 {
   const QString fileName = item->property(kFileProperty).toString();
   const QString path = QDir(langresFolder_).filePath(fileName);
-  if (LoadLanguage(path, messages_) == LanguageLoad::Refused) {
+  // The file was listed when the menu was built; one gone since is told as such.
+  if (LoadLanguage(path, messages_, MissingLanguageFile::Report) == LanguageLoad::Refused) {
     CheckCurrent();
     return;
   }

@@ -338,9 +338,21 @@ void TMainForm::FormCreate()
   vars_.SettingsDir = SettingsFolder(setup_.appDataFolder, QStringLiteral("Sabrelune"));
   EnsureSettingsFolder(vars_.SettingsDir);
   SetDefaults(vars_, setup_.musicFolder);
-  if (!LoadSettings(vars_)) {
+  QString settingsError;
+  if (!LoadSettings(vars_, &settingsError) || !settingsError.isEmpty()) {
     const QRect& s = setup_.screen;
     move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
+  }
+  if (!settingsError.isEmpty()) {
+    // Saving now would replace the user's settings with the defaults: the
+    // file is left alone for the whole session, and the user is told once.
+    keepSettingsFile_ = true;
+    services_.messages.ShowMessageBox(
+        FormatText(QStringLiteral("The settings cannot be read from \"%s\": %s\r\n\r\n"
+                                  "The program uses the default settings and leaves the file as it is; "
+                                  "changes to the settings will not be kept."),
+                   {SettingsFilePath(vars_.SettingsDir), settingsError}),
+        LangText("MSG_Error"), mb::Ok | mb::IconWarning);
   }
   const QString datPath = InputTypesFilePath(setup_.programFile);
   if (!QFileInfo(datPath).isFile()) {
@@ -348,7 +360,17 @@ void TMainForm::FormCreate()
                                       mb::Ok | mb::IconWarning);
     return;
   }
-  inputFileTypes_ = LoadInputFileTypes(datPath);
+  // A data file that cannot be read stops the start as a missing one does:
+  // without its types no file could be added or kept in the list.
+  QString datError;
+  inputFileTypes_ = LoadInputFileTypes(datPath, &datError);
+  if (!datError.isEmpty()) {
+    services_.messages.ShowMessageBox(
+        FormatText(QStringLiteral("Cannot read \"%s\": %s\r\n\r\nPlease re-install the program and try again."),
+                   {datPath, datError}),
+        LangText("MSG_Error"), mb::Ok | mb::IconWarning);
+    return;
+  }
   fileList_->SetInputFileTypes(inputFileTypes_);
   try {
     ApplyLameSettings(vars_, *engine_.lameEnc);
@@ -425,6 +447,7 @@ void TMainForm::ApplyTexts()
   t.listModel = &model_;
   t.updateStatusBar = [this] { UpdateStatusBar(); };
   ApplyLanguageTexts(t);
+  listView_->FitColumnsToHeaders();
   // A tool button takes its caption from its action's icon text whenever the
   // action changes, so the button captions are kept there.
   for (size_t i = 0; i < toolActions.size(); ++i)
@@ -504,6 +527,9 @@ void TMainForm::ApplyFormatAndCheck()
 
 void TMainForm::StartConversion()
 {
+  // The destination folder may have gone since the bar was last drawn: the
+  // bar says where this run really writes.
+  UpdateStatusBar();
   run_->StartConversion();
 }
 
@@ -520,7 +546,7 @@ void TMainForm::ActionSettingsExecute()
     return;
   form.SaveToSettings(vars_);
   QString error;
-  if (!SaveSettings(vars_, &error))
+  if (!keepSettingsFile_ && !SaveSettings(vars_, &error))
     ShowError(error);
   ApplyFormatAndCheck();
 }
@@ -588,6 +614,8 @@ void TMainForm::ShowError(const QString& text)
 
 void TMainForm::FormClose()
 {
+  if (keepSettingsFile_)
+    return;
   QString error;
   if (!SaveSettings(vars_, &error))
     ShowError(error);

@@ -146,6 +146,7 @@ private:
   bool setUp_ = false;
   bool listLoaded_ = false;
   bool closePending_ = false;
+  bool keepSettingsFile_ = false;  // the settings file could not be read: it is never written
 
   QActionGroup* convertToGroup_ = nullptr;
   QMenu* fileMenu_ = nullptr;

@@ -135,6 +135,8 @@ TSettingsForm::TSettingsForm(TGlobalVars& vars, IAudioFile2LameEnc& lameEnc, IDi
 {
   setObjectName(QStringLiteral("SettingsForm"));
   PageControl = new QTabWidget(this);
+  // The dialog grows to show every tab whole rather than hide one behind scroll arrows.
+  PageControl->setUsesScrollButtons(false);
   TSGeneral = new QWidget(PageControl);
   TSProperties = new QWidget(PageControl);
   TSInputParameters = new QWidget(PageControl);
@@ -199,6 +201,9 @@ void TSettingsForm::BuildGeneralPage()
   MemoExplain->setWordWrap(true);
   MemoExplain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   MemoExplain->setMinimumHeight(70);
+  // The description wraps within the width the other controls give the
+  // dialog; it never widens the dialog when another format is chosen.
+  MemoExplain->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   (new QVBoxLayout(gbDescription))->addWidget(MemoExplain);
 
   auto* layout = new QVBoxLayout(TSGeneral);
@@ -393,6 +398,7 @@ void TSettingsForm::BuildInputPage()
   labNeedSetPara = new QLabel(TSInputParameters);
   MakeBold(labNeedSetPara);
   pInputFile = new QTabWidget(TSInputParameters);
+  pInputFile->setUsesScrollButtons(false);
   auto* layout = new QVBoxLayout(TSInputParameters);
   layout->addWidget(labNeedSetPara);
   layout->addWidget(pInputFile, 1);

@@ -4,6 +4,8 @@
 #include "UtilFuncs.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,9 @@
 namespace sabrelune {
 
 namespace {
+// The window's icon and its minimise, maximise and close buttons.
+constexpr int kTitleBarControls = 4;
+
 QString TimeLeft(int seconds)
 {
   return FormatText(QStringLiteral("Time left: %d"), {int64_t(seconds)});
@@ -32,8 +37,16 @@ QString WhatWillHappen(int action)
   }
   return QStringLiteral("Nothing more will happen.");
 }
+// A window title as desktops show it: followed by the program's display name
+// when it has one and the title does not already hold it.
+QString DecoratedTitle(const QString& title)
+{
+  const QString name = QGuiApplication::applicationDisplayName();
+  if (name.isEmpty() || title.contains(name))
+    return title;
+  return title + QStringLiteral(" \u2014 ") + name;
+}
 }  // namespace
-
 
 TFormShutdown::TFormShutdown(int action, QWidget* parent) : QDialog(parent)
 {
@@ -64,6 +77,15 @@ TFormShutdown::TFormShutdown(int action, QWidget* parent) : QDialog(parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);
+
+  // The window manager shows the title with the program's name after it
+  // ("Shutdown — Sabrelune") in a bold font beside the window's icon and its
+  // three buttons; the dialog is made wide enough for all of it, which a
+  // narrow decoration would cut in the middle.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  const QFontMetrics title(titleFont);
+  setMinimumWidth(title.horizontalAdvance(DecoratedTitle(windowTitle())) + kTitleBarControls * title.height() * 2);
 
   countdown_ = 30;
   timeLeft_->setText(TimeLeft(countdown_));
