@@ -40,6 +40,15 @@ bool TLogoForm::ExecModal()
     return exec() == QDialog::Accepted;
 }
 
+void TLogoForm::Start()
+{
+    if (QWidget* owner = parentWidget())
+        move(owner->geometry().center() - rect().center());
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    Timer->start();
+    show();
+}
+
 void TLogoForm::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

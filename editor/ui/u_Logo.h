@@ -20,6 +20,11 @@ public:
 
     QString FormName() const override { return QStringLiteral("TLogoForm"); }
     bool ExecModal() override;
+    // Shows the splash centred on its owner without a loop of its own, so
+    // that nothing the program does meanwhile (opening the files of the
+    // command line, reading the device list) waits for it; it deletes itself
+    // when its timer or a click closes it.
+    void Start();
 
     QLabel* VersionLabel;
     QTimer* Timer;
