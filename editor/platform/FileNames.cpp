@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <climits>
@@ -146,6 +147,11 @@ bool HoldsRawBytes(const QString& path)
         if (IsByteChar(path[i].unicode()) && !(i > 0 && QChar::isHighSurrogate(path[i - 1].unicode())))
             return true;
     return false;
+}
+
+QString PathOfLocalUrl(const QUrl& url)
+{
+    return PathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 QString CurrentDirectory()

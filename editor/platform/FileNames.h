@@ -7,6 +7,7 @@
 
 class QFile;
 class QIODevice;
+class QUrl;
 
 // File names on this system are bytes; Qt keeps them as UTF-8 text, so a name
 // that is not valid UTF-8 (an old Latin-1 name, say) would lose bytes on its
@@ -21,6 +22,9 @@ QByteArray PathToBytes(const QString& path);
 // reach.
 bool HoldsRawBytes(const QString& path);
 
+// The local file a "file:" URL names (a dropped file), byte for byte: its
+// escapes are the name's bytes.
+QString PathOfLocalUrl(const QUrl& url);
 // The working folder, byte for byte.
 QString CurrentDirectory();
 // Whether the name is a regular file (or a link to one).

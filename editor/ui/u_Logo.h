@@ -32,7 +32,11 @@ public:
     void TimerTimer() { accept(); }
     void ImageClick() { accept(); }
 
+private:
+    void CentreOnOwner();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };

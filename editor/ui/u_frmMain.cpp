@@ -615,9 +615,10 @@ void TfrmMain::showEvent(QShowEvent* event)
     RestorePlacement();
     // The splash runs no loop of its own: a wait that pumps events while it
     // is up (the device list read for the files of the command line) ends
-    // as soon as its reply comes, not when the splash closes.
+    // as soon as its reply comes, not when the splash closes. Posted, so the
+    // window has its place first.
     if (settings_.showSplash)
-        (new TLogoForm(this, settings_.splashMs))->Start();
+        QTimer::singleShot(0, this, [this] { (new TLogoForm(this, settings_.splashMs))->Start(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

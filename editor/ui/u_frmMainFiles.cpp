@@ -93,7 +93,7 @@ void TfrmMain::dropEvent(QDropEvent* event)
     QStringList names;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            names << url.toLocalFile();
+            names << PathOfLocalUrl(url);
     GuardedCall([&] {
         for (const QString& name : names)
             if (NamesDiagram(name))
@@ -134,22 +134,29 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
     }
     // A file already open is shown, not opened on a second page: two pages
     // of one file would save over each other's edits.
-    if (TDiagramElements* open = DiagramRecordOfFile(fileName)) {
-        pages->setCurrentWidget(open->frame);
+    const auto showOpen = [&] {
+        TDiagramElements* open = DiagramRecordOfFile(fileName);
+        if (open)
+            pages->setCurrentWidget(open->frame);
+        return open != nullptr;
+    };
+    if (showOpen())
         return;
-    }
-    // Reading the device list and a large diagram takes seconds.
+    // Reading the device list and a large diagram takes seconds. The page is
+    // made only once the list is there, so the window never shows an empty
+    // canvas in the diagram's place meanwhile.
     const TBusyCursor busy;
     lastDirectory_ = DirectoryOfPath(QFileInfo(fileName).absoluteFilePath());
+    IDevices devices = HeldDevices();
+    if (!devices)
+        devices = LoadDevices(DevicesFileName());
+    // The wait ran other commands: a hand-over may have opened the file.
+    if (showOpen())
+        return;
     TDiagramElements* record = AddDiagramPage();
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     diagram->SetFileName(fileName);
     UpdatePageCaptions(record);
-    IDevices devices = HeldDevices();
-    if (!devices)
-        devices = LoadDevices(DevicesFileName());
-    if (diagrams_.IndexOf(record) < 0)
-        return;
     int result = DiagramFormat::TooOld;
     try {
         result = diagram->LoadDiagram(fileName, devices, runtime_->Log());

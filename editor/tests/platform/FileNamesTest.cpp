@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,18 @@ TEST(FileNames, EveryByteStringComesBackWhole)
     ASSERT_EQ(pair.size(), 2);
     EXPECT_EQ(PathToBytes(pair), pair.toUtf8());
     EXPECT_FALSE(HoldsRawBytes(pair));
+}
+
+// A dropped file's URL escapes the name's bytes; they come back whole.
+TEST(FileNames, ALocalUrlNamesItsFileByteForByte)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"file:///tmp/caf%E9.lds", "/tmp/caf\xE9.lds"},
+        {"file:///tmp/a%20b%C3%A9.lds", "/tmp/a b\xC3\xA9.lds"},
+        {"file:///tmp/plain.lds", "/tmp/plain.lds"},
+    };
+    for (const auto& [url, bytes] : cases)
+        EXPECT_EQ(PathToBytes(PathOfLocalUrl(QUrl(QString::fromLatin1(url)))), bytes) << url;
 }
 
 // A Latin-1 byte name: found, resolved, read and replaced whole by its bytes,

@@ -582,6 +582,12 @@ TEST_F(MainWindowTest, OpeningAFileAlreadyOpenShowsItsPageInsteadOfASecond)
         form.reset();
         prompter.Clear();
     }
+
+    // Handed over again while the first open still waits for the device list.
+    Make();
+    QTimer::singleShot(0, form.get(), [&] { form->TakeOver({a}); });
+    form->OpenDiagramFile(a);
+    EXPECT_EQ(FileNames(), QStringList({a}));
 }
 
 // A Save As that cannot write its file leaves the page's name, caption and
@@ -652,11 +658,14 @@ TEST_F(MainWindowTest, ADiagramOnTheCommandLineOpensWhileTheSplashIsUp)
     const PrompterGuard showing(shows);
     Make(settings);
     form->show();
-    // Runs inside the device list's wait, the first thing the open waits for.
+    // Runs inside the device list's wait, the first thing the open waits for:
+    // the wait cursor is up, and no empty page stands in the diagram's place.
     std::optional<Qt::CursorShape> cursor;
+    int pagesWhileWaiting = -1;
     QTimer::singleShot(0, form.get(), [&] {
         if (const QCursor* busy = QApplication::overrideCursor())
             cursor = busy->shape();
+        pagesWhileWaiting = form->Pages().Count();
     });
     form->FormCreate();
     EXPECT_EQ(FileNames(), QStringList({a}));
@@ -664,6 +673,7 @@ TEST_F(MainWindowTest, ADiagramOnTheCommandLineOpensWhileTheSplashIsUp)
     ASSERT_FALSE(splash.isNull());
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_EQ(pagesWhileWaiting, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
 
@@ -691,8 +701,8 @@ TEST_F(MainWindowTest, AnXmlFileThatIsNotADiagramIsNamedAndSaidToBeNone)
 }
 
 // A diagram whose file name is not UTF-8 (Latin-1 "café") opens from the
-// command line and from the Open dialog, saves to the same bytes, and reads
-// back through the file thread as unchanged.
+// command line, saves to the same bytes, reads back through the file thread
+// as unchanged, and is found again when opened or dropped.
 TEST_F(MainWindowTest, AFileNameThatIsNotUtf8OpensAndSaves)
 {
     const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.lds";
@@ -720,10 +730,15 @@ TEST_F(MainWindowTest, AFileNameThatIsNotUtf8OpensAndSaves)
     ASSERT_TRUE(OpenForReading(saved, name, error));
     EXPECT_TRUE(saved.readAll().contains("period=\"0.7\""));
 
-    // Named again through the dialog, it is the page already open.
+    // Named again through the dialog or dropped, it is the page already open.
     prompter.QueueFileName(name);
     form->actOpenSchemeExecute();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file://" + raw.toPercentEncoding("/") + "\r\n");
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
     EXPECT_EQ(FileNames(), QStringList({name}));
+    EXPECT_EQ(prompter.Texts(), QStringList({"open file"}));
     // Qt cannot list the name, so the folder would not go without this.
     ::unlink(raw.constData());
 }
