@@ -3,6 +3,7 @@
 #include "WaitPumping.h"
 
 #include "FileNames.h"
+#include "u_LangManager.h"
 #include "u_SingleInstance.h"
 
 #include <QDataStream>
@@ -193,6 +194,27 @@ TEST_F(SingleInstanceTest, AHandedOverNameKeepsEveryByte)
     ASSERT_EQ(handed.size(), 2);
     EXPECT_EQ(PathToBytes(handed[0]), raw);
     EXPECT_EQ(handed[1], "/home/u/b.lds");
+}
+
+// A later start speaks the active language in its box.
+TEST_F(MainWindowTest, ALaterStartsBoxSpeaksTheActiveLanguage)
+{
+    TlangManager module(dir.path());
+    const QString nobody = QStringLiteral("KolvaneNobody%1").arg(QCoreApplication::applicationPid());
+    const std::pair<int, const char*> cases[] = {
+        {1, "Kolvane is already running but does not answer"},
+        {2, "Kolvane уже запущено, але не відповідає"},
+        {3, "Kolvane jest już uruchomiony, ale nie odpowiada"},
+        {4, "Kolvane уже запущен, но не отвечает"},
+    };
+    for (const auto& [language, start] : cases) {
+        module.langDispatcher->SetActiveLanguage(language);
+        prompter.Clear();
+        EXPECT_EQ(HandOver(nobody, {Path("a.lds")}, 0), 1);
+        ASSERT_EQ(prompter.Prompts().size(), 1u);
+        EXPECT_TRUE(prompter.Prompts().front().text.startsWith(QString::fromUtf8(start)))
+            << prompter.Prompts().front().text.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
