@@ -1,5 +1,6 @@
 #include "u_DiagramFile.h"
 
+#include "FileNames.h"
 #include "KsConvert.h"
 #include "TextFormat.h"
 #include "u_FlexConnector.h"
@@ -136,10 +137,12 @@ QString CheckedPeriod(const QString& text, TLog* log)
     return QString::fromLatin1(DiagramFormat::DefaultPeriod);
 }
 
-TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild)
+TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild, const QString& fileName)
 {
     TVersionVerdict verdict;
-    const QString buildText = QStringLiteral("1.") + QString::number(build);
+    // The file follows, so that a refusal among several files opened at
+    // once says which one it is.
+    const QString buildText = QStringLiteral("1.") + QString::number(build) + QStringLiteral("\n\n") + fileName;
     if (build < DiagramFormat::OldestReadableBuild) {
         verdict.result = DiagramFormat::TooOld;
         verdict.messages << LangText("IDS_45") + buildText;
@@ -378,8 +381,9 @@ bool ReadDiagramRoot(const QString& fileName, pugi::xml_document& document)
 {
     // Start tags longer than this are read with the whole file.
     constexpr qint64 HeadLimit = 1 << 20;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!OpenForReading(file, fileName, error))
         return false;
     QByteArray head;
     qsizetype end = -1;
@@ -417,6 +421,7 @@ void CheckDiagramHead(const QString& fileName, int rows, int columns)
     if (!ReadDiagramRoot(fileName, document))
         return;
     const pugi::xml_node root = document.document_element();
+    CheckDiagramRoot(root, fileName);
     try {
         const TDiagramHeader header = ReadDiagramHeader(root, nullptr);
         CheckDiagramGrid(header.rows.value_or(rows), header.columns.value_or(columns), header.cellSize);
@@ -428,9 +433,10 @@ void CheckDiagramHead(const QString& fileName, int rows, int columns)
 
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TDiagramFileError(FileProblemText(TFileProblem::Unreadable, fileName, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenForReading(file, fileName, reason))
+        throw TDiagramFileError(FileProblemText(TFileProblem::Unreadable, fileName, reason));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TDiagramFileError(FileProblemText(TFileProblem::Unreadable, fileName, file.errorString()));
@@ -442,6 +448,15 @@ void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)
     }
     if (!document.document_element())
         throw TDiagramFileError(FileProblemText(TFileProblem::NotDiagram, fileName, QStringLiteral("no root element")));
+    CheckDiagramRoot(document.document_element(), fileName);
+}
+
+void CheckDiagramRoot(pugi::xml_node root, const QString& fileName)
+{
+    if (QString::fromUtf8(root.name()).toLower() != QLatin1String("diagram"))
+        throw TDiagramFileError(FileProblemText(
+            TFileProblem::NotDiagram, fileName,
+            QStringLiteral("its root element is <%1>, not <diagram>").arg(Elided(NodeName(root)))));
 }
 
 QByteArray DiagramDocumentBytes(const pugi::xml_document& document)
@@ -451,20 +466,25 @@ QByteArray DiagramDocumentBytes(const pugi::xml_document& document)
 
 void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& document)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
     struct TFileWriter final : pugi::xml_writer
     {
-        explicit TFileWriter(QSaveFile& target) : file(target) {}
+        explicit TFileWriter(QIODevice& target) : file(target) {}
         void write(const void* data, size_t size) override
         {
             written = written && file.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
         }
-        QSaveFile& file;
+        QIODevice& file;
         bool written = true;
-    } writer(file);
-    WriteXml(document, writer);
-    if (!writer.written || !file.commit())
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    };
+    QString error;
+    const bool saved = WriteFileWhole(
+        fileName,
+        [&](QIODevice& file) {
+            TFileWriter writer(file);
+            WriteXml(document, writer);
+            return writer.written;
+        },
+        error);
+    if (!saved)
+        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, error));
 }

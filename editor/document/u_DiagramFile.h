@@ -101,7 +101,8 @@ bool IsDecimalPeriod(const QString& text);
 
 // The version checks, both always made: a build below OldestReadableBuild
 // gives the "too old" text, a supported build above WriterBuild the "too new"
-// text, in that order; each text ends with "1." and the file's build. The
+// text, in that order; each text ends with "1." and the file's build, then
+// an empty line and the file's name. The
 // result is TooNew when the second fired, else TooOld when the first did,
 // else Loaded.
 struct TVersionVerdict
@@ -109,7 +110,7 @@ struct TVersionVerdict
     int result = DiagramFormat::Loaded;
     QStringList messages;
 };
-TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild);
+TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild, const QString& fileName);
 
 // The title written for a caption: what follows its last "/" or "\"; the
 // whole caption when it has neither or ends with one.
@@ -194,9 +195,14 @@ bool MadeByNewerWriter(pugi::xml_node root);
 void CheckDiagramHead(const QString& fileName, int rows, int columns);
 
 // Reads and parses the whole file. A file that cannot be read, is not
-// well-formed XML (also one cut short) or has no root element throws
-// TDiagramFileError with the FileProblemText.
+// well-formed XML (also one cut short), has no root element or one that is
+// not "diagram" (CheckDiagramRoot) throws TDiagramFileError with the
+// FileProblemText.
 void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName);
+// Refuses XML that is not a diagram: a root element other than "diagram"
+// (any case) throws TDiagramFileError (TFileProblem::NotDiagram) naming the
+// file.
+void CheckDiagramRoot(pugi::xml_node root, const QString& fileName);
 
 // The document as the file holds it: XML declaration, one tab per level,
 // UTF-8. Saving and the text form both use it, so they are the same bytes.

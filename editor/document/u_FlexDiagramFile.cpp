@@ -54,7 +54,7 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
             SetColumnCount(*header.columns);
         SetBuild(header.build);
         SetSupportedBuild(header.supportedBuild);
-        const TVersionVerdict verdict = CheckDiagramVersion(header.build, header.supportedBuild);
+        const TVersionVerdict verdict = CheckDiagramVersion(header.build, header.supportedBuild, fileName);
         if (verdict.result != DiagramFormat::Loaded) {
             for (const QString& message : verdict.messages)
                 Show(PromptKind::Information, message);

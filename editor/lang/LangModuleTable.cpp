@@ -229,6 +229,14 @@ const Row moduleRows[] = {
      "З’єднання з пристроєм втрачено: лінію розірвано або пристрій від’єднано.",
      "Utracono połączenie z urządzeniem: linia została rozłączona lub urządzenie odłączone.",
      "Соединение с устройством потеряно: линия разорвана или устройство отключено."}},
+    {"IDS_300", {"Kolvane is already running but does not answer, so nothing was handed over to it. Close the running Kolvane (or end it, if it does not close) and start again.",
+     "Kolvane уже запущено, але не відповідає, тому йому нічого не передано. Закрийте запущений Kolvane (або завершіть його, якщо він не закривається) і запустіть знову.",
+     "Kolvane jest już uruchomiony, ale nie odpowiada, więc nic mu nie przekazano. Zamknij uruchomiony Kolvane (lub zakończ go, jeśli się nie zamyka) i uruchom ponownie.",
+     "Kolvane уже запущен, но не отвечает, поэтому ему ничего не передано. Закройте запущенный Kolvane (или завершите его, если он не закрывается) и запустите снова."}},
+    {"IDS_301", {"Kolvane is already running but did not answer within %d seconds; it may be busy or stopped. What this start handed over waits for it: when it runs again, it comes to the front and opens the files named. There is no need to start again for them; if it never answers, end it and start Kolvane again.",
+     "Kolvane уже запущено, але воно не відповіло протягом %d секунд; можливо, воно зайняте або зупинене. Передане цим запуском чекає на нього: коли воно знову запрацює, то вийде на передній план і відкриє названі файли. Запускати знову заради них не потрібно; якщо воно так і не відповість, завершіть його і запустіть Kolvane знову.",
+     "Kolvane jest już uruchomiony, ale nie odpowiedział w ciągu %d sekund; może być zajęty lub zatrzymany. To, co przekazało to uruchomienie, czeka na niego: gdy znów zacznie działać, wysunie się na pierwszy plan i otworzy wskazane pliki. Nie trzeba uruchamiać go ponownie z ich powodu; jeśli nigdy nie odpowie, zakończ go i uruchom Kolvane ponownie.",
+     "Kolvane уже запущен, но не ответил в течение %d секунд; возможно, он занят или остановлен. Переданное этим запуском ждёт его: когда он снова заработает, он выйдет на передний план и откроет указанные файлы. Запускать снова ради них не нужно; если он так и не ответит, завершите его и запустите Kolvane снова."}},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "QtPrompter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -71,6 +72,30 @@ bool ClosesByItself(const QWidget* window)
     return type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen;
 }
 
+// A box shown during work that set the wait cursor (opening a file) is
+// answered with the ordinary pointer; the wait cursor comes back after it.
+class TOverrideCursorsLifted
+{
+public:
+    TOverrideCursorsLifted()
+    {
+        while (QApplication::overrideCursor()) {
+            cursors_.append(*QApplication::overrideCursor());
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    ~TOverrideCursorsLifted()
+    {
+        for (qsizetype i = cursors_.size() - 1; i >= 0; --i)
+            QApplication::setOverrideCursor(cursors_[i]);
+    }
+    TOverrideCursorsLifted(const TOverrideCursorsLifted&) = delete;
+    TOverrideCursorsLifted& operator=(const TOverrideCursorsLifted&) = delete;
+
+private:
+    QList<QCursor> cursors_;
+};
+
 } // namespace
 
 QWidget* QtPrompter::DialogParent()
@@ -111,6 +136,7 @@ PromptButton QtPrompter::Ask(PromptKind kind, const QString& caption, const QStr
         if (button == defaultButton)
             box.setDefaultButton(widget);
     }
+    const TOverrideCursorsLifted pointer;
     box.exec();
     if (const auto it = chosen.find(box.clickedButton()); it != chosen.end())
         return it->second;

@@ -1,11 +1,11 @@
 #include "u_FileThread.h"
 
+#include "FileNames.h"
 #include "SettingsFile.h"
 #include "u_LangManager.h"
 #include "u_LogThread.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -114,7 +114,7 @@ void TFileThread::ProcessFile(const TFileMessage& message)
 bool TFileThread::ReadWholeFile(const std::string& fileName, std::string& text)
 {
     QString error;
-    if (ReadBytes(FromUtf8(fileName), text, error))
+    if (ReadBytes(PathFromBytes(QByteArray::fromStdString(fileName)), text, error))
         return true;
     LogFailure("IDS_15", error);
     return false;
@@ -123,7 +123,7 @@ bool TFileThread::ReadWholeFile(const std::string& fileName, std::string& text)
 bool TFileThread::WriteWholeFile(const std::string& fileName, const std::string& text, bool append)
 {
     QString error;
-    if (WriteBytes(FromUtf8(fileName), text, append, error))
+    if (WriteBytes(PathFromBytes(QByteArray::fromStdString(fileName)), text, append, error))
         return true;
     LogFailure("IDS_16", error);
     return false;
@@ -132,9 +132,10 @@ bool TFileThread::WriteWholeFile(const std::string& fileName, const std::string&
 bool TFileThread::ReadBytes(const QString& fileName, std::string& text, QString& error)
 {
     text.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = Reason(fileName, file);
+    QFile file;
+    QString reason;
+    if (!OpenForReading(file, fileName, reason)) {
+        error = fileName + QStringLiteral(": ") + reason;
         return false;
     }
     const QByteArray data = file.readAll();
@@ -159,10 +160,10 @@ bool TFileThread::WriteBytes(const QString& fileName, const std::string& text, b
     }
     // A replaced file is written beside the old one and renamed over it, so
     // a failed write never leaves a truncated file behind.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), size) != size || !file.commit()) {
-        error = Reason(fileName, file);
-        file.cancelWriting();
+    QString reason;
+    if (!WriteFileWhole(
+            fileName, [&](QIODevice& file) { return file.write(text.data(), size) == size; }, reason)) {
+        error = fileName + QStringLiteral(": ") + reason;
         return false;
     }
     return true;

@@ -30,6 +30,8 @@ public:
     explicit TFileThread(TQueuedThread* owner);
     ~TFileThread() override;
 
+    // A file name here is the name's bytes (PathToBytes), so a name that is
+    // not UTF-8 still names its file.
     // Reads the whole file into text; on failure logs the reason, leaves text
     // empty and returns false.
     bool ReadWholeFile(const std::string& fileName, std::string& text);

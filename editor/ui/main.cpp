@@ -1,12 +1,14 @@
 // Kolvane: the ladder-diagram editor.
+#include "FileNames.h"
 #include "MemoryReuse.h"
+#include "ProgramDirectory.h"
 #include "QtPrompter.h"
 #include "u_LangManager.h"
+#include "u_MainPlacement.h"
 #include "u_SingleInstance.h"
 #include "u_frmMain.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 #include <exception>
@@ -27,18 +29,30 @@ int main(int argc, char** argv)
         SetPrompter(prompter.get());
     }
 
-    // A second start hands its files to the running window and ends.
+    // Names on the command line keep every byte, also those that are not
+    // UTF-8 (QApplication::arguments() would replace them).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << PathFromBytes(QByteArray(argv[i]));
+
+    // A second start hands its files to the running window and ends; a box
+    // it shows speaks the language the window was last left in.
     TSingleInstance instance;
     if (!instance.TryLock()) {
+        const TMainSettings settings = TMainSettings::ForProgram(arguments);
+        TlangManager languages(settings.programDirectory);
+        const int language =
+            TMainPlacement(ProgramFile(settings.settingsDirectory, QStringLiteral(".ini"))).Read().languageIndex;
+        languages.langDispatcher->SetActiveLanguage(language + 1);
         const int code =
-            HandOver(instance.ServerName(), AbsoluteArguments(QApplication::arguments(), QDir::currentPath()));
+            HandOver(instance.ServerName(), AbsoluteArguments(arguments, CurrentDirectory()));
         SetPrompter(nullptr);
         return code;
     }
 
     int result = 0;
     try {
-        const TMainSettings settings = TMainSettings::ForProgram(QApplication::arguments());
+        const TMainSettings settings = TMainSettings::ForProgram(arguments);
         TlangManager languages(settings.programDirectory);
         TfrmMain form(settings);
         form.show();

@@ -30,14 +30,37 @@ TLogoForm::TLogoForm(QWidget* owner, int showMs)
     Timer->setSingleShot(true);
     Timer->setInterval(showMs);
     connect(Timer, &QTimer::timeout, this, &TLogoForm::TimerTimer);
+    if (owner)
+        owner->installEventFilter(this);
 }
 
 bool TLogoForm::ExecModal()
 {
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner();
     Timer->start();
     return exec() == QDialog::Accepted;
+}
+
+void TLogoForm::Start()
+{
+    CentreOnOwner();
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    Timer->start();
+    show();
+}
+
+void TLogoForm::CentreOnOwner()
+{
+    if (QWidget* owner = parentWidget())
+        move(owner->geometry().center() - rect().center());
+}
+
+bool TLogoForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window manager may place the owner after the splash appeared.
+    if (watched == parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        CentreOnOwner();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TLogoForm::paintEvent(QPaintEvent*)

@@ -20,6 +20,11 @@ public:
 
     QString FormName() const override { return QStringLiteral("TLogoForm"); }
     bool ExecModal() override;
+    // Shows the splash centred on its owner without a loop of its own, so
+    // that nothing the program does meanwhile (opening the files of the
+    // command line, reading the device list) waits for it; it deletes itself
+    // when its timer or a click closes it.
+    void Start();
 
     QLabel* VersionLabel;
     QTimer* Timer;
@@ -27,7 +32,11 @@ public:
     void TimerTimer() { accept(); }
     void ImageClick() { accept(); }
 
+private:
+    void CentreOnOwner();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "u_MainRuntime.h"
 
+#include "FileNames.h"
 #include "u_FileThread.h"
 #include "u_PortThread.h"
 #include "u_LDLibrary.h"
@@ -71,7 +72,7 @@ TFileReadResult ReadThroughFileThread(TVCLThread* endpoint, const QString& fileN
     if (!endpoint)
         return *result;
     auto message = std::make_unique<TFileMessage>(TFileMessage::Read);
-    message->SetFileName(fileName.toStdString());
+    message->SetFileName(PathToBytes(fileName).toStdString());
     const std::uint64_t sequence = message->Sequence();
     endpoint->Request(std::move(message), [result, arrived, sequence](TThreadMessage* reply) {
         auto* file = dynamic_cast<TFileMessage*>(reply);

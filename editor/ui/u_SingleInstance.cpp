@@ -1,6 +1,9 @@
 #include "u_SingleInstance.h"
 
+#include "FileNames.h"
 #include "Prompter.h"
+#include "TextFormat.h"
+#include "u_LangManager.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -11,6 +14,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -104,7 +109,7 @@ void TSingleInstance::Receive(QLocalSocket& socket)
     QStringList files;
     for (const QByteArray& part : payload.split('\0'))
         if (!part.isEmpty())
-            files << QString::fromUtf8(part);
+            files << PathFromBytes(part);
     // Acknowledged before the files are opened: opening can wait on the user
     // (a box about a missing file), longer than the sender waits, and the
     // socket may be gone by then. The socket is not touched after this.
@@ -117,11 +122,12 @@ void TSingleInstance::Receive(QLocalSocket& socket)
     });
 }
 
-bool TSingleInstance::Send(const QString& serverName, const QStringList& files, int retryMs)
+TSingleInstance::TSent TSingleInstance::Send(const QString& serverName, const QStringList& files, int retryMs,
+                                              int answerMs)
 {
     QByteArray payload;
     for (const QString& file : files)
-        payload += file.toUtf8() + '\0';
+        payload += PathToBytes(file) + '\0';
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out << quint32(payload.size());
@@ -134,20 +140,20 @@ bool TSingleInstance::Send(const QString& serverName, const QStringList& files, 
         if (socket.waitForConnected(500))
             break;
         if (deadline.hasExpired())
-            return false;
+            return TSent::Undelivered;
         QThread::msleep(100);
     }
     socket.write(message);
     if (!socket.waitForBytesWritten(5000))
-        return false;
+        return TSent::Undelivered;
     // The running instance answers as soon as it has the files.
-    const QDeadlineTimer answer(30000);
+    const QDeadlineTimer answer(std::max(answerMs, 0));
     while (socket.bytesAvailable() < 1) {
         if (answer.hasExpired() || !socket.waitForReadyRead(int(qMax<qint64>(1, answer.remainingTime()))))
-            return false;
+            return TSent::Unanswered;
     }
     char byte = 0;
-    return socket.read(&byte, 1) == 1 && byte == Ack;
+    return socket.read(&byte, 1) == 1 && byte == Ack ? TSent::Acknowledged : TSent::Unanswered;
 }
 
 QStringList AbsoluteArguments(const QStringList& arguments, const QString& folder)
@@ -159,12 +165,20 @@ QStringList AbsoluteArguments(const QStringList& arguments, const QString& folde
     return files;
 }
 
-int HandOver(const QString& serverName, const QStringList& files, int retryMs)
+int HandOver(const QString& serverName, const QStringList& files, int retryMs, int answerMs)
 {
-    if (TSingleInstance::Send(serverName, files, retryMs))
+    switch (TSingleInstance::Send(serverName, files, retryMs, answerMs)) {
+    case TSingleInstance::TSent::Acknowledged:
         return 0;
-    Prompter().Show(PromptKind::Error, QStringLiteral("Kolvane"),
-                    QStringLiteral("Kolvane is already running but does not answer, so nothing was handed over to "
-                                   "it. Close the running Kolvane (or end it, if it does not close) and start again."));
+    case TSingleInstance::TSent::Unanswered:
+        // What was sent waits in the running instance's socket: it comes to
+        // the front and opens the files when it runs again.
+        Prompter().Show(PromptKind::Warning, QStringLiteral("Kolvane"),
+                        FormatText(LangText("IDS_301"), {qlonglong((answerMs + 999) / 1000)}));
+        return 1;
+    case TSingleInstance::TSent::Undelivered:
+        break;
+    }
+    Prompter().Show(PromptKind::Error, QStringLiteral("Kolvane"), LangText("IDS_300"));
     return 1;
 }

@@ -34,11 +34,27 @@ public:
     QString LockFileName() const { return lockFile_; }
     QString ServerName() const { return serverName_; }
 
+    // How long a later start waits for the running instance to acknowledge
+    // what it was sent. An instance that runs its event loop answers within
+    // milliseconds (before it opens anything); the longest stretch its loop
+    // is held up by its own work is reading or writing a very large diagram
+    // (3-4 s for 10,000 rungs), so 10 s leaves room for that on a busy
+    // machine while the user learns soon that the window is not answering.
+    static constexpr int AnswerMs = 10000;
+
+    enum class TSent {
+        Acknowledged, // the running instance has the files
+        Unanswered,   // delivered to its socket, but it has not answered (yet)
+        Undelivered,  // no running instance could be reached
+    };
+
     // Sends the files to the running instance, trying to connect until
-    // retryMs have passed (it may still be starting), and waits for its
-    // acknowledgement, which comes as soon as it has the files (it opens them
-    // afterwards); false when none came.
-    static bool Send(const QString& serverName, const QStringList& files, int retryMs = 5000);
+    // retryMs have passed (it may still be starting), and waits up to
+    // answerMs for its acknowledgement, which comes as soon as it has the
+    // files (it opens them afterwards). Files delivered but unanswered stay
+    // in its socket: it takes them as soon as it runs again.
+    static TSent Send(const QString& serverName, const QStringList& files, int retryMs = 5000,
+                      int answerMs = AnswerMs);
 
 private:
     void Serve();
@@ -54,10 +70,13 @@ private:
 };
 
 // A later start: hands the files to the running instance; when it does not
-// answer, tells the user so in a box. The exit code of the later start.
-int HandOver(const QString& serverName, const QStringList& files, int retryMs = 5000);
+// answer, tells the user in a box what becomes of them (in the language of
+// the language module). The exit code of the later start.
+int HandOver(const QString& serverName, const QStringList& files, int retryMs = 5000,
+             int answerMs = TSingleInstance::AnswerMs);
 
 // The arguments after the program's own name, each made absolute against
 // folder (the sender's working folder), so the running instance opens the
-// files that were meant.
+// files that were meant. Names go over byte for byte (PathToBytes), so a name
+// that is not UTF-8 arrives whole.
 QStringList AbsoluteArguments(const QStringList& arguments, const QString& folder);

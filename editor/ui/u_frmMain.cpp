@@ -1,5 +1,6 @@
 #include "u_frmMain.h"
 
+#include "FileNames.h"
 #include "FormLanguage.h"
 #include "OptionFrames.h"
 #include "ProgramDirectory.h"
@@ -507,8 +508,10 @@ void TfrmMain::UpdatePageCaptions(TDiagramElements* record)
     const QString fileName = record->Diagram()->Canvas()->FileName();
     const int index = pages->indexOf(record->frame);
     if (!fileName.isEmpty()) {
-        pages->setTabText(index, QFileInfo(fileName).fileName());
-        pages->setTabToolTip(index, QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+        // Bytes of the name that are not UTF-8 show as replacement marks.
+        const QString shown = QString::fromUtf8(PathToBytes(fileName));
+        pages->setTabText(index, QFileInfo(shown).fileName());
+        pages->setTabToolTip(index, QDir::toNativeSeparators(QFileInfo(shown).absoluteFilePath()));
     }
     if (record->codePage) {
         const int code = pages->indexOf(record->codePage->frame);
@@ -610,12 +613,12 @@ void TfrmMain::showEvent(QShowEvent* event)
         return;
     shown_ = true;
     RestorePlacement();
-    if (settings_.showSplash) {
-        QTimer::singleShot(0, this, [this] {
-            TLogoForm splash(this);
-            Prompter().RunForm(splash);
-        });
-    }
+    // The splash runs no loop of its own: a wait that pumps events while it
+    // is up (the device list read for the files of the command line) ends
+    // as soon as its reply comes, not when the splash closes. Posted, so the
+    // window has its place first.
+    if (settings_.showSplash)
+        QTimer::singleShot(0, this, [this] { (new TLogoForm(this, settings_.splashMs))->Start(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

@@ -51,6 +51,7 @@ struct TMainSettings
     int shutdownPauseMs = 500;
     int libraryPauseMs = 500;
     bool showSplash = true;
+    int splashMs = 2500; // how long the splash stays up unless clicked
     bool withFileThread = true; // off: no reply ever comes (time-out tests)
     TLogClock logClock;
     // The serial port: where the Port menu's names come from (empty: the
@@ -189,8 +190,12 @@ public:
     bool Transferring() const { return transferring_; }
     TfrmFileTransfer* TransferWindow() const { return transferWindow_; }
 
-    // Opens a diagram file on a new page; a missing file is reported.
+    // Opens a diagram file on a new page; a missing file is reported, and a
+    // file already open on a page shows that page.
     void OpenDiagramFile(const QString& fileName);
+    // The diagram page whose file is this one (links resolved); none when
+    // no page holds it.
+    TDiagramElements* DiagramRecordOfFile(const QString& fileName) const;
     // Opens every argument that contains ".lds", in order.
     void OpenLdsArguments(const QStringList& arguments);
     void OpenCommandLineFiles();

@@ -1,5 +1,6 @@
 #include "u_frmMain.h"
 
+#include "FileNames.h"
 #include "FormLanguage.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
@@ -9,6 +10,8 @@
 #include "u_frmDeviceConfig.h"
 #include "u_frmItems.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -24,6 +27,33 @@ bool NamesDiagram(const QString& name)
 {
     return name.contains(QLatin1String(".lds"));
 }
+
+// Two names of one file compare equal: links and "." or ".." are resolved
+// where the file exists, and a name whose file is gone compares as written
+// (made absolute).
+bool SameFile(const QString& one, const QString& other)
+{
+    const QString canonicalA = CanonicalPath(one);
+    const QString canonicalB = CanonicalPath(other);
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QDir::cleanPath(QFileInfo(one).absoluteFilePath()) == QDir::cleanPath(QFileInfo(other).absoluteFilePath());
+}
+
+// The wait cursor over every window of the program while it lives; shown
+// at once, since the work it covers may not let the event loop run.
+class TBusyCursor
+{
+public:
+    TBusyCursor()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::sync();
+    }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 } // namespace
 
@@ -63,7 +93,7 @@ void TfrmMain::dropEvent(QDropEvent* event)
     QStringList names;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            names << url.toLocalFile();
+            names << PathOfLocalUrl(url);
     GuardedCall([&] {
         for (const QString& name : names)
             if (NamesDiagram(name))
@@ -98,20 +128,35 @@ void TfrmMain::actOpenSchemeExecute()
 
 void TfrmMain::OpenDiagramFile(const QString& fileName)
 {
-    if (!QFileInfo(fileName).isFile()) {
+    if (!IsRegularFile(fileName)) {
         language_->Show(PromptKind::Error, Text("IDS_26") + fileName);
         return;
     }
+    // A file already open is shown, not opened on a second page: two pages
+    // of one file would save over each other's edits.
+    const auto showOpen = [&] {
+        TDiagramElements* open = DiagramRecordOfFile(fileName);
+        if (open)
+            pages->setCurrentWidget(open->frame);
+        return open != nullptr;
+    };
+    if (showOpen())
+        return;
+    // Reading the device list and a large diagram takes seconds. The page is
+    // made only once the list is there, so the window never shows an empty
+    // canvas in the diagram's place meanwhile.
+    const TBusyCursor busy;
     lastDirectory_ = DirectoryOfPath(QFileInfo(fileName).absoluteFilePath());
+    IDevices devices = HeldDevices();
+    if (!devices)
+        devices = LoadDevices(DevicesFileName());
+    // The wait ran other commands: a hand-over may have opened the file.
+    if (showOpen())
+        return;
     TDiagramElements* record = AddDiagramPage();
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     diagram->SetFileName(fileName);
     UpdatePageCaptions(record);
-    IDevices devices = HeldDevices();
-    if (!devices)
-        devices = LoadDevices(DevicesFileName());
-    if (diagrams_.IndexOf(record) < 0)
-        return;
     int result = DiagramFormat::TooOld;
     try {
         result = diagram->LoadDiagram(fileName, devices, runtime_->Log());
@@ -127,6 +172,17 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
     UpdatePageCaptions(record);
     UpdateZoomControls(ActiveDiagram());
     UpdateActions();
+}
+
+TDiagramElements* TfrmMain::DiagramRecordOfFile(const QString& fileName) const
+{
+    for (int i = 0; i < diagrams_.Count(); ++i) {
+        TDiagramElements* record = diagrams_.At(i);
+        if (const TframeDiagram* frame = record->Diagram())
+            if (!frame->Canvas()->FileName().isEmpty() && SameFile(frame->Canvas()->FileName(), fileName))
+                return record;
+    }
+    return nullptr;
 }
 
 IDevices TfrmMain::HeldDevices()
@@ -299,17 +355,29 @@ bool TfrmMain::SaveRecordAs(TDiagramElements* record)
         return false;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".lds");
-    lastDirectory_ = DirectoryOfPath(QFileInfo(name).absoluteFilePath());
-    WriteLastDirectory();
     TFlexDiagram* diagram = record->Diagram()->Canvas();
+    // The file holds the title of its new name; a save that fails puts the
+    // old name and caption back and remembers nothing of the failed one, so
+    // Save does not try it again and no dialog starts in its folder.
+    const QString oldFileName = diagram->FileName();
+    const QString oldCaption = diagram->Caption();
     diagram->SetFileName(name);
-    UpdatePageCaptions(record);
     try {
         diagram->SaveDiagram(name);
     } catch (const TDiagramFileError& error) {
+        diagram->SetFileName(oldFileName);
+        diagram->SetCaption(oldCaption);
         ReportError(error.Text());
         return false;
+    } catch (...) {
+        diagram->SetFileName(oldFileName);
+        diagram->SetCaption(oldCaption);
+        throw;
     }
+    lastDirectory_ = DirectoryOfPath(QFileInfo(name).absoluteFilePath());
+    WriteLastDirectory();
+    if (diagrams_.IndexOf(record) >= 0)
+        UpdatePageCaptions(record);
     return true;
 }
 

@@ -171,21 +171,22 @@ TEST(DiagramVersion, RefusesOldAndNewFilesWithTheirMessages)
 {
     const QString tooOld = QStringLiteral("Deprecated format of diagram.\nCreated by Kolvane build: ");
     const QString tooNew = QStringLiteral("Diagram format is too new.\nCreated by Kolvane build: ");
+    const QString file = QStringLiteral("\n\n/plans/pump.lds");
     struct Case {
         int32_t build, supportedBuild;
         int result;
         QStringList messages;
     };
     const Case cases[] = {
-        {1, 10, DiagramFormat::TooOld, {tooOld + "1.1"}}, // a root without attributes
-        {9, 10, DiagramFormat::TooOld, {tooOld + "1.9"}},
+        {1, 10, DiagramFormat::TooOld, {tooOld + "1.1" + file}}, // a root without attributes
+        {9, 10, DiagramFormat::TooOld, {tooOld + "1.9" + file}},
         {10, 10, DiagramFormat::Loaded, {}},
         {26, 26, DiagramFormat::Loaded, {}},
-        {26, 27, DiagramFormat::TooNew, {tooNew + "1.26"}}, // the build, not the supported build
-        {5, 30, DiagramFormat::TooNew, {tooOld + "1.5", tooNew + "1.5"}},
+        {26, 27, DiagramFormat::TooNew, {tooNew + "1.26" + file}}, // the build, not the supported build
+        {5, 30, DiagramFormat::TooNew, {tooOld + "1.5" + file, tooNew + "1.5" + file}},
     };
     for (const Case& c : cases) {
-        const TVersionVerdict verdict = CheckDiagramVersion(c.build, c.supportedBuild);
+        const TVersionVerdict verdict = CheckDiagramVersion(c.build, c.supportedBuild, "/plans/pump.lds");
         EXPECT_EQ(verdict.result, c.result) << c.build << " " << c.supportedBuild;
         EXPECT_EQ(verdict.messages, c.messages) << c.build << " " << c.supportedBuild;
     }
@@ -326,7 +327,7 @@ TEST(DiagramSchema, AcceptsEveryExampleThatTheReaderLoads)
         pugi::xml_document document;
         LoadDiagramDocument(document, path);
         const TDiagramHeader header = ReadDiagramHeader(document.document_element(), nullptr);
-        EXPECT_EQ(CheckDiagramVersion(header.build, header.supportedBuild).result, DiagramFormat::Loaded);
+        EXPECT_EQ(CheckDiagramVersion(header.build, header.supportedBuild, "x.lds").result, DiagramFormat::Loaded);
         EXPECT_EQ(QString::fromUtf8(document.document_element().child("title").text().get()), name);
     }
 }

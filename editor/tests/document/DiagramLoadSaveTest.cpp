@@ -158,6 +158,8 @@ TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
 {
     const QString tooOld = QStringLiteral("Deprecated format of diagram.\nCreated by Kolvane build: ");
     const QString tooNew = QStringLiteral("Diagram format is too new.\nCreated by Kolvane build: ");
+    // Each message names the file after its build.
+    const QString file = QStringLiteral("\n\n") + Path(QStringLiteral("case.lds"));
     const QByteArray body = "<title>t</title><element id=\"3\"><cid>TLDMakeContact</cid>"
                             "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element></diagram>";
     struct Case {
@@ -166,11 +168,12 @@ TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
         QStringList messages;
     };
     const Case cases[] = {
-        {"<diagram rows=\"3\">", DiagramFormat::TooOld, {tooOld + "1.1"}},
-        {"<diagram build=\"9\">", DiagramFormat::TooOld, {tooOld + "1.9"}},
+        {"<diagram rows=\"3\">", DiagramFormat::TooOld, {tooOld + "1.1" + file}},
+        {"<diagram build=\"9\">", DiagramFormat::TooOld, {tooOld + "1.9" + file}},
         {"<diagram build=\"10\">", DiagramFormat::Loaded, {}},
-        {"<diagram build=\"26\" supported_build=\"27\">", DiagramFormat::TooNew, {tooNew + "1.26"}},
-        {"<diagram build=\"5\" supported_build=\"30\">", DiagramFormat::TooNew, {tooOld + "1.5", tooNew + "1.5"}},
+        {"<diagram build=\"26\" supported_build=\"27\">", DiagramFormat::TooNew, {tooNew + "1.26" + file}},
+        {"<diagram build=\"5\" supported_build=\"30\">", DiagramFormat::TooNew,
+         {tooOld + "1.5" + file, tooNew + "1.5" + file}},
     };
     for (const Case& c : cases) {
         prompter.Clear();
@@ -184,6 +187,35 @@ TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
     // Rows are applied before the checks.
     auto refused = LoadText("<diagram rows=\"3\"><title>t</title></diagram>");
     EXPECT_EQ(refused->RowCount(), 3);
+}
+
+// XML whose root is not a diagram is refused as not a diagram, naming the
+// file, whatever its attributes would say as a diagram's; the root's case
+// does not matter.
+TEST_F(DiagramFile, XmlThatIsNotADiagramIsSaidToBeNone)
+{
+    const QString path = Path(QStringLiteral("other.lds"));
+    const QByteArray refused[] = {
+        "<foo><bar/></foo>",
+        "<foo build=\"26\" rows=\"3\"><title>t</title></foo>",
+        "<foo rows=\"99999\"/>", // a grid the canvas could not hold
+    };
+    for (const QByteArray& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        WriteAll(path, text);
+        TFlexDiagram diagram;
+        try {
+            diagram.LoadDiagram(path, {});
+            ADD_FAILURE() << "not refused";
+        } catch (const TDiagramFileError& error) {
+            EXPECT_TRUE(error.Text().startsWith("The file \"" + path + "\" is not a diagram.")) << error.Text().toStdString();
+            EXPECT_TRUE(error.Text().contains("<foo>"));
+        }
+        EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+    }
+    WriteAll(path, "<Diagram build=\"26\"><title>t</title></Diagram>");
+    TFlexDiagram diagram;
+    EXPECT_EQ(diagram.LoadDiagram(path, {}), DiagramFormat::Loaded);
 }
 
 TEST_F(DiagramFile, ADisplayRaisesTheSupportedBuildUntilItIsGone)

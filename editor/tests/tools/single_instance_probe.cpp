@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     TSingleInstance instance(args[2], args[1]);
     if (!instance.TryLock()) {
         const QStringList files = AbsoluteArguments(QStringList{args[0]} + args.mid(3), QDir::currentPath());
-        if (!TSingleInstance::Send(instance.ServerName(), files))
+        if (TSingleInstance::Send(instance.ServerName(), files) != TSingleInstance::TSent::Acknowledged)
             return 1;
         std::printf("handed\n");
         return 0;

@@ -1,10 +1,15 @@
+#include "FileNames.h"
 #include "MainWindowSupport.h"
+#include "WaitPumping.h"
 #include "Xmllint.h"
 #include "u_MainPlacement.h"
 #include "u_frmItems.h"
 #include "u_frmCodeViewer.h"
+#include "u_Logo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,8 +18,14 @@
 #include <QSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +61,36 @@ std::string Name(Saved state)
     }
     return {};
 }
+
+// Answers prompts through a script but runs forms as the program does:
+// shown, each in a loop of its own (the splash closes itself).
+class ShowsFormsPrompter final : public IPrompter
+{
+public:
+    explicit ShowsFormsPrompter(ScriptedPrompter& script) : script_(script) {}
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
+                     PromptButton defaultButton) override
+    {
+        return script_.Ask(kind, caption, text, buttons, defaultButton);
+    }
+    void Show(PromptKind kind, const QString& caption, const QString& text) override
+    {
+        script_.Show(kind, caption, text);
+    }
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return script_.OpenFileName(caption, directory, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
+                         const QString& suggestedName) override
+    {
+        return script_.SaveFileName(caption, directory, filter, suggestedName);
+    }
+    void SetButtonText(PromptButton button, const QString& text) override { script_.SetButtonText(button, text); }
+
+private:
+    ScriptedPrompter& script_;
+};
 
 } // namespace
 
@@ -492,4 +533,212 @@ TEST_F(MainWindowTest, ThePlacementComesBackAndDamagedValuesAreNotUsed)
         EXPECT_TRUE(read.geometry.isNull());
         EXPECT_EQ(read.languageIndex, -1);
     }
+}
+
+// However a file already open is named again, its page is shown with its
+// edits, and no second page of it appears.
+TEST_F(MainWindowTest, OpeningAFileAlreadyOpenShowsItsPageInsteadOfASecond)
+{
+    const QString a = Example("start-stop.lds", "a.lds");
+    const QString b = Example("marker-display.lds", "b.lds");
+    QDir().mkpath(Path("sub"));
+    ASSERT_TRUE(QFile::link(a, Path("sub/link.lds")));
+    enum class Way { Open, CommandLine, HandOver };
+    const struct {
+        Way way;
+        QString name;
+    } cases[] = {
+        {Way::Open, a},
+        {Way::Open, Path("sub/../a.lds")},
+        {Way::Open, Path("sub/link.lds")},
+        {Way::CommandLine, Path("./a.lds")},
+        {Way::HandOver, a},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Make();
+        form->OpenDiagramFile(a);
+        TFlexDiagram* first = form->ActiveDiagram();
+        ASSERT_NE(first, nullptr);
+        first->SetPeriod(QStringLiteral("0.7")); // an edit not saved yet
+        form->OpenDiagramFile(b);
+        ASSERT_EQ(form->Pages().Count(), 2);
+        switch (c.way) {
+        case Way::Open:
+            prompter.QueueFileName(c.name);
+            form->actOpenSchemeExecute();
+            break;
+        case Way::CommandLine:
+            form->OpenLdsArguments({c.name});
+            break;
+        case Way::HandOver:
+            form->TakeOver({c.name});
+            break;
+        }
+        EXPECT_EQ(FileNames(), QStringList({a, b}));
+        EXPECT_EQ(form->ActiveDiagram(), first);
+        EXPECT_EQ(first->Period(), "0.7");
+        EXPECT_TRUE(prompter.Texts().filter("Diagram").isEmpty()) << prompter.Texts().join('\n').toStdString();
+        form.reset();
+        prompter.Clear();
+    }
+
+    // Handed over again while the first open still waits for the device list.
+    Make();
+    QTimer::singleShot(0, form.get(), [&] { form->TakeOver({a}); });
+    form->OpenDiagramFile(a);
+    EXPECT_EQ(FileNames(), QStringList({a}));
+}
+
+// A Save As that cannot write its file leaves the page's name, caption and
+// the remembered folder as they were; the next Save writes the old file.
+TEST_F(MainWindowTest, AFailedSaveAsChangesNoNameCaptionOrRememberedFolder)
+{
+    QDir().mkpath(Path("one"));
+    WriteAll(Path("plain"), "a file, not a folder");
+    const QString targets[] = {Path("missing/x.lds"), Path("plain/x.lds")};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        Make();
+        const QString opened = Path("one/start-stop.lds");
+        QFile::remove(opened);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/examples/start-stop.lds"), opened));
+        prompter.QueueFileName(opened);
+        form->actOpenSchemeExecute();
+        TFlexDiagram* diagram = form->ActiveDiagram();
+        ASSERT_NE(diagram, nullptr);
+        const QString caption = diagram->Caption();
+        const QByteArray settings = ReadAll(form->SettingsFileName());
+        diagram->SetPeriod(QStringLiteral("0.7"));
+
+        prompter.Clear();
+        prompter.QueueFileName(target);
+        form->actSaveAsSchemeExecute();
+        ASSERT_EQ(prompter.Prompts().size(), 2u) << prompter.Texts().join('\n').toStdString();
+        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
+        EXPECT_EQ(diagram->FileName(), opened);
+        EXPECT_EQ(diagram->Caption(), caption);
+        EXPECT_EQ(TabCaptions(), QStringList({"start-stop.lds"}));
+        EXPECT_EQ(form->LastDirectory(), Path("one") + "/");
+        EXPECT_EQ(ReadAll(form->SettingsFileName()), settings);
+
+        // Save writes the file the page came from, without a dialog.
+        prompter.Clear();
+        form->actSaveSchemeExecute();
+        EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+        EXPECT_TRUE(ReadAll(opened).contains("period=\"0.7\""));
+        form.reset();
+    }
+
+    // A diagram never saved keeps no name: Save asks for one again.
+    Make();
+    TFlexDiagram* fresh = NewDiagram();
+    ASSERT_NE(fresh, nullptr);
+    prompter.Clear();
+    prompter.QueueFileName(Path("missing/y.lds"));
+    form->actSaveAsSchemeExecute();
+    EXPECT_TRUE(fresh->FileName().isEmpty());
+    EXPECT_EQ(TabCaptions(), QStringList({"No name"}));
+    prompter.Clear();
+    form->actSaveSchemeExecute();
+    EXPECT_EQ(prompter.Texts(), QStringList({"save file"}));
+}
+
+// The splash's time is never up during this test: the diagram named on the
+// command line opens while the splash is still shown, under the wait cursor,
+// and a click closes the splash.
+TEST_F(MainWindowTest, ADiagramOnTheCommandLineOpensWhileTheSplashIsUp)
+{
+    const QString a = Example("start-stop.lds", "a.lds");
+    TMainSettings settings = Settings();
+    settings.arguments = {QStringLiteral("kolvane"), a};
+    settings.showSplash = true;
+    settings.splashMs = patience::EventMs;
+    ShowsFormsPrompter shows(prompter);
+    const PrompterGuard showing(shows);
+    Make(settings);
+    form->show();
+    // Runs inside the device list's wait, the first thing the open waits for:
+    // the wait cursor is up, and no empty page stands in the diagram's place.
+    std::optional<Qt::CursorShape> cursor;
+    int pagesWhileWaiting = -1;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (const QCursor* busy = QApplication::overrideCursor())
+            cursor = busy->shape();
+        pagesWhileWaiting = form->Pages().Count();
+    });
+    form->FormCreate();
+    EXPECT_EQ(FileNames(), QStringList({a}));
+    QPointer<TLogoForm> splash = form->findChild<TLogoForm*>();
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_EQ(pagesWhileWaiting, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+
+    QTest::mouseClick(splash.data(), Qt::LeftButton);
+    EXPECT_TRUE(WaitPumping([&] { return splash.isNull() || !splash->isVisible(); }, patience::EventMs, 1));
+    // Without a running loop, the deletion it asked for is carried out here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+}
+
+// XML that is not a diagram gets one error box that names the file and says
+// so, and no page.
+TEST_F(MainWindowTest, AnXmlFileThatIsNotADiagramIsNamedAndSaidToBeNone)
+{
+    Make();
+    const QString other = Path("other.lds");
+    WriteAll(other, "<foo><bar/></foo>");
+    prompter.QueueFileName(other);
+    form->actOpenScheme->trigger();
+    ASSERT_EQ(prompter.Prompts().size(), 2u) << prompter.Texts().join('\n').toStdString();
+    EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
+    EXPECT_TRUE(prompter.Prompts().back().text.startsWith("The file \"" + other + "\" is not a diagram."))
+        << prompter.Prompts().back().text.toStdString();
+    EXPECT_EQ(form->Pages().Count(), 0);
+}
+
+// A diagram whose file name is not UTF-8 (Latin-1 "café") opens from the
+// command line, saves to the same bytes, reads back through the file thread
+// as unchanged, and is found again when opened or dropped.
+TEST_F(MainWindowTest, AFileNameThatIsNotUtf8OpensAndSaves)
+{
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.lds";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/examples/start-stop.lds"), Path("plain.lds")));
+    ASSERT_EQ(::rename(QFile::encodeName(Path("plain.lds")).constData(), raw.constData()), 0);
+    const QString name = PathFromBytes(raw);
+
+    TMainSettings settings = Settings();
+    settings.arguments = {QStringLiteral("kolvane"), name};
+    Make(settings).FormCreate();
+    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+    ASSERT_EQ(FileNames(), QStringList({name}));
+    EXPECT_EQ(TabCaptions(), QStringList({QString::fromUtf8("caf\xEF\xBF\xBD.lds")}));
+    TFlexDiagram* diagram = form->ActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
+
+    diagram->SetPeriod(QStringLiteral("0.7"));
+    EXPECT_FALSE(form->IsDiagramUnchanged(*diagram));
+    form->actSaveSchemeExecute();
+    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+    EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
+    QFile saved;
+    QString error;
+    ASSERT_TRUE(OpenForReading(saved, name, error));
+    EXPECT_TRUE(saved.readAll().contains("period=\"0.7\""));
+
+    // Named again through the dialog or dropped, it is the page already open.
+    prompter.QueueFileName(name);
+    form->actOpenSchemeExecute();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file://" + raw.toPercentEncoding("/") + "\r\n");
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    EXPECT_EQ(FileNames(), QStringList({name}));
+    EXPECT_EQ(prompter.Texts(), QStringList({"open file"}));
+    // Qt cannot list the name, so the folder would not go without this.
+    ::unlink(raw.constData());
 }

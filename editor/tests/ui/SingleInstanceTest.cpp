@@ -2,12 +2,16 @@
 #include "MainWindowSupport.h"
 #include "WaitPumping.h"
 
+#include "FileNames.h"
+#include "u_LangManager.h"
 #include "u_SingleInstance.h"
 
 #include <QDataStream>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
+
+#include <future>
 
 namespace {
 
@@ -145,6 +149,72 @@ TEST_F(MainWindowTest, ALaterStartThatGetsNoAnswerSaysSoInABox)
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
     EXPECT_TRUE(prompter.Prompts().front().text.contains("does not answer")) << prompter.Texts().join("").toStdString();
+}
+
+// The running instance is stopped (its event loop does not run while the
+// later start waits): the later start soon says that it did not answer and
+// that the files wait for it, and so they do: it takes them once it runs.
+TEST_F(MainWindowTest, ALaterStartToAStoppedWindowSaysTheFilesWaitForIt)
+{
+    TSingleInstance running(QStringLiteral("KolvaneStopped%1").arg(QCoreApplication::applicationPid()), dir.path());
+    ASSERT_TRUE(running.TryLock());
+    QStringList handed;
+    ASSERT_TRUE(running.Listen([&](const QStringList& files) { handed = files; }));
+    const QString a = Path("a.lds");
+
+    EXPECT_EQ(HandOver(running.ServerName(), {a}, patience::EventMs, 100), 1);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
+    const QString text = prompter.Prompts().front().text;
+    EXPECT_TRUE(text.startsWith("Kolvane is already running but did not answer within 1 seconds;")) << text.toStdString();
+    EXPECT_TRUE(text.contains("opens the files named")) << text.toStdString();
+    EXPECT_FALSE(text.contains("nothing was handed over")) << text.toStdString();
+
+    ASSERT_TRUE(WaitPumping([&] { return !handed.isEmpty(); }, patience::EventMs, 1));
+    EXPECT_EQ(handed, QStringList({a}));
+}
+
+// Names go over byte for byte: one that is not UTF-8 arrives whole.
+TEST_F(SingleInstanceTest, AHandedOverNameKeepsEveryByte)
+{
+    TSingleInstance running(stem, runtime.path());
+    ASSERT_TRUE(running.TryLock());
+    QStringList handed;
+    ASSERT_TRUE(running.Listen([&](const QStringList& files) { handed = files; }));
+    const QByteArray raw = "/home/u/caf\xE9.lds";
+    const QString name = PathFromBytes(raw);
+    // The sender waits for its answer, which the running side gives from
+    // this thread's event loop.
+    auto sent = std::async(std::launch::async, [&] {
+        return TSingleInstance::Send(running.ServerName(), {name, "/home/u/b.lds"}, patience::EventMs,
+                                     patience::EventMs);
+    });
+    ASSERT_TRUE(WaitPumping([&] { return !handed.isEmpty(); }, patience::EventMs, 1));
+    EXPECT_EQ(sent.get(), TSingleInstance::TSent::Acknowledged);
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(PathToBytes(handed[0]), raw);
+    EXPECT_EQ(handed[1], "/home/u/b.lds");
+}
+
+// A later start speaks the active language in its box.
+TEST_F(MainWindowTest, ALaterStartsBoxSpeaksTheActiveLanguage)
+{
+    TlangManager module(dir.path());
+    const QString nobody = QStringLiteral("KolvaneNobody%1").arg(QCoreApplication::applicationPid());
+    const std::pair<int, const char*> cases[] = {
+        {1, "Kolvane is already running but does not answer"},
+        {2, "Kolvane уже запущено, але не відповідає"},
+        {3, "Kolvane jest już uruchomiony, ale nie odpowiada"},
+        {4, "Kolvane уже запущен, но не отвечает"},
+    };
+    for (const auto& [language, start] : cases) {
+        module.langDispatcher->SetActiveLanguage(language);
+        prompter.Clear();
+        EXPECT_EQ(HandOver(nobody, {Path("a.lds")}, 0), 1);
+        ASSERT_EQ(prompter.Prompts().size(), 1u);
+        EXPECT_TRUE(prompter.Prompts().front().text.startsWith(QString::fromUtf8(start)))
+            << prompter.Prompts().front().text.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QFile;
+class QIODevice;
+class QUrl;
+
+// File names on this system are bytes; Qt keeps them as UTF-8 text, so a name
+// that is not valid UTF-8 (an old Latin-1 name, say) would lose bytes on its
+// way into a QString and then name no file. The program keeps every name it
+// gets from outside (command line, hand-over, file thread) with these two,
+// which map any bytes to a QString and back unchanged: valid UTF-8 is decoded
+// as usual, and each byte of an invalid sequence becomes the lone surrogate
+// U+DC00 + byte, which no decoded text ever holds.
+QString PathFromBytes(const QByteArray& bytes);
+QByteArray PathToBytes(const QString& path);
+// Whether the name holds such a byte, which Qt's own file classes cannot
+// reach.
+bool HoldsRawBytes(const QString& path);
+
+// The local file a "file:" URL names (a dropped file), byte for byte: its
+// escapes are the name's bytes.
+QString PathOfLocalUrl(const QUrl& url);
+// The working folder, byte for byte.
+QString CurrentDirectory();
+// Whether the name is a regular file (or a link to one).
+bool IsRegularFile(const QString& path);
+// The name with links, "." and ".." resolved; empty when the file is not
+// there.
+QString CanonicalPath(const QString& path);
+
+// Opens the file for reading by its name's bytes; false with the reason in
+// `error` when it cannot be opened.
+bool OpenForReading(QFile& file, const QString& path, QString& error);
+
+// Writes a file whole through `write` (given the open device; false when it
+// could not write everything): into a temporary file beside it, renamed over
+// the old file only once all is written, so a failure never leaves a cut file
+// behind (QSaveFile for names Qt can reach, the same steps by the name's bytes
+// otherwise). False with the reason in `error`.
+bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error);
