@@ -274,8 +274,9 @@ TEST_F(OptionsWindowCommandsTest, UndoRedoAndDeleteInAnOptionsWindowLeaveTheDiag
         for (const auto& [key, modifiers] : keys) {
             QTest::keyClick(control, key, modifiers);
             QCoreApplication::processEvents();
-            EXPECT_TRUE(window && !window->Closing()) << "key " << key;
             EXPECT_EQ(FirstOf(c.element), element) << "key " << key;
+            // The control goes with a closed window.
+            ASSERT_TRUE(window && !window->Closing()) << "key " << key;
             EXPECT_EQ(FirstOf(witness), nullptr) << "key " << key;
             EXPECT_EQ(canvas->History().CurrentIndex(), index) << "key " << key;
         }
