@@ -116,6 +116,8 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     connect(language_, &FormLanguage::applied, this, [this] {
         ApplyZoomItemTexts();
         UpdatePortMenuCaption();
+        if (!statusKey_.isEmpty())
+            sbrStatus->setText(language_->Text(statusKey_));
     });
     flashTimer_.setInterval(settings_.flashIntervalMs);
     connect(&flashTimer_, &QTimer::timeout, this, &TfrmMain::Flash);
@@ -447,6 +449,16 @@ QString TfrmMain::Text(const char* key) const
 void TfrmMain::SetStatusText(const QString& text)
 {
     sbrStatus->setText(text);
+    statusKey_.clear();
+    if (text.isEmpty() || !language_)
+        return;
+    // Keyed texts have no "." in their key (captions and hints do); the
+    // smallest matching key keeps the choice the same on every run.
+    const FormTextTable& table = language_->Table();
+    for (const QString& key : table.Table().Keys())
+        if (!key.contains(u'.') && table.Text(key, language_->Language()) == text
+            && (statusKey_.isEmpty() || key < statusKey_))
+            statusKey_ = key;
 }
 
 QString TfrmMain::StatusText() const

@@ -217,6 +217,8 @@ public:
     const TDiagrams& Pages() const { return diagrams_; }
     QTabWidget* PageControl() const { return pages; }
 
+    // Status panel 0. A text that is one of the window's keyed texts in the
+    // current language follows a language switch.
     void SetStatusText(const QString& text);
     QString StatusText() const;
     // Enables every command for the pages and any wait in progress, then
@@ -343,6 +345,8 @@ private:
     std::unique_ptr<pugi::xml_document> devicesDocument_;
     QString lastDirectory_;
     int waiting_ = 0;
+    // The key of the status text; empty when it is no keyed text.
+    QString statusKey_;
     bool shown_ = false;
     bool destroyed_ = false;
     FormLanguage* language_ = nullptr;

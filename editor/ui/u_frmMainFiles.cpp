@@ -172,6 +172,7 @@ void TfrmMain::OpenDiagramFile(const QString& fileName)
     UpdatePageCaptions(record);
     UpdateZoomControls(ActiveDiagram());
     UpdateActions();
+    SetStatusText(Text("DiagramOpened"));
 }
 
 TDiagramElements* TfrmMain::DiagramRecordOfFile(const QString& fileName) const
@@ -320,8 +321,8 @@ void TfrmMain::actSaveSchemeExecute()
     if (waiting_ > 0)
         return;
     TDiagramElements* record = ActivePageRecord();
-    if (record && record->Diagram())
-        SaveRecord(record);
+    if (record && record->Diagram() && SaveRecord(record))
+        SetStatusText(Text("DiagramSaved"));
 }
 
 void TfrmMain::actSaveAsSchemeExecute()
@@ -329,8 +330,8 @@ void TfrmMain::actSaveAsSchemeExecute()
     if (waiting_ > 0)
         return;
     TDiagramElements* record = ActivePageRecord();
-    if (record && record->Diagram())
-        SaveRecordAs(record);
+    if (record && record->Diagram() && SaveRecordAs(record))
+        SetStatusText(Text("DiagramSaved"));
 }
 
 bool TfrmMain::SaveRecord(TDiagramElements* record)

@@ -85,45 +85,106 @@ FormTextTable MainFormTexts()
     auto text = [&t](const char* key, const char* english) {
         t.SetText(QLatin1String(key), {QString::fromUtf8(english)});
     };
+    auto texts = [&t](const char* key, std::initializer_list<const char*> cells) {
+        t.SetText(QLatin1String(key), Cells(cells));
+    };
+    // The log lines stay English.
     text("IDS_0", "Application started");
     text("IDS_1", "Application close");
-    text("IDS_2", "Loading devices list...");
-    text("IDS_3", "Diagram is not saved. Do you want to save it now?");
-    text("IDS_4", "Loading devices list failed.");
-    text("IDS_5", "New diagram created.");
-    text("IDS_6", "Creating new diagram cancelled.");
-    text("IDS_7", "Loading devices list failed because of time out.");
-    text("IDS_8", "Loading diagram file content failed because of time out.");
-    text("IDS_9", "Opening port...");
-    text("IDS_10", "Port is opened.");
-    text("IDS_11", "Port isn't opened. There can be other program uses the chosen port.");
-    text("IDS_12", "Port is closed.");
-    text("IDS_13", "Closing port...");
-    text("IDS_14", "Changing port settings...");
-    text("IDS_15", "Port settings changed...");
-    text("IDS_16", "Loading port settings...");
-    text("IDS_17", "Loading port settings failed because of time out.");
-    text("IDS_18", "Do you wish to check forth code before transfer?");
-    text("IDS_19", "Port settings loaded.");
-    text("IDS_20", "The window with forth code already exist. Do you wish to regenerate code before transfer?");
-    text("IDS_21", "Port ");
-    text("IDS_22", "Device programming");
-    text("IDS_25", "Communication session finished.\r\nDo you want to see communication log?");
-    text("IDS_26", "There is no file with name: ");
+    texts("IDS_2", {"Loading devices list...", "Завантаження списку пристроїв...", "Wczytywanie listy urządzeń...",
+                    "Загрузка списка устройств..."});
+    texts("IDS_3", {"Diagram is not saved. Do you want to save it now?", "Схему не збережено. Зберегти її зараз?",
+                    "Schemat nie jest zapisany. Czy zapisać go teraz?", "Схема не сохранена. Сохранить её сейчас?"});
+    texts("IDS_4", {"Loading devices list failed.", "Не вдалося завантажити список пристроїв.",
+                    "Nie udało się wczytać listy urządzeń.", "Не удалось загрузить список устройств."});
+    texts("IDS_5", {"New diagram created.", "Створено нову схему.", "Utworzono nowy schemat.", "Создана новая схема."});
+    texts("IDS_6", {"Creating new diagram cancelled.", "Створення нової схеми скасовано.",
+                    "Anulowano tworzenie nowego schematu.", "Создание новой схемы отменено."});
+    texts("IDS_7", {"Loading devices list failed because of time out.",
+                    "Не вдалося завантажити список пристроїв: минув час очікування.",
+                    "Nie udało się wczytać listy urządzeń: upłynął limit czasu.",
+                    "Не удалось загрузить список устройств: истекло время ожидания."});
+    texts("IDS_8", {"Loading diagram file content failed because of time out.",
+                    "Не вдалося прочитати файл схеми: минув час очікування.",
+                    "Nie udało się wczytać zawartości pliku schematu: upłynął limit czasu.",
+                    "Не удалось прочитать файл схемы: истекло время ожидания."});
+    texts("IDS_9", {"Opening port...", "Відкриття порту...", "Otwieranie portu...", "Открытие порта..."});
+    texts("IDS_10", {"Port is opened.", "Порт відкрито.", "Port jest otwarty.", "Порт открыт."});
+    texts("IDS_11", {"Port isn't opened. There can be other program uses the chosen port.",
+                     "Порт не відкрито. Можливо, вибраний порт використовує інша програма.",
+                     "Port nie został otwarty. Możliwe, że wybrany port jest używany przez inny program.",
+                     "Порт не открыт. Возможно, выбранный порт использует другая программа."});
+    texts("IDS_12", {"Port is closed.", "Порт закрито.", "Port jest zamknięty.", "Порт закрыт."});
+    texts("IDS_13", {"Closing port...", "Закриття порту...", "Zamykanie portu...", "Закрытие порта..."});
+    texts("IDS_14", {"Changing port settings...", "Зміна параметрів порту...", "Zmiana ustawień portu...",
+                     "Изменение параметров порта..."});
+    texts("IDS_15", {"Port settings changed...", "Параметри порту змінено...", "Ustawienia portu zmienione...",
+                     "Параметры порта изменены..."});
+    texts("IDS_16", {"Loading port settings...", "Завантаження параметрів порту...", "Wczytywanie ustawień portu...",
+                     "Загрузка параметров порта..."});
+    texts("IDS_17", {"Loading port settings failed because of time out.",
+                     "Не вдалося завантажити параметри порту: минув час очікування.",
+                     "Nie udało się wczytać ustawień portu: upłynął limit czasu.",
+                     "Не удалось загрузить параметры порта: истекло время ожидания."});
+    texts("IDS_18", {"Do you wish to check forth code before transfer?", "Перевірити код Forth перед передаванням?",
+                     "Czy sprawdzić kod Forth przed przesłaniem?", "Проверить код Forth перед передачей?"});
+    texts("IDS_19", {"Port settings loaded.", "Параметри порту завантажено.", "Wczytano ustawienia portu.",
+                     "Параметры порта загружены."});
+    texts("IDS_20", {"The window with forth code already exist. Do you wish to regenerate code before transfer?",
+                     "Вікно з кодом Forth уже відкрито. Створити код заново перед передаванням?",
+                     "Okno z kodem Forth jest już otwarte. Czy wygenerować kod ponownie przed przesłaniem?",
+                     "Окно с кодом Forth уже открыто. Создать код заново перед передачей?"});
+    texts("IDS_21", {"Port ", "Порт ", "Port ", "Порт "});
+    texts("IDS_22", {"Device programming", "Програмування пристрою", "Programowanie urządzenia",
+                     "Программирование устройства"});
+    texts("IDS_25", {"Communication session finished.\r\nDo you want to see communication log?",
+                     "Сеанс зв’язку завершено.\r\nПоказати журнал зв’язку?",
+                     "Sesja komunikacji zakończona.\r\nCzy pokazać dziennik komunikacji?",
+                     "Сеанс связи завершён.\r\nПоказать журнал связи?"});
+    texts("IDS_26", {"There is no file with name: ", "Немає файлу з назвою: ", "Nie ma pliku o nazwie: ",
+                     "Нет файла с именем: "});
+    // What the status bar says after a diagram was opened or saved.
+    texts("DiagramOpened", {"Diagram opened.", "Схему відкрито.", "Otwarto schemat.", "Схема открыта."});
+    texts("DiagramSaved", {"Diagram saved.", "Схему збережено.", "Zapisano schemat.", "Схема сохранена."});
     // Why a port did not open, after IDS_11; and the Port menu's entry for a
     // device the system does not list (a pseudo-terminal).
-    text("PortNoDevice", "Reason: there is no device %s.");
-    text("PortNoPermission", "Reason: permission denied for %s.");
-    text("PortNoPermissionGroup", "Reason: permission denied for %s. The user must be a member of the group "
-                                  "\"%s\", which owns the device (and log in again after joining it).");
-    text("PortBusy", "Reason: %s is busy or locked by another program.");
-    text("PortNotSerial", "Reason: %s is not a serial device.");
-    text("PortOtherFailure", "Reason: %s: %s.");
-    text("PortOther", "Other port...");
-    text("PortOtherPrompt", "Device file of the port (such as /dev/ttyUSB0 or /dev/pts/3):");
-    text("PortOtherInvalid", "\"%s\" is not the path of a device file.");
-    text("IDS_38", "Please reopen all active diagrams after saving new configuration!");
-    text("DeviceRemoved", "The device of this diagram was removed; the diagram has no device now:");
+    texts("PortNoDevice", {"Reason: there is no device %s.", "Причина: немає пристрою %s.",
+                           "Przyczyna: nie ma urządzenia %s.", "Причина: нет устройства %s."});
+    texts("PortNoPermission", {"Reason: permission denied for %s.", "Причина: немає доступу до %s.",
+                               "Przyczyna: brak uprawnień do %s.", "Причина: нет доступа к %s."});
+    texts("PortNoPermissionGroup",
+          {"Reason: permission denied for %s. The user must be a member of the group \"%s\", which owns the device "
+           "(and log in again after joining it).",
+           "Причина: немає доступу до %s. Користувач має входити до групи \"%s\", якій належить пристрій "
+           "(і увійти в систему знову після вступу до неї).",
+           "Przyczyna: brak uprawnień do %s. Użytkownik musi należeć do grupy \"%s\", do której należy urządzenie "
+           "(i zalogować się ponownie po dołączeniu do niej).",
+           "Причина: нет доступа к %s. Пользователь должен входить в группу \"%s\", которой принадлежит устройство "
+           "(и войти в систему заново после вступления в неё)."});
+    texts("PortBusy", {"Reason: %s is busy or locked by another program.",
+                       "Причина: %s зайнятий або заблокований іншою програмою.",
+                       "Przyczyna: %s jest zajęty lub zablokowany przez inny program.",
+                       "Причина: %s занят или заблокирован другой программой."});
+    texts("PortNotSerial", {"Reason: %s is not a serial device.", "Причина: %s не є послідовним пристроєм.",
+                            "Przyczyna: %s nie jest urządzeniem szeregowym.",
+                            "Причина: %s не является последовательным устройством."});
+    texts("PortOtherFailure", {"Reason: %s: %s.", "Причина: %s: %s.", "Przyczyna: %s: %s.", "Причина: %s: %s."});
+    texts("PortOther", {"Other port...", "Інший порт...", "Inny port...", "Другой порт..."});
+    texts("PortOtherPrompt", {"Device file of the port (such as /dev/ttyUSB0 or /dev/pts/3):",
+                              "Файл пристрою порту (наприклад, /dev/ttyUSB0 або /dev/pts/3):",
+                              "Plik urządzenia portu (np. /dev/ttyUSB0 lub /dev/pts/3):",
+                              "Файл устройства порта (например, /dev/ttyUSB0 или /dev/pts/3):"});
+    texts("PortOtherInvalid", {"\"%s\" is not the path of a device file.", "\"%s\" не є шляхом до файлу пристрою.",
+                               "\"%s\" nie jest ścieżką pliku urządzenia.",
+                               "\"%s\" не является путём к файлу устройства."});
+    texts("IDS_38", {"Please reopen all active diagrams after saving new configuration!",
+                     "Після збереження нової конфігурації відкрийте всі відкриті схеми знову!",
+                     "Po zapisaniu nowej konfiguracji otwórz ponownie wszystkie otwarte schematy!",
+                     "После сохранения новой конфигурации откройте все открытые схемы заново!"});
+    texts("DeviceRemoved", {"The device of this diagram was removed; the diagram has no device now:",
+                            "Пристрій цієї схеми видалено; тепер схема не має пристрою:",
+                            "Urządzenie tego schematu zostało usunięte; schemat nie ma teraz urządzenia:",
+                            "Устройство этой схемы удалено; теперь у схемы нет устройства:"});
     t.SetText(QStringLiteral("ZoomWholeDocument"), {QStringLiteral("Whole document"), QStringLiteral("Весь документ"),
                                                     QStringLiteral("Cały dokument"), QStringLiteral("Весь документ")});
     t.SetText(QStringLiteral("ZoomDocumentWidth"),

@@ -346,6 +346,8 @@ TframeCellVoice::TframeCellVoice(QWidget* owner, TLDCellVoice& cell, pugi::xml_n
     connect(cbxPhones, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { cbxPhonesText->setText(item->text()); });
     connect(btnAdd, &QPushButton::clicked, this, &TframeCellVoice::btnAddClick);
+    // Enter in the phone field adds the number, as the Add button does.
+    connect(cbxPhonesText, &QLineEdit::returnPressed, this, &TframeCellVoice::btnAddClick);
     connect(btnRemove, &QPushButton::clicked, this, &TframeCellVoice::btnRemoveClick);
     connect(edtFile, &QLineEdit::textEdited, this, [this](const QString& text) {
         Guarded([this, &text] { cell_.SetFile(text.trimmed()); });

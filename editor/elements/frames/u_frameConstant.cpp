@@ -155,20 +155,34 @@ void TframeConstant::FillTypes()
 void TframeConstant::cbxTypeChange(int index)
 {
     Guarded([this, index] {
-        if (index >= 0 && index < typeNames_.size())
+        if (index >= 0 && index < typeNames_.size()) {
             constant_.SetConstantType(typeNames_[index]);
+            // The value is taken again as the new type carries it.
+            edtValueExit();
+        }
     });
 }
 
 void TframeConstant::edtValueExit()
 {
     Guarded([this] {
-        const double value = edtValue->value();
-        edtValue->setValue(value);
-        // A text that already reads as this number ("0.50") stays as it is:
-        // leaving the frame untouched makes no undo step.
-        if (ParseDecimal(constant_.GetValue()) != value)
-            constant_.SetValue(FormatGeneral(value));
+        const double typed = edtValue->value();
+        if (constant_.GetConstantType() != QLatin1String("float")) {
+            edtValue->setValue(typed);
+            // A text that already reads as this number ("0.50") stays as it
+            // is: leaving the frame untouched makes no undo step.
+            if (ParseDecimal(constant_.GetValue()) != typed)
+                constant_.SetValue(FormatGeneral(typed));
+            return;
+        }
+        // The program carries a float constant in single precision: the
+        // constant holds, and the edit shows, that value (21474836.47 typed
+        // becomes 21474836). A text that already reads as the same single
+        // stays as it is.
+        const float single = static_cast<float>(typed);
+        edtValue->ShowStoredValue(single);
+        if (ParseSingle(constant_.GetValue()) != single)
+            constant_.SetValue(FormatGeneral(single));
     });
 }
 

@@ -131,6 +131,10 @@ TframeTimerOptions::TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pu
     edtDelay->ShowStoredValue(timer.GetDelay());
     edtName->setText(timer.GetName());
     connect(edtDelay, &CurrencyEdit::valueEdited, this, &TframeTimerOptions::edtDelayChange);
+    // The timer holds its delay in single precision: once the value is
+    // taken, the edit shows what the program will get (21474836.47 typed
+    // shows 21474836.00).
+    connect(edtDelay, &CurrencyEdit::exited, this, [this] { edtDelay->ShowStoredValue(timer_.GetDelay()); });
     // textEdited: only what the user types renames.
     connect(edtName, &QLineEdit::textEdited, this, &TframeTimerOptions::edtNameChange);
 }

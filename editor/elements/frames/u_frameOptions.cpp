@@ -83,13 +83,49 @@ int TframeOptions::FindPinEntry(const QComboBox& combo, const QString& name, int
     return -1;
 }
 
+namespace {
+
+// Marks the lists MakeEditableItemList made, which the frame's exit commits.
+const char* const EditableItemListProperty = "editableItemList";
+
+} // namespace
+
+void TframeOptions::FrameExit()
+{
+    Guarded([this] {
+        for (QComboBox* combo : findChildren<QComboBox*>())
+            if (combo->property(EditableItemListProperty).toBool())
+                TakeTypedItem(*combo);
+        CommitOnExit();
+    });
+}
+
+bool TframeOptions::TakeTypedItem(QComboBox& combo)
+{
+    if (!combo.isEditable())
+        return false;
+    const QString typed = combo.currentText();
+    const int current = combo.currentIndex();
+    if (typed.isEmpty() || (current >= 0 && combo.itemText(current) == typed))
+        return false;
+    // The match the list's own Enter handling uses.
+    const int index = combo.findText(typed, Qt::MatchFixedString);
+    if (index < 0)
+        return false;
+    combo.setCurrentIndex(index);
+    emit combo.activated(index);
+    return true;
+}
+
 void TframeOptions::MakeEditableItemList(QComboBox& combo)
 {
     combo.setEditable(true);
     combo.setInsertPolicy(QComboBox::NoInsert);
+    combo.setProperty(EditableItemListProperty, true);
     // Runs after the list's own handling of the finished text, which chooses
-    // an item whose text was typed.
+    // an item whose text was typed on Enter only.
     connect(combo.lineEdit(), &QLineEdit::editingFinished, &combo, [&combo] {
+        TakeTypedItem(combo);
         const int index = combo.currentIndex();
         const QString held = index >= 0 ? combo.itemText(index) : QString();
         if (combo.currentText() != held)

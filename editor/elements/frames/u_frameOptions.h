@@ -59,8 +59,10 @@ public:
     // written (the value edit of the constant). Called when the focus leaves
     // the frame and by the window when it is deactivated, before it hides.
     virtual void CommitOnExit() {}
-    // Runs the exit event, showing what it throws.
-    void FrameExit() { Guarded([this] { CommitOnExit(); }); }
+    // Runs the exit event after taking the item typed into each editable
+    // list, showing what they throw: however the frame is left, a typed
+    // choice is kept as Enter keeps it.
+    void FrameExit();
 
     // Repaints every child control, in child order (the focus entered the
     // frame).
@@ -107,10 +109,15 @@ protected:
     static int FindPinEntry(const QComboBox& combo, const QString& name, int number);
 
     // Makes the list editable without ever taking typed text as an item of
-    // its own, and keeps it showing what it holds: on Enter and when the
-    // list is left, typed text that chose no item gives way to the selected
-    // item again (to an empty text when none is selected).
+    // its own, and keeps it showing what it holds: on Enter, when the list
+    // is left and when the frame is left, typed text that names an item
+    // chooses it (as a user's choice: activated is emitted), and text that
+    // names none gives way to the selected item again (to an empty text when
+    // none is selected).
     static void MakeEditableItemList(QComboBox& combo);
+    // Chooses the item whose text is typed into the editable list, when it
+    // is not the selected one; true when it did.
+    static bool TakeTypedItem(QComboBox& combo);
 
     // Applies the frame's text table (replacing the one a base frame set),
     // linked to the language switch when the program has one.

@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -28,6 +31,30 @@ QWidget* FirstTabStop(QWidget* frame)
         if (frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(frame))
             return w;
     return nullptr;
+}
+
+// Keys the main window would take for the diagram (undo, redo, delete)
+// while they belong to the active options window.
+bool IsWindowOwnKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Delete)
+        return modifiers == Qt::NoModifier;
+    return modifiers == Qt::ControlModifier && (key.key() == Qt::Key_Z || key.key() == Qt::Key_Y);
+}
+
+// Room left right of a frame's rightmost control.
+constexpr int ControlsMargin = 4;
+
+// The right edge of the controls of a frame, at their places (also before
+// the frame was first shown).
+int ControlsRight(const QWidget& frame)
+{
+    int right = 0;
+    for (const QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            right = std::max(right, child->geometry().x() + child->geometry().width());
+    return right;
 }
 
 void ReportFailure(const QString& text) noexcept
@@ -75,6 +102,12 @@ TfrmOptions::TfrmOptions(QWidget* owner, Timing timing)
     pnlFrame_->setObjectName(QStringLiteral("pnlFrame"));
     auto* frameLayout = new QVBoxLayout(pnlFrame_);
     frameLayout->setContentsMargins(0, 0, 0, 0);
+    scroller_ = new QScrollArea(pnlFrame_);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    frameLayout->addWidget(scroller_);
     layout->addWidget(pnlFrame_, 1);
 
     resize(DesignedClientWidth + 2, DesignedClientHeight + 2);
@@ -173,8 +206,12 @@ void TfrmOptions::SetFrame(TframeOptions* frame)
         delete frame_.data();
     }
     frame_ = frame;
-    resize(width(), frame->height() + CaptionHeight + 2);
-    pnlFrame_->layout()->addWidget(frame);
+    frameHeight_ = frame->height();
+    // The frame keeps room for all its controls, placed at their designed
+    // places; a narrower window scrolls it.
+    frame->setMinimumWidth(ControlsRight(*frame) + ControlsMargin);
+    scroller_->setWidget(frame);
+    resize(width(), HeightFor(width()));
     frame->show();
     connect(frame, &TframeOptions::modalChildOpened, this, &TfrmOptions::ModalChildOpened);
     connect(frame, &TframeOptions::modalChildClosed, this, &TfrmOptions::ModalChildClosed);
@@ -188,7 +225,20 @@ TframeOptions* TfrmOptions::Frame() const
 void TfrmOptions::PlaceOn(const QWidget& page)
 {
     const QPoint bottomLeft = page.mapToGlobal(QPoint(0, page.height()));
-    setGeometry(bottomLeft.x() + 1, bottomLeft.y() - height(), page.width() - 2, height());
+    const int width = page.width() - 2;
+    const int height = HeightFor(width);
+    setGeometry(bottomLeft.x() + 1, bottomLeft.y() - height, width, height);
+}
+
+int TfrmOptions::HeightFor(int width) const
+{
+    if (!frame_)
+        return height();
+    int needed = frameHeight_ + CaptionHeight + 2;
+    // The border takes one pixel on each side.
+    if (width - 2 < frame_->minimumWidth())
+        needed += scroller_->horizontalScrollBar()->sizeHint().height();
+    return needed;
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)
@@ -232,6 +282,35 @@ void TfrmOptions::FormShow()
         }
         diagram_->setFocusPolicy(Qt::NoFocus);
     }
+}
+
+bool TfrmOptions::event(QEvent* event)
+{
+    // Reaches the window when no control of it took the key for itself.
+    if (event->type() == QEvent::ShortcutOverride && IsWindowOwnKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TfrmOptions::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        const QPointer<QWidget> canvas = diagram_.data();
+        FormDeactivate();
+        if (canvas && closing_) {
+            canvas->activateWindow();
+            canvas->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (IsWindowOwnKey(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmOptions::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QVariantAnimation;
 class TLDElement;
 class TframeOptions;
@@ -79,6 +80,8 @@ public:
     TframeOptions* Frame() const;
     // Width: the page's width less 2; bottom edge on the page's bottom edge,
     // left edge 1 pixel right of the page's left edge (screen coordinates).
+    // A window narrower than the frame's controls scrolls the frame
+    // sideways; it is then higher by the scroll bar.
     void PlaceOn(const QWidget& page);
 
     // Deactivation: the frame commits, the window fades out and hides, the
@@ -92,6 +95,13 @@ public:
     std::function<void(TfrmOptions*)> OnOptionsDestroyed;
 
 protected:
+    // Ctrl+Z, Ctrl+Y and Delete belong to this window while it is active:
+    // its text fields use them, and nothing else takes them (the main
+    // window's undo, redo and delete never act on the diagram from here).
+    bool event(QEvent* event) override;
+    // Esc closes the window as any close does, keeping its edits, and gives
+    // the canvas the focus again.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -108,11 +118,16 @@ private:
     void ModalChildClosed();
     void LayoutBody();
     void FadeOut();
+    // The window's height at this width: the frame's designed height, the
+    // caption strip and 2, and the scroll bar when the frame needs it.
+    int HeightFor(int width) const;
 
     Timing timing_;
     QWidget* body_;
     QLabel* pnlCaption_;
     QWidget* pnlFrame_;
+    QScrollArea* scroller_;
+    int frameHeight_ = 0;
     // A Qt child of pnlFrame_, which owns it; deleted early when the window
     // closes, and then forgotten here by itself.
     QPointer<TframeOptions> frame_;

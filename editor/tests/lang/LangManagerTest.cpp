@@ -60,6 +60,9 @@ TEST(LangManager, LooksTextsUpInTheActiveLanguageWithEnglishFallback)
                               {1, "IDS_15", "File thread reading error.\nMessage: "},
                               {2, "IDS_15", "Помилка читання у файловому потоці.\nПовідомлення: "},
                               {3, "IDS_44", "Diagram format is too new.\nCreated by Kolvane build: "},
+                              // The refusals of code generation come in every language.
+                              {2, "IDS_209", "таймер"},
+                              {4, "IDS_242", "%s в строке %d, столбце %d"},
                           });
     module.langDispatcher->SetActiveLanguage(2);
     EXPECT_EQ(LangTextUtf8("IDS_5"), "Без назви");
@@ -102,6 +105,7 @@ TEST(LangManager, ColumnsAreFilledWhereTranslated)
         {0, 9, true, true, true},      {10, 10, false, false, false}, {11, 12, true, true, true},
         {13, 13, false, false, false}, {14, 17, true, true, true},    {18, 18, false, false, false},
         {19, 27, true, true, true},    {28, 46, false, false, false}, {55, 75, true, false, true},
+        {76, 76, true, true, true},    {78, 78, false, false, false}, {200, 295, true, true, true},
     };
     for (const Range& r : ranges)
         for (int n = r.first; n <= r.last; ++n) {

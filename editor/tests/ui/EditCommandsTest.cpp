@@ -540,6 +540,40 @@ TEST_F(EditCommandsTest, CopyKeysReachTheDiagramOnlyWhileTheMainWindowIsActive)
     delete other;
 }
 
+// The status bar says what was done last (New, Open, Save), and a language
+// switch shows it in the new language.
+TEST_F(EditCommandsTest, TheStatusBarSaysTheLastThingDoneInTheCurrentLanguage)
+{
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    Make();
+    NewDiagram();
+    EXPECT_EQ(form->StatusText(), "New diagram created.");
+    form->cbxLangChange(1);
+    EXPECT_EQ(form->StatusText(), "Створено нову схему.");
+
+    TFlexDiagram* diagram = OpenExample();
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(form->StatusText(), "Схему відкрито.");
+    form->cbxLangChange(0);
+    EXPECT_EQ(form->StatusText(), "Diagram opened.");
+
+    Move(diagram, 1);
+    form->actSaveSchemeExecute();
+    EXPECT_EQ(form->StatusText(), "Diagram saved.");
+    const std::pair<int, const char*> switches[] = {
+        {2, "Zapisano schemat."}, {3, "Схема сохранена."}, {0, "Diagram saved."}};
+    for (const auto& [index, shown] : switches) {
+        form->cbxLangChange(index);
+        EXPECT_EQ(form->StatusText(), QString::fromUtf8(shown)) << index;
+    }
+
+    // A text that is no text of the window stays as it is.
+    form->SetStatusText(QStringLiteral("Port /dev/ttyS0"));
+    form->cbxLangChange(1);
+    EXPECT_EQ(form->StatusText(), "Port /dev/ttyS0");
+}
+
 TEST_F(EditCommandsTest, TheChosenLanguageComesBackAtTheNextStart)
 {
     QTemporaryDir settings;

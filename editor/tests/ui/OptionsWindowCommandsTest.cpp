@@ -227,6 +227,82 @@ TEST_F(OptionsWindowCommandsTest, EachWindowClosingCommandFirstClosesTheOptionsW
     }
 }
 
+// With the focus on a control of an options window that is no text field,
+// Ctrl+Z, Ctrl+Y and Delete belong to that window: the diagram's drop is not
+// undone, the undone drop not redone, the element not deleted, and the
+// window stays. Esc then closes it, keeping what was typed, and the canvas
+// has the focus again.
+TEST_F(OptionsWindowCommandsTest, UndoRedoAndDeleteInAnOptionsWindowLeaveTheDiagramAndEscClosesIt)
+{
+    struct Case
+    {
+        const char* element;
+        const char* control;
+        const char* edit; // typed into before Esc; none: Esc alone
+    };
+    const Case cases[] = {
+        {"TLDConstant", "cbxType", "edtValue"},
+        {"TLDConstant", "btnScaling", "edtName"},
+        {"TLDMakeContact", "cbxContacts", nullptr},
+    };
+    const char* const witness = "TLDNegativeTransition";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.control);
+        Make();
+        form->resize(900, 700);
+        form->show();
+        ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, patience::EventMs, 1));
+        TFlexDiagram* canvas = NewDiagram();
+        ASSERT_NE(canvas, nullptr);
+        const TLDControlsLibrary& library = *form->Runtime()->Library();
+        ASSERT_NE(canvas->DropElement(*library.Find(QLatin1String(c.element)), QPoint(60, 60)), nullptr);
+        ASSERT_NE(canvas->DropElement(*library.Find(QLatin1String(witness)), QPoint(260, 60)), nullptr);
+        form->actUndoExecute();
+        ASSERT_EQ(FirstOf(witness), nullptr);
+        const int index = canvas->History().CurrentIndex();
+        TLDElement* element = FirstOf(c.element);
+        ASSERT_NE(element, nullptr);
+
+        QPointer<TfrmOptions> window = OpenOptions(element);
+        ASSERT_TRUE(window);
+        auto* control = window->findChild<QWidget*>(QLatin1String(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_Delete, Qt::NoModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(control, key, modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(FirstOf(c.element), element) << "key " << key;
+            // The control goes with a closed window.
+            ASSERT_TRUE(window && !window->Closing()) << "key " << key;
+            EXPECT_EQ(FirstOf(witness), nullptr) << "key " << key;
+            EXPECT_EQ(canvas->History().CurrentIndex(), index) << "key " << key;
+        }
+
+        QWidget* escFrom = control;
+        auto* edit = c.edit ? window->findChild<QLineEdit*>(QLatin1String(c.edit)) : nullptr;
+        if (c.edit) {
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "42");
+            escFrom = edit;
+        }
+        QTest::keyClick(escFrom, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!window || window->Closing());
+        // The window and its fields are gone now.
+        if (c.edit && QLatin1String(c.edit) == QLatin1String("edtValue"))
+            EXPECT_EQ(dynamic_cast<TLDConstant*>(element)->GetValue(), "42");
+        else if (c.edit)
+            EXPECT_EQ(element->GetName(), "42");
+        EXPECT_TRUE(WaitPumping([&] { return canvas->hasFocus(); }, patience::EventMs, 1)) << "the canvas has the focus";
+        form.reset();
+    }
+}
+
 TEST_F(OptionsWindowCommandsTest, SaveWritesTheValueStillBeingTypedAndEndsTheWindowsUndoGroup)
 {
     Make();

@@ -44,7 +44,9 @@ const KeyCase PhoneKeys[] = {
     {Qt::Key_Return, 0, "12", true},       {Qt::Key_Enter, 0, "12", true},
 };
 
-void CheckPhoneKeys(QLineEdit& edit, const char* field)
+// enterTakes: Enter takes the number away from the field (the voice cell
+// adds it to its list).
+void CheckPhoneKeys(QLineEdit& edit, const char* field, bool enterTakes = false)
 {
     for (const KeyCase& c : PhoneKeys) {
         edit.setText(QStringLiteral("12"));
@@ -53,7 +55,7 @@ void CheckPhoneKeys(QLineEdit& edit, const char* field)
             QTest::keyClick(&edit, c.character);
         else
             QTest::keyClick(&edit, c.key);
-        EXPECT_EQ(edit.text(), QString::fromLatin1(c.after)) << field << " key " << c.key;
+        EXPECT_EQ(edit.text(), QString::fromLatin1(enterTakes && c.enter ? "" : c.after)) << field << " key " << c.key;
         EXPECT_EQ(enter.count(), c.enter ? 1 : 0) << field << " key " << c.key;
     }
 }
@@ -65,7 +67,9 @@ TEST_F(CellFrames, PhoneFieldsTakeOnlyDigitsPlusBackspaceAndEnter)
     CheckPhoneKeys(*smsFrame->edtPhone, "SMS phone");
     auto* voice = AddKind<TLDCellVoice>();
     auto voiceFrame = OpenFrame<TframeCellVoice>(*voice);
-    CheckPhoneKeys(*voiceFrame->cbxPhonesText, "voice phone");
+    CheckPhoneKeys(*voiceFrame->cbxPhonesText, "voice phone", true);
+    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"12", "12"})) << "Return and Enter add the number";
+    EXPECT_EQ(voiceFrame->cbxPhones->count(), 2);
 }
 
 TEST_F(CellFrames, APasteCannotPutOtherCharactersIntoAPhoneField)

@@ -1,6 +1,7 @@
 #include "FramesTestSupport.h"
 
 #include "CurrencyEdit.h"
+#include "NumberFormat.h"
 #include "TranslationFile.h"
 #include "u_LDConstant.h"
 #include "u_LangManager.h"
@@ -136,38 +137,67 @@ TEST_F(ConstantFrame, ATypedValueIsStoredWithAPointInEveryLocaleAndShownInTheLoc
     }
 }
 
-TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsItSo)
+// A float constant reaches the program in single precision: once taken, the
+// value is held and shown as that single; an integer one as typed.
+TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsWhatTheProgramGets)
 {
     LocaleGuard locale(QLocale::c());
     struct Case
     {
+        const char* type;
         const char* typed;
         const char* stored;
         const char* shown;
     };
     // The minus sign is refused as it is typed.
-    const Case cases[] = {{"12.125", "12.125", "12.125"}, {"-5", "5", "5.00"},
-                          {"99999999", "21474836.47", "21,474,836.47"}, {"", "0", "0.00"},
-                          {"7.0", "7.00", "7.00"}};
+    const Case cases[] = {{"float", "12.125", "12.125", "12.125"},
+                          {"float", "-5", "5", "5.00"},
+                          {"float", "99999999", "21474836", "21,474,836.00"},
+                          {"float", "21474836.47", "21474836", "21,474,836.00"},
+                          {"float", "20000000.55", "20000000", "20,000,000.00"},
+                          {"float", "0.1", "0.100000001490116", "0.10"},
+                          {"float", "1234567.891", "1234567.875", "1,234,567.875"},
+                          {"float", "", "0", "0.00"},
+                          {"float", "7.0", "7.00", "7.00"},
+                          {"integer", "99999999", "21474836.47", "21,474,836.47"},
+                          {"integer", "20000000.55", "20000000.55", "20,000,000.55"}};
     for (const Case& c : cases) {
-        TLDConstant* constant = AddConstant("float", "7.00");
+        const std::string where = std::string(c.type) + " " + c.typed;
+        TLDConstant* constant = AddConstant(QString::fromLatin1(c.type), "7.00");
         auto frame = Open(*constant);
         Type(*frame->edtValue, QString::fromLatin1(c.typed));
         frame->CommitOnExit();
-        EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.stored)) << c.typed;
+        EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.stored)) << where;
         Leave(*frame->edtValue);
-        EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shown)) << where;
+        EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.stored)) << where;
     }
+}
+
+TEST_F(ConstantFrame, ChoosingFloatTakesTheValueAsTheProgramWillGetIt)
+{
+    LocaleGuard locale(QLocale::c());
+    TLDConstant* constant = AddConstant("integer", "21474836.47");
+    auto frame = Open(*constant);
+    EXPECT_EQ(frame->edtValue->text(), "21,474,836.47");
+    Choose(*frame->cbxType, "float");
+    EXPECT_EQ(frame->edtValue->text(), "21,474,836.00");
+    EXPECT_EQ(ParseSingle(constant->GetValue()), 21474836.0f) << "the value reads as the figure shown";
+    Choose(*frame->cbxType, "integer");
+    EXPECT_EQ(frame->edtValue->text(), "21,474,836.00");
+    EXPECT_EQ(constant->GetValue(), "21474836") << "the figure shown was taken";
 }
 
 TEST_F(ConstantFrame, LeavingAnUntouchedFrameMakesNoUndoStep)
 {
-    TLDConstant* constant = AddConstant("float", "0.50");
-    diagram.History().Clear();
-    auto frame = Open(*constant);
-    frame->CommitOnExit();
-    EXPECT_EQ(constant->GetValue(), "0.50");
-    EXPECT_EQ(diagram.History().ActionCount(), 0);
+    for (const char* value : {"0.50", "0.1"}) {
+        TLDConstant* constant = AddConstant("float", value);
+        diagram.History().Clear();
+        auto frame = Open(*constant);
+        frame->CommitOnExit();
+        EXPECT_EQ(constant->GetValue(), value);
+        EXPECT_EQ(diagram.History().ActionCount(), 0) << value;
+    }
 }
 
 TEST_F(ConstantFrame, ScalingSetsTheValueHeldToTheSameRangeAsOneUndoStep)

@@ -7,13 +7,18 @@
 #include "u_frameFunctional.h"
 #include "u_frameTimeComparator.h"
 #include "u_frameContact.h"
+#include "u_LDComparator.h"
 #include "u_LDLibrary.h"
+#include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
 #include "u_frameOptions.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <typeinfo>
@@ -125,6 +130,40 @@ TEST_F(OptionsWindow, LiesOnThePagesBottomEdgeAsWideAsThePageLessTwo)
     DeleteClosedWindows();
 }
 
+// On a page narrower than the frame's controls the frame scrolls sideways,
+// and the window is higher by the scroll bar, so nothing is cut; on a wide
+// page there is no scroll bar.
+TEST_F(OptionsWindow, AFrameWiderThanThePageScrollsSideways)
+{
+    auto* comparator = AddKind<TLDTimeComparator>();
+    const int designed = TframeTimeComparator::DesignedHeight + 18;
+    // The frame's controls end at 638 (Saturday's box).
+    const std::pair<int, bool> cases[] = {{500, true}, {640, true}, {700, false}, {1000, false}};
+    for (const auto& [pageWidth, scrolls] : cases) {
+        page.resize(pageWidth, 400);
+        QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*comparator, diagram, page);
+        ASSERT_TRUE(window);
+        QCoreApplication::sendPostedEvents();
+        auto* last = window->Frame()->findChild<QWidget*>(QStringLiteral("chkSa"));
+        ASSERT_NE(last, nullptr);
+        auto* scroller = window->findChild<QScrollArea*>();
+        ASSERT_NE(scroller, nullptr);
+        QScrollBar* bar = scroller->horizontalScrollBar();
+        const QPoint pageBottom = page.mapToGlobal(QPoint(0, page.height()));
+        EXPECT_EQ(window->geometry().bottom() + 1, pageBottom.y()) << pageWidth;
+        EXPECT_EQ(window->width(), pageWidth - 2);
+        EXPECT_EQ(bar->isVisible(), scrolls) << pageWidth;
+        EXPECT_EQ(window->height(), designed + (scrolls ? bar->sizeHint().height() : 0)) << pageWidth;
+        EXPECT_GE(scroller->viewport()->height(), TframeTimeComparator::DesignedHeight) << pageWidth;
+        bar->setValue(bar->maximum());
+        const QPoint topLeft = last->mapTo(scroller->viewport(), QPoint(0, 0));
+        EXPECT_TRUE(scroller->viewport()->rect().contains(QRect(topLeft, last->size())))
+            << pageWidth << ": the last control can be brought into view";
+        window->FormDeactivate();
+        DeleteClosedWindows();
+    }
+}
+
 TEST_F(OptionsWindow, DeactivationCommitsHidesFreesTheCanvasClosesThenEndsTheGroupAndDeletesTheFrame)
 {
     std::vector<std::string> log;
@@ -162,6 +201,48 @@ TEST_F(OptionsWindow, LosingTheActivationToAnotherWindowOfTheProgramClosesIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
     page.activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window || window->Closing(), patience::EventMs);
+}
+
+// A click on the canvas activates the page's window: the coil and the
+// comparator keep the item typed into their list, as Enter keeps it, and the
+// coil's choice is its one undo step.
+TEST_F(OptionsWindow, AChoiceTypedIntoAListIsKeptWhenAnotherWindowOfTheProgramIsActivated)
+{
+    auto* coil = AddKind<TLDRelayCoil>();
+    coil->SetOutputType(QStringLiteral("RO"));
+    coil->SetNumber(1);
+    auto* comparator = AddKind<TLDDigitalComparator>();
+    comparator->SetCompareType(QStringLiteral("<"));
+    diagram.History().Clear();
+    const struct
+    {
+        TLDElement* element;
+        const char* typed;
+        std::function<QString()> held;
+    } cases[] = {
+        {coil, "RO3", [coil] { return coil->GetOutputType() + QString::number(coil->GetNumber()); }},
+        {comparator, ">=", [comparator] { return comparator->GetCompareType(); }},
+    };
+    for (const auto& c : cases) {
+        QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*c.element, diagram, page);
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
+        auto* list = window->Frame()->findChild<QComboBox*>();
+        ASSERT_NE(list, nullptr);
+        list->setFocus();
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list->lineEdit(), c.typed);
+        page.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!window || window->Closing(), patience::EventMs);
+        EXPECT_EQ(c.held(), QString::fromLatin1(c.typed));
+        DeleteClosedWindows();
+    }
+    EXPECT_EQ(diagram.History().ActionCount(), 2) << "the coil's group and the comparator's change";
+    diagram.History().Undo();
+    diagram.History().Undo();
+    EXPECT_EQ(coil->GetNumber(), 1);
+    EXPECT_EQ(comparator->GetCompareType(), "<");
 }
 
 TEST_F(OptionsWindow, TheProgramLosingTheFocusClosesOnlyTheWindowsThatLive)

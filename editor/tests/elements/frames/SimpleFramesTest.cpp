@@ -97,12 +97,13 @@ TEST_F(SimpleFrames, CoilChoicesAreOneUndoStepAndTypedTextWritesNothing)
 }
 
 // Typed text that chooses no item of an editable list gives way to what the
-// element holds, on Enter and on leaving the list; the text of an item
-// chooses it.
-TEST_F(SimpleFrames, EditableListsShowOnlyWhatTheElementHolds)
+// element holds; the text of an item chooses it, however the list is left:
+// Enter, the focus moving on, or the frame being left (the options window
+// closing on a click elsewhere).
+TEST_F(SimpleFrames, EditableListsKeepATypedItemAndShowOnlyWhatTheElementHolds)
 {
-    enum class List { Coil, AnalogComparator, TimeComparator };
-    enum class Finish { Enter, Leave };
+    enum class List { Coil, AnalogComparator, DigitalComparator, TimeComparator };
+    enum class Finish { Enter, Leave, FrameExit };
     struct Case
     {
         List list;
@@ -113,12 +114,21 @@ TEST_F(SimpleFrames, EditableListsShowOnlyWhatTheElementHolds)
     const Case cases[] = {
         {List::Coil, "RO9", Finish::Enter, "RO3"},
         {List::Coil, "RO9", Finish::Leave, "RO3"},
+        {List::Coil, "RO9", Finish::FrameExit, "RO3"},
         {List::Coil, "M1", Finish::Enter, "M1"},
+        {List::Coil, "RO1", Finish::Leave, "RO1"},
+        {List::Coil, "M2", Finish::FrameExit, "M2"},
+        {List::Coil, "do1", Finish::FrameExit, "DO1"},
         {List::AnalogComparator, "<>", Finish::Enter, ">"},
         {List::AnalogComparator, "=", Finish::Leave, ">"},
         {List::AnalogComparator, "<", Finish::Enter, "<"},
+        {List::AnalogComparator, "<", Finish::FrameExit, "<"},
+        {List::DigitalComparator, ">=", Finish::FrameExit, ">="},
+        {List::DigitalComparator, "<>", Finish::Leave, "<>"},
+        {List::DigitalComparator, "=>", Finish::FrameExit, ">"},
         {List::TimeComparator, "<", Finish::Enter, "="},
         {List::TimeComparator, "x", Finish::Leave, "="},
+        {List::TimeComparator, "<>", Finish::FrameExit, "<>"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TframeOptions> frame;
@@ -133,8 +143,11 @@ TEST_F(SimpleFrames, EditableListsShowOnlyWhatTheElementHolds)
             held = [coil] { return coil->GetOutputType() + QString::number(coil->GetNumber()); };
             break;
         }
-        case List::AnalogComparator: {
-            auto* comparator = AddKind<TLDAnalogComparator>();
+        case List::AnalogComparator:
+        case List::DigitalComparator: {
+            auto* comparator = c.list == List::AnalogComparator
+                                   ? AddKind<TLDAnalogComparator>()
+                                   : static_cast<TLDAnalogComparator*>(AddKind<TLDDigitalComparator>());
             comparator->SetCompareType(QStringLiteral(">"));
             auto opened = OpenFrame<TframeComparator>(*comparator);
             combo = opened->cbxType;
@@ -153,14 +166,23 @@ TEST_F(SimpleFrames, EditableListsShowOnlyWhatTheElementHolds)
         }
         }
         ASSERT_NE(combo, nullptr);
-        const std::string where = std::string(c.typed) + (c.finish == Finish::Enter ? " Enter" : " leave");
+        const char* const finishes[] = {" Enter", " leave", " frame exit"};
+        const std::string where = std::string(c.typed) + finishes[int(c.finish)];
         combo->lineEdit()->selectAll();
         QTest::keyClicks(combo->lineEdit(), c.typed);
-        if (c.finish == Finish::Enter) {
+        switch (c.finish) {
+        case Finish::Enter:
             QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        } else {
+            break;
+        case Finish::Leave: {
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QCoreApplication::sendEvent(combo, &out);
+            break;
+        }
+        case Finish::FrameExit:
+            frame->FrameExit();
+            EXPECT_EQ(held(), QString::fromLatin1(c.shown)) << where;
+            continue;
         }
         EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.shown)) << where;
         EXPECT_EQ(held(), QString::fromLatin1(c.shown)) << where;
@@ -305,6 +327,38 @@ TEST_F(SimpleFrames, ADelayReadFromAFileIsShownAsHeldUntilOneIsTyped)
     QCoreApplication::sendEvent(frame->edtDelay, &out);
     EXPECT_EQ(frame->edtDelay->text(), "0.00") << "leaving without typing keeps what the timer holds";
     EXPECT_EQ(timer->GetDelay(), 0.0);
+}
+
+// The timer holds its delay in single precision: once the value is taken
+// (the edit is left), the edit shows the delay the program will get.
+TEST_F(SimpleFrames, ATakenDelayIsShownAsTheTimerHoldsIt)
+{
+    LocaleGuard locale(QLocale::c());
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+        float delay;
+    } cases[] = {
+        {"21474836.47", "21,474,836.00", 21474836.0f},
+        {"20000000.55", "20,000,000.00", 20000000.0f},
+        {"99999999", "21,474,836.00", 21474836.0f},
+        {"0.1", "0.10", 0.1f},
+        {"12.75", "12.75", 12.75f},
+    };
+    for (const auto& c : cases) {
+        auto* timer = AddKind<TLDTimeOnDelay>();
+        auto frame = OpenFrame<TframeTimerOptions>(*timer);
+        ASSERT_NE(frame, nullptr);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame->edtDelay, &in);
+        frame->edtDelay->selectAll();
+        QTest::keyClicks(frame->edtDelay, c.typed);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame->edtDelay, &out);
+        EXPECT_EQ(timer->GetDelay(), double(c.delay)) << c.typed;
+        EXPECT_EQ(frame->edtDelay->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
 }
 
 TEST_F(SimpleFrames, TheTimerNameEditRenamesOnEveryKeystroke)
