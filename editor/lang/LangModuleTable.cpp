@@ -229,6 +229,18 @@ const Row moduleRows[] = {
      "З’єднання з пристроєм втрачено: лінію розірвано або пристрій від’єднано.",
      "Utracono połączenie z urządzeniem: linia została rozłączona lub urządzenie odłączone.",
      "Соединение с устройством потеряно: линия разорвана или устройство отключено."}},
+    {"IDS_270", {"Xmodem error: Timed out waiting for ACK or NAK to block %d",
+     "Помилка Xmodem: вичерпано час очікування ACK або NAK на блок %d",
+     "Błąd Xmodem: przekroczono czas oczekiwania na ACK lub NAK dla bloku %d",
+     "Ошибка Xmodem: истекло время ожидания ACK или NAK на блок %d"}},
+    {"IDS_271", {"Xmodem error: Timed out waiting for ACK to the end of transmission",
+     "Помилка Xmodem: вичерпано час очікування ACK на кінець передавання",
+     "Błąd Xmodem: przekroczono czas oczekiwania na ACK dla końca transmisji",
+     "Ошибка Xmodem: истекло время ожидания ACK на конец передачи"}},
+    {"IDS_272", {"Reason: permission denied for %s, which only its owner (%s) may open.",
+     "Причина: немає доступу до %s, який може відкривати лише його власник (%s).",
+     "Przyczyna: brak dostępu do %s, który może otwierać tylko jego właściciel (%s).",
+     "Причина: нет доступа к %s, который может открывать только его владелец (%s)."}},
 };
 } // namespace
 

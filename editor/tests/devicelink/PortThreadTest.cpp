@@ -284,7 +284,7 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
     } cases[] = {
         {"silent device", {"--silent"}, "Device isn't ready!!!", SilentDeviceTiming()},
         {"always NAK", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
-        {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Spurious character received; ACK or NAK expected",
+        {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Timed out waiting for ACK or NAK to block 1",
          afterBadAck},
     };
     for (const auto& c : cases) {
