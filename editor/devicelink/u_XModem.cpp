@@ -21,12 +21,6 @@ constexpr const char* EndTimeOutKey = "IDS_271";
 
 using Clock = std::chrono::steady_clock;
 
-int MillisecondsLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
-}
-
 } // namespace
 
 std::uint16_t XModemCrc(const std::uint8_t* data, std::size_t size)
