@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -184,19 +185,33 @@ void TComPort::Fail(TPortOpenFailure::Kind kind, int error)
     failure_.device = PortDevicePath(name_);
     failure_.system = std::strerror(error);
     failure_.group.clear();
+    failure_.owner.clear();
     if (kind != TPortOpenFailure::NoPermission)
         return;
     struct stat info{};
     if (::stat(failure_.device.c_str(), &info) != 0)
         return;
-    // The group whose members may use the device (on Debian "dialout").
+    const bool groupMayOpen = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    const bool othersMayOpen = (info.st_mode & (S_IROTH | S_IWOTH)) == (S_IROTH | S_IWOTH);
+    const bool ownerMayOpen = (info.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
     std::vector<char> buffer(4096);
-    group entry{};
-    group* found = nullptr;
-    if (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        failure_.group = found->gr_name;
-    else
-        failure_.group = std::to_string(info.st_gid);
+    if (groupMayOpen) {
+        // The group whose members may use the device (on Debian "dialout").
+        group entry{};
+        group* found = nullptr;
+        if (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            failure_.group = found->gr_name;
+        else
+            failure_.group = std::to_string(info.st_gid);
+    } else if (ownerMayOpen && !othersMayOpen) {
+        // No group membership helps: only the owning user may open it.
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            failure_.owner = found->pw_name;
+        else
+            failure_.owner = std::to_string(info.st_uid);
+    }
 }
 
 void TComPort::NoteError(int error)
