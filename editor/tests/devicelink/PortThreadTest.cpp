@@ -276,6 +276,8 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
 {
     TLinkTiming afterBadAck = GenerousTiming();
     afterBadAck.blockAnswerTimeout = std::chrono::milliseconds(300); // nothing follows the bad ACK
+    TLinkTiming whilePrinting = GenerousTiming();
+    whilePrinting.blockAnswerTimeout = std::chrono::milliseconds(1000); // lines every 20 ms meanwhile
     const struct {
         const char* name;
         std::vector<std::string> options;
@@ -286,6 +288,9 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
         {"always NAK", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
         {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Timed out waiting for ACK or NAK to block 1",
          afterBadAck},
+        {"device that stops answering and keeps printing",
+         {"--xmodem", "mute", "--chatter", "status: ready\r\n", "--chatter-every", "20"},
+         "Xmodem error: Timed out waiting for ACK or NAK to block 1", whilePrinting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
