@@ -77,7 +77,8 @@ struct Options {
     std::vector<int> damagedSends;
     int chatterEvery = 50;
     int eotDelay = 0;
-    int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0, noiseBeforeC = 0, extraC = 0;
+    int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0, noiseBeforeC = 0;
+    int extraC = 0;
     bool split = false, noReply = false, silent = false, xmodemNow = false;
 };
 
