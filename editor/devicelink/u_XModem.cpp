@@ -177,10 +177,12 @@ int TXModem::Send(const std::string& text)
         return Fail(NoStart, "IDS_21");
     // Further start requests that were already waiting ask for nothing new;
     // left in the input they would read as requests to send block 1 again.
-    // Whatever else waited behind them (a CAN) stays for the answer.
-    int waiting;
-    while ((waiting = GetByte(0)) == XModemByte::Start) {
-    }
+    // Whatever else waited behind them (a CAN) stays for the answer. A
+    // block's worth at most: a peer that never stops sending "C" is not
+    // waited out here.
+    int waiting = GetByte(0);
+    for (std::size_t skipped = 0; waiting == XModemByte::Start && skipped < TXModemBlock().size(); ++skipped)
+        waiting = GetByte(0);
     pending_ = waiting;
 
     const std::size_t blocks = XModemBlockCount(text.size());
