@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -79,15 +81,6 @@ std::uint8_t ParityOf(tcflag_t cflag)
 }
 
 using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point deadline)
-{
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
-}
-
-// Longest single poll, so that a stop request is seen soon.
-constexpr int PollSliceMs = 20;
 
 } // namespace
 
@@ -192,19 +185,33 @@ void TComPort::Fail(TPortOpenFailure::Kind kind, int error)
     failure_.device = PortDevicePath(name_);
     failure_.system = std::strerror(error);
     failure_.group.clear();
+    failure_.owner.clear();
     if (kind != TPortOpenFailure::NoPermission)
         return;
     struct stat info{};
     if (::stat(failure_.device.c_str(), &info) != 0)
         return;
-    // The group whose members may use the device (on Debian "dialout").
+    const bool groupMayOpen = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    const bool othersMayOpen = (info.st_mode & (S_IROTH | S_IWOTH)) == (S_IROTH | S_IWOTH);
+    const bool ownerMayOpen = (info.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
     std::vector<char> buffer(4096);
-    group entry{};
-    group* found = nullptr;
-    if (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        failure_.group = found->gr_name;
-    else
-        failure_.group = std::to_string(info.st_gid);
+    if (groupMayOpen) {
+        // The group whose members may use the device (on Debian "dialout").
+        group entry{};
+        group* found = nullptr;
+        if (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            failure_.group = found->gr_name;
+        else
+            failure_.group = std::to_string(info.st_gid);
+    } else if (ownerMayOpen && !othersMayOpen) {
+        // No group membership helps: only the owning user may open it.
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            failure_.owner = found->pw_name;
+        else
+            failure_.owner = std::to_string(info.st_uid);
+    }
 }
 
 void TComPort::NoteError(int error)
@@ -269,22 +276,47 @@ int TComPort::Write(const void* data, int count)
         int left = MillisecondsLeft(deadline);
         if (left == 0 || StopRequested())
             break;
-        pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, std::min(left, PollSliceMs)) < 0 && errno != EINTR)
+        if (WaitLine(POLLOUT, left) < 0)
             break;
     }
     return written;
 }
 
+short TComPort::WaitLine(short events, int timeoutMs) const
+{
+    pollfd p[2] = {{fd_, events, 0}, {stop_ ? stop_->Descriptor() : -1, POLLIN, 0}};
+    const int ready = ::poll(p, 2, timeoutMs);
+    if (ready < 0)
+        return errno == EINTR ? 0 : -1;
+    return p[0].revents;
+}
+
 int TComPort::Read(void* buffer, int count, int timeoutMs)
+{
+    return ReadUntil(static_cast<std::uint8_t*>(buffer), count, count, timeoutMs);
+}
+
+int TComPort::ReadAvailable(void* buffer, int count, int timeoutMs)
+{
+    return ReadUntil(static_cast<std::uint8_t*>(buffer), count, 1, timeoutMs);
+}
+
+bool TComPort::Sleep(std::chrono::milliseconds duration) const
+{
+    if (stop_)
+        return stop_->Sleep(duration);
+    std::this_thread::sleep_for(duration);
+    return true;
+}
+
+int TComPort::ReadUntil(std::uint8_t* bytes, int count, int enough, int timeoutMs)
 {
     if (!open_ || count <= 0)
         return 0;
-    auto* bytes = static_cast<std::uint8_t*>(buffer);
     int got = 0;
     bool hungUp = false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    while (got < count) {
+    while (got < enough) {
         ssize_t n = ::read(fd_, bytes + got, std::size_t(count - got));
         if (n > 0) {
             got += int(n);
@@ -306,12 +338,11 @@ int TComPort::Read(void* buffer, int count, int timeoutMs)
         int left = MillisecondsLeft(deadline);
         if (left == 0 || StopRequested())
             break;
-        pollfd p{fd_, POLLIN, 0};
-        int ready = ::poll(&p, 1, std::min(left, PollSliceMs));
-        if (ready < 0 && errno != EINTR)
+        const short revents = WaitLine(POLLIN, left);
+        if (revents < 0)
             break;
         // A hung-up line reports POLLHUP (and POLLERR), often with POLLIN.
-        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        if (revents & (POLLHUP | POLLERR | POLLNVAL))
             hungUp = true;
     }
     return got;

@@ -3,7 +3,10 @@
 #include "u_CommConfig.h"
 #include "u_LinkTiming.h"
 #include "u_PortFailure.h"
+#include "u_StopSignal.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,8 +49,15 @@ public:
     int Write(const void* data, int count);
     // Waits until count bytes have arrived or timeoutMs has passed and
     // returns the count read; 0 while closed. A stop request ends the wait,
-    // and so does a hang-up (see LineLost).
+    // and so does a hang-up (see LineLost). Waits sleep on the line and the
+    // stop signal until the deadline; nothing wakes the thread in between.
     int Read(void* buffer, int count, int timeoutMs);
+    // As Read, but returns as soon as anything has arrived, with all that
+    // has (up to count bytes).
+    int ReadAvailable(void* buffer, int count, int timeoutMs);
+    // Sleeps for the duration unless a stop request comes first; false
+    // when one has come.
+    bool Sleep(std::chrono::milliseconds duration) const;
 
     void Purge(bool receive, bool transmit);
     // Bytes waiting in the receive buffer.
@@ -79,12 +89,20 @@ public:
     bool SetConfig(const TCommConfig& config);
 
     void SetLog(TLog* log) { log_ = log; }
-    void SetStopCheck(TStopCheck stop) { stop_ = std::move(stop); }
-    bool StopRequested() const { return stop_ && stop_(); }
+    // The signal that ends every wait of the port; not owned, may be none.
+    void SetStopSignal(const TStopSignal* stop) { stop_ = stop; }
+    bool StopRequested() const { return stop_ && stop_->Raised(); }
     void SetWriteTimeout(int ms) { writeTimeoutMs_ = ms; }
 
 private:
     bool Setup();
+    // Reads until at least enough of count bytes have arrived, the time-out
+    // has passed, a stop request came or the line was lost.
+    int ReadUntil(std::uint8_t* bytes, int count, int enough, int timeoutMs);
+    // Sleeps until the line is ready for events (POLLIN or POLLOUT), the
+    // stop signal is raised or timeoutMs passes; the line's poll flags
+    // (0 on time-out or stop).
+    short WaitLine(short events, int timeoutMs) const;
     bool SetModemLine(int line, bool on);
     void Fail(TPortOpenFailure::Kind kind, int error);
     void NoteError(int error);
@@ -102,7 +120,7 @@ private:
     int writeTimeoutMs_ = 5000;
     TCommConfig shadow_ = TCommConfig::Default();
     TLog* log_ = nullptr;
-    TStopCheck stop_;
+    const TStopSignal* stop_ = nullptr;
 };
 
 // Where the names of the system's serial ports come from (injectable for

@@ -15,6 +15,11 @@ struct TPortOpenFailure
     };
     Kind kind = None;
     std::string device; // the device file tried
-    std::string group;  // NoPermission: the group that owns the device ("" when unknown)
+    // NoPermission: the group that owns the device, when its members may
+    // read and write it ("" otherwise or when unknown).
+    std::string group;
+    // NoPermission: the user that owns the device, when only that user may
+    // read and write it ("" otherwise or when unknown).
+    std::string owner;
     std::string system; // the system's own text for the error
 };

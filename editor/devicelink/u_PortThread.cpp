@@ -94,7 +94,7 @@ std::unique_ptr<TThreadMessage> TPortThread::OpenPort(const TOpenPortMessage& re
         ReleasePort();
         port_ = std::make_unique<TComPort>(request.GetText());
         port_->SetLog(log_);
-        port_->SetStopCheck([this] { return StopRequested(); });
+        port_->SetStopSignal(&stopSignal_);
         port_->SetWriteTimeout(int(timing_.writeTimeout.count()));
         if (port_->Open() && !port_->SetConfigText(request.GetSettings()))
             reply->flags |= TThreadMessage::FailedFlag; // open, with the driver's settings

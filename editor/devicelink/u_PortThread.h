@@ -2,6 +2,7 @@
 
 #include "u_LinkTiming.h"
 #include "u_QueuedThread.h"
+#include "u_StopSignal.h"
 
 #include <memory>
 
@@ -25,6 +26,8 @@ public:
 
 protected:
     void ProcessMessage(std::unique_ptr<TThreadMessage> message) override;
+    // Wakes the wait of a running transfer, which sleeps on the line.
+    void Stopping() override { stopSignal_.Raise(); }
 
 private:
     std::unique_ptr<TThreadMessage> ClosePort(const TPortMessage& request);
@@ -37,5 +40,7 @@ private:
 
     TLinkTiming timing_;
     TLog* log_;
+    // Declared before the port, which keeps a pointer to it.
+    TStopSignal stopSignal_;
     std::unique_ptr<TComPort> port_;
 };

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -131,20 +130,20 @@ bool TTerminalProgrammer::WaitFor(const std::string& pattern, int timeoutMs, int
     bool received = false;
     int matches = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::vector<char> buffer;
-    while (Clock::now() < deadline && !port_->StopRequested()) {
-        const int waiting = port_->InQueue();
-        if (port_->LineLost())
+    char buffer[256];
+    // Each pass sleeps on the line until something arrives or the deadline
+    // passes, and takes everything that has arrived.
+    while (!port_->StopRequested() && !port_->LineLost()) {
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0)
             break;
-        if (waiting > 0) {
-            received = true;
-            buffer.resize(std::size_t(waiting));
-            const int got = port_->Read(buffer.data(), waiting, int(timing_.promptRead.count()));
-            reply.append(buffer.data(), std::size_t(std::max(got, 0)));
-            if (EndsWithNoCase(reply, pattern) && ++matches >= matchesNeeded)
-                break;
-        }
-        std::this_thread::sleep_for(timing_.promptPoll);
+        const int got = port_->ReadAvailable(buffer, int(sizeof buffer), left);
+        if (got <= 0)
+            continue;
+        received = true;
+        reply.append(buffer, std::size_t(got));
+        if (EndsWithNoCase(reply, pattern) && ++matches >= matchesNeeded)
+            break;
     }
     transcript += reply;
     return received;
@@ -152,13 +151,7 @@ bool TTerminalProgrammer::WaitFor(const std::string& pattern, int timeoutMs, int
 
 bool TTerminalProgrammer::Pause(std::chrono::milliseconds duration) const
 {
-    const Clock::time_point end = Clock::now() + duration;
-    while (Clock::now() < end) {
-        if (port_->StopRequested())
-            return false;
-        std::this_thread::sleep_for(std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
-    }
-    return !port_->StopRequested();
+    return port_->Sleep(duration) && !port_->StopRequested();
 }
 
 void TTerminalProgrammer::Debug(const std::string& text) const

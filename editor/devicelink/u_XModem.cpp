@@ -1,17 +1,25 @@
 #include "u_XModem.h"
 
+#include "TextFormat.h"
 #include "u_ComPort.h"
 #include "u_LangManager.h"
 #include "u_TerminalProgrammer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr int BlockTries = 11;
 constexpr int StartReads = 10;
 constexpr int WakeUpTries = 10;
+
+// Status lines of an answer that did not come in time.
+constexpr const char* BlockTimeOutKey = "IDS_270";
+constexpr const char* EndTimeOutKey = "IDS_271";
+
+using Clock = std::chrono::steady_clock;
 
 } // namespace
 
@@ -73,6 +81,8 @@ void TXModem::PutByte(std::uint8_t byte)
 
 int TXModem::GetByte(int timeoutMs)
 {
+    if (pending_ >= 0)
+        return std::exchange(pending_, -1);
     std::uint8_t byte;
     if (!port_ || port_->StopRequested() || port_->Read(&byte, 1, timeoutMs) != 1)
         return -1;
@@ -116,29 +126,42 @@ void TXModem::SendBlock(const TXModemBlock& block)
     WriteBytes(block.data(), int(block.size()));
 }
 
-int TXModem::ReadAnswer(int timeoutMs, std::string& phrase)
+int TXModem::ReadAnswer(std::chrono::milliseconds timeout, bool startAsksAgain, std::string& phrase)
 {
-    for (;;) {
-        const int answer = GetByte(timeoutMs);
+    // One deadline for the whole answer: bytes that are skipped (a device
+    // that prints while it reboots) do not put it off.
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (bool first = true;; first = false) {
+        const int answer = !first && Clock::now() >= deadline ? -1 : GetByte(MillisecondsLeft(deadline));
         phrase += char(answer < 0 ? 0xFF : answer);
         if (answer < 0 || answer == XModemByte::ACK || answer == XModemByte::NAK || answer == XModemByte::CAN)
             return answer;
+        // A receiver that has no block yet asks for the first one again
+        // with its start request rather than with NAK.
+        if (startAsksAgain && answer == XModemByte::Start)
+            return XModemByte::NAK;
     }
 }
 
 int TXModem::Fail(int code, const char* key)
 {
+    return Fail(code, LangTextUtf8(key));
+}
+
+int TXModem::Fail(int code, const std::string& line)
+{
     if (port_->LineLost()) {
         Report(LangTextUtf8(ConnectionLostKey));
         return ConnectionLost;
     }
-    Report(LangTextUtf8(key));
+    Report(line);
     return code;
 }
 
 int TXModem::Send(const std::string& text)
 {
     succeeded_ = false;
+    pending_ = -1;
     if (!port_ || !port_->IsOpen()) {
         Report(LangTextUtf8("IDS_19"));
         return Finished;
@@ -152,15 +175,23 @@ int TXModem::Send(const std::string& text)
         started = GetByte(int(timing_.startTimeout.count())) == XModemByte::Start;
     if (!started)
         return Fail(NoStart, "IDS_21");
+    // Further start requests that were already waiting ask for nothing new;
+    // left in the input they would read as requests to send block 1 again.
+    // Whatever else waited behind them (a CAN) stays for the answer. A
+    // block's worth at most: a peer that never stops sending "C" is not
+    // waited out here.
+    int waiting = GetByte(0);
+    for (std::size_t skipped = 0; waiting == XModemByte::Start && skipped < TXModemBlock().size(); ++skipped)
+        waiting = GetByte(0);
+    pending_ = waiting;
 
-    const int answerMs = int(timing_.blockAnswerTimeout.count());
     const std::size_t blocks = XModemBlockCount(text.size());
     for (std::size_t k = 0; k < blocks; ++k) {
         const TXModemBlock block = XModemBlock(text, k);
         for (int sent = 1;; ++sent) {
             SendBlock(block);
             std::string phrase;
-            const int answer = ReadAnswer(answerMs, phrase);
+            const int answer = ReadAnswer(timing_.blockAnswerTimeout, k == 0, phrase);
             LinkDebug(debug_, LangTextUtf8("IDS_24") + phrase);
 
             if (answer == XModemByte::ACK)
@@ -168,7 +199,8 @@ int TXModem::Send(const std::string& text)
             if (answer == XModemByte::CAN)
                 return Fail(Aborted, "IDS_26");
             if (answer < 0)
-                return Fail(NoBlockAnswer, "IDS_27");
+                return Fail(NoBlockAnswer,
+                            FormatText(LangText(BlockTimeOutKey), {static_cast<long long>(k + 1)}).toStdString());
             if (sent >= BlockTries) // NAK after the last try
                 return Fail(Aborted, "IDS_25");
         }
@@ -177,16 +209,17 @@ int TXModem::Send(const std::string& text)
     // Receivers answer EOT only once they are sure it stands alone (lrzsz rx
     // after a second of silence), and some NAK the first EOT to see it
     // again: the answer is awaited at length, and a NAK gets another EOT.
-    const int endMs = int(timing_.endAnswerTimeout.count());
     for (int sent = 1;; ++sent) {
         PutByte(XModemByte::EOT);
         std::string phrase;
-        const int answer = ReadAnswer(endMs, phrase);
+        const int answer = ReadAnswer(timing_.endAnswerTimeout, false, phrase);
         if (answer == XModemByte::ACK) {
             succeeded_ = true;
             Report(LangTextUtf8("IDS_23"));
             return Finished;
         }
+        if (answer < 0)
+            return Fail(NoEndAnswer, EndTimeOutKey);
         if (answer != XModemByte::NAK || sent >= BlockTries)
             return Fail(NoEndAnswer, "IDS_22");
     }

@@ -68,13 +68,16 @@ public:
 private:
     bool PrepareDevice();
     void SendBlock(const TXModemBlock& block);
-    // Reads answer bytes until ACK, NAK or CAN (returned) or a time-out
-    // (-1), skipping any other byte; every byte read goes into phrase, a
-    // time-out as 0xFF.
-    int ReadAnswer(int timeoutMs, std::string& phrase);
-    // Reports the failure's line and returns its code; a lost line is
-    // reported as such, whatever the step that met it.
+    // Reads answer bytes until ACK, NAK or CAN (returned) or until timeout
+    // has passed since the call (-1), skipping any other byte; with
+    // startAsksAgain a start request counts as NAK. Every byte read goes
+    // into phrase, a time-out as 0xFF.
+    int ReadAnswer(std::chrono::milliseconds timeout, bool startAsksAgain, std::string& phrase);
+    // Reports the failure's line (a key's text, or the line itself) and
+    // returns its code; a lost line is reported as such, whatever the step
+    // that met it.
     int Fail(int code, const char* key);
+    int Fail(int code, const std::string& line);
     bool WriteBytes(const std::uint8_t* bytes, int count);
 
     TComPort* port_;
@@ -83,4 +86,6 @@ private:
     std::vector<std::string>* log_ = nullptr;
     const std::vector<std::string>* preamble_ = nullptr;
     bool succeeded_ = false;
+    // A byte read ahead that the next GetByte returns (-1: none).
+    int pending_ = -1;
 };

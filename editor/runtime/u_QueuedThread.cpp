@@ -29,6 +29,7 @@ void TQueuedThread::Stop()
         stop_.store(true);
     }
     wake_.notify_all();
+    Stopping();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
         thread_.join();
 }

@@ -78,6 +78,10 @@ protected:
     // the lock; for an object whose queue is emptied by other means than its
     // own thread (the main-thread endpoint).
     virtual void Arrived() {}
+    // Called on the stopping thread once the stop flag is set, before the
+    // thread is waited for; wakes a handler that sleeps on something else
+    // than the queue (the port thread on its line).
+    virtual void Stopping() {}
 
 private:
     void Execute();

@@ -1,6 +1,7 @@
 #include "u_PortCommands.h"
 
 #include "TextFormat.h"
+#include "u_LangManager.h"
 #include "u_PortFailure.h"
 
 #include <QRegularExpression>
@@ -77,9 +78,11 @@ QString PortFailureReason(const TPortOpenFailure& failure, const std::function<Q
     case TPortOpenFailure::NoDevice:
         return FormatText(text("PortNoDevice"), {device});
     case TPortOpenFailure::NoPermission:
-        if (failure.group.empty())
-            return FormatText(text("PortNoPermission"), {device});
-        return FormatText(text("PortNoPermissionGroup"), {device, QString::fromStdString(failure.group)});
+        if (!failure.group.empty())
+            return FormatText(text("PortNoPermissionGroup"), {device, QString::fromStdString(failure.group)});
+        if (!failure.owner.empty())
+            return FormatText(LangText("IDS_272"), {device, QString::fromStdString(failure.owner)});
+        return FormatText(text("PortNoPermission"), {device});
     case TPortOpenFailure::Busy:
         return FormatText(text("PortBusy"), {device});
     case TPortOpenFailure::NotSerial:

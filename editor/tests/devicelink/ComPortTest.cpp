@@ -207,19 +207,35 @@ TEST_F(ComPortTest, OpenFailureSaysWhy)
     std::filesystem::remove(regular);
 }
 
-TEST(ComPortOpen, DeviceWithoutRightsNamesTheGroupThatOwnsIt)
+// A device the user may not open names its group only where the group's
+// members may read and write it, and its owner where no one else may.
+TEST(ComPortOpen, DeviceWithoutRightsNamesWhoMayOpenIt)
 {
-    PtyWithoutRights pty;
-    ASSERT_TRUE(pty.Ready());
-    TComPort port(pty.Device());
-    {
-        UnprivilegedScope unprivileged;
-        ASSERT_TRUE(unprivileged.Ok()) << "the test needs to run the open as an ordinary user";
-        EXPECT_FALSE(port.Open());
+    const struct {
+        mode_t mode;
+        bool group, owner; // named
+    } cases[] = {
+        {0660, true, false},
+        {0600, false, true},
+        {0640, false, true}, // the group may only read
+        {0620, false, true}, // the group may only write
+        {0000, false, false}, // not even the owner
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+        PtyWithoutRights pty(c.mode);
+        ASSERT_TRUE(pty.Ready());
+        TComPort port(pty.Device());
+        {
+            UnprivilegedScope unprivileged;
+            ASSERT_TRUE(unprivileged.Ok()) << "the test needs to run the open as an ordinary user";
+            EXPECT_FALSE(port.Open());
+        }
+        EXPECT_EQ(port.OpenFailure().kind, TPortOpenFailure::NoPermission);
+        EXPECT_EQ(port.OpenFailure().device, pty.Device());
+        EXPECT_EQ(port.OpenFailure().group, c.group ? pty.Group() : "");
+        EXPECT_EQ(port.OpenFailure().owner, c.owner ? pty.Owner() : "");
     }
-    EXPECT_EQ(port.OpenFailure().kind, TPortOpenFailure::NoPermission);
-    EXPECT_EQ(port.OpenFailure().device, pty.Device());
-    EXPECT_EQ(port.OpenFailure().group, pty.Group());
 }
 
 // The line hangs up under a read that waits: the read ends at once, the port

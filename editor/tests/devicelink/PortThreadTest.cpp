@@ -276,6 +276,8 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
 {
     TLinkTiming afterBadAck = GenerousTiming();
     afterBadAck.blockAnswerTimeout = std::chrono::milliseconds(300); // nothing follows the bad ACK
+    TLinkTiming whilePrinting = GenerousTiming();
+    whilePrinting.blockAnswerTimeout = std::chrono::milliseconds(1000); // lines every 20 ms meanwhile
     const struct {
         const char* name;
         std::vector<std::string> options;
@@ -284,8 +286,11 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
     } cases[] = {
         {"silent device", {"--silent"}, "Device isn't ready!!!", SilentDeviceTiming()},
         {"always NAK", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
-        {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Spurious character received; ACK or NAK expected",
+        {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Timed out waiting for ACK or NAK to block 1",
          afterBadAck},
+        {"device that stops answering and keeps printing",
+         {"--xmodem", "mute", "--chatter", "status: ready\r\n", "--chatter-every", "20"},
+         "Xmodem error: Timed out waiting for ACK or NAK to block 1", whilePrinting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

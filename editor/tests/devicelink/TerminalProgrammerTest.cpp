@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
+#include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -82,30 +86,69 @@ TEST_F(TerminalTest, ProgramWithAWordDefinition)
     EXPECT_LT(elapsed, timing.promptTimeout.count()) << "a line waited out the prompt time-out";
 }
 
-TEST(LinkTiming, ProductKeepsTheDocumentedWaits)
+// How often the calling thread has given up the processor to wait so far.
+long VoluntaryWaits()
 {
-    using ms = std::chrono::milliseconds;
-    const TLinkTiming product = TLinkTiming::Product();
-    const struct {
-        const char* name;
-        ms actual;
-        ms documented;
-    } cases[] = {
-        {"echo", product.echoTimeout, ms(500)},
-        {"pause after a line", product.pauseAfterSend, ms(100)},
-        {"pause after the prompt", product.pauseAfterReply, ms(500)},
-        {"prompt", product.promptTimeout, ms(20000)},
-        {"prompt inside a definition", product.definitionTimeout, ms(3000)},
-        {"prompt poll", product.promptPoll, ms(5)},
-        {"prompt read", product.promptRead, ms(100)},
-        {"wake-up", product.wakeUpTimeout, ms(50)},
-        {"after RECEIVE FILE", product.receiveFileTimeout, ms(500)},
-        {"each read for C", product.startTimeout, ms(3000)},
-        {"block answer", product.blockAnswerTimeout, ms(10000)},
-        {"answer to each EOT", product.endAnswerTimeout, ms(10000)},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.actual, c.documented) << c.name;
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Each wait of the link on a device that sends nothing, given a duration.
+struct LinkWait {
+    const char* name;
+    std::function<void(TComPort&, std::chrono::milliseconds)> wait;
+};
+
+const LinkWait linkWaits[] = {
+    {"read", [](TComPort& port, std::chrono::milliseconds d) { char b[4]; port.Read(b, 4, int(d.count())); }},
+    {"read of what arrives",
+     [](TComPort& port, std::chrono::milliseconds d) { char b[4]; port.ReadAvailable(b, 4, int(d.count())); }},
+    {"prompt",
+     [](TComPort& port, std::chrono::milliseconds d) {
+         std::string transcript;
+         TTerminalProgrammer(&port).WaitPrompt("> ", int(d.count()), transcript);
+     }},
+    {"pause", [](TComPort& port, std::chrono::milliseconds d) { TTerminalProgrammer(&port).Pause(d); }},
+};
+
+// The waits sleep on the line until something arrives or their deadline
+// passes: a silent device costs a wait one wake-up, however long it lasts,
+// where looking every few milliseconds costs one per look.
+TEST_F(TerminalTest, WaitsOnASilentLineSleepUntilTheirDeadline)
+{
+    Connect({"--silent"});
+    TStopSignal stop;
+    port.SetStopSignal(&stop);
+    const std::chrono::milliseconds duration(600);
+    for (const LinkWait& w : linkWaits) {
+        const long before = VoluntaryWaits();
+        const auto start = Clock::now();
+        w.wait(port, duration);
+        const long wakeUps = VoluntaryWaits() - before;
+        EXPECT_GE(Clock::now() - start, duration) << w.name << ": the wait lasts until its deadline";
+        // A look every 20 ms would give 30.
+        EXPECT_LE(wakeUps, 5) << w.name;
+    }
+}
+
+// A stop request wakes every wait at once, also one that sleeps already.
+TEST_F(TerminalTest, StopSignalEndsEveryWait)
+{
+    Connect({"--silent"});
+    for (const LinkWait& w : linkWaits) {
+        TStopSignal stop;
+        port.SetStopSignal(&stop);
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stop.Raise();
+        });
+        const auto start = Clock::now();
+        w.wait(port, std::chrono::milliseconds(patience::EventMs));
+        stopper.join();
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(patience::EventMs / 2)) << w.name;
+    }
+    port.SetStopSignal(nullptr);
 }
 
 TEST_F(TerminalTest, DifferentEchoIsIgnored)

@@ -13,6 +13,8 @@ const std::string Finished = "Programming finished!";
 const std::string Sending = "XModem data sending.";
 const std::string NoEnd = "Xmodem error: No ACK or EOT";
 const std::string Lost = "The connection to the device was lost: the line was hung up or the device was unplugged.";
+const std::string BlockTimedOut = "Xmodem error: Timed out waiting for ACK or NAK to block ";
+const std::string EndTimedOut = "Xmodem error: Timed out waiting for ACK to the end of transmission";
 
 TEST(XModemCrc, KnownValues)
 {
@@ -80,10 +82,15 @@ TEST(XModemBlock, ChunkingAndNumbering)
 
 // A TXModem on a pty pair against the fake controller.
 struct Session {
-    explicit Session(std::vector<std::string> options, TLinkTiming linkTiming = GenerousTiming())
+    // withRx: the controller hands the transfer to lrzsz rx, which stores
+    // the file at RxFile().
+    explicit Session(std::vector<std::string> options, TLinkTiming linkTiming = GenerousTiming(),
+                     bool withRx = false)
         : timing(linkTiming)
     {
         EXPECT_TRUE(pair.Ready());
+        if (withRx)
+            options.insert(options.end(), {"--xmodem", "rx", "--rx-file", RxFile()});
         device = std::make_unique<FakeController>(pair.DeviceSide(), pair.Folder(), std::move(options));
         EXPECT_TRUE(device->Ready());
         EXPECT_TRUE(port.Open());
@@ -105,6 +112,7 @@ struct Session {
         const std::size_t at = all.find("RECEIVE FILE\r");
         return at == std::string::npos ? std::string() : all.substr(at + 13);
     }
+    std::string RxFile() const { return pair.Folder() + "/received.bin"; }
 
     TLinkTiming timing;
     PtyPair pair;
@@ -160,6 +168,23 @@ TEST(XModemSender, BlocksAndEndOnTheWire)
     EXPECT_TRUE(s.trace.Contains("crc : "));
 }
 
+// Start requests that queued up before block 1 went out ask for nothing
+// more: block 1 goes once, while a cancel behind them still counts.
+TEST(XModemSender, StartRequestsThatQueuedUpAskForBlockOneOnce)
+{
+    const std::string text(100, 'q');
+    {
+        Session s({"--xmodem", "ack", "--extra-c", "3"});
+        EXPECT_EQ(s.Send(text), (std::vector<std::string>{Sending, Finished}));
+        EXPECT_EQ(s.FileBytes(), Blocks(text, 0, 1) + "\x04");
+    }
+    {
+        Session s({"--xmodem", "cancel", "--extra-c", "2"});
+        EXPECT_EQ(s.Send(text),
+                  (std::vector<std::string>{Sending, "Xmodem error: Transferring stopped by remote system."}));
+    }
+}
+
 TEST(XModemSender, EmptyTextSendsOnlyTheEnd)
 {
     Session s({"--xmodem", "ack"});
@@ -202,11 +227,9 @@ TEST(XModemSender, FailureLines)
         {"nine noise bytes leave the C its read", {"--xmodem", "ack", "--noise-before-c", "9"}, Finished,
          TXModem::Finished},
         {"cancel", {"--xmodem", "cancel"}, "Xmodem error: Transferring stopped by remote system.", TXModem::Aborted},
-        {"silence after a block", {"--xmodem", "mute"},
-         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer,
+        {"silence after a block", {"--xmodem", "mute"}, BlockTimedOut + "1", TXModem::NoBlockAnswer,
          &TLinkTiming::blockAnswerTimeout},
-        {"corrupted ACK", {"--xmodem", "badack"},
-         "Xmodem error: Spurious character received; ACK or NAK expected", TXModem::NoBlockAnswer,
+        {"corrupted ACK", {"--xmodem", "badack"}, BlockTimedOut + "1", TXModem::NoBlockAnswer,
          &TLinkTiming::blockAnswerTimeout},
     };
     for (const auto& c : cases) {
@@ -237,14 +260,14 @@ TEST(XModemSender, EndOfTransmission)
         {"NAK, then ACK to the second EOT", {"--eot-answer", "nakack"}, Finished, TXModem::Finished, 2},
         {"NAK to every EOT", {"--eot-answer", "nak"}, NoEnd, TXModem::NoEndAnswer, 11},
         {"CAN", {"--eot-answer", "cancel"}, NoEnd, TXModem::NoEndAnswer, 1},
-        {"no answer", {"--eot-answer", "silent"}, NoEnd, TXModem::NoEndAnswer, 1, true},
+        {"no answer", {"--eot-answer", "silent"}, EndTimedOut, TXModem::NoEndAnswer, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> options = {"--xmodem", "ack"};
         options.insert(options.end(), c.options.begin(), c.options.end());
-        // Answers are awaited longer than the documented 10 s; only the end
-        // that is never answered has a short wait.
+        // Answers are awaited as long as a test waits for anything; only the
+        // end that is never answered has a short wait.
         TLinkTiming timing = GenerousTiming();
         if (c.silent)
             timing.endAnswerTimeout = std::chrono::milliseconds(300);
@@ -252,6 +275,81 @@ TEST(XModemSender, EndOfTransmission)
         EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, c.line}));
         EXPECT_EQ(s.result, c.result);
         EXPECT_EQ(s.FileBytes(), Blocks("x", 0, 1) + std::string(std::size_t(c.eots), '\x04'));
+    }
+}
+
+// A device that stops answering but keeps printing, as one that reboots
+// and reports its state: the wait for an answer ends at its deadline,
+// counted from the send, however many bytes are skipped meanwhile, and the
+// line says that it timed out.
+TEST(XModemSender, PrintingDeviceDoesNotPutOffTheDeadline)
+{
+    using ms = std::chrono::milliseconds;
+    const std::string text(200, 'p');
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        ms TLinkTiming::*wait;
+        std::string line;
+        int result;
+        std::string wire;
+    } cases[] = {
+        {"after block 1", {"--xmodem", "mute"}, &TLinkTiming::blockAnswerTimeout, BlockTimedOut + "1",
+         TXModem::NoBlockAnswer, Blocks(text, 0, 1)},
+        {"after the end", {"--xmodem", "ack", "--eot-answer", "silent"}, &TLinkTiming::endAnswerTimeout,
+         EndTimedOut, TXModem::NoEndAnswer, Blocks(text, 0, 1) + Blocks(text, 1, 1) + "\x04"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = c.options;
+        // A line every 20 ms: a wait that restarted on every byte would
+        // never reach its second.
+        options.insert(options.end(), {"--chatter", "status: ready\r\n", "--chatter-every", "20"});
+        TLinkTiming timing = GenerousTiming();
+        timing.*c.wait = ms(1000);
+        Session s(options, timing);
+        std::future<std::vector<std::string>> log = std::async(std::launch::async, [&] { return s.Send(text); });
+        if (log.wait_for(ms(patience::EventMs)) != std::future_status::ready) {
+            s.pair.HangUp(); // ends the transfer so the test can report
+            log.wait();
+            ADD_FAILURE() << "the transfer did not end while the device kept printing";
+            continue;
+        }
+        EXPECT_EQ(log.get(), (std::vector<std::string>{Sending, c.line}));
+        EXPECT_EQ(s.result, c.result);
+        EXPECT_EQ(s.FileBytes(), c.wire) << "a time-out sends nothing more";
+    }
+}
+
+// lrzsz rx asks for a block it could not take with "C" while it has no
+// block yet, and with NAK afterwards: a damaged send is sent again either
+// way, and the file arrives whole.
+TEST(XModemSender, DamagedBlocksAreSentAgainToRx)
+{
+    const std::string text = std::string(128, 'a') + std::string(72, 'b');
+    const struct {
+        const char* name;
+        std::vector<std::string> damagedSends; // counted over all sends, resends included
+        int block1Sends, block2Sends;
+    } cases[] = {
+        {"first send of block 1", {"1"}, 2, 1},
+        {"first three sends of block 1", {"1", "2", "3"}, 4, 1},
+        {"first send of block 2", {"2"}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options;
+        for (const std::string& send : c.damagedSends)
+            options.insert(options.end(), {"--damage-send", send});
+        Session s(options, GenerousTiming(), true);
+        EXPECT_EQ(s.Send(text), (std::vector<std::string>{Sending, Finished}));
+        const std::string blocks = Blocks(text, 0, c.block1Sends) + Blocks(text, 1, c.block2Sends);
+        const std::string wire = s.FileBytes();
+        EXPECT_EQ(wire.substr(0, blocks.size()), blocks) << "each damaged send is followed by the same block";
+        EXPECT_EQ(wire.find_first_not_of('\x04', blocks.size()), std::string::npos) << "then only the end";
+        std::string expected = text;
+        expected.append(56, '\x1A');
+        EXPECT_EQ(ReadFileBytes(s.RxFile()), expected);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -173,14 +174,21 @@ pid_t SpawnWithIo(const std::vector<std::string>& argv, int in, int out)
     return Spawn(argv, in, out, -1);
 }
 
-PtyWithoutRights::PtyWithoutRights() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC))
+PtyWithoutRights::PtyWithoutRights(mode_t mode) : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC))
 {
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
         return;
     device_ = ::ptsname(master_);
+    // A serial port's group; a process that may not give it keeps the
+    // pseudo-terminal's own, which it is not a member of either.
+    const group* dialout = ::getgrnam("dialout");
+    if (dialout && ::chown(device_.c_str(), uid_t(-1), dialout->gr_gid) != 0) {
+    }
     struct stat info {};
-    if (::chmod(device_.c_str(), 0) != 0 || ::stat(device_.c_str(), &info) != 0)
+    if (::chmod(device_.c_str(), mode) != 0 || ::stat(device_.c_str(), &info) != 0)
         return;
+    if (const passwd* user = ::getpwuid(info.st_uid))
+        owner_ = user->pw_name;
     if (const group* owner = ::getgrgid(info.st_gid))
         group_ = owner->gr_name;
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
@@ -56,24 +57,27 @@ private:
     bool ready_ = false;
 };
 
-// A pseudo-terminal whose device file has mode 000: no ordinary user may
-// open it. The test holds its master end.
+// A pseudo-terminal whose device file has the given mode and, where the
+// process may change it, the group "dialout", which the test's process is
+// not a member of: a user other than its owner may open it only when the
+// mode lets others do so. The test holds its master end.
 class PtyWithoutRights
 {
 public:
-    PtyWithoutRights();
+    explicit PtyWithoutRights(mode_t mode);
     ~PtyWithoutRights();
     PtyWithoutRights(const PtyWithoutRights&) = delete;
     PtyWithoutRights& operator=(const PtyWithoutRights&) = delete;
 
     bool Ready() const { return !group_.empty(); }
     const std::string& Device() const { return device_; }
-    // The name of the group that owns the device file.
+    // The names of the group and the user that own the device file.
     const std::string& Group() const { return group_; }
+    const std::string& Owner() const { return owner_; }
 
 private:
     int master_ = -1;
-    std::string device_, group_;
+    std::string device_, group_, owner_;
 };
 
 // While it lives, the process acts as the user "nobody" when it runs as

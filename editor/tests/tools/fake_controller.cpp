@@ -23,6 +23,7 @@
 //   --naks N             (ack) NAK the first N sends of every block
 //   --noise TEXT         (ack, nak) sent before each block answer
 //   --noise-before-c N   N noise bytes before the "C"
+//   --extra-c N          N more "C" right after the first
 //   --eot-answer MODE    (ack) ack | nak | nakack | cancel | silent; nak answers
 //                        every EOT with NAK, nakack only the first
 //   --eot-delay MS       answer EOT (ack, cancel) MS after it; with rx, hold
@@ -32,12 +33,18 @@
 //                        so the "C" is not read with it)
 //   --rx-file FILE       where rx stores the file
 //   --rx-errors N        rx makes a CRC error every N bytes
+//   --damage-send K      (rx) flip a data byte of the K-th block the sender
+//                        sends (counting resends); may be given again
+//   --chatter TEXT       (ack, nak, mute) printed whenever the line has been
+//                        quiet for --chatter-every MS (default 50), as a
+//                        device that reboots and reports its state does
 //   --xmodem-now         start in XModem mode (no terminal part)
 //   --times FILE         write the start and end of the XModem stage (ns)
 //   Escapes \r \n \\ are understood in TEXT arguments.
 
 #include "../common/Patience.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -66,9 +73,12 @@ void OnSignal(int)
 
 struct Options {
     std::string port, record, reply, prompt = "> ", receiveReply = "...", xmodem = "rx", rxFile, times;
-    std::string noise, eotAnswer = "ack";
+    std::string noise, eotAnswer = "ack", chatter;
+    std::vector<int> damagedSends;
+    int chatterEvery = 50;
     int eotDelay = 0;
     int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0, noiseBeforeC = 0;
+    int extraC = 0;
     bool split = false, noReply = false, silent = false, xmodemNow = false;
 };
 
@@ -232,16 +242,22 @@ private:
         const std::string& mode = o_.xmodem;
         if (mode == "silent")
             return;
-        Send(std::string(std::size_t(o_.noiseBeforeC), '?') + "C");
+        Send(std::string(std::size_t(o_.noiseBeforeC), '?') + std::string(std::size_t(1 + o_.extraC), 'C'));
         if (mode == "cancel") {
             Send("\x18");
             return;
         }
         std::vector<unsigned char> block;
         int sends = 0, eots = 0;
+        const auto chatterUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
         while (!stopping) {
             unsigned char byte;
-            int n = ReadByte(byte, patience::EventMs);
+            const bool chatty = !o_.chatter.empty();
+            int n = ReadByte(byte, chatty ? o_.chatterEvery : patience::EventMs);
+            if (n == 0 && chatty && std::chrono::steady_clock::now() < chatterUntil) {
+                Send(o_.chatter);
+                continue;
+            }
             if (n <= 0)
                 return;
             if (block.empty() && byte == 0x04) {
@@ -251,6 +267,8 @@ private:
                     Send("\x15");
                     continue; // the sender may try again
                 }
+                if (e == "silent" && !o_.chatter.empty())
+                    continue; // keeps printing, never answers
                 if (o_.eotDelay > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(o_.eotDelay));
                 if (e == "cancel")
@@ -325,6 +343,8 @@ private:
         // The sender's stream as blocks: the bytes left of the block being
         // relayed, and when the end of transmission went by.
         std::size_t blockLeft = 0;
+        int sends = 0;
+        bool damaging = false;
         long long eotAt = -1;
         bool held = false;
         while (!stopping) {
@@ -335,15 +355,22 @@ private:
                 if (n <= 0 && (p[0].revents & (POLLHUP | POLLERR)))
                     break; // the line was hung up
                 if (n > 0) {
-                    Record(buffer.data(), std::size_t(n));
+                    Record(buffer.data(), std::size_t(n)); // as the sender sent it
                     for (ssize_t i = 0; i < n; ++i) {
                         const auto byte = static_cast<unsigned char>(buffer[std::size_t(i)]);
-                        if (blockLeft > 0)
+                        if (blockLeft > 0) {
                             --blockLeft;
-                        else if (byte == 0x01)
+                            // The first data byte of a damaged send.
+                            if (damaging && blockLeft == 129)
+                                buffer[std::size_t(i)] = char(byte ^ 0x20);
+                        } else if (byte == 0x01) {
                             blockLeft = 132;
-                        else if (byte == 0x04 && eotAt < 0)
+                            ++sends;
+                            damaging = std::find(o_.damagedSends.begin(), o_.damagedSends.end(), sends) !=
+                                       o_.damagedSends.end();
+                        } else if (byte == 0x04 && eotAt < 0) {
                             eotAt = NowNs();
+                        }
                     }
                     WriteAll(sv[0], buffer.data(), std::size_t(n));
                 }
@@ -416,8 +443,12 @@ int main(int argc, char** argv)
         else if (a == "--naks") o.naks = std::atoi(next().c_str());
         else if (a == "--noise") o.noise = Unescape(next());
         else if (a == "--noise-before-c") o.noiseBeforeC = std::atoi(next().c_str());
+        else if (a == "--extra-c") o.extraC = std::atoi(next().c_str());
         else if (a == "--eot-answer") o.eotAnswer = next();
         else if (a == "--eot-delay") o.eotDelay = std::atoi(next().c_str());
+        else if (a == "--damage-send") o.damagedSends.push_back(std::atoi(next().c_str()));
+        else if (a == "--chatter") o.chatter = Unescape(next());
+        else if (a == "--chatter-every") o.chatterEvery = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;

@@ -6,6 +6,11 @@
 // turns at going first from round to round; a round in which a sender failed
 // is reported and left out of its median, never counted as a time.
 //
+// Beside the times it prints the processor time each sender used: for the
+// port thread, all of this process's threads from the request to its reply
+// (wake-up and preamble included, the main thread idle in its event loop as
+// in the program); for sx, the user and system time of the sx process.
+//
 // Usage: devicelink_xmodem_benchmark [size in bytes, default 65536] [rounds, default 3]
 // Build it in a Release tree for meaningful figures.
 
@@ -18,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +37,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -61,9 +70,26 @@ bool SameBytes(const std::string& file, const std::string& data)
     return ReadFileBytes(file) == expected;
 }
 
+// Processor time of every thread of this process so far, in seconds.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+long ProcessWaits()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 struct Run {
     double total = 0;
     double stage = 0;
+    double cpu = 0;
+    long waits = 0; // times a thread gave up the processor to wait
     bool ok = false;
     std::string outcome;
 };
@@ -80,7 +106,7 @@ Run ThroughPortThread(const std::string& data)
     if (!device.Ready())
         return run;
 
-    // The documented waits.
+    // The waits the program uses with a controller.
     const TLinkTiming timing = TLinkTiming::Product();
     TThreadManager router([&](TThreadManager& m) { m.Register(std::make_unique<TPortThread>(&m, timing)); });
     auto vcl = std::make_unique<TVCLThread>(&router);
@@ -90,18 +116,32 @@ Run ThroughPortThread(const std::string& data)
     bool done = false;
     auto open = std::make_unique<TOpenPortMessage>();
     open->SetText(pair.ProgramSide());
-    endpoint->Request(std::move(open));
+    bool opened = false;
+    endpoint->Request(std::move(open), [&](TThreadMessage*) { opened = true; });
     auto request = std::make_unique<TXModemMessage>();
     request->SetText(data);
     request->GetPreamble() = {"\r;", "FORGET PRG_START", "STOPALL", ": PRG_START ;"};
+    // The port is open before the clocks start.
+    WaitPumping([&] { return opened; }, 60000, 10);
+    // The main thread sleeps in its event loop until the reply comes, as the
+    // program's does during a transfer, so the processor time is the
+    // transfer's.
+    QEventLoop loop;
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = ProcessCpuSeconds();
+    const long waits = ProcessWaits();
     endpoint->Request(std::move(request), [&](TThreadMessage* reply) {
         const auto& log = static_cast<TXModemMessage*>(reply)->GetLog();
         run.outcome = log.empty() ? std::string() : log.back();
+        run.cpu = ProcessCpuSeconds() - cpu;
+        run.waits = ProcessWaits() - waits;
         done = true;
+        loop.quit();
     });
-    WaitPumping([&] { return done; }, 300000, 0);
+    if (!done)
+        loop.exec();
     run.total = double(timer.nsecsElapsed()) / 1e9;
     device.Stop();
     run.stage = StageSeconds(times);
@@ -132,8 +172,12 @@ Run WithSx(const std::string& data)
                           {"--xmodem-now", "--xmodem", "rx", "--start-delay", "0", "--rx-file", file, "--times",
                            times});
     int status = -1;
-    if (sx > 0)
-        ::waitpid(sx, &status, 0);
+    rusage usage{};
+    if (sx > 0 && ::wait4(sx, &status, 0, &usage) == sx) {
+        const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        run.waits = usage.ru_nvcsw;
+    }
     run.total = double(timer.nsecsElapsed()) / 1e9;
     // The receiver may still be finishing its file.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -156,7 +200,7 @@ int main(int argc, char** argv)
     std::printf("XModem-CRC, %zu bytes (%zu blocks), socat pty pair, lrzsz rx as receiver\n", data.size(),
                 (data.size() + 127) / 128);
     std::printf("(each stage includes the one second rx waits before it acknowledges the end)\n");
-    std::vector<double> oursStages, sxStages;
+    std::vector<double> oursStages, sxStages, oursCpu, sxCpu;
     bool allOk = true;
     for (int round = 1; round <= rounds; ++round) {
         Run ours, reference;
@@ -169,15 +213,21 @@ int main(int argc, char** argv)
         }
         std::printf("round %d\n", round);
         std::printf("  port thread: XModem stage %.3f s, whole request %.3f s (wake-up and preamble included), "
-                    "%s, file %s\n",
-                    ours.stage, ours.total, ours.outcome.c_str(), ours.ok ? "identical" : "WRONG (left out)");
-        std::printf("  lrzsz sx   : XModem stage %.3f s, %s, file %s\n", reference.stage, reference.outcome.c_str(),
+                    "processor %.3f s, %ld waits, %s, file %s\n",
+                    ours.stage, ours.total, ours.cpu, ours.waits, ours.outcome.c_str(),
+                    ours.ok ? "identical" : "WRONG (left out)");
+        std::printf("  lrzsz sx   : XModem stage %.3f s, processor %.3f s, %ld waits, %s, file %s\n", reference.stage,
+                    reference.cpu, reference.waits, reference.outcome.c_str(),
                     reference.ok ? "identical" : "WRONG (left out)");
         allOk = allOk && ours.ok && reference.ok;
-        if (ours.ok)
+        if (ours.ok) {
             oursStages.push_back(ours.stage);
-        if (reference.ok)
+            oursCpu.push_back(ours.cpu);
+        }
+        if (reference.ok) {
             sxStages.push_back(reference.stage);
+            sxCpu.push_back(reference.cpu);
+        }
     }
     if (oursStages.empty() || sxStages.empty()) {
         std::printf("no successful round of %s: no figure\n", oursStages.empty() ? "the port thread" : "sx");
@@ -192,5 +242,10 @@ int main(int argc, char** argv)
                 "%d), ratio %.2f\n",
                 median(oursStages), oursStages.size(), rounds, median(sxStages), sxStages.size(), rounds,
                 median(oursStages) / median(sxStages));
+    // sx may use less than the clock's resolution; the ratio is then left
+    // out rather than divided by nothing.
+    const double sxMedianCpu = median(sxCpu);
+    std::printf("median processor time: port thread process %.3f s, sx %.3f s, ratio %s\n", median(oursCpu),
+                sxMedianCpu, sxMedianCpu > 0 ? std::to_string(median(oursCpu) / sxMedianCpu).c_str() : "n/a");
     return allOk ? 0 : 1;
 }

@@ -337,12 +337,13 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReportedWithTheReason)
     ::close(holder);
 }
 
-// A device file of mode 000. Root may open any file, so a test run as root
-// opens it as the user "nobody"; the folder and the log are made writable
-// for that user meanwhile, so that the log line can be written.
+// A device file that only its group's members may open. Root may open any
+// file, so a test run as root opens it as the user "nobody"; the folder and
+// the log are made writable for that user meanwhile, so that the log line
+// can be written.
 TEST_F(PortCommandsTest, PortWithoutRightsNamesTheGroupThatOwnsIt)
 {
-    PtyWithoutRights pty;
+    PtyWithoutRights pty(0660);
     ASSERT_TRUE(pty.Ready());
     const QString device = QString::fromStdString(pty.Device());
     TfrmMain& main = Make(PortSettings());
@@ -377,6 +378,7 @@ TEST(PortFailure, EveryReasonNamesTheDevice)
         TPortOpenFailure::Kind kind;
         const char* group;
         QString reason;
+        const char* owner = "";
     } cases[] = {
         {TPortOpenFailure::None, "", ""},
         {TPortOpenFailure::NoDevice, "", "Reason: there is no device /dev/ttyUSB0."},
@@ -384,6 +386,8 @@ TEST(PortFailure, EveryReasonNamesTheDevice)
          "Reason: permission denied for /dev/ttyUSB0. The user must be a member of the group \"dialout\", which owns "
          "the device (and log in again after joining it)."},
         {TPortOpenFailure::NoPermission, "", "Reason: permission denied for /dev/ttyUSB0."},
+        {TPortOpenFailure::NoPermission, "", "Reason: permission denied for /dev/ttyUSB0, which only its owner (root) "
+                                             "may open.", "root"},
         {TPortOpenFailure::Busy, "", "Reason: /dev/ttyUSB0 is busy or locked by another program."},
         {TPortOpenFailure::NotSerial, "", "Reason: /dev/ttyUSB0 is not a serial device."},
         {TPortOpenFailure::Other, "", "Reason: /dev/ttyUSB0: Input/output error %s."},
@@ -393,6 +397,7 @@ TEST(PortFailure, EveryReasonNamesTheDevice)
         failure.kind = c.kind;
         failure.device = "/dev/ttyUSB0";
         failure.group = c.group;
+        failure.owner = c.owner;
         failure.system = "Input/output error %s"; // a "%s" of the system's text stays as it stands
         EXPECT_EQ(PortFailureReason(failure, text), c.reason) << int(c.kind);
     }
