@@ -546,21 +546,20 @@ TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPo
     return placed;
 }
 
-bool TFlexDiagram::IsPlaceFree(const QRect& rect, const std::vector<uint32_t>& ignoring) const
+bool TFlexDiagram::IsPlaceFree(const QRect& rect, const std::unordered_set<uint32_t>& ignoring) const
 {
     for (TFlexControl* control : Controls())
         if (dynamic_cast<const TLDElement*>(control) && control->DocRect().intersects(rect)
-            && std::find(ignoring.begin(), ignoring.end(), control->ID()) == ignoring.end())
+            && !ignoring.contains(control->ID()))
             return false;
     return true;
 }
 
 bool TFlexDiagram::PlacesFree(const std::vector<std::pair<uint32_t, QRect>>& places) const
 {
-    std::vector<uint32_t> moving;
-    moving.reserve(places.size());
+    std::unordered_set<uint32_t> moving;
     for (const auto& [id, rect] : places)
-        moving.push_back(id);
+        moving.insert(id);
     for (const auto& [id, rect] : places)
         if (dynamic_cast<const TLDElement*>(FindControlById(id)) && !IsPlaceFree(rect, moving))
             return false;

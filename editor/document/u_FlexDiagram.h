@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <optional>
 
 class QMimeData;
@@ -173,7 +174,7 @@ public:
     QPoint CellAt(QPoint doc) const;
     // Whether no element but those of `ignoring` (ids) takes up any part of
     // the rectangle (document units): no two elements ever share a cell.
-    bool IsPlaceFree(const QRect& rect, const std::vector<uint32_t>& ignoring = {}) const;
+    bool IsPlaceFree(const QRect& rect, const std::unordered_set<uint32_t>& ignoring = {}) const;
 
     // Reads a diagram file into this fresh canvas with history recording off
     // (DiagramFormat::Result). A file too old or too new is refused with its
