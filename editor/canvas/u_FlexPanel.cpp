@@ -387,17 +387,9 @@ void TFlexPanel::PanelMove(QMouseEvent* event)
         SetCurrentLinkPoint(link);
         connector->MoveEnd(pointEnd_, link.Valid() ? link.pos : doc);
     } else if (drag_ == Drag::Move && !dragStart_.empty()) {
-        const QRect& first = dragStart_.front().second;
-        QPoint target = first.topLeft() + (doc - pressDoc_);
-        if (snapToGrid_)
-            target = SnapRect(QRect(target, first.size())).topLeft();
-        const QPoint delta = target - first.topLeft();
-        for (const auto& [id, rect] : dragStart_) {
-            if (TFlexControl* control = FindControlById(id)) {
-                control->SetLeft(rect.left() + delta.x());
-                control->SetTop(rect.top() + delta.y());
-            }
-        }
+        // Over a place that is not free the controls wait where they were.
+        if (const auto places = MovedPlaces(doc); PlacesFree(places))
+            PlaceControls(places);
     } else if (drag_ == Drag::Resize && !dragStart_.empty()) {
         const auto& [id, rect] = dragStart_.front();
         if (TFlexControl* control = FindControlById(id)) {
@@ -407,8 +399,12 @@ void TFlexPanel::PanelMove(QMouseEvent* event)
                 right = SnapX(right);
                 bottom = SnapY(bottom);
             }
-            control->SetWidth(std::max(1000, right - rect.left()));
-            control->SetHeight(std::max(1000, bottom - rect.top()));
+            const QRect resized(rect.left(), rect.top(), std::max(1000, right - rect.left()),
+                                std::max(1000, bottom - rect.top()));
+            if (PlacesFree({{id, resized}})) {
+                control->SetWidth(resized.width());
+                control->SetHeight(resized.height());
+            }
         }
     }
     viewport()->update();
@@ -427,6 +423,11 @@ void TFlexPanel::PanelRelease(QMouseEvent* event)
                 connector->SetEnd(pointEnd_, nullptr, connector->LinkProp(pointEnd_).LinkPoint());
         }
         SetCurrentLinkPoint({});
+    } else if (drag_ == Drag::Move && !dragStart_.empty()) {
+        // Released over a place that is not free: the move is refused and
+        // the controls go back, which leaves no history entry.
+        const auto places = MovedPlaces(ClientToDoc(event->position().toPoint()));
+        PlaceControls(PlacesFree(places) ? places : dragStart_);
     }
     drag_ = Drag::None;
     dragStart_.clear();
@@ -435,6 +436,29 @@ void TFlexPanel::PanelRelease(QMouseEvent* event)
         history_.EndGroup();
     }
     viewport()->update();
+}
+
+std::vector<std::pair<uint32_t, QRect>> TFlexPanel::MovedPlaces(QPoint doc) const
+{
+    const QRect& first = dragStart_.front().second;
+    QPoint target = first.topLeft() + (doc - pressDoc_);
+    if (snapToGrid_)
+        target = SnapRect(QRect(target, first.size())).topLeft();
+    const QPoint delta = target - first.topLeft();
+    std::vector<std::pair<uint32_t, QRect>> places = dragStart_;
+    for (auto& [id, rect] : places)
+        rect.translate(delta);
+    return places;
+}
+
+void TFlexPanel::PlaceControls(const std::vector<std::pair<uint32_t, QRect>>& places)
+{
+    for (const auto& [id, rect] : places) {
+        if (TFlexControl* control = FindControlById(id)) {
+            control->SetLeft(rect.left());
+            control->SetTop(rect.top());
+        }
+    }
 }
 
 bool TFlexPanel::viewportEvent(QEvent* event)

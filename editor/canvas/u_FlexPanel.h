@@ -128,6 +128,10 @@ protected:
     virtual void CanvasMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {}
     virtual void CanvasMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {}
     virtual bool CanvasMouseWheel(int) { return false; }
+    // Whether the dragged controls (ids) may lie at these rectangles; a
+    // move or resize to places it refuses does not happen, and a move
+    // released there goes back to where it began.
+    virtual bool PlacesFree(const std::vector<std::pair<uint32_t, QRect>>&) const { return true; }
     // An exception caught in an event handler; never crosses the event loop.
     virtual void ReportError(const QString& text);
 
@@ -148,6 +152,9 @@ private:
     void PanelPress(QMouseEvent* event);
     void PanelMove(QMouseEvent* event);
     void PanelRelease(QMouseEvent* event);
+    // Where the dragged controls lie when the mouse is at the document point.
+    std::vector<std::pair<uint32_t, QRect>> MovedPlaces(QPoint doc) const;
+    void PlaceControls(const std::vector<std::pair<uint32_t, QRect>>& places);
     template <class F>
     void Guarded(F&& body);
     void PaintGrid(QPainter& painter, QPoint origin, const QRect& clip);

@@ -524,16 +524,19 @@ TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPo
     if (const auto* element = dynamic_cast<const TLDElement*>(&prototype);
         element && !element->IsSupportedBy(GetDeviceNode()))
         return nullptr;
+    const QPoint cell = CellAt(ClientToDoc(client));
+    // Also a drop beyond the grid, which finds the nearest cell.
+    if (dynamic_cast<const TLDElement*>(&prototype)
+        && !IsPlaceFree(QRect(cell, QSize(prototype.Width(), prototype.Height()))))
+        return nullptr;
     std::unique_ptr<TFlexSchemeControl> clone = prototype.Clone();
     if (!clone)
         return nullptr;
-    const QPoint doc = ClientToDoc(client);
     History().BeginGroup(THistoryKind::ControlCreateGroup);
     TFlexControl* placed = Add(std::move(clone));
     History().RecordCreate(*placed);
     if (auto* element = dynamic_cast<TLDElement*>(placed); element && element->NeedsUniqueName())
         element->MakeUniqueName(1);
-    const QPoint cell = CellAt(doc);
     placed->SetTop(cell.y());
     placed->SetLeft(cell.x());
     placed->VisibleProp().SetValue(true);
@@ -541,6 +544,26 @@ TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPo
     History().EndGroup();
     viewport()->update();
     return placed;
+}
+
+bool TFlexDiagram::IsPlaceFree(const QRect& rect, const std::unordered_set<uint32_t>& ignoring) const
+{
+    for (TFlexControl* control : Controls())
+        if (dynamic_cast<const TLDElement*>(control) && control->DocRect().intersects(rect)
+            && !ignoring.contains(control->ID()))
+            return false;
+    return true;
+}
+
+bool TFlexDiagram::PlacesFree(const std::vector<std::pair<uint32_t, QRect>>& places) const
+{
+    std::unordered_set<uint32_t> moving;
+    for (const auto& [id, rect] : places)
+        moving.insert(id);
+    for (const auto& [id, rect] : places)
+        if (dynamic_cast<const TLDElement*>(FindControlById(id)) && !IsPlaceFree(rect, moving))
+            return false;
+    return true;
 }
 
 std::unique_ptr<TFlexControl> TFlexDiagram::CreateControl(const QString& className)

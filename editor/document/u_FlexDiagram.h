@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <optional>
 
 class QMimeData;
@@ -165,11 +166,15 @@ public:
     static bool IsElementDrag(const QMimeData* data);
     // Places a clone of the prototype in the grid cell under the client
     // point, as one history entry; the clone, or none (also for an element
-    // the diagram's device does not support).
+    // the diagram's device does not support, and for a cell another element
+    // takes up).
     TFlexControl* DropElement(const TFlexSchemeControl& prototype, QPoint client);
     // The top-left corner, in document units, of the grid cell that holds
     // the point; a point outside the grid finds the nearest cell.
     QPoint CellAt(QPoint doc) const;
+    // Whether no element but those of `ignoring` (ids) takes up any part of
+    // the rectangle (document units): no two elements ever share a cell.
+    bool IsPlaceFree(const QRect& rect, const std::unordered_set<uint32_t>& ignoring = {}) const;
 
     // Reads a diagram file into this fresh canvas with history recording off
     // (DiagramFormat::Result). A file too old or too new is refused with its
@@ -203,6 +208,8 @@ signals:
 
 protected:
     std::unique_ptr<TFlexConnector> CreateConnector() override;
+    // Moved or resized elements never come to lie on another element.
+    bool PlacesFree(const std::vector<std::pair<uint32_t, QRect>>& places) const override;
     void CanvasMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) override;
     void CanvasMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) override;
     void CanvasMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) override;

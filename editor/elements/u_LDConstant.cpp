@@ -140,22 +140,29 @@ void TLDConstant::SetConstantType(const QString& type)
     ApplyPinType();
 }
 
+int TLDConstant::PinValueTypeOf(const QString& type)
+{
+    if (type == QLatin1String("boolean"))
+        return TLDPin::Boolean;
+    if (type == kInteger)
+        return TLDPin::Integer;
+    if (type == QLatin1String("float"))
+        return TLDPin::Float;
+    return TLDPin::ValueUnset;
+}
+
+int TLDConstant::ValuePin() const
+{
+    for (int i = 0; i < Pins().Count(); ++i)
+        if (Pins()[i].direction == TLDPin::Output)
+            return i;
+    return -1;
+}
+
 void TLDConstant::ApplyPinType()
 {
-    const QString type = GetConstantType();
-    int valueType = TLDPin::ValueUnset;
-    if (type == QLatin1String("boolean"))
-        valueType = TLDPin::Boolean;
-    else if (type == kInteger)
-        valueType = TLDPin::Integer;
-    else if (type == QLatin1String("float"))
-        valueType = TLDPin::Float;
-    for (int i = 0; i < Pins().Count(); ++i) {
-        if (Pins()[i].direction == TLDPin::Output) {
-            SetPinValueType(i, valueType);
-            return;
-        }
-    }
+    if (const int pin = ValuePin(); pin >= 0)
+        SetPinValueType(pin, PinValueTypeOf(GetConstantType()));
 }
 
 QString TLDConstant::GetValue() const

@@ -82,6 +82,11 @@ class TLDConstant : public TLDKind<TLDInput>
     // Also gives the first output pin the matching value type: boolean,
     // integer or float, unset for any other text.
     void SetConstantType(const QString& type);
+    // The value type (TLDPin) the output pin takes for a type text.
+    static int PinValueTypeOf(const QString& type);
+    // The index of the output pin that carries the value; -1 when there is
+    // none.
+    int ValuePin() const;
     QString GetValue() const;
     void SetValue(const QString& value);
     TScaleData& GetScaleData() { return *scale_; }

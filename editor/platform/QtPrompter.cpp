@@ -120,15 +120,43 @@ void WidenForTitle(QMessageBox& box)
                       grid->columnCount());
 }
 
+const char* const BoxesInFrontProperty = "ksKeepsBoxesInFront";
+
+// The shown window that keeps the boxes in front of it, if any.
+QWidget* WindowKeepingBoxesInFront()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->property(BoxesInFrontProperty).toBool())
+            return top;
+    return nullptr;
+}
+
+// Whether the window is the other one or stands over it (its parent chain
+// reaches it).
+bool Over(const QWidget* window, const QWidget* other)
+{
+    for (; window; window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        if (window == other)
+            return true;
+    return false;
+}
+
 } // namespace
+
+void QtPrompter::KeepBoxesInFront(QWidget* window)
+{
+    window->setProperty(BoxesInFrontProperty, true);
+}
 
 QWidget* QtPrompter::DialogParent()
 {
     QWidget* window = QApplication::activeModalWidget();
     if (!window)
         window = QApplication::activeWindow();
-    while (window && ClosesByItself(window))
+    while (window && ClosesByItself(window) && !window->property(BoxesInFrontProperty).toBool())
         window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (QWidget* front = WindowKeepingBoxesInFront(); front && !Over(window, front))
+        return front;
     if (window)
         return window;
     // No lasting window has the focus: the program's main window, when one

@@ -24,7 +24,14 @@ class QtPrompter final : public IPrompter
     // active window, but never a window that closes by itself while a dialog
     // runs over it (a tool window such as the options window, a popup); for
     // those the window they belong to. Without any, the main window shown.
+    // While a window marked with KeepBoxesInFront is shown, every box goes
+    // over it (or over a box already over it), whichever window is active.
     static QWidget* DialogParent();
+
+    // Marks a window that stays in front of all others while it is shown
+    // (the transfer window): a box parented to any other window would open
+    // behind it, so the boxes raised meanwhile are parented to it.
+    static void KeepBoxesInFront(QWidget* window);
 
   private:
     std::map<PromptButton, QString> buttonTexts_;

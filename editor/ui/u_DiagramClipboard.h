@@ -25,11 +25,18 @@ bool HasLadderDiagramFormat(const QMimeData* data);
 // Pastes a payload onto the canvas: the text up to the first 0 byte is read
 // with the diagram file's reader and its refusals, the root's name not
 // checked. Every "element" child (any case) of a known class becomes a new
-// element 3000 units right of and below its copied place, with a fresh id
-// and its copied name; each is one undo step. Children of unknown classes
-// are skipped. Data the reader refuses (not XML, a bad number) throws
-// TDiagramFileError and pastes nothing. Returns the elements pasted.
+// element with a fresh id and its copied name; each is one undo step.
+// Children of unknown classes are skipped. Data the reader refuses (not XML,
+// a bad number) throws TDiagramFileError and pastes nothing. Returns the
+// elements pasted, or NoFreePlace (nothing pasted).
+//
+// The copies land in free cells and keep their arrangement: each goes to
+// the cell that holds its copied place's top-left corner, and all move
+// together by whole cells to the first place where every one lies inside
+// the grid on cells no element takes up. The places tried: the copied place,
+// then each row further down, then each row further up; then the same with
+// the copies one column to the right, one to the left, two to the right...
 int PasteElements(TFlexDiagram& canvas, const QByteArray& payload);
 
-// How far a pasted element lies from its copied place, in both directions.
-inline constexpr int PasteOffset = 3000;
+// What PasteElements answers when the grid has no place for the copies.
+inline constexpr int NoFreePlace = -1;

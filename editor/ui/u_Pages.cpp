@@ -38,6 +38,15 @@ FormTextTable DiagramFrameTexts()
                                                   QStringLiteral("Вставить")});
     table.SetText(QStringLiteral("IDS_0"), {QStringLiteral("The clipboard holds no ladder elements that can be "
                                                            "pasted; nothing was pasted.\n")});
+    table.SetText(QStringLiteral("NoFreePlace"),
+                  {QStringLiteral("There is no free place in the diagram for the pasted elements; nothing was pasted. "
+                                  "Make room or add rows in Scheme options."),
+                   QStringLiteral("У схемі немає вільного місця для елементів, що вставляються; нічого не вставлено. "
+                                  "Звільніть місце або додайте рядки в параметрах схеми."),
+                   QStringLiteral("Na schemacie nie ma wolnego miejsca na wklejane elementy; nic nie wklejono. "
+                                  "Zwolnij miejsce lub dodaj wiersze w opcjach schematu."),
+                   QStringLiteral("В схеме нет свободного места для вставляемых элементов; ничего не вставлено. "
+                                  "Освободите место или добавьте строки в параметрах схемы.")});
     return table;
 }
 
@@ -215,7 +224,8 @@ void TframeDiagram::Paste()
     if (!HasLadderDiagramFormat(data))
         return;
     try {
-        PasteElements(*canvas_, data->data(LadderDiagramMimeType));
+        if (PasteElements(*canvas_, data->data(LadderDiagramMimeType)) == NoFreePlace)
+            language_->Show(PromptKind::Warning, language_->Text(QStringLiteral("NoFreePlace")));
     } catch (const TDiagramFileError& error) {
         language_->Show(PromptKind::Error, language_->Text(QStringLiteral("IDS_0")) + error.Text());
     } catch (const std::exception& error) {

@@ -1,5 +1,8 @@
 #include "u_frmFileTransfer.h"
 
+#include "QtPrompter.h"
+
+#include <QChildEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -158,4 +161,29 @@ TfrmFileTransfer::TfrmFileTransfer(QWidget* owner, bool canAnimate)
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    QtPrompter::KeepBoxesInFront(this);
+}
+
+bool TfrmFileTransfer::HoldsWindow() const
+{
+    for (const QObject* child : children())
+        if (const auto* widget = qobject_cast<const QWidget*>(child); widget && widget->isWindow())
+            return true;
+    return false;
+}
+
+void TfrmFileTransfer::Retire()
+{
+    hide();
+    retired_ = true;
+    if (!HoldsWindow())
+        delete this;
+}
+
+void TfrmFileTransfer::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    // The last box over the window has gone; the window's loop deletes it.
+    if (retired_ && event->removed() && !HoldsWindow())
+        deleteLater();
 }

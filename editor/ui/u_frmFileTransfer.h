@@ -42,13 +42,27 @@ private:
 // The small window shown while code goes to the device: borderless, on top
 // of the others, centred on the screen. It plays the animation when it can
 // and shows the label "Data transferring" otherwise; canAnimate false stands
-// for an animation that cannot play.
+// for an animation that cannot play. Every box raised while it is shown is
+// parented to it, so that none opens behind it.
 class TfrmFileTransfer final : public QWidget
 {
     Q_OBJECT
 public:
     explicit TfrmFileTransfer(QWidget* owner = nullptr, bool canAnimate = true);
 
+    // The transfer is over: hides the window and deletes it (created with
+    // new) as soon as no box stands over it any more; at once when none
+    // does. A box still open keeps its parent until it closes.
+    void Retire();
+
     TTransferAnimation* animate;
     QLabel* Label1;
+
+protected:
+    void childEvent(QChildEvent* event) override;
+
+private:
+    bool HoldsWindow() const;
+
+    bool retired_ = false;
 };

@@ -116,6 +116,10 @@ public:
     void actCloseAllExecute();
     void actExitExecute();
     void actGetForthCodeExecute();
+    // Show forth code: true when the diagram converted and its code page now
+    // holds the new program; false when the converter refused (it has said
+    // why) or there is no diagram to convert.
+    bool ShowForthCode();
     // Edits the device document in place; OK writes it, reads it again and
     // binds every open diagram to its device in the new document.
     void actEditDeviceExecute();
@@ -180,7 +184,7 @@ public:
     void actClosePortExecute();
     void actChangePortSettingsExecute();
     // Asks whether to look at (or regenerate) the code first; false: send
-    // nothing now.
+    // nothing now, also when a regeneration asked for was refused.
     bool ConfirmCodeBeforeTransfer();
     void actTransferExecute();
     void actXModemTransferExecute();

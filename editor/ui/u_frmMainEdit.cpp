@@ -22,11 +22,16 @@
 
 void TfrmMain::actGetForthCodeExecute()
 {
+    ShowForthCode();
+}
+
+bool TfrmMain::ShowForthCode()
+{
     if (waiting_ > 0)
-        return;
+        return false;
     TDiagramElements* record = ActivePageRecord();
     if (!record || !record->Diagram())
-        return;
+        return false;
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     TSchemeSource source;
     source.canvas = diagram;
@@ -36,7 +41,7 @@ void TfrmMain::actGetForthCodeExecute()
     source.codePage = UserCodePage();
     const QString text = TSchemeConverter::Convert(source);
     if (text.isEmpty() || diagrams_.IndexOf(record) < 0)
-        return;
+        return false;
     if (!record->codePage) {
         TDiagramElements* code = diagrams_.Append(NewCodePage(pages));
         code->partner = record;
@@ -45,6 +50,7 @@ void TfrmMain::actGetForthCodeExecute()
     UpdatePageCaptions(record);
     pages->setCurrentIndex(pages->indexOf(record->codePage->frame));
     record->codePage->Code()->SetText(text);
+    return true;
 }
 
 void TfrmMain::actUndoExecute()

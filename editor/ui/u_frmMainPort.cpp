@@ -290,18 +290,20 @@ void TfrmMain::OnPortSettingsChanged(TThreadMessage* reply)
 bool TfrmMain::ConfirmCodeBeforeTransfer()
 {
     // Regenerates the code of the active page's diagram (the partner
-    // diagram when a code page is active).
+    // diagram when a code page is active); false when the converter refused,
+    // so that the code page, now stale, is never sent.
     auto regenerate = [this] {
         if (TDiagramElements* record = ActivePageRecord(); record && record->Code() && record->partner)
             pages->setCurrentWidget(record->partner->frame);
-        actGetForthCodeExecute();
+        return ShowForthCode();
     };
     const bool hadCode = ActiveCodePageRecord() != nullptr;
     if (hadCode || !actGetForthCode->isEnabled()) {
         if (language_->Ask(PromptKind::Confirmation, Text("IDS_20"), {PromptButton::Yes, PromptButton::No},
                            PromptButton::Yes)
-            == PromptButton::Yes)
-            regenerate();
+                == PromptButton::Yes
+            && !regenerate())
+            return false;
         if (TDiagramElements* code = ActiveCodePageRecord())
             pages->setCurrentWidget(code->frame);
     } else if (language_->Ask(PromptKind::Confirmation, Text("IDS_18"), {PromptButton::Yes, PromptButton::No},
@@ -312,7 +314,8 @@ bool TfrmMain::ConfirmCodeBeforeTransfer()
     }
     if (hadCode)
         return true;
-    regenerate();
+    if (!regenerate())
+        return false;
     if (TDiagramElements* code = ActiveCodePageRecord())
         pages->setCurrentWidget(code->frame);
     return true;
@@ -336,7 +339,9 @@ void TfrmMain::ShowTransferWindow()
 
 void TfrmMain::EndTransfer()
 {
-    delete transferWindow_;
+    // A box raised during the transfer may still be open over the window.
+    if (transferWindow_)
+        transferWindow_->Retire();
     transferWindow_ = nullptr;
     transferring_ = false;
     setEnabled(true);

@@ -5,6 +5,8 @@
 #include "FormTextTable.h"
 #include "NumberFormat.h"
 #include "u_FlexDiagram.h"
+#include "TextFormat.h"
+#include "u_LDConnector.h"
 #include "u_LDConstant.h"
 #include "u_frmScaling.h"
 
@@ -20,6 +22,7 @@ namespace {
 
 const QString ItemsKey = QStringLiteral("cbxType.Items");
 const QString ScalingHintKey = QStringLiteral("btnScaling.ShortLongHint");
+const QString WiredTypeKey = QStringLiteral("WiredTypeRefused");
 
 TframeConstant::ScalingDialogRunner& Runner()
 {
@@ -46,6 +49,15 @@ FormTextTable ConstantTable()
     table.SetText(ItemsKey, {QStringLiteral("integer\nfloat"), QStringLiteral("ціле\nдійсне"), QString(),
                              QStringLiteral("целое\nвещественное")});
     table.SetText(ScalingHintKey, {QStringLiteral("Calculate|Show calculator window for  getting scaled value")});
+    table.SetText(WiredTypeKey,
+                  {QStringLiteral("The type cannot be changed: the constant is wired to %s, which cannot take a value of "
+                                  "that type. Remove the wire first."),
+                   QStringLiteral("Тип не можна змінити: константу з'єднано з %s, який не приймає значення цього типу. "
+                                  "Спершу видаліть з'єднання."),
+                   QStringLiteral("Nie można zmienić typu: stała jest połączona z %s, który nie przyjmuje wartości tego "
+                                  "typu. Najpierw usuń połączenie."),
+                   QStringLiteral("Тип нельзя изменить: константа соединена с %s, который не принимает значение этого "
+                                  "типа. Сначала удалите соединение.")});
     return table;
 }
 
@@ -88,6 +100,33 @@ public:
 private:
     QPointer<TFlexDiagram> diagram_;
 };
+
+// The control at the far end of the first wire on the constant that the
+// canvas's connection rule refuses once the constant's output pin carries
+// the given type; none when every wire allows it.
+const TFlexControl* WireRefusingType(TLDConstant& constant, const TFlexDiagram* diagram, const QString& type)
+{
+    const int pin = constant.ValuePin();
+    if (!diagram || pin < 0)
+        return nullptr;
+    // The rule reads the pin's value type: it holds the new type only while
+    // the wires are tried.
+    struct Restore
+    {
+        TLDConstant& constant;
+        int pin;
+        int valueType;
+        ~Restore() { constant.SetPinValueType(pin, valueType); }
+    } restore{constant, pin, constant.GetPinValueType(pin)};
+    constant.SetPinValueType(pin, TLDConstant::PinValueTypeOf(type));
+    for (const TLDConnector* wire : CollectConnectors(*diagram)) {
+        if (!ConnectorEndOn(*wire, &constant) || IsConnectionAllowed(*wire))
+            continue;
+        const TFlexControl* a = wire->getLinkAProp().Control();
+        return a == &constant ? wire->getLinkBProp().Control() : a;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -155,11 +194,24 @@ void TframeConstant::FillTypes()
 void TframeConstant::cbxTypeChange(int index)
 {
     Guarded([this, index] {
-        if (index >= 0 && index < typeNames_.size()) {
-            constant_.SetConstantType(typeNames_[index]);
-            // The value is taken again as the new type carries it.
-            edtValueExit();
+        if (index < 0 || index >= typeNames_.size())
+            return;
+        // A wire drawn for the present type may forbid the other one; the
+        // type then stays and the box says which wire holds it.
+        if (const TFlexControl* other = WireRefusingType(constant_, DiagramOf(constant_), typeNames_[index])) {
+            {
+                const QSignalBlocker blocker(cbxType);
+                cbxType->setCurrentIndex(typeNames_.indexOf(constant_.GetConstantType()));
+            }
+            const auto* element = dynamic_cast<const TLDElement*>(other);
+            const QString name = element ? element->GetName() : other->NameProp().Value();
+            const ModalChild modal(*this);
+            Language()->Show(PromptKind::Warning, FormatText(Language()->Text(WiredTypeKey), {Elided(name)}));
+            return;
         }
+        constant_.SetConstantType(typeNames_[index]);
+        // The value is taken again as the new type carries it.
+        edtValueExit();
     });
 }
 

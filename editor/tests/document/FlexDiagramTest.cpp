@@ -384,6 +384,75 @@ TEST_F(DiagramFixture, ADroppedElementLandsInTheCellUnderThePointer)
         TFlexControl* dropped = diagram.DropElement(*drag.Prototype(), c.client);
         ASSERT_NE(dropped, nullptr);
         EXPECT_EQ(dropped->DocRect().topLeft(), c.cell) << c.client.x() << "," << c.client.y();
+        diagram.History().Undo(); // the cell is free for the next case
+    }
+}
+
+// No two elements share a cell: a drop on a taken cell, also one released
+// beyond the right rail that finds the last column's taken cell, adds
+// nothing.
+TEST_F(DiagramFixture, ADropOnATakenCellIsRefused)
+{
+    Place(QPoint(605000, 300000), QStringLiteral("PT1")); // the last column
+    Place(QPoint(205000, 100000), QStringLiteral("PT2"));
+    const struct {
+        const char* name;
+        QPoint client;
+        bool lands;
+        QPoint cell;
+    } cases[] = {
+        {"on the taken cell", {250, 150}, false, {}},
+        {"on the taken cell's corner", {205, 100}, false, {}},
+        {"beyond the right rail, on the taken row", {790, 350}, false, {}},
+        {"beyond the right rail, on a free row", {790, 450}, true, {605000, 400000}},
+        {"the free cell beside", {350, 150}, true, {305000, 100000}},
+    };
+    TLDElementDragObject drag(library.Find(QStringLiteral("TestElement")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = diagram.History().CurrentIndex();
+        TFlexControl* dropped = diagram.DropElement(*drag.Prototype(), c.client);
+        EXPECT_EQ(dropped != nullptr, c.lands);
+        EXPECT_EQ(diagram.History().CurrentIndex(), steps + (c.lands ? 1 : 0));
+        EXPECT_EQ(CollectElements(diagram).size(), c.lands ? 3u : 2u);
+        if (dropped) {
+            EXPECT_EQ(dropped->DocRect().topLeft(), c.cell);
+            diagram.History().Undo();
+        }
+    }
+}
+
+// A dragged element never comes to lie on another: it waits where it was
+// while the mouse is over a taken cell, and a release there takes the move
+// back.
+TEST_F(DiagramFixture, AMoveOntoATakenCellIsRefused)
+{
+    TestElement* moved = Place(QPoint(205000, 200000), QStringLiteral("PT1"));
+    TestElement* other = Place(QPoint(405000, 200000), QStringLiteral("PT2"));
+    const struct {
+        const char* name;
+        std::vector<QPoint> path; // mouse moves with the button held; the release is at the last
+        QPoint waitsAt;           // where the element is before the release
+        QPoint endsAt;
+        int steps;
+    } cases[] = {
+        {"onto the other", {{350, 250}, {450, 250}}, {305000, 200000}, {205000, 200000}, 0},
+        {"across the other to a free cell", {{450, 250}, {550, 250}}, {505000, 200000}, {505000, 200000}, 1},
+        {"to a free cell", {{250, 350}}, {205000, 300000}, {205000, 300000}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moved->SetLeft(205000);
+        moved->SetTop(200000);
+        diagram.History().Clear();
+        Mouse(view, QEvent::MouseButtonPress, QPoint(250, 250), Qt::LeftButton, Qt::LeftButton);
+        for (const QPoint& at : c.path)
+            Mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(moved->DocRect().topLeft(), c.waitsAt);
+        Mouse(view, QEvent::MouseButtonRelease, c.path.back(), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(moved->DocRect().topLeft(), c.endsAt);
+        EXPECT_EQ(other->DocRect().topLeft(), QPoint(405000, 200000));
+        EXPECT_EQ(diagram.History().ActionCount(), c.steps);
     }
 }
 

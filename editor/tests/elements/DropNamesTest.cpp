@@ -27,6 +27,21 @@ void LoadPrototypes(TLDControlsLibrary& library)
     }
 }
 
+// A client point (at 100 %) of the first cell, row by row, where the
+// prototype fits without lying on a dropped element: no two elements share
+// a cell.
+QPoint FreeCell(const TFlexDiagram& diagram, const TFlexSchemeControl& prototype)
+{
+    for (int row = 0; row < diagram.RowCount(); ++row)
+        for (int column = 0; column < diagram.ColumnCount(); ++column) {
+            const QPoint corner(diagram.GridHOffset() + column * diagram.CellSize(), row * diagram.CellSize());
+            if (diagram.IsPlaceFree(QRect(corner, QSize(prototype.Width(), prototype.Height()))))
+                return corner / 1000 + QPoint(10, 10);
+        }
+    ADD_FAILURE() << "no free cell left";
+    return {};
+}
+
 } // namespace
 
 TEST(DropNames, DroppedKindsAreNumberedPerStemAndSharedStemsShareTheNumbering)
@@ -54,7 +69,7 @@ TEST(DropNames, DroppedKindsAreNumberedPerStemAndSharedStemsShareTheNumbering)
     for (const auto& [className, name] : drops) {
         TFlexSchemeControl* prototype = library.Find(QString::fromLatin1(className));
         ASSERT_NE(prototype, nullptr) << className;
-        auto* element = dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, QPoint(10, 10)));
+        auto* element = dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, FreeCell(diagram, *prototype)));
         ASSERT_NE(element, nullptr) << className;
         EXPECT_EQ(element->GetName().toStdString(), name) << className;
     }
@@ -63,14 +78,16 @@ TEST(DropNames, DroppedKindsAreNumberedPerStemAndSharedStemsShareTheNumbering)
     for (TLDElement* element : CollectElements(diagram))
         if (element->GetName() == QLatin1String("CNT1"))
             diagram.History().DestroyControl(element);
+    TFlexSchemeControl* counterPrototype = library.Find("TLDTimeCounter");
     auto* counter =
-        dynamic_cast<TLDElement*>(diagram.DropElement(*library.Find("TLDTimeCounter"), QPoint(10, 10)));
+        dynamic_cast<TLDElement*>(diagram.DropElement(*counterPrototype, FreeCell(diagram, *counterPrototype)));
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->GetName(), "CNT1");
 
     // The analog contact takes no name of its own.
+    TFlexSchemeControl* contactPrototype = library.Find("TLDAnalogContact");
     auto* contact =
-        dynamic_cast<TLDElement*>(diagram.DropElement(*library.Find("TLDAnalogContact"), QPoint(10, 10)));
+        dynamic_cast<TLDElement*>(diagram.DropElement(*contactPrototype, FreeCell(diagram, *contactPrototype)));
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(contact->GetName(), static_cast<TLDElement*>(library.Find("TLDAnalogContact"))->GetName());
 }
@@ -92,10 +109,12 @@ TEST(DropNames, DropTakesWhatEachKindCopiesFromItsPrototype)
     constantPrototype->SetValue("2.5");
     constantPrototype->GetScaleData().GetSecondPoint().SetX("10");
 
-    auto* comparator =
-        dynamic_cast<TLDAnalogComparator*>(diagram.DropElement(*comparatorPrototype, QPoint(1, 1)));
-    auto* counter = dynamic_cast<TLDTimeCounter*>(diagram.DropElement(*counterPrototype, QPoint(1, 1)));
-    auto* constant = dynamic_cast<TLDConstant*>(diagram.DropElement(*constantPrototype, QPoint(1, 1)));
+    auto* comparator = dynamic_cast<TLDAnalogComparator*>(
+        diagram.DropElement(*comparatorPrototype, FreeCell(diagram, *comparatorPrototype)));
+    auto* counter =
+        dynamic_cast<TLDTimeCounter*>(diagram.DropElement(*counterPrototype, FreeCell(diagram, *counterPrototype)));
+    auto* constant =
+        dynamic_cast<TLDConstant*>(diagram.DropElement(*constantPrototype, FreeCell(diagram, *constantPrototype)));
     ASSERT_TRUE(comparator && counter && constant);
     EXPECT_EQ(comparator->GetCompareType(), ">=");
     EXPECT_EQ(counter->GetPrecision(), 2);
@@ -128,7 +147,9 @@ TEST(DropNames, CellsDropOnlyOnADeviceWithTheirFeatureAndTheTimeComparatorCounts
     const auto drop = [&](const char* className) {
         TFlexSchemeControl* prototype = library.Find(QString::fromLatin1(className));
         EXPECT_NE(prototype, nullptr) << className;
-        auto* element = prototype ? dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, QPoint(10, 10))) : nullptr;
+        auto* element = prototype
+            ? dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, FreeCell(diagram, *prototype)))
+            : nullptr;
         return element ? element->GetName().toStdString() : std::string("refused");
     };
     // Without a device no cell is supported; a refused drop leaves no step.

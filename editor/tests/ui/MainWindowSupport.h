@@ -22,6 +22,43 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// Answers through the scripted prompter and shows the test each box as it
+// is raised (Seen, with whether it asks a question), before it is answered.
+class WatchingPrompter : public IPrompter
+{
+public:
+    explicit WatchingPrompter(ScriptedPrompter& inner) : inner_(inner) {}
+
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
+                     PromptButton defaultButton) override
+    {
+        Seen(text, true);
+        return inner_.Ask(kind, caption, text, buttons, defaultButton);
+    }
+    void Show(PromptKind kind, const QString& caption, const QString& text) override
+    {
+        Seen(text, false);
+        inner_.Show(kind, caption, text);
+    }
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return inner_.OpenFileName(caption, directory, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
+                         const QString& suggestedName) override
+    {
+        return inner_.SaveFileName(caption, directory, filter, suggestedName);
+    }
+    void SetButtonText(PromptButton button, const QString& text) override { inner_.SetButtonText(button, text); }
+    bool RunForm(IModalForm& form) override { return inner_.RunForm(form); }
+
+protected:
+    virtual void Seen(const QString& text, bool question) = 0;
+
+private:
+    ScriptedPrompter& inner_;
+};
+
 // A main window over a temporary program folder that holds the shipped
 // device list and symbol files; every box and dialog is scripted. Waits for
 // the worker threads last as long as a test waits for anything, so that a

@@ -149,39 +149,23 @@ TEST_F(MainWindowTest, CloseAsksExactlyWhenTheDiagramDiffersFromItsFileAndKeepsT
 }
 
 // The scripted prompter, noting which tab is on screen at each question.
-class OnScreenPrompter final : public IPrompter
+class OnScreenPrompter final : public WatchingPrompter
 {
 public:
     OnScreenPrompter(ScriptedPrompter& inner, std::function<QString()> onScreen)
-        : inner_(inner), onScreen_(std::move(onScreen))
+        : WatchingPrompter(inner), onScreen_(std::move(onScreen))
     {
     }
     QStringList onScreen;
 
-    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
-                     PromptButton defaultButton) override
+protected:
+    void Seen(const QString&, bool question) override
     {
-        onScreen << onScreen_();
-        return inner_.Ask(kind, caption, text, buttons, defaultButton);
+        if (question)
+            onScreen << onScreen_();
     }
-    void Show(PromptKind kind, const QString& caption, const QString& text) override
-    {
-        inner_.Show(kind, caption, text);
-    }
-    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return inner_.OpenFileName(caption, directory, filter);
-    }
-    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
-                         const QString& suggestedName) override
-    {
-        return inner_.SaveFileName(caption, directory, filter, suggestedName);
-    }
-    void SetButtonText(PromptButton button, const QString& text) override { inner_.SetButtonText(button, text); }
-    bool RunForm(IModalForm& form) override { return inner_.RunForm(form); }
 
 private:
-    ScriptedPrompter& inner_;
     std::function<QString()> onScreen_;
 };
 

@@ -108,7 +108,7 @@ TEST_F(PageTest, CopyPutsTheSelectedElementsInSelectionOrderAndNoWires)
     EXPECT_TRUE(payload.contains("\n\t<element")) << payload.constData();
 }
 
-TEST_F(PageTest, PastedElementsLieOffsetFromTheCopyWithFreshIdsAndTheirNames)
+TEST_F(PageTest, PastedElementsTakeFreeCellsWithFreshIdsAndTheirNames)
 {
     TLDElement* source = ElementNamed("DI2");
     canvas->Select(source);
@@ -122,11 +122,71 @@ TEST_F(PageTest, PastedElementsLieOffsetFromTheCopyWithFreshIdsAndTheirNames)
     for (TFlexControl* control : canvas->Controls())
         ids.insert(control->ID());
     EXPECT_EQ(int(ids.size()), canvas->Count());
-    for (TLDElement* pasted : {elements[elements.size() - 2], elements.back()}) {
+    // The copy's own cell is taken: the row below, then (both rows taken)
+    // the next column.
+    const QPoint expected[] = {{305000, 100000}, {405000, 0}};
+    ASSERT_EQ(source->DocRect().topLeft(), QPoint(305000, 0));
+    for (int i = 0; i < 2; ++i) {
+        const TLDElement* pasted = elements[elements.size() - 2 + size_t(i)];
         EXPECT_EQ(pasted->ClassName(), "TLDBreakContact");
         EXPECT_EQ(pasted->GetName(), "DI2");
-        EXPECT_EQ(pasted->Left(), source->Left() + PasteOffset);
-        EXPECT_EQ(pasted->Top(), source->Top() + PasteOffset);
+        EXPECT_EQ(pasted->DocRect().topLeft(), expected[i]) << i;
+    }
+}
+
+// Contacts at the given places, as a clipboard payload.
+QByteArray Contacts(std::initializer_list<QPoint> places)
+{
+    QByteArray payload = "<clipboard>";
+    for (const QPoint& at : places) {
+        QByteArray element = QString::fromLatin1(OneContact).arg("TLDMakeContact").toUtf8();
+        element = element.mid(element.indexOf("<element"));
+        element = element.left(element.indexOf("</clipboard>"));
+        element.replace("left=\"105000\" top=\"0\"",
+                        QStringLiteral("left=\"%1\" top=\"%2\"").arg(at.x()).arg(at.y()).toUtf8());
+        payload += element;
+    }
+    return payload + "</clipboard>" + '\0';
+}
+
+// The page holds the start-stop example: two rows of seven columns, cells
+// (column, row) 1,0 3,0 5,0 and 1,1 taken.
+TEST_F(PageTest, PastedCopiesLandInFreeCellsKeepingTheirArrangement)
+{
+    const struct {
+        const char* name;
+        QByteArray payload;
+        std::vector<QPoint> places; // none: nothing pasted, the box says why
+    } cases[] = {
+        {"taken cell: the row below", Contacts({{305000, 0}}), {{305000, 100000}}},
+        {"row below taken too: the next column", Contacts({{105000, 0}}), {{205000, 0}}},
+        {"off the grid lines: the cell that holds its corner", Contacts({{208000, 3000}}), {{205000, 0}}},
+        {"a pair keeps its spacing", Contacts({{305000, 0}, {505000, 0}}), {{305000, 100000}, {505000, 100000}}},
+        {"beyond the grid: the nearest column that fits", Contacts({{5005000, 0}}), {{605000, 0}}},
+        {"a whole row needs a free row", Contacts({{5000, 0}, {105000, 0}, {205000, 0}, {305000, 0}, {405000, 0},
+                                                   {505000, 0}, {605000, 0}}),
+         {}},
+        {"copies sharing a cell", Contacts({{405000, 0}, {405000, 0}}), {}},
+    };
+    const QString noPlace = "There is no free place in the diagram for the pasted elements; nothing was pasted. "
+                            "Make room or add rows in Scheme options.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        const size_t before = Elements().size();
+        const int steps = canvas->History().CurrentIndex();
+        PutOnClipboard(c.payload);
+        page->Paste();
+        const std::vector<TLDElement*> elements = Elements();
+        ASSERT_EQ(elements.size(), before + c.places.size());
+        std::vector<QPoint> places;
+        for (size_t i = before; i < elements.size(); ++i)
+            places.push_back(elements[i]->DocRect().topLeft());
+        EXPECT_EQ(places, c.places);
+        EXPECT_EQ(canvas->History().CurrentIndex(), steps + int(c.places.size())) << "one step per copy";
+        EXPECT_EQ(prompter.Texts(), c.places.empty() ? QStringList({noPlace}) : QStringList());
+        for (size_t i = 0; i < c.places.size(); ++i)
+            canvas->History().Undo();
     }
 }
 
@@ -180,7 +240,9 @@ TEST_F(PageTest, PastedElementsKeepTheirOrder)
     for (size_t i = 0; i < copied.size(); ++i) {
         const TLDElement* pasted = all[copied.size() + i];
         EXPECT_EQ(pasted->GetName(), copied[i]->GetName()) << i;
-        EXPECT_EQ(pasted->Left(), copied[i]->Left() + PasteOffset) << i;
+        // Cells of row 0 and 1 are taken in column 1: the whole block moves
+        // one column right.
+        EXPECT_EQ(pasted->DocRect().topLeft(), copied[i]->DocRect().topLeft() + QPoint(100000, 0)) << i;
     }
 }
 

@@ -13,12 +13,17 @@
 #include "u_PortFailure.h"
 #include "u_frmFileTransfer.h"
 #include "u_frmPortPath.h"
+#include "u_LDConnector.h"
+#include "QtPrompter.h"
+#include "u_Pages.h"
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +142,16 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
+
+    // A fresh window over the start-stop example, the port closed.
+    TfrmMain& FreshOnExample()
+    {
+        form.reset();
+        prompter.Clear();
+        TfrmMain& main = Make(PortSettings());
+        main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+        return main;
+    }
 
     // A window over the start-stop example with the port open on the
     // program side of the pair.
@@ -489,10 +504,7 @@ TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form.reset();
-        prompter.Clear();
-        TfrmMain& main = Make(PortSettings());
-        main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+        TfrmMain& main = FreshOnExample();
         ASSERT_NE(main.ActiveDiagram(), nullptr);
         QString generated;
         if (c.codePage) {
@@ -511,6 +523,60 @@ TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
         EXPECT_EQ(text.startsWith("EDITED"), !c.regenerated);
         if (!generated.isEmpty() && c.regenerated) {
             EXPECT_EQ(text, generated);
+        }
+    }
+}
+
+// A diagram changed so that it no longer converts: the regeneration asked
+// for before a transfer is refused, and neither transfer sends the code page
+// left from before.
+TEST_F(PortCommandsTest, NoTransferStartsAfterARefusedRegeneration)
+{
+    const struct {
+        const char* name;
+        bool xmodem;
+        bool codePage;
+        PromptButton answer; // to "regenerate?" or to "check first?"
+    } cases[] = {
+        {"terminal, stale code page, regenerate", false, true, PromptButton::Yes},
+        {"XModem, stale code page, regenerate", true, true, PromptButton::Yes},
+        {"terminal, no code page, send at once", false, false, PromptButton::No},
+        {"XModem, no code page, send at once", true, false, PromptButton::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMain& main = FreshOnExample();
+        TDiagramElements* diagram = main.ActivePageRecord();
+        ASSERT_NE(diagram, nullptr);
+        QString stale;
+        if (c.codePage) {
+            ASSERT_TRUE(main.ShowForthCode());
+            stale = main.ActiveCodePageRecord()->Code()->Viewer()->Text();
+            main.PageControl()->setCurrentWidget(diagram->frame);
+        }
+        // One wire less: a pin left free, which the converter refuses.
+        TFlexDiagram* canvas = diagram->Diagram()->Canvas();
+        for (TFlexControl* control : canvas->Controls())
+            if (dynamic_cast<TLDConnector*>(control)) {
+                canvas->Select(control);
+                break;
+            }
+        diagram->Diagram()->actDeleteExecute();
+        prompter.QueueAnswer(c.answer);
+        if (c.xmodem)
+            main.actXModemTransferExecute();
+        else
+            main.actTransferExecute();
+        EXPECT_FALSE(main.Transferring());
+        EXPECT_EQ(main.TransferWindow(), nullptr);
+        ASSERT_EQ(prompter.Prompts().size(), 2u) << prompter.Texts().join(" | ").toStdString();
+        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error) << "the converter says why";
+        EXPECT_NE(main.StatusText(), main.Text("IDS_22"));
+        if (c.codePage) {
+            ASSERT_NE(diagram->codePage, nullptr);
+            EXPECT_EQ(diagram->codePage->Code()->Viewer()->Text(), stale) << "the old code stays as it was";
+        } else {
+            EXPECT_EQ(diagram->codePage, nullptr);
         }
     }
 }
@@ -537,6 +603,105 @@ TEST_F(PortCommandsTest, TransferWindowPlaysTheAnimationOrShowsTheLabel)
         window.show();
         EXPECT_EQ(window.animate->Running(), canAnimate);
     }
+}
+
+// Notes, for each box, the window the desktop prompter puts it over. The
+// first box whose text begins with `hold` is really put there, shown
+// modally without a loop of its own and kept up with the events running
+// until `release` holds, as while a user reads it; the box is kept for the
+// test.
+class BoxParentPrompter final : public WatchingPrompter
+{
+public:
+    using WatchingPrompter::WatchingPrompter;
+
+    QStringList over; // per box, the object name of its parent ("" for none)
+    QString hold;
+    std::function<bool()> release;
+    QPointer<QMessageBox> held;
+
+protected:
+    void Seen(const QString& text, bool) override
+    {
+        QWidget* parent = QtPrompter::DialogParent();
+        over << (parent ? parent->objectName() : QString());
+        if (held || hold.isEmpty() || !text.startsWith(hold))
+            return;
+        held = new QMessageBox(QMessageBox::Critical, QString(), text, QMessageBox::Ok, parent);
+        held->setObjectName(QStringLiteral("held box"));
+        held->setWindowModality(Qt::ApplicationModal);
+        held->show();
+        EXPECT_TRUE(WaitPumping(release, patience::EventMs, 2)) << text.toStdString();
+    }
+};
+
+// The port cannot be opened again at the start of an XModem transfer: the
+// box that says so stands over the transfer window; the transfer's failure,
+// shown once the window has gone, over the main window.
+TEST_F(PortCommandsTest, ABoxDuringATransferStandsOverTheTransferWindow)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    TfrmMain& main = OpenOn(pair);
+    ASSERT_TRUE(main.PortOpened());
+    main.show();
+    // The device goes away behind the open port: closing works, reopening
+    // does not.
+    ASSERT_TRUE(std::filesystem::remove(pair.ProgramSide()));
+    BoxParentPrompter boxes(prompter);
+    PrompterGuard guard(boxes);
+    prompter.QueueAnswer(PromptButton::No); // send without looking first
+    main.actXModemTransferExecute();
+    ASSERT_TRUE(main.Transferring());
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 2));
+    const QStringList texts = prompter.Texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.at(1).startsWith(NotOpened)) << texts.at(1).toStdString();
+    EXPECT_EQ(boxes.over, QStringList({"TfrmMain", "TfrmFileTransfer", "TfrmMain"}));
+}
+
+// Closing the window during a terminal-mode transfer: the save question
+// stands over the transfer window, and the transfer that ends while the
+// question is still up leaves it standing; the window goes with the box.
+TEST_F(PortCommandsTest, TheSaveQuestionOnClosingDuringATransferStandsOverTheTransferWindow)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    FakeController device(pair.DeviceSide(), pair.Folder(), {"--reply", "ok"});
+    ASSERT_TRUE(device.Ready());
+    TfrmMain& main = OpenOn(pair);
+    ASSERT_TRUE(main.PortOpened());
+    main.show();
+    main.ActiveDiagram()->SetPeriod(QStringLiteral("0.7"));
+    BoxParentPrompter boxes(prompter);
+    PrompterGuard guard(boxes);
+    prompter.QueueAnswer(PromptButton::No); // send without looking first
+    main.actTransfer->trigger();
+    ASSERT_TRUE(main.Transferring());
+    QPointer<TfrmFileTransfer> window = main.TransferWindow();
+    ASSERT_TRUE(window);
+    prompter.Clear();
+    boxes.over.clear();
+    boxes.hold = "Diagram is not saved.";
+    boxes.release = [&] { return !main.Transferring(); };
+    prompter.QueueAnswer(PromptButton::No); // do not save, and no log
+    prompter.QueueAnswer(PromptButton::No);
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(prompter.Texts().filter(boxes.hold).size(), 1) << prompter.Texts().join(" | ").toStdString();
+    ASSERT_FALSE(boxes.over.isEmpty());
+    EXPECT_EQ(boxes.over.front(), "TfrmFileTransfer");
+    // The transfer ended while the question was up.
+    EXPECT_FALSE(main.Transferring());
+    EXPECT_EQ(main.TransferWindow(), nullptr);
+    ASSERT_TRUE(boxes.held);
+    ASSERT_TRUE(window) << "the box keeps the window it stands over";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(boxes.held->parentWidget(), window.data());
+    // The log question raised meanwhile goes over the question.
+    EXPECT_EQ(boxes.over.mid(1), QStringList({"held box"}));
+    delete boxes.held;
+    EXPECT_TRUE(WaitPumping([&] { return window.isNull(); }, patience::EventMs, 2))
+        << "the window goes once its last box has gone";
 }
 
 TEST(TransferAnimation, PagesMoveFromTheComputerToTheController)

@@ -3,6 +3,8 @@
 #include "CurrencyEdit.h"
 #include "NumberFormat.h"
 #include "TranslationFile.h"
+#include "u_LDComparator.h"
+#include "u_LDConnector.h"
 #include "u_LDConstant.h"
 #include "u_LangManager.h"
 #include "u_frameConstant.h"
@@ -32,6 +34,19 @@ protected:
         constant->SetConstantType(type);
         constant->SetValue(value);
         return constant;
+    }
+    // An element of the kind with a shipped symbol, at row 0 of a column.
+    template <class T>
+    static std::unique_ptr<T> FromSymbol(const char* symbol, int column)
+    {
+        pugi::xml_document doc;
+        const std::string path = std::string(KS_SOURCE_DIR "/editor/LDLib/") + symbol + ".svg";
+        EXPECT_TRUE(doc.load_file(path.c_str())) << path;
+        auto element = TFlexControl::Make<T>();
+        element->LoadSymbol(doc.document_element());
+        element->SetLeft(5000 + column * 100000);
+        element->SetTop(0);
+        return element;
     }
     std::unique_ptr<TframeConstant> Open(TLDConstant& constant)
     {
@@ -114,6 +129,59 @@ TEST_F(ConstantFrame, ChoosingATypeWritesItsInternalName)
     auto frame = Open(*constant);
     Choose(*frame->cbxType, "float");
     EXPECT_EQ(constant->GetConstantType(), "float");
+}
+
+// A constant wired into a comparator keeps the type its wire allows: the
+// canvas's connection rule decides, and the box names the element at the
+// wire's other end.
+TEST_F(ConstantFrame, AWireThatForbidsTheOtherTypeKeepsTheTypeAndSaysWhy)
+{
+    const QString refused = "The type cannot be changed: the constant is wired to CMP1, which cannot take a value of "
+                            "that type. Remove the wire first.";
+    const struct {
+        const char* name;
+        const char* comparator; // the symbol wired to; none: no wire
+        const char* type;
+        const char* chosen;
+        const char* after;
+        bool box;
+    } cases[] = {
+        {"integer into a digital comparator, float chosen", "DigitalComparator", "integer", "float", "integer", true},
+        {"float into an analog comparator, integer chosen", "AnalogComparator", "float", "integer", "float", true},
+        {"float into a digital comparator, integer chosen", "DigitalComparator", "float", "integer", "integer", false},
+        {"no wire", nullptr, "integer", "float", "float", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        std::vector<TFlexControl*> added;
+        auto* constant = static_cast<TLDConstant*>(diagram.Add(FromSymbol<TLDConstant>("Constant", 0)));
+        constant->SetConstantType(c.type);
+        if (c.comparator) {
+            TLDElement* comparator =
+                QLatin1String(c.comparator) == QLatin1String("DigitalComparator")
+                    ? static_cast<TLDElement*>(diagram.Add(FromSymbol<TLDDigitalComparator>(c.comparator, 1)))
+                    : static_cast<TLDElement*>(diagram.Add(FromSymbol<TLDAnalogComparator>(c.comparator, 1)));
+            comparator->SetName("CMP1");
+            auto* wire = static_cast<TLDConnector*>(diagram.Add(TFlexControl::Make<TLDConnector>()));
+            wire->SetEnd(0, comparator, comparator->LinkPointPos(0));
+            wire->SetEnd(1, constant, constant->LinkPointPos(1));
+            added = {wire, comparator};
+        }
+        added.push_back(constant);
+        auto frame = Open(*constant);
+        Choose(*frame->cbxType, c.chosen);
+        EXPECT_EQ(constant->GetConstantType(), c.after);
+        EXPECT_EQ(constant->GetPinValueType(1), TLDConstant::PinValueTypeOf(c.after)) << "the pin follows the type";
+        EXPECT_EQ(frame->cbxType->currentText(), c.after) << "the box shows the type the constant has";
+        EXPECT_EQ(prompter.Texts(), c.box ? QStringList({refused}) : QStringList());
+        if (c.box) {
+            EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Warning);
+        }
+        frame.reset();
+        for (TFlexControl* control : added)
+            diagram.Take(control);
+    }
 }
 
 TEST_F(ConstantFrame, ATypedValueIsStoredWithAPointInEveryLocaleAndShownInTheLocale)
