@@ -1,6 +1,6 @@
 #include "u_DiagramFile.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDiagram.h"

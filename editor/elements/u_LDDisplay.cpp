@@ -1,6 +1,6 @@
 #include "u_LDDisplay.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "device_conf.h"
 #include "u_CommandList.h"

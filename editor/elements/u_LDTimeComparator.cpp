@@ -1,6 +1,5 @@
 #include "u_LDTimeComparator.h"
 
-#include "KsConvert.h"
 #include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_CommandList.h"
