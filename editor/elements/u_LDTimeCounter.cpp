@@ -78,7 +78,9 @@ void TLDTimeCounter::LoadFromScheme(pugi::xml_node element)
         return;
     }
     try {
-        SetPrecision(StrToInt32(text));
+        // Beyond 32 bits the precision is held at the limit, out of range,
+        // so that the conversion refuses it.
+        SetPrecision(StrToInt32Held(text));
     } catch (const ConversionError& error) {
         WriteLog(error.what());
     }

@@ -260,3 +260,11 @@ std::uint32_t StrToUInt32(const QString& text)
         FailInteger(text);
     return *value;
 }
+
+std::int32_t StrToInt32Held(const QString& text)
+{
+    const std::optional<std::int32_t> value = ParseInt32Held(Utf8(text));
+    if (!value)
+        FailInteger(text);
+    return *value;
+}

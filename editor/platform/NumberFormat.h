@@ -80,3 +80,7 @@ public:
 // text, when it is no such number.
 std::int32_t StrToInt32(const QString& text);
 std::uint32_t StrToUInt32(const QString& text);
+
+// ParseInt32Held of a text: a whole number beyond 32 bits gives the nearest
+// limit; throws ConversionError, naming the text, when it is no whole number.
+std::int32_t StrToInt32Held(const QString& text);
