@@ -7,7 +7,10 @@
 #include <SimpleIni.h>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sabrelune {
 
@@ -20,6 +23,28 @@ namespace {
 std::string Utf8(const QString& text)
 {
   return text.toStdString();
+}
+
+// A decimal 32-bit integer, locale-free and strict: white space around it is
+// ignored, then an optional sign and digits, nothing else.
+std::optional<int> ParseInteger(std::string_view text)
+{
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && space(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && space(text.back()))
+    text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-')
+      return std::nullopt;
+  }
+  int value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end)
+    return std::nullopt;
+  return value;
 }
 }  // namespace
 
@@ -65,9 +90,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
   const char* value = d_->ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr);
   if (!value)
     return def;
-  bool ok = false;
-  const int number = QByteArray(value).trimmed().toInt(&ok, 10);
-  return ok ? number : def;
+  return ParseInteger(value).value_or(def);
 }
 
 bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const

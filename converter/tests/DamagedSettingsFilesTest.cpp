@@ -1,8 +1,8 @@
 // The converter's INI readers on damaged files: the settings file, the
 // window placements, the input-types file and the language files, cut, with
 // bytes changed, lines doubled or dropped and values made hostile. Each
-// sample gives the documented defaults or what is readable; nothing crashes
-// or trips a sanitizer.
+// sample gives the defaults the program starts with or what is readable;
+// nothing crashes or trips a sanitizer.
 #include "MessageBoxes.h"
 #include "globals.h"
 #include "res.h"

@@ -1,6 +1,6 @@
 #include "u_FlexConnector.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_FlexDocument.h"
 
 #include <QPolygon>

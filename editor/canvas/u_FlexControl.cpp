@@ -1,6 +1,6 @@
 #include "u_FlexControl.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_FlexDocument.h"
 
 TFlexControl::~TFlexControl() = default;

@@ -1,6 +1,6 @@
 #include "u_FlexProps.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 
 #include "TextFormat.h"
 #include "u_LangManager.h"
-#include "u_XmlNumbers.h"
+#include "NumberFormat.h"
 
 #include <QByteArray>
 
@@ -47,7 +47,7 @@ QString LowerTrimmed(const char* text)
 
 std::int32_t IntegerOf(const char* what, const char* text)
 {
-    const auto value = ParseInt32(text);
+    const auto value = ParseInt32(TrimmedBlanks(text));
     if (!value)
         ThrowNotANumber(what, text);
     return *value;
@@ -135,7 +135,7 @@ void TDeviceModel::LoadVariables(pugi::xml_node model)
                                         .arg(capacity)
                                         .arg(type));
         if (type == "timer") {
-            const auto period = ParseFloat(text);
+            const auto period = ParseFloat(TrimmedBlanks(text));
             if (!period)
                 ThrowNotANumber("value", text);
             timers[index] = *period;

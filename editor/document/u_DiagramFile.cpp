@@ -1,7 +1,7 @@
 #include "u_DiagramFile.h"
 
 #include "FileNames.h"
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDiagram.h"

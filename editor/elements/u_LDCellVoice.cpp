@@ -1,6 +1,6 @@
 #include "u_LDCellVoice.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "device_conf.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"

@@ -1,6 +1,5 @@
 #include "u_LDConstant.h"
 
-#include "KsConvert.h"
 #include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_LDKinds.h"
@@ -17,7 +16,7 @@ float ReadPoint(const QString& text)
 {
     const std::optional<float> value = ParseSingle(text);
     if (!value)
-        throw ConversionError("'" + ToUtf8(Elided(text)) + "' is not a valid floating point value");
+        throw ConversionError("'" + Elided(text).toStdString() + "' is not a valid floating point value");
     return *value;
 }
 

@@ -1,6 +1,6 @@
 #include "u_LDContact.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_DeviceModel.h"
 #include "u_LDConnector.h"
 #include "u_LDKinds.h"

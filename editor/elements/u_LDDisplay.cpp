@@ -1,6 +1,6 @@
 #include "u_LDDisplay.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "device_conf.h"
 #include "u_CommandList.h"
@@ -85,9 +85,11 @@ QString TLDDisplay::GenerateCode(TCommandList& commands, TDeviceModel& model)
 void TLDDisplay::LoadFromScheme(pugi::xml_node element)
 {
     TLDElement::LoadFromScheme(element);
+    // A number beyond 32 bits stays out of range, so that the conversion
+    // refuses it rather than printing at a place nobody wrote.
     try {
-        const int32_t x = StrToInt32(Options().GetValue(QStringLiteral("x")));
-        const int32_t y = StrToInt32(Options().GetValue(QStringLiteral("y")));
+        const int32_t x = StrToInt32Held(Options().GetValue(QStringLiteral("x")));
+        const int32_t y = StrToInt32Held(Options().GetValue(QStringLiteral("y")));
         SetXPos(x);
         SetYPos(y);
     } catch (const ConversionError&) {

@@ -1,6 +1,5 @@
 #include "u_LDTimeComparator.h"
 
-#include "KsConvert.h"
 #include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_CommandList.h"
@@ -165,6 +164,8 @@ QString TLDTimeComparator::ProgramInterval() const
 
 void TLDTimeComparator::CheckDate() const
 {
+    // Seven week-day boxes: bits 0 (Sunday) to 6 (Saturday).
+    CheckOptionRange(days_->Value(), 0, 127, QStringLiteral("week-day mask"), *this);
     // The ranges of the option frame's fields, for the fields in use.
     struct Range
     {
@@ -346,7 +347,7 @@ void TLDTimeComparator::LoadFromScheme(pugi::xml_node element)
         const QString text = Options().GetValue(QString::fromLatin1(option));
         if (text.isEmpty())
             return std::nullopt;
-        return StrToInt32(text);
+        return StrToInt32Held(text);
     };
     for (int k = 0; k < 6; ++k) {
         const QString name = QString::fromLatin1(kFieldNames[k]).toLower();

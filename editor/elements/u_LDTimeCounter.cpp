@@ -1,6 +1,6 @@
 #include "u_LDTimeCounter.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDKinds.h"
@@ -78,7 +78,9 @@ void TLDTimeCounter::LoadFromScheme(pugi::xml_node element)
         return;
     }
     try {
-        SetPrecision(StrToInt32(text));
+        // Beyond 32 bits the precision is held at the limit, out of range,
+        // so that the conversion refuses it.
+        SetPrecision(StrToInt32Held(text));
     } catch (const ConversionError& error) {
         WriteLog(error.what());
     }

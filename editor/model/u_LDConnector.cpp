@@ -1,6 +1,6 @@
 #include "u_LDConnector.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_FlexDocument.h"
 #include "u_LDElement.h"
 #include "u_LDPins.h"

@@ -1,6 +1,6 @@
 #include "u_LDElement.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "device_conf.h"
 #include "u_FlexDocument.h"
 #include "u_KolvaneError.h"

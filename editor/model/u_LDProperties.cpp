@@ -1,6 +1,6 @@
 #include "u_LDProperties.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_XmlUtil.h"
 
 void TLDProperty::LoadSymbol(pugi::xml_node element)

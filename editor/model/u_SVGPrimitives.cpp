@@ -1,6 +1,6 @@
 #include "u_SVGPrimitives.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_XmlUtil.h"
 
 #include <algorithm>

@@ -1,8 +1,11 @@
 #include "NumberFormat.h"
 
+#include "TextFormat.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -84,61 +87,184 @@ QString FormatSingle(float value)
     return FormatDecimals(static_cast<double>(value), 2, 6);
 }
 
-std::optional<double> ParseDecimal(QStringView text)
+std::string FormatFloat(float value)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
-    // Check the shape first: from_chars would also take "inf", "nan" and
-    // hexadecimal forms, which are no decimal numbers.
-    const char* q = p;
-    if (q != end && (*q == '+' || *q == '-'))
-        ++q;
+namespace {
+
+// from_chars for a whole number, after an optional "+" that it does not take
+// itself. The result's error tells a number beyond the type's range
+// (result_out_of_range, the whole text read) from no number at all.
+template <class T>
+std::from_chars_result ReadWhole(std::string_view text, T& value)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-')
+            return {text.data(), std::errc::invalid_argument};
+    }
+    const char* const end = text.data() + text.size();
+    std::from_chars_result result = std::from_chars(text.data(), end, value);
+    if (result.ec == std::errc() && result.ptr != end)
+        result.ec = std::errc::invalid_argument;
+    if (result.ec == std::errc::result_out_of_range && result.ptr != end)
+        result.ec = std::errc::invalid_argument;
+    return result;
+}
+
+template <class T>
+std::optional<T> ParseWhole(std::string_view text)
+{
+    T value = 0;
+    if (ReadWhole(text, value).ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+// Whether the text has the shape of a decimal number: from_chars would also
+// take "inf", "nan" and forms without digits, which are no decimal numbers.
+bool IsDecimalShape(std::string_view text)
+{
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
     int mantissaDigits = 0;
-    while (q != end && isDigit(*q))
-        ++q, ++mantissaDigits;
-    if (q != end && *q == '.') {
-        ++q;
-        while (q != end && isDigit(*q))
-            ++q, ++mantissaDigits;
+    while (i < text.size() && isDigit(text[i]))
+        ++i, ++mantissaDigits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0)
-        return std::nullopt;
-    if (q != end && (*q == 'e' || *q == 'E')) {
-        ++q;
-        if (q != end && (*q == '+' || *q == '-'))
-            ++q;
-        if (q == end || !isDigit(*q))
-            return std::nullopt;
-        while (q != end && isDigit(*q))
-            ++q;
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (i == text.size() || !isDigit(text[i]))
+            return false;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
     }
-    if (q != end)
-        return std::nullopt;
+    return i == text.size();
+}
 
-    if (p != end && *p == '+')
-        ++p;
-    double value = 0;
-    const auto result = std::from_chars(p, end, value);
+template <class T>
+std::optional<T> ParseReal(std::string_view text)
+{
+    if (!IsDecimalShape(text))
+        return std::nullopt;
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    T value = 0;
+    const char* const end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
     if (result.ec != std::errc() || result.ptr != end)
         return std::nullopt;
     return value;
 }
 
-std::optional<float> ParseSingle(QStringView text)
+std::string Utf8(QStringView text)
 {
-    if (!ParseDecimal(text))
-        return std::nullopt;
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    if (*p == '+')
-        ++p;
-    float value = 0;
-    const auto result = std::from_chars(p, end, value);
-    if (result.ec != std::errc() || result.ptr != end)
+    return text.toString().toStdString();
+}
+
+[[noreturn]] void FailInteger(const QString& text)
+{
+    throw ConversionError("'" + Elided(text).toStdString() + "' is not a valid integer value");
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseInt32(std::string_view text)
+{
+    return ParseWhole<std::int32_t>(text);
+}
+
+std::optional<std::uint32_t> ParseUInt32(std::string_view text)
+{
+    return ParseWhole<std::uint32_t>(text);
+}
+
+std::optional<std::int32_t> ParseInt32Held(std::string_view text)
+{
+    std::int32_t value = 0;
+    const std::from_chars_result result = ReadWhole(text, value);
+    if (result.ec == std::errc::result_out_of_range)
+        return text.front() == '-' ? std::numeric_limits<std::int32_t>::min()
+                                   : std::numeric_limits<std::int32_t>::max();
+    if (result.ec != std::errc())
         return std::nullopt;
     return value;
+}
+
+std::optional<double> ParseDouble(std::string_view text)
+{
+    return ParseReal<double>(text);
+}
+
+std::optional<float> ParseFloat(std::string_view text)
+{
+    return ParseReal<float>(text);
+}
+
+std::string_view TrimmedBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::optional<double> ParseDecimal(QStringView text)
+{
+    return ParseDouble(Utf8(text.trimmed()));
+}
+
+std::optional<float> ParseSingle(QStringView text)
+{
+    return ParseFloat(Utf8(text.trimmed()));
+}
+
+std::int32_t StrToInt32(const QString& text)
+{
+    const std::optional<std::int32_t> value = ParseInt32(Utf8(text));
+    if (!value)
+        FailInteger(text);
+    return *value;
+}
+
+std::uint32_t StrToUInt32(const QString& text)
+{
+    const std::optional<std::uint32_t> value = ParseUInt32(Utf8(text));
+    if (!value)
+        FailInteger(text);
+    return *value;
+}
+
+std::int32_t StrToInt32Held(const QString& text)
+{
+    const std::optional<std::int32_t> value = ParseInt32Held(Utf8(text));
+    if (!value)
+        FailInteger(text);
+    return *value;
 }

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 // Number texts for files and for the generated program. They use "." as the
 // decimal separator whatever the user's locale, and never touch any global
@@ -29,12 +33,54 @@ QString FormatTwoDecimals(double value);
 // float's exact value (0.1f gives 0.10, 1234567.891f gives 1234567.875).
 QString FormatSingle(float value);
 
-// Reads a decimal number with "." as separator: an optional sign, digits with
-// an optional fraction, an optional exponent; blanks around it are ignored.
-// No value for anything else, nor for a number outside the double range.
-std::optional<double> ParseDecimal(QStringView text);
+// The shortest decimal text that reads back as the same float (0.1, 2.5e-07).
+std::string FormatFloat(float value);
 
-// The same text read as a single-precision value, rounded once from the
-// decimal text to the nearest float. No value for anything ParseDecimal
-// refuses, nor for a magnitude beyond the float range.
+// Reading numbers. Every reader below is the one place where the editor
+// turns text into a number, on std::from_chars: locale-free and strict. The
+// whole text is the number (an optional sign, decimal digits, for a decimal
+// number an optional fraction after "." and an optional exponent); anything
+// else before, inside or after it makes it no number.
+
+// A whole number in the signed 32-bit range.
+std::optional<std::int32_t> ParseInt32(std::string_view text);
+
+// A whole number in the unsigned 32-bit range; a minus sign is refused.
+std::optional<std::uint32_t> ParseUInt32(std::string_view text);
+
+// A whole number of any length, held within the signed 32-bit range: one
+// beyond it reads as the nearest limit, never as a wrapped or a default
+// value, so that a range check on the result refuses it.
+std::optional<std::int32_t> ParseInt32Held(std::string_view text);
+
+// A decimal number, as a double or rounded once to the nearest float. No
+// value for "inf", "nan", hexadecimal forms, nor for a magnitude beyond the
+// type's range.
+std::optional<double> ParseDouble(std::string_view text);
+std::optional<float> ParseFloat(std::string_view text);
+
+// The text without the characters up to and including the blank (U+0020) at
+// both ends.
+std::string_view TrimmedBlanks(std::string_view text);
+QString TrimBlanks(const QString& text);
+
+// ParseDouble and ParseFloat of a text without its white space at both ends.
+std::optional<double> ParseDecimal(QStringView text);
 std::optional<float> ParseSingle(QStringView text);
+
+// Raised by the throwing conversions below; what() is the message that
+// readers pass to their log.
+class ConversionError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// ParseInt32 and ParseUInt32 of a text; throw ConversionError, naming the
+// text, when it is no such number.
+std::int32_t StrToInt32(const QString& text);
+std::uint32_t StrToUInt32(const QString& text);
+
+// ParseInt32Held of a text: a whole number beyond 32 bits gives the nearest
+// limit; throws ConversionError, naming the text, when it is no whole number.
+std::int32_t StrToInt32Held(const QString& text);

@@ -37,18 +37,25 @@ class FormTextTable;
 FormTextTable MainFormTexts();
 
 // Where the main window finds its data and writes its files, and how long
-// it waits. The program uses the documented values; tests shorten the waits
+// it waits. The defaults are the running program's; tests shorten the waits
 // and use temporary folders.
 struct TMainSettings
 {
     QString programDirectory;  // "LDLib", "device_conf.xml" (ends with "/")
     QString settingsDirectory; // the settings file and the log (ends with "/")
     QStringList arguments;     // the command line, the program itself first
+    // Reading the device descriptions through the file thread: how long to
+    // wait for the answer, and the pause between two looks at it.
     int devicesTimeoutMs = 5000;
     int devicesPauseMs = 2;
+    // Reading a diagram's file again to tell whether it changed on disk.
     int changeTimeoutMs = 15000;
     int changePauseMs = 1;
+    // On closing, how long events are still handled after the log's last
+    // line is posted and before the threads are stopped.
     int shutdownPauseMs = 500;
+    // At start-up, the pause after the reads of the symbol files are posted
+    // to the file thread.
     int libraryPauseMs = 500;
     bool showSplash = true;
     int splashMs = 2500; // how long the splash stays up unless clicked

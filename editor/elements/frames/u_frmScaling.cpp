@@ -2,7 +2,6 @@
 
 #include "CurrencyEdit.h"
 #include "FormLanguage.h"
-#include "KsConvert.h"
 #include "NumberFormat.h"
 #include "ProgramDirectory.h"
 #include "SettingsFile.h"
@@ -37,7 +36,7 @@ double ReadNumber(const QString& text)
         return 0.0;
     const std::optional<double> value = ParseDecimal(text);
     if (!value)
-        throw ConversionError("'" + ToUtf8(Elided(text)) + "' is not a valid floating point value");
+        throw ConversionError("'" + Elided(text).toStdString() + "' is not a valid floating point value");
     return *value;
 }
 

@@ -1,4 +1,4 @@
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_FlexControl.h"
 #include "u_FlexDocument.h"
 

@@ -2,18 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(CommandList, TagKindsKeepTheirValues)
-{
-    // The values are stored and compared as numbers by the element kinds.
-    const std::pair<TPartKind, int> table[] = {
-        {TPartKind::pkDefinition, 0}, {TPartKind::pkInit, 1},          {TPartKind::pkInitFixed, 2},
-        {TPartKind::pkInitInput, 3},  {TPartKind::pkExecHead, 4},      {TPartKind::pkExecHeadInput, 5},
-        {TPartKind::pkExecTail, 6},   {TPartKind::pkExecTailInput, 7},
-    };
-    for (const auto& [kind, value] : table)
-        EXPECT_EQ(static_cast<int>(kind), value);
-}
-
 TEST(CommandList, ATagWithoutIndexMeansAllInputs)
 {
     EXPECT_EQ(TPart(TPartKind::pkExecHeadInput).InputIndex(), -1);

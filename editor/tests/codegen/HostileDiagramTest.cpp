@@ -201,6 +201,32 @@ std::vector<Case> Cases()
          "The interval 1e+300 of element", 18, kCells},
     };
     cases.insert(cases.end(), more.begin(), more.end());
+    // Whole numbers beyond 32 bits are read as written, never wrapped or
+    // taken for a default, and refused by the range of their frame (shown at
+    // the 32-bit limit they are held at).
+    const std::vector<Case> wide = {
+        {"display column 2147483648", {{"<x>2</x>", "<x>2147483648</x>"}}, Outcome::Refused,
+         "The column 2147483647 of element", 6, kCells},
+        {"display row 4294967297", {{"<y>1</y>", "<y>4294967297</y>"}}, Outcome::Refused,
+         "The row 2147483647 of element", 6, kCells},
+        {"display column -4294967296", {{"<x>2</x>", "<x>-4294967296</x>"}}, Outcome::Refused,
+         "The column -2147483648 of element", 6, kCells},
+        {"time counter precision 2147483648", {{"<precision>1</precision>", "<precision>2147483648</precision>"}},
+         Outcome::Refused, "The precision 2147483647 of element", 27, kAllKinds},
+        {"time comparator hour 4294967304", {{"<hour>8</hour>", "<hour>4294967304</hour>"}}, Outcome::Refused,
+         "The hour 2147483647 of element", 18, kCells},
+        {"week-day mask 127", {{"<days>62</days>", "<days>127</days>"}}, Outcome::Program,
+         ": OnTimer3 WDAY? 0 =  WDAY? 1 =  OR WDAY? 2 =  OR\r\n WDAY? 3 =  OR WDAY? 4 =  OR WDAY? 5 =  OR WDAY?\r\n"
+         " 6 =  OR TIME? ",
+         0, kCells},
+        {"week-day mask 128", {{"<days>62</days>", "<days>128</days>"}}, Outcome::Refused,
+         "The week-day mask 128 of element", 18, kCells},
+        {"week-day mask 255", {{"<days>62</days>", "<days>255</days>"}}, Outcome::Refused,
+         "The week-day mask 255 of element", 18, kCells},
+        {"week-day mask -1", {{"<days>62</days>", "<days>-1</days>"}}, Outcome::Refused,
+         "The week-day mask -1 of element", 18, kCells},
+    };
+    cases.insert(cases.end(), wide.begin(), wide.end());
     return cases;
 }
 

@@ -382,13 +382,22 @@ TEST(ConverterRefusal, CellTextsOfTheUsersCodePagePassUnchanged)
         EXPECT_TRUE(program.contains(QString::fromUtf8(text))) << text << "\n" << program.toStdString();
 }
 
-TEST(ConverterRefusal, PageWithoutADeviceConvertsLikeAnEmptyModel)
+TEST(ConverterRefusal, PageWithoutAModelConvertsFromAnEmptyOne)
 {
+    // The page's model sets marker 5 and takes timers 1 and 2; without it
+    // nothing is set or taken.
     SchemeBuilder scheme;
     Rung(scheme, 0, 1, 1);
+    scheme.Model().SetBool(5, true);
+    scheme.Model().SetTimer(1, 0.5f);
+    scheme.Model().SetTimer(2, 0.5f);
     const QString withModel = scheme.Convert(true);
-    EXPECT_FALSE(withModel.isEmpty());
-    EXPECT_EQ(scheme.Convert(false), withModel);
+    EXPECT_TRUE(withModel.contains(": INIT 1 5 FLAG! ;\r\n")) << withModel.toStdString();
+    EXPECT_TRUE(withModel.contains(" 0.1 3 TIMER! EXEC ;\r\n")) << withModel.toStdString();
+    EXPECT_EQ(scheme.Convert(false), "FORGET PRG_START\r\nSTOPALL\r\n: PRG_START ;\r\n: INIT  ;\r\n"
+                                     ": EXEC    1 DI? 1 RO!\r\n 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\n"
+                                     "INIT\r\nEXEC\r\n");
+    EXPECT_TRUE(scheme.prompter.Prompts().empty()) << scheme.prompter.Texts().join("|").toStdString();
 }
 
 TEST(ConverterRefusal, CoilStraightFromTheLeftRailIsAlwaysOn)

@@ -1,7 +1,7 @@
 #include "u_DiagramFile.h"
 
 #include "../model/ElementKinds.h"
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
 #include "u_XmlUtil.h"

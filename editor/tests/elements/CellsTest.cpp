@@ -1,7 +1,7 @@
 #include "../common/Patience.h"
 #include "CellFixtures.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_FlexControl.h"

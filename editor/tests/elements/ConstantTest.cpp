@@ -1,7 +1,7 @@
 #include "../common/CommaLocale.h"
 #include "ElementFixtures.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDConstant.h"

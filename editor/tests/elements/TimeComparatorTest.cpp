@@ -1,6 +1,6 @@
 #include "CellFixtures.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDKinds.h"

@@ -8,7 +8,7 @@
 #include "u_LDKinds.h"
 #include "u_LDLibrary.h"
 #include "u_XmlUtil.h"
-#include "KsConvert.h"
+#include "NumberFormat.h"
 
 #include <QApplication>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "LibraryTestSupport.h"
 
 #include "DrawSurface.h"
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_FlexDocument.h"
 #include "u_KolvaneError.h"
 #include "u_ThreadMessage.h"

@@ -1,7 +1,7 @@
 #include "LibraryTestSupport.h"
 #include "XmlCheck.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_FlexDocument.h"
 #include "u_LDConnector.h"
 

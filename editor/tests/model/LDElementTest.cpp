@@ -1,5 +1,5 @@
 #include "ElementKinds.h"
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "TestLog.h"
 #include "XmlCheck.h"
 #include "device_conf.h"

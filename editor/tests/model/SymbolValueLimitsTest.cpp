@@ -2,7 +2,7 @@
 // to a defined value or refused, never overflowed.
 #include "LibraryTestSupport.h"
 
-#include "KsConvert.h"
+#include "NumberFormat.h"
 #include "u_SVGPrimitives.h"
 
 #include <gtest/gtest.h>

@@ -173,10 +173,15 @@ TEST_F(RouterTest, SecondThreadUnderTheSameIdentifierIsRefused)
 TEST_F(RouterTest, StopAllStopsInRegistryOrderAndDeletesQueuedMessages)
 {
     std::vector<int> stopLog;
+    std::atomic<int> started{0};
+    const long liveBefore = TThreadMessage::LiveCount();
     {
-        std::atomic<bool> release{false};
-        Handler block = [&](TClientThread&, std::unique_ptr<TThreadMessage>) {
-            while (!release)
+        // The worker of kind 2 holds its first message until it is told to
+        // stop, so the other four are still queued when StopAll reaches it.
+        Handler block = [&](TClientThread& self, std::unique_ptr<TThreadMessage>) {
+            ++started;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
+            while (!self.StopRequested() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
         TThreadManager router([&](TThreadManager& r) {
@@ -186,18 +191,15 @@ TEST_F(RouterTest, StopAllStopsInRegistryOrderAndDeletesQueuedMessages)
         router.Register(std::make_unique<TestWorker>(&router, TThreadIdentifier(5, 0), Handler{}, &stopLog));
         router.Register(std::make_unique<TestWorker>(&router, TThreadIdentifier(3, 0), Handler{}, &stopLog));
 
-        // The file worker blocks on its first message, so the rest stay queued.
         for (int i = 0; i < 5; ++i)
             router.Post(MessageTo({2, 0}));
-        ASSERT_TRUE(PumpUntil([&] { return router.Find({2, 0})->QueueSize() >= 3; }));
-        std::thread releaser([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            release = true;
-        });
+        ASSERT_TRUE(PumpUntil([&] { return started == 1 && router.Find({2, 0})->QueueSize() == 4; }));
         router.StopAll();
-        releaser.join();
+        EXPECT_EQ(router.Find({2, 0}), nullptr);
     }
     EXPECT_EQ(stopLog, (std::vector<int>{50, 40, 30, 20}));
+    EXPECT_EQ(started, 1) << "a queued message was handled after the stop";
+    EXPECT_EQ(TThreadMessage::LiveCount(), liveBefore) << "queued messages outlived their thread";
 }
 
 TEST_F(RouterTest, ShutdownWhileAWorkerFinishesALongRequestThatForwardsItsReply)

@@ -1,7 +1,6 @@
 #include "FramesTestSupport.h"
 
 #include "CurrencyEdit.h"
-#include "KsConvert.h"
 #include "NumberFormat.h"
 #include "u_LDConstant.h"
 #include "u_frmScaling.h"

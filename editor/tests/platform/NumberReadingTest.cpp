@@ -1,7 +1,10 @@
-#include "KsConvert.h"
+#include "NumberFormat.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -42,8 +45,50 @@ INSTANTIATE_TEST_SUITE_P(Table, StrToInt32Test,
 TEST(StrToUInt32, CoversTheUnsignedRangeOnly)
 {
     EXPECT_EQ(StrToUInt32("4294967295"), 4294967295u);
+    EXPECT_EQ(StrToUInt32("+5"), 5u);
     EXPECT_THROW(StrToUInt32("4294967296"), ConversionError);
     EXPECT_THROW(StrToUInt32("-1"), ConversionError);
+    EXPECT_THROW(StrToUInt32("-0"), ConversionError);
+    EXPECT_THROW(StrToUInt32("+-1"), ConversionError);
+}
+
+class ParseInt32HeldTest : public ::testing::TestWithParam<IntCase>
+{
+};
+
+// A whole number beyond 32 bits reads as the nearest limit, so that a range
+// check refuses it; it never wraps and never turns into "no number".
+TEST_P(ParseInt32HeldTest, HoldsWholeNumbersAtTheLimits)
+{
+    EXPECT_EQ(ParseInt32Held(GetParam().text), GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseInt32HeldTest,
+                         ::testing::Values(IntCase{"14", 14}, IntCase{"-3", -3}, IntCase{"+3", 3},
+                                           IntCase{"2147483648", INT32_MAX},
+                                           IntCase{"4294967297", INT32_MAX},
+                                           IntCase{"+99999999999999999999999", INT32_MAX},
+                                           IntCase{"-2147483649", INT32_MIN},
+                                           IntCase{"-99999999999999999999999", INT32_MIN},
+                                           IntCase{"", std::nullopt}, IntCase{"+", std::nullopt},
+                                           IntCase{"99999999999999999999x", std::nullopt},
+                                           IntCase{"1.5", std::nullopt}, IntCase{" 1", std::nullopt},
+                                           IntCase{"+-1", std::nullopt}));
+
+TEST(ParseFloat, ReadsOnlyFiniteDecimalNumbers)
+{
+    EXPECT_EQ(ParseFloat("0.1"), 0.1f);
+    EXPECT_EQ(ParseFloat("+2.5e-1"), 0.25f);
+    EXPECT_EQ(ParseFloat(".5"), 0.5f);
+    for (const char* text : {"", "inf", "nan", "0x1p3", "1e39", "1,5", " 1", "1.5 ", "e5", "1e"})
+        EXPECT_FALSE(ParseFloat(text).has_value()) << text;
+}
+
+TEST(TrimmedBlanks, LeavesOnlyTheTextBetweenBlanks)
+{
+    EXPECT_EQ(ParseInt32(TrimmedBlanks(" \t12\r\n")), 12);
+    EXPECT_EQ(TrimmedBlanks("  "), "");
+    EXPECT_EQ(TrimmedBlanks("a b"), "a b");
 }
 
 TEST(StrToInt32, MessageNamesTheText)

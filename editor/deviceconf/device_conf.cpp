@@ -1,7 +1,7 @@
 #include "device_conf.h"
 
 #include "u_Log.h"
-#include "u_XmlNumbers.h"
+#include "NumberFormat.h"
 
 #include <QByteArray>
 #include <QSaveFile>
@@ -125,7 +125,7 @@ template class TDeviceCollection<IDevice>;
 
 int IDevicePin::Get_Number() const
 {
-    return ParseInt32(node_.attribute("number").value()).value_or(0);
+    return ParseInt32(TrimmedBlanks(node_.attribute("number").value())).value_or(0);
 }
 
 void IDevicePin::Set_Number(int number) const
@@ -140,12 +140,12 @@ QString IDevicePin::VariableName() const
 
 int IDevice::Get_Id() const
 {
-    return ParseInt32(node_.attribute("id").value()).value_or(-1);
+    return ParseInt32(TrimmedBlanks(node_.attribute("id").value())).value_or(-1);
 }
 
 bool IDevice::HasValidId() const
 {
-    return ParseInt32(node_.attribute("id").value()).has_value();
+    return ParseInt32(TrimmedBlanks(node_.attribute("id").value())).has_value();
 }
 
 void IDevice::Set_Id(int id) const
@@ -234,7 +234,7 @@ TDevicePinIndex::TDevicePinIndex(const IDevice& device)
         for (pugi::xml_node pin : pins.children(IDevicePin::Tag)) {
             const QString name = QString::fromUtf8(pin.attribute("name").value());
             names_.emplace(list, name);
-            if (const std::optional<int32_t> number = ParseInt32(pin.attribute("number").value()))
+            if (const std::optional<int32_t> number = ParseInt32(TrimmedBlanks(pin.attribute("number").value())))
                 numbered_.emplace(list, name, *number);
         }
     }
