@@ -3,7 +3,7 @@
 // The module's text table. Cells are stored as written, with "\\n" escapes;
 // the columns are English, Ukrainian, Polish, Russian. Element names, the
 // transfer trace prefixes, the diagram format texts, the period log line and
-// the code generation refusals (IDS_200 on) are English only; the undo
+// the code generation refusals IDS_200 to IDS_251 are English only; the undo
 // captions have no Polish cells. An empty cell shows the English text.
 namespace {
 struct Row {
@@ -229,6 +229,32 @@ const Row moduleRows[] = {
      "З’єднання з пристроєм втрачено: лінію розірвано або пристрій від’єднано.",
      "Utracono połączenie z urządzeniem: linia została rozłączona lub urządzenie odłączone.",
      "Соединение с устройством потеряно: линия разорвана или устройство отключено."}},
+    {"IDS_310", {"The wire from %s to %s joins pins that cannot be joined. Check scheme.",
+     "Провід від %s до %s з’єднує виводи, які не можна з’єднувати. Перевірте схему.",
+     "Przewód od %s do %s łączy wyprowadzenia, których nie można łączyć. Sprawdź schemat.",
+     "Провод от %s до %s соединяет выводы, которые нельзя соединять. Проверьте схему."}},
+    {"IDS_311", {"the left rail", "лівої шини", "lewej szyny", "левой шины"}},
+    {"IDS_312", {"the right rail", "правої шини", "prawej szyny", "правой шины"}},
+    {"IDS_313", {"A wire ends on element %s away from its pins. Check scheme.",
+     "Провід закінчується на елементі %s поза його виводами. Перевірте схему.",
+     "Przewód kończy się na elemencie %s poza jego wyprowadzeniami. Sprawdź schemat.",
+     "Провод заканчивается на элементе %s вне его выводов. Проверьте схему."}},
+    {"IDS_314", {"Pin %d of element %s has no wire. Check scheme.",
+     "Вивід %d елемента %s не має проводу. Перевірте схему.",
+     "Wyprowadzenie %d elementu %s nie ma przewodu. Sprawdź schemat.",
+     "Вывод %d элемента %s не имеет провода. Проверьте схему."}},
+    {"IDS_315", {"Constant %s has the type \"%s\"; a constant is integer or float. The program is not generated.",
+     "Константа %s має тип \"%s\"; константа буває цілою або дробовою. Програму не створено.",
+     "Stała %s ma typ \"%s\"; stała jest całkowita lub zmiennoprzecinkowa. Program nie został wygenerowany.",
+     "Константа %s имеет тип \"%s\"; константа бывает целой или дробной. Программа не создана."}},
+    {"IDS_316", {"The outputs of these elements are joined to the left rail, which is always on: %s. Check scheme.",
+     "Виходи цих елементів з’єднано з лівою шиною, яка завжди під напругою: %s. Перевірте схему.",
+     "Wyjścia tych elementów są połączone z lewą szyną, która jest zawsze pod napięciem: %s. Sprawdź schemat.",
+     "Выходы этих элементов соединены с левой шиной, которая всегда под напряжением: %s. Проверьте схему."}},
+    {"IDS_317", {"Elements %s and %s lie in the same cell. Check scheme.",
+     "Елементи %s і %s лежать в одній клітинці. Перевірте схему.",
+     "Elementy %s i %s leżą w tej samej komórce. Sprawdź schemat.",
+     "Элементы %s и %s лежат в одной ячейке. Проверьте схему."}},
 };
 } // namespace
 
