@@ -225,6 +225,9 @@ std::vector<Case> Cases()
         // No two elements in one cell.
         {"second contact on the first", {{"<element id=\"4\" left=\"205000\"", "<element id=\"4\" left=\"105000\""}},
          Outcome::Refused, "Elements DI1 and DI2 lie in the same cell.", {3, 4}, kContacts},
+        {"second contact half a cell below the first",
+         {{"<element id=\"4\" left=\"205000\" top=\"0\"", "<element id=\"4\" left=\"105000\" top=\"50000\""}},
+         Outcome::Refused, "Elements DI1 and DI2 lie in the same cell.", {3, 4}, kContacts},
         {"coil half over the second contact", {{"<element id=\"5\" left=\"305000\"", "<element id=\"5\" left=\"255000\""}},
          Outcome::Refused, "Elements DI2 and RO1 lie in the same cell.", {4, 5}, kContacts},
         // Value types as the canvas allows them.
