@@ -200,8 +200,10 @@ QString ConvertChecked(const TSchemeSource& source)
     const TSchemeElements table(canvas);
     const std::vector<TLDElement*>& elements = table.List();
     std::vector<TWire> wires = CollectWires(table, source.railSide);
-    if (!TSchemeChecker::CheckConnections(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table)
+    if (!TSchemeChecker::CheckOverlaps(canvas, table) || !TSchemeChecker::CheckConnections(canvas, table, wires)
+        || !TSchemeChecker::CheckPinEnds(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table)
         || !TSchemeChecker::CheckOutputNames(canvas, table) || !TSchemeChecker::CheckRightRailEnds(canvas, table, wires)
+        || !TSchemeChecker::CheckConstantTypes(canvas, table) || !TSchemeChecker::CheckWireRules(canvas, wires)
         || !TSchemeChecker::CheckFeatures(canvas, elements, device))
         return QString();
 
@@ -211,7 +213,8 @@ QString ConvertChecked(const TSchemeSource& source)
     TSchemeConverter::RemoveRightRailConnectors(wires);
     std::vector<std::size_t> outputs = TSchemeConverter::CollectOutputs(table);
     const TNodes nodes(wires, table);
-    if (!TSchemeChecker::CheckLoops(canvas, nodes) || !TSchemeChecker::CheckInputs(canvas, nodes))
+    if (!TSchemeChecker::CheckLoops(canvas, nodes) || !TSchemeChecker::CheckInputs(canvas, nodes)
+        || !TSchemeChecker::CheckLeftRailNodes(canvas, nodes))
         return QString();
 
     std::vector<TLDElement*> unwired;

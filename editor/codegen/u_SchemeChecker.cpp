@@ -3,12 +3,17 @@
 #include "Prompter.h"
 #include "TextFormat.h"
 #include "u_FlexDocument.h"
+#include "u_LDConnector.h"
+#include "u_LDConstant.h"
 #include "u_LDElement.h"
 #include "u_LDRelayCoil.h"
 #include "u_LangManager.h"
 
 #include <QCoreApplication>
 #include <QHash>
+
+#include <map>
+#include <queue>
 
 namespace {
 
@@ -167,4 +172,136 @@ bool TSchemeChecker::CheckInputs(TFlexDocument& canvas, const TNodes& nodes)
         }
     }
     return Refuse(canvas, offenders, LangText("IDS_6"));
+}
+
+bool TSchemeChecker::CheckOverlaps(TFlexDocument& canvas, const TSchemeElements& elements)
+{
+    // A sweep from left to right: the elements whose rectangle spans the
+    // sweep's x, kept by top, never overlap one another, so a new element
+    // can only overlap its neighbours by top. Ends are exclusive, so
+    // elements side by side in neighbouring cells do not overlap.
+    struct Box
+    {
+        int64_t left, top, right, bottom;
+    };
+    std::vector<Box> boxes(elements.Size());
+    std::vector<std::size_t> order;
+    order.reserve(elements.Size());
+    for (std::size_t e = 0; e < elements.Size(); ++e) {
+        const TLDElement& element = *elements.At(e);
+        boxes[e] = {element.Left(), element.Top(), int64_t(element.Left()) + element.Width(),
+                    int64_t(element.Top()) + element.Height()};
+        if (boxes[e].right > boxes[e].left && boxes[e].bottom > boxes[e].top)
+            order.push_back(e);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; });
+    std::map<int64_t, std::size_t> active;
+    using Leaving = std::pair<int64_t, int64_t>; // right, top
+    std::priority_queue<Leaving, std::vector<Leaving>, std::greater<>> leaving;
+    for (const std::size_t e : order) {
+        const Box& box = boxes[e];
+        while (!leaving.empty() && leaving.top().first <= box.left) {
+            active.erase(leaving.top().second);
+            leaving.pop();
+        }
+        std::size_t other = e;
+        const auto next = active.lower_bound(box.top);
+        if (next != active.end() && next->first < box.bottom)
+            other = next->second;
+        else if (next != active.begin() && boxes[std::prev(next)->second].bottom > box.top)
+            other = std::prev(next)->second;
+        if (other != e) {
+            const std::size_t first = std::min(e, other);
+            const std::size_t second = std::max(e, other);
+            return Refuse(canvas, {elements.At(first), elements.At(second)},
+                          FormatText(LangText("IDS_317"),
+                                     {elements.At(first)->MessageName(), elements.At(second)->MessageName()}));
+        }
+        active.emplace(box.top, e);
+        leaving.emplace(box.right, box.top);
+    }
+    return true;
+}
+
+bool TSchemeChecker::CheckPinEnds(TFlexDocument& canvas, const TSchemeElements& elements,
+                                  const std::vector<TWire>& wires)
+{
+    std::vector<bool> wired(elements.PinTotal(), false);
+    for (const TWire& wire : wires)
+        for (const TLinkPoint* end : {&wire.a, &wire.b}) {
+            if (end->ElementIndex() < 0)
+                continue;
+            if (end->Slot() < 0) {
+                TLDElement* element = elements.At(std::size_t(end->ElementIndex()));
+                return Refuse(canvas, {element}, FormatText(LangText("IDS_313"), {element->MessageName()}));
+            }
+            wired[std::size_t(end->Slot())] = true;
+        }
+    for (std::size_t e = 0; e < elements.Size(); ++e) {
+        const std::span<const TPinSpot> pins = elements.Pins(e);
+        for (std::size_t i = 0; i < pins.size(); ++i)
+            if (!wired[pins[i].slot])
+                return Refuse(canvas, {elements.At(e)},
+                              FormatText(LangText("IDS_314"), {static_cast<long long>(i + 1), elements.At(e)->MessageName()}));
+    }
+    return true;
+}
+
+bool TSchemeChecker::CheckConstantTypes(TFlexDocument& canvas, const TSchemeElements& elements)
+{
+    for (std::size_t e = 0; e < elements.Size(); ++e) {
+        const auto* constant = dynamic_cast<const TLDConstant*>(elements.At(e));
+        if (!constant)
+            continue;
+        const QString type = constant->GetConstantType();
+        if (type != QLatin1String("integer") && type != QLatin1String("float"))
+            return Refuse(canvas, {elements.At(e)},
+                          FormatText(LangText("IDS_315"), {constant->MessageName(), Elided(type)}));
+    }
+    return true;
+}
+
+namespace {
+
+// What a refusal calls one end of a wire: the element's name, or the rail.
+QString EndName(const TLinkPoint& end)
+{
+    if (end.Element())
+        return end.Element()->MessageName();
+    if (end.rail == 0)
+        return LangText("IDS_311");
+    if (end.rail == 1)
+        return LangText("IDS_312");
+    return end.control ? Elided(end.control->NameProp().Value()) : QString();
+}
+
+} // namespace
+
+bool TSchemeChecker::CheckWireRules(TFlexDocument& canvas, const std::vector<TWire>& wires)
+{
+    for (const TWire& wire : wires) {
+        if (IsConnectionAllowed(wire.a.control, wire.a.point, wire.b.control, wire.b.point))
+            continue;
+        std::vector<TLDElement*> ends;
+        for (const TLinkPoint* end : {&wire.a, &wire.b})
+            if (end->Element() && std::find(ends.begin(), ends.end(), end->Element()) == ends.end())
+                ends.push_back(end->Element());
+        return Refuse(canvas, ends, FormatText(LangText("IDS_310"), {EndName(wire.a), EndName(wire.b)}));
+    }
+    return true;
+}
+
+bool TSchemeChecker::CheckLeftRailNodes(TFlexDocument& canvas, const TNodes& nodes)
+{
+    std::vector<bool> offending(nodes.Elements().Size(), false);
+    for (const TNode* node : nodes.List())
+        if (node->HoldsLeftRail())
+            for (const int driver : node->Drivers())
+                offending[std::size_t(driver)] = true;
+    std::vector<TLDElement*> offenders;
+    for (std::size_t e = 0; e < offending.size(); ++e)
+        if (offending[e])
+            offenders.push_back(nodes.Elements().At(e));
+    return Refuse(canvas, offenders, FormatText(LangText("IDS_316"), {Names(offenders)}));
 }

@@ -24,6 +24,25 @@ public:
     // counted per element, not per pin). Box: IDS_6.
     static bool CheckConnections(TFlexDocument& canvas, const TSchemeElements& elements,
                                  const std::vector<TWire>& wires);
+    // No two elements share a cell: the rectangles of any two elements do
+    // not overlap. Box: IDS_317 with the first two found.
+    static bool CheckOverlaps(TFlexDocument& canvas, const TSchemeElements& elements);
+    // Wires are attached per pin, as the canvas attaches a drawn wire: every
+    // wire end on an element lies on one of its pins (box: IDS_313 with the
+    // element), and every pin has a wire end on it (box: IDS_314 with the
+    // first pin left without one). Pins at one point share their wire ends.
+    static bool CheckPinEnds(TFlexDocument& canvas, const TSchemeElements& elements,
+                             const std::vector<TWire>& wires);
+    // Every constant is of the number type integer or float. Box: IDS_315.
+    static bool CheckConstantTypes(TFlexDocument& canvas, const TSchemeElements& elements);
+    // Every wire joins what the canvas lets a drawn wire join (the
+    // connector's connection rules: value types, directions, rails). Box:
+    // IDS_310 with the two ends of the first wire refused.
+    static bool CheckWireRules(TFlexDocument& canvas, const std::vector<TWire>& wires);
+    // No node joins the left rail and an element's output: the rail is
+    // always on, so the output would be a value no rung takes. Box: IDS_316
+    // with those elements.
+    static bool CheckLeftRailNodes(TFlexDocument& canvas, const TNodes& nodes);
     // Every contact and relay coil has a pin chosen: a type and a number of
     // 0 or more (none for a contact on a pin without a number, such as an
     // analog contact on "POW"). Box: IDS_200 with their names.

@@ -201,14 +201,18 @@ bool OutputRefused(const EndView& self, const EndView& other)
 
 bool IsConnectionAllowed(const TFlexConnector& connector)
 {
-    const TFlexControl* controlA = connector.getLinkAProp().Control();
-    const TFlexControl* controlB = connector.getLinkBProp().Control();
+    return IsConnectionAllowed(connector.getLinkAProp().Control(), connector.getLinkAProp().LinkPoint(),
+                               connector.getLinkBProp().Control(), connector.getLinkBProp().LinkPoint());
+}
+
+bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFlexControl* controlB, QPoint pointB)
+{
     if (!controlA || !controlB)
         return true; // 1
     if (controlA == controlB)
         return false; // 2
-    const EndView a = ViewOf(controlA, connector.getLinkAProp().LinkPoint());
-    const EndView b = ViewOf(controlB, connector.getLinkBProp().LinkPoint());
+    const EndView a = ViewOf(controlA, pointA);
+    const EndView b = ViewOf(controlB, pointB);
     if (a.element && b.element && a.valueType != b.valueType) {
         const bool boolToInt = (IsOutput(a, TLDPin::Boolean) && IsInput(b, TLDPin::Integer))
             || (IsOutput(b, TLDPin::Boolean) && IsInput(a, TLDPin::Integer));

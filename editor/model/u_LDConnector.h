@@ -73,6 +73,9 @@ void SetConnectorColor(TLDConnector& connector, TColor color);
 // The connection rules: whether the two link points the connector joins may
 // be joined, from the elements' pins and kinds and the rails' sides.
 bool IsConnectionAllowed(const TFlexConnector& connector);
+// The same rules for two ends given by their controls (none for a free end)
+// and link points, as a reader of a diagram has resolved them.
+bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFlexControl* controlB, QPoint pointB);
 
 // The connectors and the ladder elements of a canvas, in z-order (the file
 // order); the canvas keeps owning them. Controls are found by id with the

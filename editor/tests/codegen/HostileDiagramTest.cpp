@@ -33,18 +33,32 @@ struct Edit {
     std::string to;
 };
 
+// The ids of the elements painted red on a refusal, in file order: one id,
+// a list, or 0 for none.
+struct RedIds {
+    std::vector<uint32_t> ids;
+    RedIds(uint32_t id = 0) { if (id) ids.push_back(id); }
+    RedIds(std::initializer_list<uint32_t> list) : ids(list) {}
+};
+
 struct Case {
     const char* fault;
     std::vector<Edit> edits;
     Outcome outcome;
     std::string expected; // a part of the program, of the box, or of the reader's error
-    uint32_t red = 0;     // the element painted red on a refusal; 0: none
+    RedIds red = 0;
     const char* base = "rung.lds";
     std::string loadWarning; // a part of the one warning the load shows; empty: none
 };
 
 const char* const kAllKinds = "all-kinds.lds";
 const char* const kCells = "cells.lds";
+// DI1 and DI2 in series driving RO1.
+const char* const kContacts = "contacts.lds";
+// A wire from the left rail's second point to DI2's input.
+const std::string kRailToSecondContact = "<connector id=\"10\">\n\t\t<io>\n\t\t\t<pin x=\"5000\" y=\"155000\" linkid=\"1\" />\n"
+                                         "\t\t\t<pin x=\"205000\" y=\"55000\" linkid=\"4\" />\n\t\t</io>\n\t</connector>\n</diagram>";
+Edit ConstantType(const std::string& type) { return {"<type>integer</type>", "<type>" + type + "</type>"}; }
 const std::string kNoDevice = "The diagram has no device of the device list.";
 
 const std::string kContactPins = "<pin x=\"0\" y=\"55\" type=\"input\" valuetype=\"boolean\" />\n"
@@ -196,6 +210,41 @@ std::vector<Case> Cases()
         {"time comparator year 1999",
          {{"<year>2026</year>", "<year>1999</year>"}, {"<useyear>0</useyear>", "<useyear>1</useyear>"}},
          Outcome::Refused, "The year 1999 of element", 18, kCells},
+        // Wires are attached per pin.
+        {"two contacts as drawn", {}, Outcome::Program, ": EXEC     1 DI? 2 DI? AND 1 RO!\r\n", 0, kContacts},
+        {"wire end one unit off the second contact's input pin",
+         {{"<pin x=\"205000\" y=\"55000\" linkid=\"4\" />", "<pin x=\"205001\" y=\"55000\" linkid=\"4\" />"}},
+         Outcome::Refused, "A wire ends on element DI2 away from its pins.", 4, kContacts},
+        {"both wire ends of a contact on its input pin",
+         {{"<pin x=\"205000\" y=\"55000\" linkid=\"3\" />", "<pin x=\"105000\" y=\"55000\" linkid=\"3\" />"}},
+         Outcome::Refused, "Pin 2 of element DI1 has no wire.", 3},
+        // The left rail is always on: an output joined to it is refused.
+        {"second contact's input also on the left rail",
+         {{"rows=\"1\"", "rows=\"2\""}, {"</diagram>", kRailToSecondContact}}, Outcome::Refused,
+         "The outputs of these elements are joined to the left rail, which is always on: DI1.", 3, kContacts},
+        // No two elements in one cell.
+        {"second contact on the first", {{"<element id=\"4\" left=\"205000\"", "<element id=\"4\" left=\"105000\""}},
+         Outcome::Refused, "Elements DI1 and DI2 lie in the same cell.", {3, 4}, kContacts},
+        {"second contact half a cell below the first",
+         {{"<element id=\"4\" left=\"205000\" top=\"0\"", "<element id=\"4\" left=\"105000\" top=\"50000\""}},
+         Outcome::Refused, "Elements DI1 and DI2 lie in the same cell.", {3, 4}, kContacts},
+        {"coil half over the second contact", {{"<element id=\"5\" left=\"305000\"", "<element id=\"5\" left=\"255000\""}},
+         Outcome::Refused, "Elements DI2 and RO1 lie in the same cell.", {4, 5}, kContacts},
+        // Value types as the canvas allows them.
+        {"constant of type int", {ConstantType("int")}, Outcome::Refused, "Constant C2 has the type \"int\";", 22,
+         kAllKinds},
+        {"constant of type x", {ConstantType("x")}, Outcome::Refused, "Constant C2 has the type \"x\";", 22, kAllKinds},
+        {"constant of a pin type", {ConstantType("DI")}, Outcome::Refused, "Constant C2 has the type \"DI\";", 22,
+         kAllKinds},
+        {"constant of type boolean", {ConstantType("boolean")}, Outcome::Refused, "Constant C2 has the type \"boolean\";",
+         22, kAllKinds},
+        {"float constant into the digital comparator", {ConstantType("float")}, Outcome::Refused,
+         "The wire from C2 to CMP2 joins pins that cannot be joined.", {22, 24}, kAllKinds},
+        {"analog input into a digital comparator",
+         {{"<cid>TLDAnalogComparator</cid>", "<cid>TLDDigitalComparator</cid>"},
+          {"name=\"in1\" type=\"input\" valuetype=\"float\"", "name=\"in1\" type=\"input\" valuetype=\"integer\""},
+          {"name=\"in2\" type=\"input\" valuetype=\"float\"", "name=\"in2\" type=\"input\" valuetype=\"integer\""}},
+         Outcome::Refused, "The wire from AI 1 to CMP1 joins pins that cannot be joined.", {3, 6}, kAllKinds},
         {"time comparator interval of 301 digits",
          {{"<interval>1</interval>", "<interval>1" + std::string(300, '0') + "</interval>"}}, Outcome::Refused,
          "The interval 1e+300 of element", 18, kCells},
@@ -244,7 +293,7 @@ struct HostileDiagram : ::testing::Test
         RegisterElementKinds();
         EXPECT_TRUE(deviceDocument.load_file(KS_SOURCE_DIR "/editor/data/device_conf.xml"));
         devices = DevicesOfDocument(deviceDocument);
-        for (const char* name : {"rung.lds", kAllKinds, kCells}) {
+        for (const char* name : {"rung.lds", kAllKinds, kCells, kContacts}) {
             QFile file(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/") + QString::fromLatin1(name));
             EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
             fixtures[name] = file.readAll();
@@ -318,6 +367,6 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
             if (const auto* element = dynamic_cast<const TLDElement*>(control))
                 if (element->GetColor() == TSchemeChecker::Red)
                     red.push_back(element->ID());
-        EXPECT_EQ(red, c.red ? std::vector<uint32_t>{c.red} : std::vector<uint32_t>{});
+        EXPECT_EQ(red, c.red.ids);
     }
 }

@@ -88,7 +88,19 @@ const Refusal kRefusals[] = {
          return {a, b};
      },
      "Some scheme elements are not fully connected. Check scheme."},
-    {"loop through a coil and a contact",
+    {"loop through a timer and a contact",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* timer = s.Place<TLDTimeOnDelay>(0, 0, SchemeBuilder::TimeOnDelay);
+         auto* back = s.Make("DI", 1, 1, 0);
+         auto* coil = s.Coil("RO", 1, 2, 0);
+         s.Wire(timer, back);
+         s.Wire(back, timer);
+         s.Wire(timer, coil);
+         s.ToRight(coil);
+         return {timer, back};
+     },
+     "Scheme contain unresolvable loop. Check scheme."},
+    {"coil output led back into the rung",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* contact = s.Make("DI", 1, 0, 0);
          auto* coil = s.Coil("RO", 1, 1, 0);
@@ -99,7 +111,7 @@ const Refusal kRefusals[] = {
          s.Wire(back, coil);
          return {coil, back};
      },
-     "Scheme contain unresolvable loop. Check scheme."},
+     "The wire from RO1 to RO1 joins pins that cannot be joined."},
     {"no pin chosen",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* contact = s.Make("", -1, 0, 0);
@@ -110,7 +122,7 @@ const Refusal kRefusals[] = {
          return {contact, coil};
      },
      "These elements have no pin chosen: Proto, Proto."},
-    {"output without a wire to the right rail",
+    {"output with both wire ends on its input pin",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          Rung(s, 0, 1, 1);
          auto* contact = s.Make("DI", 2, 0, 1);
@@ -120,7 +132,7 @@ const Refusal kRefusals[] = {
          s.Wire(contact, coil); // two ends on the input, none on the output
          return {coil};
      },
-     "These outputs are not wired to the right rail: RO2. Check scheme."},
+     "Pin 2 of element RO2 has no wire. Check scheme."},
     {"different outputs with one name",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* coil = Rung(s, 0, 1, 1);
@@ -166,16 +178,31 @@ const Refusal kRefusals[] = {
          return {contact};
      },
      "These elements are wired to the right rail, where only outputs may end: DI2. Check scheme."},
-    {"comparator inputs fed only by each other",
+    {"contact inputs fed only by each other",
+     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
+         auto* first = s.Make("DI", 1, 0, 0);
+         auto* second = s.Make("DI", 2, 0, 1);
+         auto* firstCoil = s.Coil("RO", 1, 1, 0);
+         auto* secondCoil = s.Coil("RO", 2, 1, 1);
+         s.Wire(first, SchemeBuilder::In(first), second, SchemeBuilder::In(second));
+         s.Wire(first, firstCoil);
+         s.Wire(second, secondCoil);
+         s.ToRight(firstCoil);
+         s.ToRight(secondCoil);
+         return {first, second};
+     },
+     "Some scheme elements are not fully connected. Check scheme."},
+    {"comparator inputs wired to each other",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
+         comparator->SetName("CMP1");
          auto* coil = s.Coil("RO", 1, 2, 0);
          s.Wire(comparator, comparator->LinkPointPos(0), comparator, comparator->LinkPointPos(1));
          s.Wire(comparator, 2, coil, 0);
          s.ToRight(coil);
          return {comparator};
      },
-     "Some scheme elements are not fully connected. Check scheme."},
+     "The wire from CMP1 to CMP1 joins pins that cannot be joined."},
     {"pin type that would add words",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* coil = Rung(s, 0, 1, 1);

@@ -4,8 +4,14 @@
 // word, pin number or resource index the diagram's device does not have; on
 // any program from a diagram without a device of the list; on a number of
 // the program beyond the controller's float, or an option of a wired element
-// outside the range its option frame allows; and on a contact or coil wired
-// on to the right rail whose word the program lacks.
+// outside the range its option frame allows; on a contact or coil wired on to
+// the right rail whose word the program lacks; on a program from a diagram
+// whose wires do not lie on pins (matched by position: a wire end beside
+// every pin of its element, a pin without a wire), whose wires the canvas
+// would refuse to draw, whose elements share a cell or whose constants are
+// neither integer nor float; and on a program that does not load in gforth
+// after the stub controller words or leaves anything on the stack after its
+// INIT and EXEC.
 #include "EightBit.h"
 #include "FuzzInputFile.h"
 #include "Prompter.h"
@@ -26,6 +32,8 @@
 #include "u_LDTimeDelay.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <pugixml.hpp>
@@ -240,6 +248,113 @@ void CheckWiredElements(TFlexDiagram& diagram, const QString& program)
     }
 }
 
+// Wires are attached per pin, found by position alone: every wire end on an
+// element lies on one of its pins, every pin has a wire end on it, the
+// canvas's connection rules allow every wire, no two elements overlap and
+// every constant is integer or float.
+void CheckWiring(TFlexDiagram& diagram, const QString& program)
+{
+    const std::vector<TLDElement*> elements = CollectElements(diagram);
+    std::set<TPoint> ends;
+    for (TLDConnector* wire : CollectConnectors(diagram)) {
+        if (!IsConnectionAllowed(*wire))
+            Fail(QStringLiteral("wire %1 the canvas refuses").arg(wire->ID()), program);
+        for (const TLinkPointProp* end : {&wire->getLinkAProp(), &wire->getLinkBProp()}) {
+            ends.insert(TPoint(end->ControlId(), end->LinkPoint().x(), end->LinkPoint().y()));
+            const auto* element = dynamic_cast<const TLDElement*>(end->Control());
+            if (!element)
+                continue;
+            bool onPin = false;
+            for (int i = 0; i < element->Pins().Count() && !onPin; ++i)
+                onPin = element->LinkPointPos(i) == end->LinkPoint();
+            if (!onPin)
+                Fail(QStringLiteral("wire %1 ends on element %2 beside its pins").arg(wire->ID()).arg(element->ID()),
+                     program);
+        }
+    }
+    for (const TLDElement* element : elements) {
+        for (int i = 0; i < element->Pins().Count(); ++i) {
+            const QPoint at = element->LinkPointPos(i);
+            if (!ends.count(TPoint(element->ID(), at.x(), at.y())))
+                Fail(QStringLiteral("pin %1 of element %2 has no wire").arg(i + 1).arg(element->ID()), program);
+        }
+        if (const auto* constant = dynamic_cast<const TLDConstant*>(element))
+            if (constant->GetConstantType() != QLatin1String("integer")
+                && constant->GetConstantType() != QLatin1String("float"))
+                Fail(QStringLiteral("constant %1 of type %2").arg(element->ID()).arg(constant->GetConstantType()),
+                     program);
+    }
+    // Pairwise: inputs this harness keeps within its length hold few elements.
+    for (std::size_t a = 0; a < elements.size(); ++a)
+        for (std::size_t b = a + 1; b < elements.size(); ++b) {
+            const TLDElement& p = *elements[a];
+            const TLDElement& q = *elements[b];
+            const bool apart = int64_t(p.Left()) + p.Width() <= q.Left() || int64_t(q.Left()) + q.Width() <= p.Left()
+                || int64_t(p.Top()) + p.Height() <= q.Top() || int64_t(q.Top()) + q.Height() <= p.Top()
+                || p.Width() <= 0 || p.Height() <= 0 || q.Width() <= 0 || q.Height() <= 0;
+            if (!apart)
+                Fail(QStringLiteral("elements %1 and %2 overlap").arg(p.ID()).arg(q.ID()), program);
+        }
+}
+
+// One gforth for the whole run, fed through its standard input: each program
+// is loaded after a fresh copy of the stub controller words, inside CATCH, and
+// everything it defined is forgotten afterwards. Starting gforth for every
+// program would cost far more than converting it.
+class Gforth
+{
+public:
+    explicit Gforth(const QString& programPath) : programPath_(programPath)
+    {
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        process_.start(QStringLiteral("gforth"), {});
+        if (!process_.waitForStarted(30000)) {
+            std::fprintf(stderr, "gforth does not start\n");
+            std::abort();
+        }
+    }
+
+    // Loads the program; answers empty when it loaded without an error and
+    // left the stack empty, or what gforth reported.
+    QString Load(const QByteArray& program)
+    {
+        QFile file(programPath_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(program) != program.size())
+            std::abort();
+        file.close();
+        // "[" leaves a definition the program did not close; the result line
+        // is spelt in two parts so that gforth's echo of the command never
+        // reads as one.
+        const QByteArray command = "marker FUZZ-MARK s\" " KS_SOURCE_DIR "/editor/tests/codegen/controller.fs\" included\n"
+                                   "s\" " + programPath_.toUtf8() + "\" ' included catch [ .( @@) .( R=) . depth . cr "
+                                   "clearstack FUZZ-MARK\n";
+        process_.write(command);
+        if (!process_.waitForBytesWritten(30000))
+            return QStringLiteral("gforth takes no input");
+        for (;;) {
+            const qsizetype at = output_.indexOf("@@R=");
+            const qsizetype end = at < 0 ? -1 : output_.indexOf('\n', at);
+            if (end >= 0) {
+                const QByteArray result = output_.mid(at + 4, end - at - 4).trimmed();
+                output_.remove(0, end + 1);
+                return result == "0 0" ? QString() : QStringLiteral("error code and depth ") + QString::fromLatin1(result);
+            }
+            if (at < 0 && output_.size() > 4096)
+                output_.remove(0, output_.size() - 4); // echoes and warnings
+            if (!process_.waitForReadyRead(30000))
+                return QStringLiteral("gforth does not answer");
+            output_ += process_.readAllStandardOutput();
+        }
+    }
+
+private:
+    QString programPath_;
+    QProcess process_;
+    QByteArray output_;
+};
+
+Gforth* gforth = nullptr;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -254,6 +369,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     prompter = new ScriptedPrompter;
     SetPrompter(prompter);
     path = new QString(FuzzTempPath(QStringLiteral("kolvane-fuzz-%1.lds")));
+    gforth = new Gforth(FuzzTempPath(QStringLiteral("kolvane-fuzz-%1.fs")));
     return 0;
 }
 
@@ -283,7 +399,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckNumbers(program);
     CheckWiredElements(diagram, program);
     CheckProgram(program, diagram.GetModel() ? diagram.GetModel()->GetDevice() : IDevice());
-    if (!ToEightBit(program, source.codePage).IsComplete())
+    const EightBitText bytes = ToEightBit(program, source.codePage);
+    if (!bytes.IsComplete())
         Fail(QStringLiteral("a character the code page cannot hold"), program);
+    CheckWiring(diagram, program);
+    const QString loaded = gforth->Load(bytes.bytes);
+    if (!loaded.isEmpty())
+        Fail(QStringLiteral("gforth: ") + loaded, program);
     return 0;
 }
