@@ -11,4 +11,4 @@ namespace sabrelune {
 
 uint32_t CrcUpdate(uint32_t value, QByteArrayView bytes);
 
-}  // namespace sabrelune
+} // namespace sabrelune

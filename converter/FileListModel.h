@@ -17,17 +17,17 @@ namespace sabrelune {
 
 struct TFileItem
 {
-  QString FileName;  // name with extension, no folder
-  QString Folder;    // folder of the file, ending in "/"
-  QString Type;      // extension without its dot, upper-cased
-  QString Length;    // hh:mm:ss
-  QString AudioProperties;
-  QString Artist;
-  QString Album;
-  QString Genre;
-  int32_t Year = 0;
+    QString FileName; // name with extension, no folder
+    QString Folder;   // folder of the file, ending in "/"
+    QString Type;     // extension without its dot, upper-cased
+    QString Length;   // hh:mm:ss
+    QString AudioProperties;
+    QString Artist;
+    QString Album;
+    QString Genre;
+    int32_t Year = 0;
 
-  QString Path() const { return Folder + FileName; }
+    QString Path() const { return Folder + FileName; }
 };
 
 // Row images: an ordinary row and one that failed in a conversion run.
@@ -36,8 +36,8 @@ constexpr int kImageFailed = 3;
 
 struct TFileRow
 {
-  TFileItem item;
-  int image = kImageNormal;
+    TFileItem item;
+    int image = kImageNormal;
 };
 
 // The text of column `column` of a row: 0 the file name, then folder, type,
@@ -82,49 +82,49 @@ inline constexpr std::array<const char*, 9> kListColumnKeys = {
 
 class TFileListModel final : public QAbstractTableModel
 {
-  Q_OBJECT
+    Q_OBJECT
 
-public:
-  static constexpr int kColumnCount = 9;
+  public:
+    static constexpr int kColumnCount = 9;
 
-  explicit TFileListModel(QObject* parent = nullptr);
+    explicit TFileListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
-  Qt::DropActions supportedDropActions() const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
 
-  const std::vector<TFileRow>& rows() const { return rows_; }
-  const TFileRow& row(int index) const { return rows_.at(static_cast<size_t>(index)); }
-  bool isEmpty() const { return rows_.empty(); }
+    const std::vector<TFileRow>& rows() const { return rows_; }
+    const TFileRow& row(int index) const { return rows_.at(static_cast<size_t>(index)); }
+    bool isEmpty() const { return rows_.empty(); }
 
-  void Append(const TFileItem& item);
-  void RemoveAt(int index);
-  void Clear();
-  // Moves row `from` so that it stands before the row that is now at
-  // `before` (rowCount() for the end); a move onto itself changes nothing.
-  // Returns the row's new index.
-  int MoveRow(int from, int before);
-  void SetImage(int index, int image);
-  // Sorts by `column`, ascending or descending (stable).
-  void Sort(int column, bool descending);
+    void Append(const TFileItem& item);
+    void RemoveAt(int index);
+    void Clear();
+    // Moves row `from` so that it stands before the row that is now at
+    // `before` (rowCount() for the end); a move onto itself changes nothing.
+    // Returns the row's new index.
+    int MoveRow(int from, int before);
+    void SetImage(int index, int image);
+    // Sorts by `column`, ascending or descending (stable).
+    void Sort(int column, bool descending);
 
-  // The first row whose file name and folder equal those of `path` exactly
-  // (Linux names keep their letter case); -1 when there is none.
-  int Find(const QString& fileName, const QString& folder) const;
-  int FindPath(const QString& path) const;
+    // The first row whose file name and folder equal those of `path` exactly
+    // (Linux names keep their letter case); -1 when there is none.
+    int Find(const QString& fileName, const QString& folder) const;
+    int FindPath(const QString& path) const;
 
-  // Pictures of the two row images.
-  void SetImages(const QIcon& normal, const QIcon& failed);
+    // Pictures of the two row images.
+    void SetImages(const QIcon& normal, const QIcon& failed);
 
-private:
-  std::vector<TFileRow> rows_;
-  std::array<QString, kColumnCount> headers_;
-  QIcon normalIcon_;
-  QIcon failedIcon_;
+  private:
+    std::vector<TFileRow> rows_;
+    std::array<QString, kColumnCount> headers_;
+    QIcon normalIcon_;
+    QIcon failedIcon_;
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

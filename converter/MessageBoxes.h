@@ -26,47 +26,44 @@ constexpr unsigned IconMask = 0xF0;
 constexpr unsigned DefButton2 = 0x100;
 constexpr unsigned DefButton3 = 0x200;
 constexpr unsigned DefButtonMask = 0xF00;
-}  // namespace mb
+} // namespace mb
 
-enum class DialogResult : int
-{
-  None = 0,
-  Ok = 1,
-  Cancel = 2,
-  Abort = 3,
-  Retry = 4,
-  Ignore = 5,
-  Yes = 6,
-  No = 7,
-  All = 8,
-  NoToAll = 9,
-  YesToAll = 10,
-  Help = 11,
+enum class DialogResult : int {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+    All = 8,
+    NoToAll = 9,
+    YesToAll = 10,
+    Help = 11,
 };
 
-enum class DialogType
-{
-  Warning,
-  Error,
-  Information,
-  Confirmation,
-  Custom,
+enum class DialogType {
+    Warning,
+    Error,
+    Information,
+    Confirmation,
+    Custom,
 };
 
 // Buttons of a message dialog; they always stand in this order.
-enum DialogButton : unsigned
-{
-  BtnYes = 1u << 0,
-  BtnNo = 1u << 1,
-  BtnOk = 1u << 2,
-  BtnCancel = 1u << 3,
-  BtnAbort = 1u << 4,
-  BtnRetry = 1u << 5,
-  BtnIgnore = 1u << 6,
-  BtnAll = 1u << 7,
-  BtnNoToAll = 1u << 8,
-  BtnYesToAll = 1u << 9,
-  BtnHelp = 1u << 10,
+enum DialogButton : unsigned {
+    BtnYes = 1u << 0,
+    BtnNo = 1u << 1,
+    BtnOk = 1u << 2,
+    BtnCancel = 1u << 3,
+    BtnAbort = 1u << 4,
+    BtnRetry = 1u << 5,
+    BtnIgnore = 1u << 6,
+    BtnAll = 1u << 7,
+    BtnNoToAll = 1u << 8,
+    BtnYesToAll = 1u << 9,
+    BtnHelp = 1u << 10,
 };
 
 // The buttons of `buttons` in their fixed order, each with its result.
@@ -74,43 +71,43 @@ std::vector<DialogResult> DialogButtonsInOrder(unsigned buttons);
 
 class IMessageBoxes
 {
-public:
-  virtual ~IMessageBoxes() = default;
-  // A modal box with the mb:: flags; returns the pressed button.
-  virtual DialogResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags) = 0;
-  // A modal dialog of `type` with the `buttons` set; the i-th button present
-  // gets buttonTexts[i] as its caption when that text is not empty.
-  virtual DialogResult ShowMessageDialog(const QString& text, const QString& caption, DialogType type,
-                                         const QStringList& buttonTexts, unsigned buttons) = 0;
+  public:
+    virtual ~IMessageBoxes() = default;
+    // A modal box with the mb:: flags; returns the pressed button.
+    virtual DialogResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags) = 0;
+    // A modal dialog of `type` with the `buttons` set; the i-th button present
+    // gets buttonTexts[i] as its caption when that text is not empty.
+    virtual DialogResult ShowMessageDialog(const QString& text, const QString& caption, DialogType type,
+                                           const QStringList& buttonTexts, unsigned buttons) = 0;
 };
 
 // Test double: records every box and answers from a queue (Ok when empty).
 class TScriptedMessageBoxes final : public IMessageBoxes
 {
-public:
-  struct Shown
-  {
-    QString text;
-    QString caption;
-    unsigned flags = 0;        // message boxes
-    DialogType type = DialogType::Custom;  // message dialogs
-    QStringList buttonTexts;   // message dialogs
-    unsigned buttons = 0;      // message dialogs
-    bool isDialog = false;
-  };
+  public:
+    struct Shown
+    {
+        QString text;
+        QString caption;
+        unsigned flags = 0;                   // message boxes
+        DialogType type = DialogType::Custom; // message dialogs
+        QStringList buttonTexts;              // message dialogs
+        unsigned buttons = 0;                 // message dialogs
+        bool isDialog = false;
+    };
 
-  void Answer(DialogResult result) { answers_.push_back(result); }
-  const std::vector<Shown>& shown() const { return shown_; }
-  void Clear() { shown_.clear(); }
+    void Answer(DialogResult result) { answers_.push_back(result); }
+    const std::vector<Shown>& shown() const { return shown_; }
+    void Clear() { shown_.clear(); }
 
-  DialogResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags) override;
-  DialogResult ShowMessageDialog(const QString& text, const QString& caption, DialogType type,
-                                 const QStringList& buttonTexts, unsigned buttons) override;
+    DialogResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags) override;
+    DialogResult ShowMessageDialog(const QString& text, const QString& caption, DialogType type,
+                                   const QStringList& buttonTexts, unsigned buttons) override;
 
-private:
-  DialogResult Next();
-  std::deque<DialogResult> answers_;
-  std::vector<Shown> shown_;
+  private:
+    DialogResult Next();
+    std::deque<DialogResult> answers_;
+    std::vector<Shown> shown_;
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

@@ -15,21 +15,21 @@ struct TGlobalVars;
 class IMessageBoxes;
 
 // Value tables: index -> value, with the table's fallback for any other index.
-int WavSampleRate(int index);      // also VOX, G.723 and G.726 output
-int InputSampleRate(int index);    // VOX, raw, G.723 and G.726 input
-int AdpcmSampleRate(int index);    // also GSM, A-law and u-law output
+int WavSampleRate(int index);   // also VOX, G.723 and G.726 output
+int InputSampleRate(int index); // VOX, raw, G.723 and G.726 input
+int AdpcmSampleRate(int index); // also GSM, A-law and u-law output
 int Mp2SampleRate(int index);
 int Mp2Bitrate(int index);
-int OggAverageBitrate(int index);  // 128 outside its table
+int OggAverageBitrate(int index); // 128 outside its table
 int WavBitsPerSample(int index);
 int ChannelCount(int mode);
 int G723Bits(int index);
 int G723InputBits(int index);
 int G726Bits(int index);
-int G726InputBits(int index);      // also raw input bits
+int G726InputBits(int index); // also raw input bits
 RawCoding RawCompressFormat(int index);
-int Mp3Bitrate(int position);      // Mp3AdvBitrate, MaxVBRBitrate
-int Mp3SampleRate(int index);      // Mp3AdvFre
+int Mp3Bitrate(int position); // Mp3AdvBitrate, MaxVBRBitrate
+int Mp3SampleRate(int index); // Mp3AdvFre
 
 QString GetFormatName(int outputFormat);
 QString GetOutputExtension(int outputFormat);
@@ -49,4 +49,4 @@ bool ApplyOutputFormat(const TGlobalVars& vars, IAudioFile2& reader, IAudioFile2
 // "44 kHz; Stereo; 128 kbps" from the encoder options' rate, channels and bit rate.
 QString GetMp3SummaryText(const IAudioFile2LameEnc& lameEnc);
 
-}  // namespace sabrelune
+} // namespace sabrelune

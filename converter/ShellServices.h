@@ -14,29 +14,29 @@ class IMessageBoxes;
 
 class IShellOpener
 {
-public:
-  virtual ~IShellOpener() = default;
-  virtual bool OpenUrl(const QUrl& url) = 0;
+  public:
+    virtual ~IShellOpener() = default;
+    virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // Opens through QDesktopServices.
 class TDesktopShellOpener final : public IShellOpener
 {
-public:
-  bool OpenUrl(const QUrl& url) override;
+  public:
+    bool OpenUrl(const QUrl& url) override;
 };
 
 // Test double: records the URLs and answers `result`.
 class TRecordingShellOpener final : public IShellOpener
 {
-public:
-  bool OpenUrl(const QUrl& url) override
-  {
-    opened.push_back(url);
-    return result;
-  }
-  std::vector<QUrl> opened;
-  bool result = true;
+  public:
+    bool OpenUrl(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return result;
+    }
+    std::vector<QUrl> opened;
+    bool result = true;
 };
 
 // Opens a web address (the Help menu's links, whose targets come from the
@@ -55,13 +55,13 @@ void ShowHelpPage(const QString& helpFolder, const QString& page, IShellOpener& 
 
 class IChoosers
 {
-public:
-  virtual ~IChoosers() = default;
-  // Several existing files; `filter` in the "name|masks|..." form of
-  // BuildOpenFilter. Empty when cancelled.
-  virtual QStringList ChooseOpenFiles(const QString& startFolder, const QString& filter) = 0;
-  // One folder; empty when cancelled.
-  virtual QString ChooseFolder(const QString& title, const QString& startFolder) = 0;
+  public:
+    virtual ~IChoosers() = default;
+    // Several existing files; `filter` in the "name|masks|..." form of
+    // BuildOpenFilter. Empty when cancelled.
+    virtual QStringList ChooseOpenFiles(const QString& startFolder, const QString& filter) = 0;
+    // One folder; empty when cancelled.
+    virtual QString ChooseFolder(const QString& title, const QString& startFolder) = 0;
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

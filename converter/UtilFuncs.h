@@ -46,9 +46,9 @@ QString EnsureTrailingBackslash(const QString& path);
 
 struct TDurationParts
 {
-  int64_t hours = 0;
-  int64_t minutes = 0;
-  int64_t seconds = 0;
+    int64_t hours = 0;
+    int64_t minutes = 0;
+    int64_t seconds = 0;
 };
 TDurationParts SplitMilliseconds(int32_t milliseconds);
 // hh:mm:ss with at least two digits per part (100 hours give 100:00:00).
@@ -63,11 +63,11 @@ int BusyCount();
 // Pairs BeginWait with EndWait on every path out of a scope.
 class TWaitGuard
 {
-public:
-  TWaitGuard() { BeginWait(); }
-  ~TWaitGuard() { EndWait(); }
-  TWaitGuard(const TWaitGuard&) = delete;
-  TWaitGuard& operator=(const TWaitGuard&) = delete;
+  public:
+    TWaitGuard() { BeginWait(); }
+    ~TWaitGuard() { EndWait(); }
+    TWaitGuard(const TWaitGuard&) = delete;
+    TWaitGuard& operator=(const TWaitGuard&) = delete;
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

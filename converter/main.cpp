@@ -13,23 +13,23 @@
 
 int main(int argc, char** argv)
 {
-  sabrelune::IgnoreFileSizeLimitSignal();
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Sabrelune"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/sabrelune/icons/sabrelune.png")));
+    sabrelune::IgnoreFileSizeLimitSignal();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sabrelune"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/sabrelune/icons/sabrelune.png")));
 
-  sabrelune::TQtMessageBoxes messages;
-  sabrelune::TQtChoosers choosers;
-  sabrelune::TDesktopShellOpener shell;
-  sabrelune::TQProcessRunner runner;
-  sabrelune::TModalDialogs dialogs;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  sabrelune::TMainFormSetup setup{QCoreApplication::applicationFilePath(), sabrelune::GetShellFolder("AppData"),
-                                  sabrelune::GetShellFolder("My Music"),
-                                  screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)};
-  sabrelune::TMainForm window(sabrelune::createAudioEngine(), {messages, choosers, shell, runner, dialogs},
-                              setup);
-  if (!window.IsSetUp())
-    return 1;
-  return app.exec();
+    sabrelune::TQtMessageBoxes messages;
+    sabrelune::TQtChoosers choosers;
+    sabrelune::TDesktopShellOpener shell;
+    sabrelune::TQProcessRunner runner;
+    sabrelune::TModalDialogs dialogs;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    sabrelune::TMainFormSetup setup{
+        QCoreApplication::applicationFilePath(), sabrelune::GetShellFolder("AppData"),
+        sabrelune::GetShellFolder("My Music"), screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)};
+    sabrelune::TMainForm window(sabrelune::createAudioEngine(), {messages, choosers, shell, runner, dialogs},
+                                setup);
+    if (!window.IsSetUp())
+        return 1;
+    return app.exec();
 }

@@ -297,162 +297,162 @@ const QString kAddedSection = QStringLiteral("ADDED");
 
 struct TTexts
 {
-  TTexts()
-  {
-    using Table = std::span<const TLangEntry>;
-    for (const Table table : {Table(kTable), Table(kAddedTable)})
-      for (const TLangEntry& e : table) {
-        index.insert(QByteArray(e.key), current.size());
-        current.push_back(QString::fromUtf8(e.english));
-      }
-  }
-  // The current texts of kAddedTable follow those of kTable.
-  QString& Added(size_t i) { return current[std::size(kTable) + i]; }
-  QHash<QByteArray, size_t> index;
-  std::vector<QString> current;
+    TTexts()
+    {
+        using Table = std::span<const TLangEntry>;
+        for (const Table table : {Table(kTable), Table(kAddedTable)})
+            for (const TLangEntry& e : table) {
+                index.insert(QByteArray(e.key), current.size());
+                current.push_back(QString::fromUtf8(e.english));
+            }
+    }
+    // The current texts of kAddedTable follow those of kTable.
+    QString& Added(size_t i) { return current[std::size(kTable) + i]; }
+    QHash<QByteArray, size_t> index;
+    std::vector<QString> current;
 };
 
 TTexts& Texts()
 {
-  static TTexts texts;
-  return texts;
+    static TTexts texts;
+    return texts;
 }
 
 // The key names of section "LANGRES" in file order, blank ones left out.
 QByteArray KeyNamesForCheck(const TIniFile& ini)
 {
-  QByteArray all;
-  for (const auto& entry : ini.SectionEntries(kTextSection)) {
-    const QString name = entry.first.trimmed();
-    if (!name.isEmpty())
-      all += name.toUpper().toUtf8();
-  }
-  return all;
+    QByteArray all;
+    for (const auto& entry : ini.SectionEntries(kTextSection)) {
+        const QString name = entry.first.trimmed();
+        if (!name.isEmpty())
+            all += name.toUpper().toUtf8();
+    }
+    return all;
 }
 
-}  // namespace
+} // namespace
 
 std::span<const TLangEntry> LanguageTable()
 {
-  return kTable;
+    return kTable;
 }
 
 std::span<const TLangEntry> AddedTextTable()
 {
-  return kAddedTable;
+    return kAddedTable;
 }
 
 QString LangText(const char* key)
 {
-  TTexts& t = Texts();
-  const auto it = t.index.constFind(QByteArray(key));
-  return it == t.index.cend() ? QString() : t.current[*it];
+    TTexts& t = Texts();
+    const auto it = t.index.constFind(QByteArray(key));
+    return it == t.index.cend() ? QString() : t.current[*it];
 }
 
 void SetLangText(const char* key, const QString& text)
 {
-  TTexts& t = Texts();
-  const auto it = t.index.constFind(QByteArray(key));
-  if (it != t.index.cend())
-    t.current[*it] = text;
+    TTexts& t = Texts();
+    const auto it = t.index.constFind(QByteArray(key));
+    if (it != t.index.cend())
+        t.current[*it] = text;
 }
 
 void ResetLanguageTexts()
 {
-  TTexts& t = Texts();
-  for (size_t i = 0; i < std::size(kTable); ++i)
-    t.current[i] = QString::fromUtf8(kTable[i].english);
-  for (size_t i = 0; i < std::size(kAddedTable); ++i)
-    t.Added(i) = QString::fromUtf8(kAddedTable[i].english);
+    TTexts& t = Texts();
+    for (size_t i = 0; i < std::size(kTable); ++i)
+        t.current[i] = QString::fromUtf8(kTable[i].english);
+    for (size_t i = 0; i < std::size(kAddedTable); ++i)
+        t.Added(i) = QString::fromUtf8(kAddedTable[i].english);
 }
 
 uint32_t LanguageKeysCrc(const QString& path)
 {
-  if (!QFileInfo::exists(path))
-    return 0;
-  TIniFile ini;
-  ini.Load(path);
-  return CrcUpdate(0, KeyNamesForCheck(ini));
+    if (!QFileInfo::exists(path))
+        return 0;
+    TIniFile ini;
+    ini.Load(path);
+    return CrcUpdate(0, KeyNamesForCheck(ini));
 }
 
 uint32_t LanguageCheckConstant()
 {
-  static const uint32_t value = [] {
-    uint32_t crc = 0;
-    for (const TLangEntry& e : kTable)
-      crc = CrcUpdate(crc, QByteArray(e.key).toUpper());
-    return crc;
-  }();
-  return value;
+    static const uint32_t value = [] {
+        uint32_t crc = 0;
+        for (const TLangEntry& e : kTable)
+            crc = CrcUpdate(crc, QByteArray(e.key).toUpper());
+        return crc;
+    }();
+    return value;
 }
 
 QString NormalizeLangText(const QString& raw)
 {
-  qsizetype begin = 0;
-  qsizetype end = raw.size();
-  while (begin < end && raw[begin].unicode() <= u' ')
-    ++begin;
-  while (end > begin && raw[end - 1].unicode() <= u' ')
-    --end;
-  QString text;
-  text.reserve(end - begin);
-  for (qsizetype i = begin; i < end; ++i) {
-    if (raw[i] == u' ' && !text.isEmpty() && text.back() == u' ')
-      continue;
-    text += raw[i];
-  }
-  while (text.contains(QLatin1String("#13")))
-    text.replace(QLatin1String("#13"), QLatin1String("\r\n"));
-  return text;
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    while (begin < end && raw[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && raw[end - 1].unicode() <= u' ')
+        --end;
+    QString text;
+    text.reserve(end - begin);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (raw[i] == u' ' && !text.isEmpty() && text.back() == u' ')
+            continue;
+        text += raw[i];
+    }
+    while (text.contains(QLatin1String("#13")))
+        text.replace(QLatin1String("#13"), QLatin1String("\r\n"));
+    return text;
 }
 
 LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages, MissingLanguageFile missing)
 {
-  if (missing == MissingLanguageFile::Ignore && !QFileInfo::exists(path))
-    return LanguageLoad::Missing;
-  const auto refuse = [&](const QString& reason) {
-    messages.ShowMessageDialog(QStringLiteral("Unable to load resources from file ") + path + QStringLiteral(".\r") +
-                                   reason,
-                               QStringLiteral("Error"), DialogType::Error, {}, BtnOk);
-    return LanguageLoad::Refused;
-  };
-  // A file that cannot be read is refused for that reason, not for the key
-  // names it would then seem to lack.
-  TIniFile ini;
-  QString reason;
-  if (!ini.Load(path, &reason))
-    return refuse(reason);
-  if (CrcUpdate(0, KeyNamesForCheck(ini)) != LanguageCheckConstant())
-    return refuse(QStringLiteral("The CRC of value names is not valid!"));
-  TTexts& t = Texts();
-  for (size_t i = 0; i < std::size(kTable); ++i) {
-    const QString raw = ini.ReadString(kTextSection, QString::fromLatin1(kTable[i].key), QString());
-    t.current[i] = NormalizeLangText(raw);
-  }
-  // An added text the file does not give (or gives empty) stays readable in English.
-  for (size_t i = 0; i < std::size(kAddedTable); ++i) {
-    const QString text =
-        NormalizeLangText(ini.ReadString(kAddedSection, QString::fromLatin1(kAddedTable[i].key), QString()));
-    t.Added(i) = text.isEmpty() ? QString::fromUtf8(kAddedTable[i].english) : text;
-  }
-  return LanguageLoad::Loaded;
+    if (missing == MissingLanguageFile::Ignore && !QFileInfo::exists(path))
+        return LanguageLoad::Missing;
+    const auto refuse = [&](const QString& reason) {
+        messages.ShowMessageDialog(QStringLiteral("Unable to load resources from file ") + path +
+                                       QStringLiteral(".\r") + reason,
+                                   QStringLiteral("Error"), DialogType::Error, {}, BtnOk);
+        return LanguageLoad::Refused;
+    };
+    // A file that cannot be read is refused for that reason, not for the key
+    // names it would then seem to lack.
+    TIniFile ini;
+    QString reason;
+    if (!ini.Load(path, &reason))
+        return refuse(reason);
+    if (CrcUpdate(0, KeyNamesForCheck(ini)) != LanguageCheckConstant())
+        return refuse(QStringLiteral("The CRC of value names is not valid!"));
+    TTexts& t = Texts();
+    for (size_t i = 0; i < std::size(kTable); ++i) {
+        const QString raw = ini.ReadString(kTextSection, QString::fromLatin1(kTable[i].key), QString());
+        t.current[i] = NormalizeLangText(raw);
+    }
+    // An added text the file does not give (or gives empty) stays readable in English.
+    for (size_t i = 0; i < std::size(kAddedTable); ++i) {
+        const QString text = NormalizeLangText(
+            ini.ReadString(kAddedSection, QString::fromLatin1(kAddedTable[i].key), QString()));
+        t.Added(i) = text.isEmpty() ? QString::fromUtf8(kAddedTable[i].english) : text;
+    }
+    return LanguageLoad::Loaded;
 }
 
 QString LangresFolder(const QString& programFolder)
 {
-  return EnsureTrailingBackslash(programFolder) + QStringLiteral("langres");
+    return EnsureTrailingBackslash(programFolder) + QStringLiteral("langres");
 }
 
 QString FindLanguageFile(const QString& langresFolder, const QString& fileName)
 {
-  const QDir dir(langresFolder);
-  const QString exact = dir.filePath(fileName);
-  if (QFileInfo::exists(exact))
+    const QDir dir(langresFolder);
+    const QString exact = dir.filePath(fileName);
+    if (QFileInfo::exists(exact))
+        return exact;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
     return exact;
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (name.compare(fileName, Qt::CaseInsensitive) == 0)
-      return dir.filePath(name);
-  return exact;
 }
 
-}  // namespace sabrelune
+} // namespace sabrelune

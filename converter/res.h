@@ -14,8 +14,8 @@ class IMessageBoxes;
 
 struct TLangEntry
 {
-  const char* key;
-  const char* english;
+    const char* key;
+    const char* english;
 };
 
 // Every key of section "LANGRES" in the order the language files list them;
@@ -44,18 +44,16 @@ uint32_t LanguageCheckConstant();
 // one and turns every "#13" into CR LF.
 QString NormalizeLangText(const QString& raw);
 
-enum class LanguageLoad
-{
-  Missing,  // no such file: nothing changed
-  Refused,  // unreadable file or wrong key names: the reason shown, nothing changed
-  Loaded,
+enum class LanguageLoad {
+    Missing, // no such file: nothing changed
+    Refused, // unreadable file or wrong key names: the reason shown, nothing changed
+    Loaded,
 };
 // Whether a missing file is passed over in silence (the file named in the
 // settings) or refused with its reason (a file the user chose).
-enum class MissingLanguageFile
-{
-  Ignore,
-  Report,
+enum class MissingLanguageFile {
+    Ignore,
+    Report,
 };
 LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages,
                           MissingLanguageFile missing = MissingLanguageFile::Ignore);
@@ -66,4 +64,4 @@ QString LangresFolder(const QString& programFolder);
 // `langresFolder` + `fileName` when there is none.
 QString FindLanguageFile(const QString& langresFolder, const QString& fileName);
 
-}  // namespace sabrelune
+} // namespace sabrelune

@@ -21,7 +21,7 @@ std::optional<std::string> writeAll(QSaveFile& file, const char* data, int64_t s
     const int err = errno;
     return err != 0 ? std::generic_category().message(err) : file.errorString().toStdString();
 }
-}
+} // namespace
 
 AtomicOutput::AtomicOutput(const std::string& path) : m_file(QString::fromStdString(path))
 {
@@ -72,18 +72,26 @@ int64_t AtomicOutput::seekTo(void* opaque, int64_t offset, int whence)
     auto* self = static_cast<AtomicOutput*>(opaque);
     QSaveFile& f = self->m_file;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return f.size();
-    case SEEK_SET: break;
-    case SEEK_CUR: offset += f.pos(); break;
-    case SEEK_END: offset += f.size(); break;
-    default: return AVERROR(EINVAL);
+    case AVSEEK_SIZE:
+        return f.size();
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        offset += f.pos();
+        break;
+    case SEEK_END:
+        offset += f.size();
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
     return f.seek(offset) ? offset : AVERROR(EIO);
 }
 
 void AtomicOutput::fail(const std::string& reason) const
 {
-    throw EngineFailure(EngineCode::WriteFailed, "\"" + m_file.fileName().toStdString() + "\" cannot be written: " + reason);
+    throw EngineFailure(EngineCode::WriteFailed,
+                        "\"" + m_file.fileName().toStdString() + "\" cannot be written: " + reason);
 }
 
 void AtomicOutput::write(const void* data, int64_t size)

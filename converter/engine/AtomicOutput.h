@@ -14,7 +14,7 @@ namespace sabrelune::engine {
 // any existing destination untouched.
 class AtomicOutput
 {
-public:
+  public:
     // Raises EngineFailure(CannotCreate) with the system's reason when the temporary file cannot be
     // made (missing folder, rights).
     explicit AtomicOutput(const std::string& path);
@@ -39,7 +39,7 @@ public:
     // Flushes, then renames the temporary file over the destination. Raises EngineFailure(WriteFailed).
     void commit();
 
-private:
+  private:
     QSaveFile m_file;
     AVIOContext* m_avio = nullptr;
     bool m_failed = false;

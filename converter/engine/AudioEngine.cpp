@@ -24,7 +24,7 @@ std::string utf8(const QString& path)
 
 class LameEnc final : public IAudioFile2LameEnc
 {
-public:
+  public:
     const engine::Mp3Options& options() const { return m_o; }
 
     void ApplyPreset(int preset) override { m_o.applyPreset(preset); }
@@ -55,7 +55,7 @@ public:
     int Channels() const override { return m_o.channels; }
     int Bitrate() const override { return m_o.kbps; }
 
-private:
+  private:
     engine::Mp3Options m_o;
 };
 
@@ -72,12 +72,13 @@ struct OpenSourceLayout
 // headerless-input parameters), as writer it creates and writes outputs in its configured format.
 class AudioFile final : public IAudioFile2
 {
-public:
+  public:
     // publishes: where this object, as reader, tells the layout of the source it opens;
     // follows: the layout this object, as writer, takes for its source. Either may be empty.
     AudioFile(std::shared_ptr<engine::HeaderlessInput> input, std::shared_ptr<OpenSourceLayout> publishes,
               std::shared_ptr<const OpenSourceLayout> follows)
-        : m_input(std::move(input)), m_publishedLayout(std::move(publishes)), m_followedLayout(std::move(follows))
+        : m_input(std::move(input)), m_publishedLayout(std::move(publishes)),
+          m_followedLayout(std::move(follows))
     {
     }
 
@@ -104,7 +105,8 @@ public:
             return;
         }
         if (static_cast<int>(kind) != engine::fileKindOf(m_format->kind)) {
-            setError(static_cast<int>(EngineCode::KindMismatch), "the file kind is not that of the output format");
+            setError(static_cast<int>(EngineCode::KindMismatch),
+                     "the file kind is not that of the output format");
             return;
         }
         try {
@@ -250,7 +252,7 @@ public:
         m_input->setG726(rate, bits);
     }
 
-private:
+  private:
     void setError(int code, const std::string& text)
     {
         m_error = code;
@@ -298,8 +300,11 @@ private:
 
 class AudioInformation final : public IAudioInformation2
 {
-public:
-    explicit AudioInformation(std::shared_ptr<const engine::HeaderlessInput> input) : m_input(std::move(input)) {}
+  public:
+    explicit AudioInformation(std::shared_ptr<const engine::HeaderlessInput> input)
+        : m_input(std::move(input))
+    {
+    }
 
     void SetStreamIndex(int index) override { m_streamIndex = index; }
 
@@ -311,7 +316,8 @@ public:
 
     int32_t LengthMs() const override
     {
-        return static_cast<int32_t>(std::clamp<int64_t>(m_info.lengthMs, 0, std::numeric_limits<int32_t>::max()));
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(m_info.lengthMs, 0, std::numeric_limits<int32_t>::max()));
     }
     QString PropertiesText() const override { return QString::fromStdString(m_info.properties); }
     QString Artist() const override { return QString::fromStdString(m_info.artist); }
@@ -319,7 +325,7 @@ public:
     QString Genre() const override { return QString::fromStdString(m_info.genre); }
     int32_t Year() const override { return m_info.year; }
 
-private:
+  private:
     std::shared_ptr<const engine::HeaderlessInput> m_input;
     engine::MediaInfo m_info;
     int m_streamIndex = -1;

@@ -62,7 +62,8 @@ struct AudioSink::Impl
         AVChannelLayout layout{};
         if (channels == dstChannels()) {
             av_channel_layout_copy(&layout, &dstLayout);
-        } else if (mask == 0 || std::popcount(mask) != channels || av_channel_layout_from_mask(&layout, mask) < 0) {
+        } else if (mask == 0 || std::popcount(mask) != channels ||
+                   av_channel_layout_from_mask(&layout, mask) < 0) {
             layout = defaultLayout(channels);
         }
         return layout;
@@ -72,7 +73,8 @@ struct AudioSink::Impl
     {
         if (rate <= 0 || channels <= 0 || channels > 8)
             throw EngineFailure(EngineCode::BadValue, "source shape " + std::to_string(rate) + " Hz, " +
-                                                          std::to_string(channels) + " channels is not supported");
+                                                          std::to_string(channels) +
+                                                          " channels is not supported");
         srcRate = rate;
         srcChannels = channels;
         swr.reset();
@@ -87,8 +89,8 @@ struct AudioSink::Impl
         path = Path::Convert;
         AVChannelLayout srcLayout = sourceLayout(channels, mask);
         SwrContext* raw = nullptr;
-        const int err = swr_alloc_set_opts2(&raw, &dstLayout, dstFormat, dstRate, &srcLayout, AV_SAMPLE_FMT_S32,
-                                            rate, 0, nullptr);
+        const int err = swr_alloc_set_opts2(&raw, &dstLayout, dstFormat, dstRate, &srcLayout,
+                                            AV_SAMPLE_FMT_S32, rate, 0, nullptr);
         av_channel_layout_uninit(&srcLayout);
         avCheck(err, EngineCode::WriteFailed, "sample conversion");
         swr.reset(raw);
@@ -110,7 +112,8 @@ struct AudioSink::Impl
 
     void toFifo(uint8_t* const* planes, int frames)
     {
-        if (av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(planes)), frames) < frames)
+        if (av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(planes)), frames) <
+            frames)
             throw EngineFailure(EngineCode::WriteFailed, "out of memory");
     }
 
@@ -131,12 +134,13 @@ struct AudioSink::Impl
         const int room = swr_get_out_samples(swr.get(), frames);
         if (room > convCapacity) {
             av_freep(&convPlanes[0]);
-            avCheck(av_samples_alloc(convPlanes, nullptr, dstChannels(), room, dstFormat, 0), EngineCode::WriteFailed,
-                    "out of memory");
+            avCheck(av_samples_alloc(convPlanes, nullptr, dstChannels(), room, dstFormat, 0),
+                    EngineCode::WriteFailed, "out of memory");
             convCapacity = room;
         }
-        return avCheck(swr_convert(swr.get(), convPlanes, convCapacity, const_cast<const uint8_t**>(in), frames),
-                       EngineCode::WriteFailed, "sample conversion");
+        return avCheck(
+            swr_convert(swr.get(), convPlanes, convCapacity, const_cast<const uint8_t**>(in), frames),
+            EngineCode::WriteFailed, "sample conversion");
     }
 
     // The planes of output-shaped samples from the given frame on.
@@ -164,8 +168,8 @@ AudioSink::AudioSink(int rate, int channels, int sampleFormat, int chunkFrames, 
     d.fifo.reset(av_audio_fifo_alloc(d.dstFormat, channels, chunkFrames * 2));
     if (!d.fifo)
         throw EngineFailure(EngineCode::WriteFailed, "out of memory");
-    avCheck(av_samples_alloc(d.chunkPlanes, nullptr, channels, chunkFrames, d.dstFormat, 0), EngineCode::WriteFailed,
-            "out of memory");
+    avCheck(av_samples_alloc(d.chunkPlanes, nullptr, channels, chunkFrames, d.dstFormat, 0),
+            EngineCode::WriteFailed, "out of memory");
     d.configure(rate, channels, 0);
 }
 
@@ -270,22 +274,35 @@ EncoderChoice choose(const OutputSpec& s)
     switch (s.kind) {
     case OutputKind::WavPcm:
         switch (s.bits) {
-        case 8: return {"pcm_u8", "wav", false};
-        case 24: return {"pcm_s24le", "wav", false};
-        case 32: return {"pcm_s32le", "wav", false};
-        default: return {"pcm_s16le", "wav", false};
+        case 8:
+            return {"pcm_u8", "wav", false};
+        case 24:
+            return {"pcm_s24le", "wav", false};
+        case 32:
+            return {"pcm_s32le", "wav", false};
+        default:
+            return {"pcm_s16le", "wav", false};
         }
-    case OutputKind::MsAdpcm: return {"adpcm_ms", "wav", false};
-    case OutputKind::Gsm: return {"libgsm_ms", "wav", true};
-    case OutputKind::ALaw: return {"pcm_alaw", "wav", false};
-    case OutputKind::MuLaw: return {"pcm_mulaw", "wav", false};
-    case OutputKind::Wma: return {"wmav2", "asf", false};
-    case OutputKind::Mp2: return {"mp2", "mp2", false};
-    case OutputKind::Ogg: return {"libvorbis", "ogg", false};
+    case OutputKind::MsAdpcm:
+        return {"adpcm_ms", "wav", false};
+    case OutputKind::Gsm:
+        return {"libgsm_ms", "wav", true};
+    case OutputKind::ALaw:
+        return {"pcm_alaw", "wav", false};
+    case OutputKind::MuLaw:
+        return {"pcm_mulaw", "wav", false};
+    case OutputKind::Wma:
+        return {"wmav2", "asf", false};
+    case OutputKind::Mp2:
+        return {"mp2", "mp2", false};
+    case OutputKind::Ogg:
+        return {"libvorbis", "ogg", false};
     case OutputKind::G723:
-    case OutputKind::G726: return {"g726", "g726", true};
+    case OutputKind::G726:
+        return {"g726", "g726", true};
     case OutputKind::Mp3:
-    case OutputKind::Vox: break;
+    case OutputKind::Vox:
+        break;
     }
     throw EngineFailure(EngineCode::EncoderRefused, "no FFmpeg encoder for this format");
 }
@@ -309,7 +326,9 @@ CodecContextPtr openEncoder(const OutputSpec& s, const EncoderChoice& c)
     AVDictionary* opts = nullptr;
     switch (s.kind) {
     case OutputKind::Wma:
-    case OutputKind::Mp2: ctx->bit_rate = int64_t(s.kbps) * 1000; break;
+    case OutputKind::Mp2:
+        ctx->bit_rate = int64_t(s.kbps) * 1000;
+        break;
     case OutputKind::Ogg:
         if (s.oggQuality >= 0) { // quality x 10 over 0..1000 is Vorbis quality 0..10
             ctx->flags |= AV_CODEC_FLAG_QSCALE;
@@ -325,9 +344,11 @@ CodecContextPtr openEncoder(const OutputSpec& s, const EncoderChoice& c)
         ctx->bit_rate = int64_t(s.bits) * s.rate;
         av_dict_set_int(&opts, "code_size", s.bits, 0);
         break;
-    default: break;
+    default:
+        break;
     }
-    if (const AVOutputFormat* of = av_guess_format(c.muxer, nullptr, nullptr); of && (of->flags & AVFMT_GLOBALHEADER))
+    if (const AVOutputFormat* of = av_guess_format(c.muxer, nullptr, nullptr);
+        of && (of->flags & AVFMT_GLOBALHEADER))
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int err = avcodec_open2(ctx.get(), codec, &opts);
     av_dict_free(&opts);
@@ -337,31 +358,35 @@ CodecContextPtr openEncoder(const OutputSpec& s, const EncoderChoice& c)
 
 int chunkOf(const AVCodecContext* ctx)
 {
-    const bool variable = (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || ctx->frame_size <= 0;
+    const bool variable =
+        (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || ctx->frame_size <= 0;
     return variable ? kDefaultChunk : ctx->frame_size;
 }
 
 bool padsLast(const AVCodecContext* ctx)
 {
-    const bool variable = (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || ctx->frame_size <= 0;
+    const bool variable =
+        (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || ctx->frame_size <= 0;
     return !variable && !(ctx->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
 }
 
 class FfmpegSink final : public AudioSink
 {
-public:
+  public:
     FfmpegSink(CodecContextPtr ctx, const char* muxer, const std::string& path, const Tags& tags)
         : AudioSink(ctx->sample_rate, ctx->ch_layout.nb_channels, ctx->sample_fmt, chunkOf(ctx.get()),
                     padsLast(ctx.get())),
           m_out(path), m_enc(std::move(ctx))
     {
         AVFormatContext* oc = nullptr;
-        avCheck(avformat_alloc_output_context2(&oc, nullptr, muxer, nullptr), EngineCode::CannotCreate, muxer);
+        avCheck(avformat_alloc_output_context2(&oc, nullptr, muxer, nullptr), EngineCode::CannotCreate,
+                muxer);
         m_mux.reset(oc);
         m_stream = avformat_new_stream(oc, nullptr);
         if (!m_stream)
             throw EngineFailure(EngineCode::CannotCreate, "out of memory");
-        avCheck(avcodec_parameters_from_context(m_stream->codecpar, m_enc.get()), EngineCode::CannotCreate, muxer);
+        avCheck(avcodec_parameters_from_context(m_stream->codecpar, m_enc.get()), EngineCode::CannotCreate,
+                muxer);
         m_stream->time_base = m_enc->time_base;
         // The Ogg muxer writes the Vorbis comments of its stream; the others the file's tags.
         AVDictionary** metadata = std::string_view(muxer) == "ogg" ? &m_stream->metadata : &oc->metadata;
@@ -378,7 +403,7 @@ public:
         m_packet = makePacket();
     }
 
-protected:
+  protected:
     void encode(uint8_t* const* planes, int frames) override
     {
         avCheck(av_frame_make_writable(m_frame.get()), EngineCode::WriteFailed, "out of memory");
@@ -399,7 +424,7 @@ protected:
         m_out.commit();
     }
 
-private:
+  private:
     void writePackets()
     {
         for (;;) {
@@ -436,7 +461,7 @@ private:
 
 class VoxSink final : public AudioSink
 {
-public:
+  public:
     VoxSink(const OutputSpec& s, const std::string& path)
         : AudioSink(s.rate, 1, AV_SAMPLE_FMT_S16, kDefaultChunk, false), m_out(path)
     {
@@ -456,7 +481,7 @@ public:
             sf_close(m_file);
     }
 
-protected:
+  protected:
     void encode(uint8_t* const* planes, int frames) override
     {
         const auto* pcm = reinterpret_cast<const short*>(planes[0]);
@@ -481,7 +506,7 @@ protected:
         m_out.commit();
     }
 
-private:
+  private:
     void write(const short* pcm, int frames)
     {
         if (sf_writef_short(m_file, pcm, frames) != frames)
@@ -509,7 +534,10 @@ private:
 
 // ---------------------------------------------------------------- MP3 through LAME
 
-struct LameDeleter { void operator()(lame_global_flags* g) const { lame_close(g); } };
+struct LameDeleter
+{
+    void operator()(lame_global_flags* g) const { lame_close(g); }
+};
 using LamePtr = std::unique_ptr<lame_global_flags, LameDeleter>;
 
 LamePtr openLame(const Mp3Options& o)
@@ -528,9 +556,9 @@ struct Id3Frame
     const char* frame;
 };
 constexpr Id3Frame kId3Frames[] = {
-    {"title", "TIT2"},     {"artist", "TPE1"},    {"album", "TALB"},     {"album_artist", "TPE2"},
-    {"composer", "TCOM"},  {"performer", "TPE3"}, {"genre", "TCON"},     {"date", "TYER"},
-    {"year", "TYER"},      {"track", "TRCK"},     {"disc", "TPOS"},      {"copyright", "TCOP"},
+    {"title", "TIT2"},     {"artist", "TPE1"},    {"album", "TALB"},      {"album_artist", "TPE2"},
+    {"composer", "TCOM"},  {"performer", "TPE3"}, {"genre", "TCON"},      {"date", "TYER"},
+    {"year", "TYER"},      {"track", "TRCK"},     {"disc", "TPOS"},       {"copyright", "TCOP"},
     {"publisher", "TPUB"}, {"language", "TLAN"},  {"encoded_by", "TENC"}, {"comment", "COMM"},
 };
 
@@ -554,9 +582,9 @@ void setId3Tags(lame_global_flags* gf, const Tags& tags)
     id3tag_v2_only(gf);
     id3tag_set_pad(gf, 0);
     for (const auto& [key, value] : tags) {
-        const auto frame = std::find_if(std::begin(kId3Frames), std::end(kId3Frames), [&key](const Id3Frame& f) {
-            return av_strcasecmp(f.tag, key.c_str()) == 0;
-        });
+        const auto frame =
+            std::find_if(std::begin(kId3Frames), std::end(kId3Frames),
+                         [&key](const Id3Frame& f) { return av_strcasecmp(f.tag, key.c_str()) == 0; });
         if (frame == std::end(kId3Frames))
             continue;
         const std::vector<unsigned short> text = utf16ForLame(value);
@@ -571,10 +599,10 @@ void setId3Tags(lame_global_flags* gf, const Tags& tags)
 
 class LameSink final : public AudioSink
 {
-public:
+  public:
     LameSink(LamePtr gf, const Mp3Options& o, const std::string& path)
-        : AudioSink(o.sampleRate, o.channels, AV_SAMPLE_FMT_S32, kChunk, false), m_out(path), m_gf(std::move(gf)),
-          m_channels(o.channels), m_tag(o.vbrHeader), m_mp3(kChunk * 5 / 4 + 7200)
+        : AudioSink(o.sampleRate, o.channels, AV_SAMPLE_FMT_S32, kChunk, false), m_out(path),
+          m_gf(std::move(gf)), m_channels(o.channels), m_tag(o.vbrHeader), m_mp3(kChunk * 5 / 4 + 7200)
     {
         // The ID3v2 tag leads the file; the Xing/Info frame follows it.
         std::vector<unsigned char> id3(lame_get_id3v2_tag(m_gf.get(), nullptr, 0));
@@ -584,16 +612,16 @@ public:
         }
     }
 
-protected:
+  protected:
     void encode(uint8_t* const* planes, int frames) override
     {
         // LAME takes full-scale 32-bit samples as they are: a 16-bit source gives it the very
         // values the 16-bit calls would, a finer one keeps its resolution.
         const auto* pcm = reinterpret_cast<const int*>(planes[0]);
-        const int n = m_channels == 2 ? lame_encode_buffer_interleaved_int(m_gf.get(), pcm, frames, m_mp3.data(),
-                                                                           int(m_mp3.size()))
-                                      : lame_encode_buffer_int(m_gf.get(), pcm, nullptr, frames, m_mp3.data(),
-                                                               int(m_mp3.size()));
+        const int n =
+            m_channels == 2
+                ? lame_encode_buffer_interleaved_int(m_gf.get(), pcm, frames, m_mp3.data(), int(m_mp3.size()))
+                : lame_encode_buffer_int(m_gf.get(), pcm, nullptr, frames, m_mp3.data(), int(m_mp3.size()));
         if (n < 0)
             throw EngineFailure(EngineCode::WriteFailed, "MP3 encoding failed (" + std::to_string(n) + ")");
         m_out.write(m_mp3.data(), n);
@@ -615,7 +643,7 @@ protected:
         m_out.commit();
     }
 
-private:
+  private:
     static constexpr int kChunk = 4608; // four MPEG-1 frames
 
     AtomicOutput m_out;
@@ -636,7 +664,8 @@ std::unique_ptr<AudioSink> createSink(const OutputSpec& spec, const std::string&
         setId3Tags(gf.get(), tags);
         return std::make_unique<LameSink>(std::move(gf), spec.mp3, path);
     }
-    case OutputKind::Vox: return std::make_unique<VoxSink>(spec, path);
+    case OutputKind::Vox:
+        return std::make_unique<VoxSink>(spec, path);
     default: {
         const EncoderChoice c = choose(spec);
         return std::make_unique<FfmpegSink>(openEncoder(spec, c), c.muxer, path, tags);
@@ -648,9 +677,14 @@ bool encoderOpens(const OutputSpec& spec)
 {
     try {
         switch (spec.kind) {
-        case OutputKind::Mp3: openLame(spec.mp3); return true;
-        case OutputKind::Vox: return true;
-        default: openEncoder(spec, choose(spec)); return true;
+        case OutputKind::Mp3:
+            openLame(spec.mp3);
+            return true;
+        case OutputKind::Vox:
+            return true;
+        default:
+            openEncoder(spec, choose(spec));
+            return true;
         }
     } catch (const EngineFailure&) {
         return false;

@@ -17,7 +17,7 @@ namespace sabrelune::engine {
 // succeeded.
 class AudioSink
 {
-public:
+  public:
     virtual ~AudioSink();
 
     // The shape of the samples write() receives; without a call they are taken to be in the
@@ -32,7 +32,7 @@ public:
     // Encodes what is left, completes the file and renames it into place.
     void finish();
 
-protected:
+  protected:
     AudioSink(int rate, int channels, int sampleFormat, int chunkFrames, bool padLastChunk);
 
     // One block of output-shaped samples (planes as the sample format lays them out).
@@ -40,7 +40,7 @@ protected:
     // Flushes the encoder and completes and commits the file.
     virtual void complete() = 0;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 

@@ -9,24 +9,25 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace sabrelune::engine {
 
 const std::string* findTag(const Tags& tags, const char* key)
 {
-    const auto it = std::find_if(tags.begin(), tags.end(),
-                                 [key](const auto& tag) { return av_strcasecmp(tag.first.c_str(), key) == 0; });
+    const auto it = std::find_if(tags.begin(), tags.end(), [key](const auto& tag) {
+        return av_strcasecmp(tag.first.c_str(), key) == 0;
+    });
     return it != tags.end() ? &it->second : nullptr;
 }
 
 Tags carriedTags(const AVDictionary* file, const AVDictionary* stream)
 {
     // Facts of the source's own encoding, wrong for any new one.
-    static constexpr const char* kNotCarried[] = {"encoder", "iTunSMPB", "iTunNORM", "major_brand", "minor_version",
-                                                  "compatible_brands"};
+    static constexpr const char* kNotCarried[] = {"encoder",     "iTunSMPB",      "iTunNORM",
+                                                  "major_brand", "minor_version", "compatible_brands"};
     const auto carried = [](const char* key) {
         return std::none_of(std::begin(kNotCarried), std::end(kNotCarried),
                             [key](const char* skip) { return av_strcasecmp(key, skip) == 0; });
@@ -98,7 +99,7 @@ namespace {
 // its output format mid-stream.
 class FrameToS32
 {
-public:
+  public:
     FrameToS32() = default;
     FrameToS32(const FrameToS32&) = delete;
     FrameToS32& operator=(const FrameToS32&) = delete;
@@ -131,7 +132,7 @@ public:
         out.resize(old + static_cast<size_t>(got) * static_cast<size_t>(ch));
     }
 
-private:
+  private:
     void ensure(const AVFrame* frame)
     {
         if (m_swr && m_format == frame->format && m_rate == frame->sample_rate &&
@@ -171,7 +172,7 @@ int64_t framesOf(int64_t duration, AVRational timeBase, int rate)
 // A source decoded by an FFmpeg decoder: subclasses feed it packets, this drains its frames.
 class DecodingSource : public AudioSource
 {
-protected:
+  protected:
     DecodingSource() : m_packet(makePacket()), m_frame(makeFrame()) {}
 
     // Sends the next packet to the decoder, or calls flush() when the input is used up.
@@ -209,7 +210,7 @@ protected:
     CodecContextPtr m_dec;
     PacketPtr m_packet;
 
-private:
+  private:
     // A decoding error counts as one packet left out, unless it is no fault of the data.
     void skipDamaged(int err)
     {
@@ -248,8 +249,9 @@ private:
 
 class DemuxedSource final : public DecodingSource
 {
-public:
-    DemuxedSource(const std::string& path, const AVInputFormat* format, AVDictionary* options, int streamIndex = -1)
+  public:
+    DemuxedSource(const std::string& path, const AVInputFormat* format, AVDictionary* options,
+                  int streamIndex = -1)
         : DemuxedSource(openContainer(path, format, options), streamIndex)
     {
     }
@@ -270,7 +272,8 @@ public:
         m_dec.reset(avcodec_alloc_context3(codec));
         if (!m_dec)
             throw EngineFailure(EngineCode::NoDecoder, "out of memory");
-        avCheck(avcodec_parameters_to_context(m_dec.get(), st->codecpar), EngineCode::NoDecoder, "the decoder");
+        avCheck(avcodec_parameters_to_context(m_dec.get(), st->codecpar), EngineCode::NoDecoder,
+                "the decoder");
         m_dec->pkt_timebase = st->time_base;
         avCheck(avcodec_open2(m_dec.get(), codec, nullptr), EngineCode::NoDecoder, "the decoder");
 
@@ -294,7 +297,7 @@ public:
         setShape(sampleRate(), channels(), ec ? 0 : size * 8 / bitsPerFrame, channelMask());
     }
 
-protected:
+  protected:
     void feed() override
     {
         const int err = av_read_frame(m_fmt.get(), m_packet.get());
@@ -315,7 +318,7 @@ protected:
             av_packet_unref(m_packet.get());
     }
 
-private:
+  private:
     InputContextPtr m_fmt;
     int m_stream = -1;
 };
@@ -326,9 +329,8 @@ private:
 // WAV form of these codings uses and each block is decoded as one packet.
 class AdpcmBlockSource final : public DecodingSource
 {
-public:
-    AdpcmBlockSource(const std::string& path, const HeaderlessInput& in)
-        : m_file(path, std::ios::binary)
+  public:
+    AdpcmBlockSource(const std::string& path, const HeaderlessInput& in) : m_file(path, std::ios::binary)
     {
         if (!m_file)
             throw EngineFailure(EngineCode::FileNotFound, "cannot be read");
@@ -355,7 +357,7 @@ public:
         setShape(in.rawRate, ch, ec ? 0 : size / m_blockAlign * perBlock);
     }
 
-protected:
+  protected:
     void feed() override
     {
         avCheck(av_new_packet(m_packet.get(), m_blockAlign), EngineCode::DecodeFailed, "out of memory");
@@ -373,7 +375,7 @@ protected:
         send(m_packet.get());
     }
 
-private:
+  private:
     std::ifstream m_file;
     int m_blockAlign = 0;
 };
@@ -382,7 +384,7 @@ private:
 
 class VoxSource final : public AudioSource
 {
-public:
+  public:
     VoxSource(const std::string& path, int rate)
     {
         SF_INFO info{};
@@ -396,7 +398,7 @@ public:
     }
     ~VoxSource() override { sf_close(m_file); }
 
-protected:
+  protected:
     bool decodeMore(std::vector<int32_t>& out) override
     {
         constexpr sf_count_t kChunk = 8192;
@@ -407,12 +409,12 @@ protected:
         if (got > 0)
             return true;
         if (sf_error(m_file) != SF_ERR_NO_ERROR)
-            throw EngineFailure(EngineCode::DecodeFailed, std::string("reading the source failed: ") +
-                                                              sf_strerror(m_file));
+            throw EngineFailure(EngineCode::DecodeFailed,
+                                std::string("reading the source failed: ") + sf_strerror(m_file));
         return false;
     }
 
-private:
+  private:
     SNDFILE* m_file = nullptr;
 };
 
@@ -454,10 +456,14 @@ std::unique_ptr<AudioSource> openG72x(const std::string& path, int rate, int bit
 const char* pcmDemuxerFor(int bits)
 {
     switch (bits) {
-    case 8: return "u8";
-    case 24: return "s24le";
-    case 32: return "s32le";
-    default: return "s16le";
+    case 8:
+        return "u8";
+    case 24:
+        return "s24le";
+    case 32:
+        return "s32le";
+    default:
+        return "s16le";
     }
 }
 
@@ -473,7 +479,8 @@ const char* pcmDemuxerFor(int bits)
 }
 
 // The back end for path: a headerless kind by its extension, else FFmpeg's probing.
-std::unique_ptr<AudioSource> openUndecoded(const std::string& path, const HeaderlessInput& in, int streamIndex)
+std::unique_ptr<AudioSource> openUndecoded(const std::string& path, const HeaderlessInput& in,
+                                           int streamIndex)
 {
     switch (headerlessKindOf(path)) {
     case HeaderlessKind::Vox:
@@ -488,7 +495,8 @@ std::unique_ptr<AudioSource> openUndecoded(const std::string& path, const Header
             return std::make_unique<DemuxedSource>(path, demuxer(pcmDemuxerFor(in.rawBits)),
                                                    rawOptions(in.rawRate, in.rawChannels));
         case RawCoding::ALaw:
-            return std::make_unique<DemuxedSource>(path, demuxer("alaw"), rawOptions(in.rawRate, in.rawChannels));
+            return std::make_unique<DemuxedSource>(path, demuxer("alaw"),
+                                                   rawOptions(in.rawRate, in.rawChannels));
         case RawCoding::ULaw:
             return std::make_unique<DemuxedSource>(path, demuxer("mulaw"),
                                                    rawOptions(in.rawRate, in.rawChannels));
@@ -536,7 +544,8 @@ int chooseAudioStream(AVFormatContext* fmt, int streamIndex)
     if (streamIndex >= 0) {
         if (static_cast<unsigned>(streamIndex) >= fmt->nb_streams ||
             fmt->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-            throw EngineFailure(EngineCode::NotAudio, "stream " + std::to_string(streamIndex) + " is not an audio stream");
+            throw EngineFailure(EngineCode::NotAudio,
+                                "stream " + std::to_string(streamIndex) + " is not an audio stream");
         return streamIndex;
     }
     // A text may well pass for a picture or a subtitle, but it holds no sound.
@@ -553,7 +562,8 @@ std::unique_ptr<AudioSource> openDemuxedSource(InputContextPtr fmt, int stream)
     return source;
 }
 
-std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& in, int streamIndex)
+std::unique_ptr<AudioSource> openAudioSource(const std::string& path, const HeaderlessInput& in,
+                                             int streamIndex)
 {
     quietFfmpegLog();
     requireFile(path);

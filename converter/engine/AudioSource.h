@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace sabrelune::engine {
 
 // A file's tags as FFmpeg names them ("artist", "album", "date", ...), in file order.
@@ -27,7 +26,7 @@ Tags carriedTags(const AVDictionary* file, const AVDictionary* stream);
 // source's own rate, channel count and resolution.
 class AudioSource
 {
-public:
+  public:
     virtual ~AudioSource() = default;
 
     int sampleRate() const { return m_rate; }
@@ -55,7 +54,7 @@ public:
     // before any sample although it held data, none of which could be decoded.
     void requireDecodable();
 
-protected:
+  protected:
     void setShape(int rate, int channels, int64_t totalFrames, uint64_t channelMask = 0);
     void setTags(Tags tags) { m_tags = std::move(tags); }
 
@@ -64,7 +63,7 @@ protected:
 
     void countSkipped() { ++m_skipped; }
 
-private:
+  private:
     int m_rate = 0;
     int m_channels = 0;
     uint64_t m_channelMask = 0;

@@ -16,14 +16,38 @@ extern "C" {
 namespace sabrelune::engine {
 
 // Owning handles for the FFmpeg objects, each freed by its own function.
-struct AvFormatInputDeleter { void operator()(AVFormatContext* c) const { avformat_close_input(&c); } };
-struct AvFormatOutputDeleter { void operator()(AVFormatContext* c) const { avformat_free_context(c); } };
-struct AvCodecContextDeleter { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
-struct AvFrameDeleter { void operator()(AVFrame* f) const { av_frame_free(&f); } };
-struct AvPacketDeleter { void operator()(AVPacket* p) const { av_packet_free(&p); } };
-struct SwrDeleter { void operator()(SwrContext* s) const { swr_free(&s); } };
-struct AudioFifoDeleter { void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); } };
-struct AvDictionaryDeleter { void operator()(AVDictionary* d) const { av_dict_free(&d); } };
+struct AvFormatInputDeleter
+{
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct AvFormatOutputDeleter
+{
+    void operator()(AVFormatContext* c) const { avformat_free_context(c); }
+};
+struct AvCodecContextDeleter
+{
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct AvFrameDeleter
+{
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct AvPacketDeleter
+{
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwrDeleter
+{
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct AudioFifoDeleter
+{
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+struct AvDictionaryDeleter
+{
+    void operator()(AVDictionary* d) const { av_dict_free(&d); }
+};
 
 using InputContextPtr = std::unique_ptr<AVFormatContext, AvFormatInputDeleter>;
 using OutputContextPtr = std::unique_ptr<AVFormatContext, AvFormatOutputDeleter>;

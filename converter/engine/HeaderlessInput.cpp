@@ -16,15 +16,15 @@ constexpr int kMaxRate = 192000;
 void checkRate(int rate, const char* what)
 {
     if (rate < kMinRate || rate > kMaxRate)
-        throw EngineFailure(EngineCode::BadValue,
-                            std::string(what) + ": sample rate " + std::to_string(rate) + " Hz is not supported");
+        throw EngineFailure(EngineCode::BadValue, std::string(what) + ": sample rate " +
+                                                      std::to_string(rate) + " Hz is not supported");
 }
 
 void checkBits(int bits, int low, int high, const char* what)
 {
     if (bits < low || bits > high)
-        throw EngineFailure(EngineCode::BadValue,
-                            std::string(what) + ": " + std::to_string(bits) + " bits per sample is not supported");
+        throw EngineFailure(EngineCode::BadValue, std::string(what) + ": " + std::to_string(bits) +
+                                                      " bits per sample is not supported");
 }
 
 } // namespace

@@ -55,20 +55,30 @@ int leadingYear(const std::string& date)
 std::string headerlessName(HeaderlessKind kind, const HeaderlessInput& in)
 {
     switch (kind) {
-    case HeaderlessKind::Vox: return "Dialogic ADPCM (VOX)";
-    case HeaderlessKind::G723: return "G.723 ADPCM, " + std::to_string(in.g723Bits) + " bit codes";
-    case HeaderlessKind::G726: return "G.726 ADPCM, " + std::to_string(in.g726Bits) + " bit codes";
+    case HeaderlessKind::Vox:
+        return "Dialogic ADPCM (VOX)";
+    case HeaderlessKind::G723:
+        return "G.723 ADPCM, " + std::to_string(in.g723Bits) + " bit codes";
+    case HeaderlessKind::G726:
+        return "G.726 ADPCM, " + std::to_string(in.g726Bits) + " bit codes";
     case HeaderlessKind::Raw:
         switch (in.rawCoding) {
-        case RawCoding::Pcm: return "Raw PCM";
-        case RawCoding::ALaw: return "Raw A-law";
-        case RawCoding::ULaw: return "Raw u-law";
-        case RawCoding::Gsm: return "Raw GSM 6.10";
-        case RawCoding::ImaAdpcm: return "Raw IMA ADPCM";
-        case RawCoding::MsAdpcm: return "Raw Microsoft ADPCM";
+        case RawCoding::Pcm:
+            return "Raw PCM";
+        case RawCoding::ALaw:
+            return "Raw A-law";
+        case RawCoding::ULaw:
+            return "Raw u-law";
+        case RawCoding::Gsm:
+            return "Raw GSM 6.10";
+        case RawCoding::ImaAdpcm:
+            return "Raw IMA ADPCM";
+        case RawCoding::MsAdpcm:
+            return "Raw Microsoft ADPCM";
         }
         break;
-    case HeaderlessKind::None: break;
+    case HeaderlessKind::None:
+        break;
     }
     return "Raw";
 }
@@ -82,7 +92,8 @@ MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, i
     if (kind != HeaderlessKind::None) {
         const auto source = openAudioSource(path, input);
         info.lengthMs = source->sampleRate() > 0 ? source->totalFrames() * 1000 / source->sampleRate() : 0;
-        info.properties = describe(headerlessName(kind, input), source->sampleRate(), source->channels(), 0, 0);
+        info.properties =
+            describe(headerlessName(kind, input), source->sampleRate(), source->channels(), 0, 0);
         return info;
     }
 
@@ -100,7 +111,8 @@ MediaInfo readMediaInfo(const std::string& path, const HeaderlessInput& input, i
 
     const AVCodecDescriptor* desc = avcodec_descriptor_get(par->codec_id);
     std::string codec = desc ? (desc->long_name ? desc->long_name : desc->name) : "Unknown";
-    const int bits = par->bits_per_raw_sample > 0 ? par->bits_per_raw_sample : av_get_bits_per_sample(par->codec_id);
+    const int bits =
+        par->bits_per_raw_sample > 0 ? par->bits_per_raw_sample : av_get_bits_per_sample(par->codec_id);
     const int64_t bitRate = par->bit_rate > 0 ? par->bit_rate : fmt->bit_rate;
     info.properties = describe(codec, par->sample_rate, par->ch_layout.nb_channels, bits, bitRate);
 

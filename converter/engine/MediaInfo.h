@@ -15,7 +15,7 @@ struct MediaInfo
     std::string artist;
     std::string album;
     std::string genre;
-    int year = 0;           // leading number of the "date" tag, 0 when absent
+    int year = 0; // leading number of the "date" tag, 0 when absent
 };
 
 // Reads path's description; headerless kinds are described with the given input parameters.

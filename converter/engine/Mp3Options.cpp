@@ -5,8 +5,8 @@
 #include <lame/lame.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <array>
+#include <cstdarg>
 #include <string>
 
 namespace sabrelune::engine {
@@ -28,13 +28,14 @@ bool bitRateFitsRate(int kbps, int rate)
     if (rate >= 32000)
         return kbps >= 32 && kbps != 40 && kbps != 144; // MPEG 1
     if (rate >= 16000)
-        return kbps <= 160;                             // MPEG 2
-    return kbps <= 64;                                  // MPEG 2.5
+        return kbps <= 160; // MPEG 2
+    return kbps <= 64;      // MPEG 2.5
 }
 
 [[noreturn]] void refuse(const std::string& what, int value)
 {
-    throw EngineFailure(EngineCode::BadValue, "MP3 " + what + " " + std::to_string(value) + " is not supported");
+    throw EngineFailure(EngineCode::BadValue,
+                        "MP3 " + what + " " + std::to_string(value) + " is not supported");
 }
 
 void checkRange(const char* what, int v, int low, int high)
@@ -200,8 +201,8 @@ void configureLame(lame_global_flags* gf, const Mp3Options& o)
         checkRange("ABR bit rate", o.abrKbps, 8, 320);
     if (o.vbr == Mp3Vbr::Off && !bitRateFitsRate(o.kbps, o.sampleRate))
         throw EngineFailure(EngineCode::BadValue, "MP3 bit rate " + std::to_string(o.kbps) +
-                                                      " kbps is not possible at " + std::to_string(o.sampleRate) +
-                                                      " Hz");
+                                                      " kbps is not possible at " +
+                                                      std::to_string(o.sampleRate) + " Hz");
 
     lame_set_msgf(gf, silent);
     lame_set_debugf(gf, silent);

@@ -16,9 +16,9 @@ struct Mp3Options
 {
     int sampleRate = 44100;
     int channels = 2;
-    int kbps = 128;        // CBR bit rate; the minimum bit rate in VBR modes
+    int kbps = 128; // CBR bit rate; the minimum bit rate in VBR modes
     Mp3Mode mode = Mp3Mode::JointStereo;
-    int quality = 5;       // 0 best .. 9 fastest
+    int quality = 5; // 0 best .. 9 fastest
     Mp3Vbr vbr = Mp3Vbr::Off;
     int maxVbrKbps = 0;    // 0: LAME's own maximum
     int vbrQuality = 4;    // 0 best .. 9
@@ -27,13 +27,13 @@ struct Mp3Options
     bool reservoir = true;
     bool diffShortBlocks = true; // block types may differ between channels
     bool shortBlocks = true;
-    int deemphasis = 0;    // 0 none, 1 50/15 microseconds, 2 CCITT J.17
+    int deemphasis = 0; // 0 none, 1 50/15 microseconds, 2 CCITT J.17
     bool strictIso = false;
     bool strictMinimum = false; // VBR: hold the minimum bit rate even in silence
-    int ath = 0;           // 0 default, 1 ATH only, 2 no ATH, 3 ATH for short blocks only
-    int lowpassHz = 0;     // 0: LAME chooses, -1: off
-    int highpassHz = 0;    // 0: LAME chooses (none), -1: off
-    int lowpassWidth = -1; // -1: LAME's default
+    int ath = 0;                // 0 default, 1 ATH only, 2 no ATH, 3 ATH for short blocks only
+    int lowpassHz = 0;          // 0: LAME chooses, -1: off
+    int highpassHz = 0;         // 0: LAME chooses (none), -1: off
+    int lowpassWidth = -1;      // -1: LAME's default
     int highpassWidth = -1;
     bool crc = false;
 

@@ -13,8 +13,8 @@ namespace {
 void checkRate(int rate, const char* format)
 {
     if (rate < 1000 || rate > 192000)
-        throw EngineFailure(EngineCode::BadValue, std::string(format) + ": sample rate " + std::to_string(rate) +
-                                                      " Hz is not supported");
+        throw EngineFailure(EngineCode::BadValue, std::string(format) + ": sample rate " +
+                                                      std::to_string(rate) + " Hz is not supported");
 }
 
 void checkChannels(int channels, const char* format)
@@ -62,14 +62,22 @@ int fileKindOf(OutputKind kind)
     case OutputKind::MsAdpcm:
     case OutputKind::Gsm:
     case OutputKind::ALaw:
-    case OutputKind::MuLaw: return 1;
-    case OutputKind::Mp3: return 2;
-    case OutputKind::Vox: return 3;
-    case OutputKind::G726: return 5;
-    case OutputKind::Ogg: return 6;
-    case OutputKind::G723: return 8;
-    case OutputKind::Wma: return 11;
-    case OutputKind::Mp2: return 12;
+    case OutputKind::MuLaw:
+        return 1;
+    case OutputKind::Mp3:
+        return 2;
+    case OutputKind::Vox:
+        return 3;
+    case OutputKind::G726:
+        return 5;
+    case OutputKind::Ogg:
+        return 6;
+    case OutputKind::G723:
+        return 8;
+    case OutputKind::Wma:
+        return 11;
+    case OutputKind::Mp2:
+        return 12;
     }
     return 0;
 }
@@ -77,7 +85,8 @@ int fileKindOf(OutputKind kind)
 OutputSpec OutputSpec::wav(int rate, int channels, int bits)
 {
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        throw EngineFailure(EngineCode::BadValue, "WAV: " + std::to_string(bits) + " bits per sample is not supported");
+        throw EngineFailure(EngineCode::BadValue,
+                            "WAV: " + std::to_string(bits) + " bits per sample is not supported");
     OutputSpec s = make(OutputKind::WavPcm, rate, channels, "WAV");
     s.bits = bits;
     return s;
@@ -111,7 +120,8 @@ OutputSpec OutputSpec::vox(int rate)
 OutputSpec OutputSpec::g723(int rate, int bits)
 {
     if (bits != 3 && bits != 5)
-        throw EngineFailure(EngineCode::BadValue, "G.723: " + std::to_string(bits) + " bits per sample is not supported");
+        throw EngineFailure(EngineCode::BadValue,
+                            "G.723: " + std::to_string(bits) + " bits per sample is not supported");
     OutputSpec s = make(OutputKind::G723, rate, 1, "G.723");
     s.bits = bits;
     return s;
@@ -120,7 +130,8 @@ OutputSpec OutputSpec::g723(int rate, int bits)
 OutputSpec OutputSpec::g726(int rate, int bits)
 {
     if (bits < 2 || bits > 5)
-        throw EngineFailure(EngineCode::BadValue, "G.726: " + std::to_string(bits) + " bits per sample is not supported");
+        throw EngineFailure(EngineCode::BadValue,
+                            "G.726: " + std::to_string(bits) + " bits per sample is not supported");
     OutputSpec s = make(OutputKind::G726, rate, 1, "G.726");
     s.bits = bits;
     return s;
@@ -130,7 +141,8 @@ OutputSpec OutputSpec::mp2(int rate, int kbps, int channels)
 {
     OutputSpec s = make(OutputKind::Mp2, rate, channels, "MP2");
     if (kbps <= 0 || kbps > 1000)
-        throw EngineFailure(EngineCode::BadValue, "MP2: bit rate " + std::to_string(kbps) + " kbps is not supported");
+        throw EngineFailure(EngineCode::BadValue,
+                            "MP2: bit rate " + std::to_string(kbps) + " kbps is not supported");
     s.kbps = kbps;
     return s;
 }
@@ -139,9 +151,11 @@ OutputSpec OutputSpec::ogg(int rate, int channels, int kbps, int minKbps, int ma
 {
     OutputSpec s = make(OutputKind::Ogg, rate, channels, "OGG");
     if (quality != -1 && (quality < 0 || quality > 1000))
-        throw EngineFailure(EngineCode::BadValue, "OGG: quality " + std::to_string(quality) + " is not supported");
+        throw EngineFailure(EngineCode::BadValue,
+                            "OGG: quality " + std::to_string(quality) + " is not supported");
     if (quality == -1 && (kbps <= 0 || kbps > 1000))
-        throw EngineFailure(EngineCode::BadValue, "OGG: bit rate " + std::to_string(kbps) + " kbps is not supported");
+        throw EngineFailure(EngineCode::BadValue,
+                            "OGG: bit rate " + std::to_string(kbps) + " kbps is not supported");
     if (minKbps < 0 || maxKbps < 0 || minKbps > 1000 || maxKbps > 1000)
         throw EngineFailure(EngineCode::BadValue, "OGG: bit-rate limits are not supported");
     s.kbps = kbps;
@@ -171,7 +185,8 @@ OutputSpec OutputSpec::wma(int profile)
             return s;
         }
     }
-    throw EngineFailure(EngineCode::BadValue, "WMA: profile " + std::to_string(profile) + " is not supported");
+    throw EngineFailure(EngineCode::BadValue,
+                        "WMA: profile " + std::to_string(profile) + " is not supported");
 }
 
 int lowestWmaKbps()

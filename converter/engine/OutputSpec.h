@@ -17,11 +17,11 @@ struct OutputSpec
     OutputKind kind = OutputKind::WavPcm;
     int rate = 44100;
     int channels = 2;
-    int bits = 16;        // WAV PCM width; code size of G.723 and G.726
-    int kbps = 0;         // MP2, WMA, OGG average
-    int minKbps = 0;      // OGG managed limits, 0 = none
+    int bits = 16;   // WAV PCM width; code size of G.723 and G.726
+    int kbps = 0;    // MP2, WMA, OGG average
+    int minKbps = 0; // OGG managed limits, 0 = none
     int maxKbps = 0;
-    int oggQuality = -1;  // quality x 10 (0..1000), -1 = average bit rate instead
+    int oggQuality = -1; // quality x 10 (0..1000), -1 = average bit rate instead
     Mp3Options mp3;
 
     static OutputSpec wav(int rate, int channels, int bits);
@@ -35,7 +35,8 @@ struct OutputSpec
     static OutputSpec mp2(int rate, int kbps, int channels);
     static OutputSpec ogg(int rate, int channels, int kbps, int minKbps, int maxKbps, int quality);
     static OutputSpec mp3Of(const Mp3Options& options);
-    // WMA profiles 36, 23, 16, 13, 11, 10 and 8, from "8 kbps, 8,000 Hz, mono" to "192 kbps, 44,100 Hz, stereo".
+    // WMA profiles 36, 23, 16, 13, 11, 10 and 8, from "8 kbps, 8,000 Hz, mono" to "192 kbps, 44,100 Hz,
+    // stereo".
     static OutputSpec wma(int profile);
 };
 

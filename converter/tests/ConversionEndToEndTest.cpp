@@ -18,71 +18,72 @@ using namespace sabrelune::testing;
 
 TEST(ConversionEndToEnd, TwoWavFilesBecomeMp3AndADamagedOneStays)
 {
-  TTestWindow t;
-  t.makeEngine = [] { return createAudioEngine(); };
-  TMainForm& w = t.CreateShown();
-  const QString first = t.root() + "/in/first.wav";
-  const QString damaged = t.root() + "/in/damaged.wav";
-  const QString second = t.root() + "/in/second.wav";
-  t.MakeFile("in/.keep");
-  enginetest::makeTone(first, 44100, 2, 2.0, {"-c:a", "pcm_s16le"});
-  enginetest::makeTone(damaged, 44100, 2, 1.0, {"-c:a", "pcm_s16le"});
-  enginetest::makeTone(second, 22050, 1, 1.5, {"-c:a", "pcm_s16le"});
-  w.fileList().AddFiles({first, damaged, second});
-  ASSERT_EQ(w.model().rowCount(), 3);
-  EXPECT_EQ(w.model().index(0, 3).data().toString(), "00:00:02");
-  t.MakeFile("in/damaged.wav", "this is no longer audio");
+    TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    TMainForm& w = t.CreateShown();
+    const QString first = t.root() + "/in/first.wav";
+    const QString damaged = t.root() + "/in/damaged.wav";
+    const QString second = t.root() + "/in/second.wav";
+    t.MakeFile("in/.keep");
+    enginetest::makeTone(first, 44100, 2, 2.0, {"-c:a", "pcm_s16le"});
+    enginetest::makeTone(damaged, 44100, 2, 1.0, {"-c:a", "pcm_s16le"});
+    enginetest::makeTone(second, 22050, 1, 1.5, {"-c:a", "pcm_s16le"});
+    w.fileList().AddFiles({first, damaged, second});
+    ASSERT_EQ(w.model().rowCount(), 3);
+    EXPECT_EQ(w.model().index(0, 3).data().toString(), "00:00:02");
+    t.MakeFile("in/damaged.wav", "this is no longer audio");
 
-  w.SetOutputFormat(1);  // MP3 with the default preset
-  t.messages.Clear();
-  w.StartConversion();
+    w.SetOutputFormat(1); // MP3 with the default preset
+    t.messages.Clear();
+    w.StartConversion();
 
-  ASSERT_EQ(t.messages.shown().size(), 2u);
-  EXPECT_EQ(t.messages.shown()[0].text, "Open file error! Error code: 2\r\n\r\n\"" + damaged + "\": not an audio file");
-  EXPECT_TRUE(t.messages.shown()[1].text.contains(damaged));
-  ASSERT_EQ(w.model().rowCount(), 1);
-  EXPECT_EQ(w.model().row(0).item.Path(), damaged);
-  EXPECT_EQ(w.model().row(0).image, kImageFailed);
-  QFile list(t.listFile());
-  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-  EXPECT_EQ(list.readAll(), (damaged + "\r\n").toUtf8());
+    ASSERT_EQ(t.messages.shown().size(), 2u);
+    EXPECT_EQ(t.messages.shown()[0].text,
+              "Open file error! Error code: 2\r\n\r\n\"" + damaged + "\": not an audio file");
+    EXPECT_TRUE(t.messages.shown()[1].text.contains(damaged));
+    ASSERT_EQ(w.model().rowCount(), 1);
+    EXPECT_EQ(w.model().row(0).item.Path(), damaged);
+    EXPECT_EQ(w.model().row(0).image, kImageFailed);
+    QFile list(t.listFile());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), (damaged + "\r\n").toUtf8());
 
-  for (const auto& [name, seconds] : {std::pair{"first", 2.0}, std::pair{"second", 1.5}}) {
-    const enginetest::Probe p = enginetest::probe(t.musicFolder() + "/" + name + ".mp3");
-    EXPECT_EQ(p.codec, "mp3") << name;
-    EXPECT_EQ(p.rate, 44100) << name;
-    EXPECT_EQ(p.channels, 2) << name;
-    EXPECT_NEAR(p.duration, seconds, 0.1) << name;
-  }
-  EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/damaged.mp3"));
-  const QStringList leftovers = QDir(t.musicFolder()).entryList(QDir::Files | QDir::Hidden);
-  EXPECT_EQ(leftovers, QStringList({"first.mp3", "second.mp3"}));
+    for (const auto& [name, seconds] : {std::pair{"first", 2.0}, std::pair{"second", 1.5}}) {
+        const enginetest::Probe p = enginetest::probe(t.musicFolder() + "/" + name + ".mp3");
+        EXPECT_EQ(p.codec, "mp3") << name;
+        EXPECT_EQ(p.rate, 44100) << name;
+        EXPECT_EQ(p.channels, 2) << name;
+        EXPECT_NEAR(p.duration, seconds, 0.1) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/damaged.mp3"));
+    const QStringList leftovers = QDir(t.musicFolder()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(leftovers, QStringList({"first.mp3", "second.mp3"}));
 }
 
 // What the system and the decoder say reaches the user with the file's name: a text that is no
 // audio is refused when added, and an output whose name is taken by a folder cannot be created.
 TEST(ConversionEndToEnd, MessagesNameTheFileAndTheSystemsReason)
 {
-  TTestWindow t;
-  t.makeEngine = [] { return createAudioEngine(); };
-  TMainForm& w = t.CreateShown();
-  const QString text = t.MakeFile("in/notes.wav", "these are notes, not audio");
-  const QString tone = t.root() + "/in/tone.wav";
-  enginetest::makeTone(tone, 44100, 2, 0.5, {"-c:a", "pcm_s16le"});
-  w.fileList().AddFiles({text, tone});
-  ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text, "An error occurred while adding file:\r\n\r\nThe file \"" + text +
-                                            "\" is damaged or the format is not supported.\r\n\r\n"
-                                            "not an audio file");
-  ASSERT_EQ(w.model().rowCount(), 1);
+    TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    TMainForm& w = t.CreateShown();
+    const QString text = t.MakeFile("in/notes.wav", "these are notes, not audio");
+    const QString tone = t.root() + "/in/tone.wav";
+    enginetest::makeTone(tone, 44100, 2, 0.5, {"-c:a", "pcm_s16le"});
+    w.fileList().AddFiles({text, tone});
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(t.messages.shown()[0].text, "An error occurred while adding file:\r\n\r\nThe file \"" + text +
+                                              "\" is damaged or the format is not supported.\r\n\r\n"
+                                              "not an audio file");
+    ASSERT_EQ(w.model().rowCount(), 1);
 
-  const QString taken = t.musicFolder() + "/tone.wma";
-  ASSERT_TRUE(QDir().mkpath(taken));
-  t.messages.Clear();
-  w.StartConversion();
-  ASSERT_FALSE(t.messages.shown().empty());
-  EXPECT_EQ(t.messages.shown()[0].text,
-            "Create file error! Error code: 12\r\n\r\n\"" + taken + "\": Filename refers to a directory");
+    const QString taken = t.musicFolder() + "/tone.wma";
+    ASSERT_TRUE(QDir().mkpath(taken));
+    t.messages.Clear();
+    w.StartConversion();
+    ASSERT_FALSE(t.messages.shown().empty());
+    EXPECT_EQ(t.messages.shown()[0].text,
+              "Create file error! Error code: 12\r\n\r\n\"" + taken + "\": Filename refers to a directory");
 }
 
 // A run over damaged sources converts what can be decoded of each and goes on: a WAV cut in
@@ -91,85 +92,88 @@ TEST(ConversionEndToEnd, MessagesNameTheFileAndTheSystemsReason)
 // nothing can be decoded fails and stays in the list.
 TEST(ConversionEndToEnd, DamagedSourcesConvertAsFarAsTheyDecode)
 {
-  static QStringList logged;
-  logged.clear();
-  const QtMessageHandler previous = qInstallMessageHandler(
-      [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
-  const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
 
-  TTestWindow t;
-  t.makeEngine = [] { return createAudioEngine(); };
-  TMainForm& w = t.CreateShown();
-  t.MakeFile("in/.keep");
-  const QString cut = t.root() + "/in/cut.wav";
-  const QString noisy = t.root() + "/in/noisy.mp3";
-  const QString hollow = t.root() + "/in/hollow.wav";
-  const QString intact = t.root() + "/in/intact.wav";
-  enginetest::makeTone(cut, 44100, 2, 1.2, {"-c:a", "pcm_s16le"});
-  enginetest::cutWavData(cut, 48 * 4096 + 2);
-  enginetest::makeTone(noisy, 44100, 2, 6.0, {"-c:a", "libmp3lame", "-b:a", "128k"});
-  enginetest::noiseInTheMiddle(noisy, 20000);
-  enginetest::makeTone(hollow, 44100, 2, 0.5, {"-c:a", "pcm_s16le"});
-  enginetest::makeTone(intact, 22050, 1, 1.0, {"-c:a", "pcm_s16le"});
-  w.fileList().AddFiles({cut, noisy, hollow, intact});
-  ASSERT_EQ(w.model().rowCount(), 4) << "damaged sources are listed";
-  enginetest::cutWavData(hollow, 2);  // half a frame left: nothing to decode
+    TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    TMainForm& w = t.CreateShown();
+    t.MakeFile("in/.keep");
+    const QString cut = t.root() + "/in/cut.wav";
+    const QString noisy = t.root() + "/in/noisy.mp3";
+    const QString hollow = t.root() + "/in/hollow.wav";
+    const QString intact = t.root() + "/in/intact.wav";
+    enginetest::makeTone(cut, 44100, 2, 1.2, {"-c:a", "pcm_s16le"});
+    enginetest::cutWavData(cut, 48 * 4096 + 2);
+    enginetest::makeTone(noisy, 44100, 2, 6.0, {"-c:a", "libmp3lame", "-b:a", "128k"});
+    enginetest::noiseInTheMiddle(noisy, 20000);
+    enginetest::makeTone(hollow, 44100, 2, 0.5, {"-c:a", "pcm_s16le"});
+    enginetest::makeTone(intact, 22050, 1, 1.0, {"-c:a", "pcm_s16le"});
+    w.fileList().AddFiles({cut, noisy, hollow, intact});
+    ASSERT_EQ(w.model().rowCount(), 4) << "damaged sources are listed";
+    enginetest::cutWavData(hollow, 2); // half a frame left: nothing to decode
 
-  w.SetOutputFormat(0);  // WAV
-  t.messages.Clear();
-  w.StartConversion();
+    w.SetOutputFormat(0); // WAV
+    t.messages.Clear();
+    w.StartConversion();
 
-  ASSERT_EQ(t.messages.shown().size(), 2u);
-  EXPECT_EQ(t.messages.shown()[0].text, "Open file error! Error code: 2\r\n\r\n\"" + hollow + "\": not an audio file");
-  EXPECT_TRUE(t.messages.shown()[1].text.contains(hollow));
-  ASSERT_EQ(w.model().rowCount(), 1);
-  EXPECT_EQ(w.model().row(0).item.Path(), hollow);
-  EXPECT_EQ(w.model().row(0).image, kImageFailed);
+    ASSERT_EQ(t.messages.shown().size(), 2u);
+    EXPECT_EQ(t.messages.shown()[0].text,
+              "Open file error! Error code: 2\r\n\r\n\"" + hollow + "\": not an audio file");
+    EXPECT_TRUE(t.messages.shown()[1].text.contains(hollow));
+    ASSERT_EQ(w.model().rowCount(), 1);
+    EXPECT_EQ(w.model().row(0).item.Path(), hollow);
+    EXPECT_EQ(w.model().row(0).image, kImageFailed);
 
-  for (const QString& source : {cut, noisy}) {
-    const enginetest::Probe in = enginetest::probe(source);
-    const double peerSeconds =
-        double(enginetest::ffmpegDecode(source).size()) / (double(in.channels) * double(in.rate));
-    const QString output = t.musicFolder() + "/" + QFileInfo(source).completeBaseName() + ".wav";
-    EXPECT_GE(enginetest::probe(output).duration, 0.9 * peerSeconds) << output.toStdString();
-    EXPECT_EQ(logged.filter(source).filter("damaged packets could not be decoded and were left out").size(), 1)
-        << logged.join('\n').toStdString();
-  }
-  EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/intact.wav").duration, 1.0, 0.05);
-  EXPECT_TRUE(logged.filter(intact).isEmpty());
-  EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/hollow.wav"));
+    for (const QString& source : {cut, noisy}) {
+        const enginetest::Probe in = enginetest::probe(source);
+        const double peerSeconds =
+            double(enginetest::ffmpegDecode(source).size()) / (double(in.channels) * double(in.rate));
+        const QString output = t.musicFolder() + "/" + QFileInfo(source).completeBaseName() + ".wav";
+        EXPECT_GE(enginetest::probe(output).duration, 0.9 * peerSeconds) << output.toStdString();
+        EXPECT_EQ(
+            logged.filter(source).filter("damaged packets could not be decoded and were left out").size(), 1)
+            << logged.join('\n').toStdString();
+    }
+    EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/intact.wav").duration, 1.0, 0.05);
+    EXPECT_TRUE(logged.filter(intact).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/hollow.wav"));
 }
 
 // A text named like an audio file is refused as "not an audio file" when it is added, when the
 // saved list brings it back, and when a run comes to it.
 TEST(ConversionEndToEnd, TextNamedMp3IsNotAnAudioFileEverywhere)
 {
-  const QString reason = "not an audio file";
-  TTestWindow t;
-  t.makeEngine = [] { return createAudioEngine(); };
-  const QString text = t.MakeFile("in/notes.mp3", "These are notes, not sound.\n");
-  const QString formatError = "An error occurred while adding file:\r\n\r\nThe file \"" + text +
-                              "\" is damaged or the format is not supported.\r\n\r\n" + reason;
-  t.MakeFile("program/sabrelune.lst", (text + "\r\n").toUtf8());
-  TMainForm& w = t.CreateShown();
-  ASSERT_EQ(t.messages.shown().size(), 1u) << "loading the list";
-  EXPECT_EQ(t.messages.shown()[0].text, formatError);
-  EXPECT_EQ(w.model().rowCount(), 0);
+    const QString reason = "not an audio file";
+    TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    const QString text = t.MakeFile("in/notes.mp3", "These are notes, not sound.\n");
+    const QString formatError = "An error occurred while adding file:\r\n\r\nThe file \"" + text +
+                                "\" is damaged or the format is not supported.\r\n\r\n" + reason;
+    t.MakeFile("program/sabrelune.lst", (text + "\r\n").toUtf8());
+    TMainForm& w = t.CreateShown();
+    ASSERT_EQ(t.messages.shown().size(), 1u) << "loading the list";
+    EXPECT_EQ(t.messages.shown()[0].text, formatError);
+    EXPECT_EQ(w.model().rowCount(), 0);
 
-  t.messages.Clear();
-  w.fileList().AddFiles({text});
-  ASSERT_EQ(t.messages.shown().size(), 1u) << "adding";
-  EXPECT_EQ(t.messages.shown()[0].text, formatError);
+    t.messages.Clear();
+    w.fileList().AddFiles({text});
+    ASSERT_EQ(t.messages.shown().size(), 1u) << "adding";
+    EXPECT_EQ(t.messages.shown()[0].text, formatError);
 
-  const QString tone = t.root() + "/in/later.mp3";
-  enginetest::makeTone(tone, 44100, 2, 0.5, {"-c:a", "libmp3lame"});
-  w.fileList().AddFiles({tone});
-  ASSERT_EQ(w.model().rowCount(), 1);
-  QFile::remove(tone);
-  ASSERT_TRUE(QFile::copy(text, tone));
-  t.messages.Clear();
-  w.SetOutputFormat(0);
-  w.StartConversion();
-  ASSERT_FALSE(t.messages.shown().empty()) << "running";
-  EXPECT_EQ(t.messages.shown()[0].text, "Open file error! Error code: 2\r\n\r\n\"" + tone + "\": " + reason);
+    const QString tone = t.root() + "/in/later.mp3";
+    enginetest::makeTone(tone, 44100, 2, 0.5, {"-c:a", "libmp3lame"});
+    w.fileList().AddFiles({tone});
+    ASSERT_EQ(w.model().rowCount(), 1);
+    QFile::remove(tone);
+    ASSERT_TRUE(QFile::copy(text, tone));
+    t.messages.Clear();
+    w.SetOutputFormat(0);
+    w.StartConversion();
+    ASSERT_FALSE(t.messages.shown().empty()) << "running";
+    EXPECT_EQ(t.messages.shown()[0].text,
+              "Open file error! Error code: 2\r\n\r\n\"" + tone + "\": " + reason);
 }

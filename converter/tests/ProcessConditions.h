@@ -15,16 +15,16 @@ namespace sabrelune::testing {
 // ordinary user stays as it is (file modes already apply to it).
 class TUnprivilegedScope
 {
-public:
-  TUnprivilegedScope();
-  ~TUnprivilegedScope();
-  TUnprivilegedScope(const TUnprivilegedScope&) = delete;
-  TUnprivilegedScope& operator=(const TUnprivilegedScope&) = delete;
-  // Whether file modes now apply to the process.
-  bool Ok() const;
+  public:
+    TUnprivilegedScope();
+    ~TUnprivilegedScope();
+    TUnprivilegedScope(const TUnprivilegedScope&) = delete;
+    TUnprivilegedScope& operator=(const TUnprivilegedScope&) = delete;
+    // Whether file modes now apply to the process.
+    bool Ok() const;
 
-private:
-  bool dropped_ = false;
+  private:
+    bool dropped_ = false;
 };
 
 // Lets every user enter and write every folder under `root` (and `root`
@@ -39,4 +39,4 @@ bool MakeUnreadable(const QString& path);
 // gets the child's status as waitpid gives it (ended by a signal or not).
 std::string InChildProcess(const std::function<std::string()>& work, int& exitStatus);
 
-}  // namespace sabrelune::testing
+} // namespace sabrelune::testing

@@ -28,105 +28,110 @@ using namespace sabrelune;
 
 namespace {
 
-double Seconds(const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; }
+double Seconds(const timeval& t)
+{
+    return double(t.tv_sec) + t.tv_usec / 1e6;
+}
 
 // Processor time of this process (every thread) or of its finished children.
 double CpuSeconds(int who)
 {
-  rusage usage{};
-  getrusage(who, &usage);
-  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    rusage usage{};
+    getrusage(who, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
 double Median(std::vector<double> values)
 {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Figures
 {
-  std::vector<double> cpu, wall;
+    std::vector<double> cpu, wall;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-  int rounds = 3;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--rounds")
-      rounds = std::max(1, std::atoi(argv[i + 1]));
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  testing::TTestWindow t;
-  t.makeEngine = [] { return createAudioEngine(); };
-  TMainForm& w = t.CreateShown();
+    int rounds = 3;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--rounds")
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    TMainForm& w = t.CreateShown();
 
-  QStringList sources;
-  for (int i = 0; i < 10; ++i) {
-    const QString path = t.root() + QStringLiteral("/in/track%1.wav").arg(i);
-    t.MakeFile(QStringLiteral("in/track%1.wav").arg(i));
-    const auto made = enginetest::run(
-        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                   QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=60").arg(220 + 40 * i), "-f", "lavfi",
-                   "-i", "anoisesrc=color=pink:sample_rate=44100:duration=60:amplitude=0.2", "-filter_complex",
-                   "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le", path});
-    if (made.exitCode != 0) {
-      std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(path), qPrintable(made.err));
-      return 1;
+    QStringList sources;
+    for (int i = 0; i < 10; ++i) {
+        const QString path = t.root() + QStringLiteral("/in/track%1.wav").arg(i);
+        t.MakeFile(QStringLiteral("in/track%1.wav").arg(i));
+        const auto made = enginetest::run(
+            "ffmpeg",
+            {"-v", "error", "-y", "-f", "lavfi", "-i",
+             QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=60").arg(220 + 40 * i), "-f",
+             "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:duration=60:amplitude=0.2",
+             "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le", path});
+        if (made.exitCode != 0) {
+            std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(path), qPrintable(made.err));
+            return 1;
+        }
+        sources << path;
     }
-    sources << path;
-  }
-  w.vars().OutputMP3Type = 1;  // the MP3 options as set: 128 kbps, stereo, quality 5, 44100 Hz
-  w.SetOutputFormat(1);
+    w.vars().OutputMP3Type = 1; // the MP3 options as set: 128 kbps, stereo, quality 5, 44100 Hz
+    w.SetOutputFormat(1);
 
-  Figures runFigures, lameFigures;
-  const auto convertRun = [&] {
-    // The outputs of the round before go, so no overwrite question stops the run.
-    QDirIterator outputs(t.root(), {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
-    while (outputs.hasNext())
-      QFile::remove(outputs.next());
-    w.fileList().AddFiles(sources);
-    QElapsedTimer timer;
-    const double cpu = CpuSeconds(RUSAGE_SELF);
-    timer.start();
-    w.StartConversion();
-    runFigures.wall.push_back(timer.nsecsElapsed() / 1e9);
-    runFigures.cpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
-    if (w.model().rowCount() != 0 || !t.messages.shown().empty()) {
-      std::fprintf(stderr, "the run did not convert every file\n");
-      return false;
-    }
-    return true;
-  };
-  const auto lameRun = [&] {
-    QElapsedTimer timer;
-    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
-    timer.start();
-    for (int i = 0; i < sources.size(); ++i) {
-      const auto r = enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "s", "-q", "5",
-                                              "--resample", "44.1", sources[i],
-                                              t.root() + QStringLiteral("/lame%1.mp3").arg(i)});
-      if (r.exitCode != 0) {
-        std::fprintf(stderr, "lame failed: %s\n", qPrintable(r.err));
-        return false;
-      }
-    }
-    lameFigures.wall.push_back(timer.nsecsElapsed() / 1e9);
-    lameFigures.cpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpu);
-    return true;
-  };
-  for (int round = 0; round < rounds; ++round)
-    if (!(round % 2 ? lameRun() && convertRun() : convertRun() && lameRun()))
-      return 1;
+    Figures runFigures, lameFigures;
+    const auto convertRun = [&] {
+        // The outputs of the round before go, so no overwrite question stops the run.
+        QDirIterator outputs(t.root(), {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+        while (outputs.hasNext())
+            QFile::remove(outputs.next());
+        w.fileList().AddFiles(sources);
+        QElapsedTimer timer;
+        const double cpu = CpuSeconds(RUSAGE_SELF);
+        timer.start();
+        w.StartConversion();
+        runFigures.wall.push_back(timer.nsecsElapsed() / 1e9);
+        runFigures.cpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
+        if (w.model().rowCount() != 0 || !t.messages.shown().empty()) {
+            std::fprintf(stderr, "the run did not convert every file\n");
+            return false;
+        }
+        return true;
+    };
+    const auto lameRun = [&] {
+        QElapsedTimer timer;
+        const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+        timer.start();
+        for (int i = 0; i < sources.size(); ++i) {
+            const auto r = enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "s", "-q",
+                                                    "5", "--resample", "44.1", sources[i],
+                                                    t.root() + QStringLiteral("/lame%1.mp3").arg(i)});
+            if (r.exitCode != 0) {
+                std::fprintf(stderr, "lame failed: %s\n", qPrintable(r.err));
+                return false;
+            }
+        }
+        lameFigures.wall.push_back(timer.nsecsElapsed() / 1e9);
+        lameFigures.cpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpu);
+        return true;
+    };
+    for (int round = 0; round < rounds; ++round)
+        if (!(round % 2 ? lameRun() && convertRun() : convertRun() && lameRun()))
+            return 1;
 
-  const double runCpu = Median(runFigures.cpu);
-  const double lameCpu = Median(lameFigures.cpu);
-  std::printf("10 x 1 min WAV to MP3, median of %d rounds taking turns: run %.2f s processor (%.2f s wall), "
-              "lame one after the other %.2f s processor (%.2f s wall), run/lame %.2f (wall %.2f)\n",
-              rounds, runCpu, Median(runFigures.wall), lameCpu, Median(lameFigures.wall), runCpu / lameCpu,
-              Median(runFigures.wall) / Median(lameFigures.wall));
-  return 0;
+    const double runCpu = Median(runFigures.cpu);
+    const double lameCpu = Median(lameFigures.cpu);
+    std::printf(
+        "10 x 1 min WAV to MP3, median of %d rounds taking turns: run %.2f s processor (%.2f s wall), "
+        "lame one after the other %.2f s processor (%.2f s wall), run/lame %.2f (wall %.2f)\n",
+        rounds, runCpu, Median(runFigures.wall), lameCpu, Median(lameFigures.wall), runCpu / lameCpu,
+        Median(runFigures.wall) / Median(lameFigures.wall));
+    return 0;
 }

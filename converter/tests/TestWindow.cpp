@@ -11,48 +11,49 @@ namespace sabrelune::testing {
 
 TTestWindow::TTestWindow()
 {
-  QDir().mkpath(programFolder());
-  QDir().mkpath(musicFolder());
-  ResetLanguageTexts();
+    QDir().mkpath(programFolder());
+    QDir().mkpath(musicFolder());
+    ResetLanguageTexts();
 }
 
 TTestWindow::~TTestWindow()
 {
-  window.reset();
-  ResetLanguageTexts();
+    window.reset();
+    ResetLanguageTexts();
 }
 
 QString TTestWindow::MakeFile(const QString& relative, const QByteArray& content)
 {
-  const QString path = dir_.path() + "/" + relative;
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly))
-    f.write(content);
-  return path;
+    const QString path = dir_.path() + "/" + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return path;
 }
 
 TMainForm& TTestWindow::Create(bool withDat)
 {
-  if (withDat)
-    MakeFile("program/sabrelune.dat", kTestInputTypes);
-  window = std::make_unique<TMainForm>(makeEngine ? makeEngine() : engine.Make(),
-                                       TMainFormServices{messages, choosers, shell, runner, dialogs},
-                                       TMainFormSetup{programFile(), dir_.path() + "/config", musicFolder(), screen});
-  return *window;
+    if (withDat)
+        MakeFile("program/sabrelune.dat", kTestInputTypes);
+    window = std::make_unique<TMainForm>(
+        makeEngine ? makeEngine() : engine.Make(),
+        TMainFormServices{messages, choosers, shell, runner, dialogs},
+        TMainFormSetup{programFile(), dir_.path() + "/config", musicFolder(), screen});
+    return *window;
 }
 
 TMainForm& TTestWindow::CreateShown()
 {
-  Create();
-  ProcessEvents();
-  return *window;
+    Create();
+    ProcessEvents();
+    return *window;
 }
 
 void ProcessEvents()
 {
-  for (int i = 0; i < 3; ++i)
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
-}  // namespace sabrelune::testing
+} // namespace sabrelune::testing

@@ -1,8 +1,8 @@
 // Files beside the program and in the settings folder that exist but cannot
 // be read (mode 000): the program says which file and why, and never writes
 // over a file it could not read.
-#include "TestWindow.h"
 #include "ProcessConditions.h"
+#include "TestWindow.h"
 
 #include <QFile>
 
@@ -15,111 +15,114 @@ namespace {
 
 QByteArray ReadBytes(const QString& path)
 {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 // The input-types file unreadable: the start stops with the file and the
 // reason, as for a missing one, and the list file keeps its rows even when
 // the list is asked to take a file.
 TEST(UnreadableFiles, InputTypesFileStopsTheStartAndTheListFileStaysAsItWas)
 {
-  TTestWindow t;
-  const QString listed = t.MakeFile("in/listed.wav");
-  const QString added = t.MakeFile("in/added.wav");
-  const QByteArray list = (listed + "\r\n").toUtf8();
-  t.MakeFile("program/sabrelune.lst", list);
-  const QString dat = t.MakeFile("program/sabrelune.dat", kTestInputTypes);
-  ASSERT_TRUE(OpenToEveryone(t.root()));
-  ASSERT_TRUE(MakeUnreadable(dat));
-  {
-    TUnprivilegedScope nobody;
-    ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
-    TMainForm& w = t.Create(false);
-    ProcessEvents();
-    EXPECT_FALSE(w.IsSetUp());
-    w.fileList().AddFiles({added});
-    w.close();
-    t.Destroy();
-  }
-  ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
-            ("Cannot read \"" + dat + "\": Permission denied\r\n\r\nPlease re-install the program and try again.")
-                .toStdString());
-  EXPECT_EQ(t.messages.shown()[0].caption, "Error");
-  EXPECT_EQ(t.messages.shown()[0].flags, mb::Ok | mb::IconWarning);
-  EXPECT_EQ(ReadBytes(t.listFile()), list);
+    TTestWindow t;
+    const QString listed = t.MakeFile("in/listed.wav");
+    const QString added = t.MakeFile("in/added.wav");
+    const QByteArray list = (listed + "\r\n").toUtf8();
+    t.MakeFile("program/sabrelune.lst", list);
+    const QString dat = t.MakeFile("program/sabrelune.dat", kTestInputTypes);
+    ASSERT_TRUE(OpenToEveryone(t.root()));
+    ASSERT_TRUE(MakeUnreadable(dat));
+    {
+        TUnprivilegedScope nobody;
+        ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
+        TMainForm& w = t.Create(false);
+        ProcessEvents();
+        EXPECT_FALSE(w.IsSetUp());
+        w.fileList().AddFiles({added});
+        w.close();
+        t.Destroy();
+    }
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(
+        t.messages.shown()[0].text.toStdString(),
+        ("Cannot read \"" + dat + "\": Permission denied\r\n\r\nPlease re-install the program and try again.")
+            .toStdString());
+    EXPECT_EQ(t.messages.shown()[0].caption, "Error");
+    EXPECT_EQ(t.messages.shown()[0].flags, mb::Ok | mb::IconWarning);
+    EXPECT_EQ(ReadBytes(t.listFile()), list);
 }
 
 // The list file unreadable: the window starts empty, says why once, and
 // neither adding nor deleting rows writes over the file.
 TEST(UnreadableFiles, ListFileIsToldAndNeverWrittenOver)
 {
-  TTestWindow t;
-  const QString listed = t.MakeFile("in/listed.wav");
-  const QString added = t.MakeFile("in/added.wav");
-  const QByteArray list = (listed + "\r\n").toUtf8();
-  t.MakeFile("program/sabrelune.lst", list);
-  t.MakeFile("program/sabrelune.dat", kTestInputTypes);
-  ASSERT_TRUE(OpenToEveryone(t.root()));
-  ASSERT_TRUE(MakeUnreadable(t.listFile()));
-  {
-    TUnprivilegedScope nobody;
-    ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
-    TMainForm& w = t.Create(false);
-    ProcessEvents();
-    ASSERT_TRUE(w.IsSetUp());
-    EXPECT_EQ(w.model().rowCount(), 0);
-    w.fileList().AddFiles({added});
-    EXPECT_EQ(w.model().rowCount(), 1);
-    w.fileList().ActionDeleteAllExecute();
-    w.close();
-    t.Destroy();
-  }
-  ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
-            ("The file list cannot be read from \"" + t.listFile() +
-             "\": Permission denied\r\n\r\nThe file is left as it is; changes to the list will not be kept.")
-                .toStdString());
-  ASSERT_TRUE(QFile::setPermissions(t.listFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-  EXPECT_EQ(ReadBytes(t.listFile()), list);
+    TTestWindow t;
+    const QString listed = t.MakeFile("in/listed.wav");
+    const QString added = t.MakeFile("in/added.wav");
+    const QByteArray list = (listed + "\r\n").toUtf8();
+    t.MakeFile("program/sabrelune.lst", list);
+    t.MakeFile("program/sabrelune.dat", kTestInputTypes);
+    ASSERT_TRUE(OpenToEveryone(t.root()));
+    ASSERT_TRUE(MakeUnreadable(t.listFile()));
+    {
+        TUnprivilegedScope nobody;
+        ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
+        TMainForm& w = t.Create(false);
+        ProcessEvents();
+        ASSERT_TRUE(w.IsSetUp());
+        EXPECT_EQ(w.model().rowCount(), 0);
+        w.fileList().AddFiles({added});
+        EXPECT_EQ(w.model().rowCount(), 1);
+        w.fileList().ActionDeleteAllExecute();
+        w.close();
+        t.Destroy();
+    }
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(
+        t.messages.shown()[0].text.toStdString(),
+        ("The file list cannot be read from \"" + t.listFile() +
+         "\": Permission denied\r\n\r\nThe file is left as it is; changes to the list will not be kept.")
+            .toStdString());
+    ASSERT_TRUE(QFile::setPermissions(t.listFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(ReadBytes(t.listFile()), list);
 }
 
 // The settings file unreadable: told once at the start; the Settings dialog's
 // OK, a new output format, an added file and the close leave it as it was.
 TEST(UnreadableFiles, SettingsFileIsToldOnceAndNeverWrittenOver)
 {
-  TTestWindow t;
-  const QByteArray settings = "[System]\nLanguageFile=english.ini\n[Format]\nOutputFormat=0\n[Form]\nx=5\n";
-  const QString path = t.MakeFile("config/Sabrelune/mdf7.dll", settings);
-  const QString song = t.MakeFile("in/a.wav");
-  t.MakeFile("program/sabrelune.dat", kTestInputTypes);
-  ASSERT_TRUE(OpenToEveryone(t.root()));
-  ASSERT_TRUE(MakeUnreadable(path));
-  {
-    TUnprivilegedScope nobody;
-    ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
-    TMainForm& w = t.Create(false);
-    ProcessEvents();
-    ASSERT_TRUE(w.IsSetUp());
-    EXPECT_EQ(w.vars().OutputFormat, 2) << "the defaults are in force";
-    t.dialogs.script = [](QDialog&) { return QDialog::Accepted; };
-    w.ActionSettingsExecute();
-    w.SetOutputFormat(1);
-    t.choosers.files = {song};
-    w.ActionAddFile->trigger();
-    w.close();
-    t.Destroy();
-  }
-  ASSERT_EQ(t.messages.shown().size(), 1u);
-  EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
-            ("The settings cannot be read from \"" + path +
-             "\": Permission denied\r\n\r\nThe program uses the default settings and leaves the file as it is; "
-             "changes to the settings will not be kept.")
-                .toStdString());
-  EXPECT_EQ(t.messages.shown()[0].flags, mb::Ok | mb::IconWarning);
-  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-  EXPECT_EQ(ReadBytes(path), settings);
+    TTestWindow t;
+    const QByteArray settings = "[System]\nLanguageFile=english.ini\n[Format]\nOutputFormat=0\n[Form]\nx=5\n";
+    const QString path = t.MakeFile("config/Sabrelune/mdf7.dll", settings);
+    const QString song = t.MakeFile("in/a.wav");
+    t.MakeFile("program/sabrelune.dat", kTestInputTypes);
+    ASSERT_TRUE(OpenToEveryone(t.root()));
+    ASSERT_TRUE(MakeUnreadable(path));
+    {
+        TUnprivilegedScope nobody;
+        ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
+        TMainForm& w = t.Create(false);
+        ProcessEvents();
+        ASSERT_TRUE(w.IsSetUp());
+        EXPECT_EQ(w.vars().OutputFormat, 2) << "the defaults are in force";
+        t.dialogs.script = [](QDialog&) { return QDialog::Accepted; };
+        w.ActionSettingsExecute();
+        w.SetOutputFormat(1);
+        t.choosers.files = {song};
+        w.ActionAddFile->trigger();
+        w.close();
+        t.Destroy();
+    }
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(
+        t.messages.shown()[0].text.toStdString(),
+        ("The settings cannot be read from \"" + path +
+         "\": Permission denied\r\n\r\nThe program uses the default settings and leaves the file as it is; "
+         "changes to the settings will not be kept.")
+            .toStdString());
+    EXPECT_EQ(t.messages.shown()[0].flags, mb::Ok | mb::IconWarning);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(ReadBytes(path), settings);
 }

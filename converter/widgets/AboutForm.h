@@ -8,10 +8,10 @@ namespace sabrelune {
 
 class TfrmAbout final : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
-public:
-  explicit TfrmAbout(QWidget* parent = nullptr);
+  public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

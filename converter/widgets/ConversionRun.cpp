@@ -26,218 +26,225 @@ TConversionRun::TConversionRun(TFileList& list, TGlobalVars& vars, IAudioFile2& 
 
 void TConversionRun::SetProgress(int value)
 {
-  if (setProgress)
-    setProgress(value);
+    if (setProgress)
+        setProgress(value);
 }
 
 void TConversionRun::Info(const QString& text, const QString& caption)
 {
-  messages_.ShowMessageBox(text, caption, mb::Ok | mb::IconInformation);
+    messages_.ShowMessageBox(text, caption, mb::Ok | mb::IconInformation);
 }
 
 QString TConversionRun::GetDestinationFolder(const QString& sourceFolder) const
 {
-  return UsesOutputFolder(vars_) ? vars_.OutputFileDir : sourceFolder;
+    return UsesOutputFolder(vars_) ? vars_.OutputFileDir : sourceFolder;
 }
 
 QString TConversionRun::DestinationOf(const TFileItem& item, const QString& extension) const
 {
-  return EnsureTrailingBackslash(GetDestinationFolder(item.Folder)) + ChangeFileExt(item.FileName, extension);
+    return EnsureTrailingBackslash(GetDestinationFolder(item.Folder)) +
+           ChangeFileExt(item.FileName, extension);
 }
 
 bool TConversionRun::CheckDestinationsDiffer(const QString& extension)
 {
-  QHash<QString, QString> sourceOf;  // resolved destination -> the source written there
-  for (const TFileRow& row : list_.model().rows()) {
-    const QString destination = DestinationOf(row.item, extension);
-    const QString source = EnsureTrailingBackslash(row.item.Folder) + row.item.FileName;
-    if (destination == source || SameFile(destination, source)) {
-      Info(LangText("MSG_Differ") + QStringLiteral("\r\n\r\n") + FormatText(LangText("MSG_Corrent"), {destination}),
-           LangText("MSG_Differ_Title"));
-      return false;
+    QHash<QString, QString> sourceOf; // resolved destination -> the source written there
+    for (const TFileRow& row : list_.model().rows()) {
+        const QString destination = DestinationOf(row.item, extension);
+        const QString source = EnsureTrailingBackslash(row.item.Folder) + row.item.FileName;
+        if (destination == source || SameFile(destination, source)) {
+            Info(LangText("MSG_Differ") + QStringLiteral("\r\n\r\n") +
+                     FormatText(LangText("MSG_Corrent"), {destination}),
+                 LangText("MSG_Differ_Title"));
+            return false;
+        }
+        const QString key = ResolvedPath(destination);
+        const auto earlier = sourceOf.constFind(key);
+        if (earlier != sourceOf.cend()) {
+            Info(FormatText(
+                     QStringLiteral("\"%s\" and \"%s\" would both be written to \"%s\".\r\n\r\n"
+                                    "Please remove one of them from the list or choose another destination."),
+                     {*earlier, source, destination}),
+                 LangText("MSG_Differ_Title"));
+            return false;
+        }
+        sourceOf.insert(key, source);
     }
-    const QString key = ResolvedPath(destination);
-    const auto earlier = sourceOf.constFind(key);
-    if (earlier != sourceOf.cend()) {
-      Info(FormatText(QStringLiteral("\"%s\" and \"%s\" would both be written to \"%s\".\r\n\r\n"
-                                     "Please remove one of them from the list or choose another destination."),
-                      {*earlier, source, destination}),
-           LangText("MSG_Differ_Title"));
-      return false;
-    }
-    sourceOf.insert(key, source);
-  }
-  return true;
+    return true;
 }
 
 bool TConversionRun::ConfirmOverwrite(const QString& extension)
 {
-  for (const TFileRow& row : list_.model().rows()) {
-    const QString destination = DestinationOf(row.item, extension);
-    if (!QFileInfo(destination).isFile())
-      continue;
-    const DialogResult answer = messages_.ShowMessageDialog(
-        FormatText(LangText("MSG_File_Exist"), {destination}), LangText("MSG_File_Exist_Title"),
-        DialogType::Confirmation,
-        {LangText("MSG_Yes"), LangText("MSG_No"), LangText("MSG_Cancel"), LangText("MSG_YesToAll")},
-        BtnYes | BtnNo | BtnCancel | BtnYesToAll);
-    if (answer == DialogResult::Yes)
-      continue;
-    if (answer == DialogResult::YesToAll)
-      return messages_.ShowMessageBox(LangText("MSG_Sure_To_Write"), LangText("MSG_Sure_To_Write_Title"),
-                                      mb::YesNoCancel | mb::IconQuestion | mb::DefButton2) == DialogResult::Yes;
-    return false;
-  }
-  return true;
+    for (const TFileRow& row : list_.model().rows()) {
+        const QString destination = DestinationOf(row.item, extension);
+        if (!QFileInfo(destination).isFile())
+            continue;
+        const DialogResult answer = messages_.ShowMessageDialog(
+            FormatText(LangText("MSG_File_Exist"), {destination}), LangText("MSG_File_Exist_Title"),
+            DialogType::Confirmation,
+            {LangText("MSG_Yes"), LangText("MSG_No"), LangText("MSG_Cancel"), LangText("MSG_YesToAll")},
+            BtnYes | BtnNo | BtnCancel | BtnYesToAll);
+        if (answer == DialogResult::Yes)
+            continue;
+        if (answer == DialogResult::YesToAll)
+            return messages_.ShowMessageBox(
+                       LangText("MSG_Sure_To_Write"), LangText("MSG_Sure_To_Write_Title"),
+                       mb::YesNoCancel | mb::IconQuestion | mb::DefButton2) == DialogResult::Yes;
+        return false;
+    }
+    return true;
 }
 
 void TConversionRun::StartConversion()
 {
-  if (list_.model().isEmpty()) {
-    Info(LangText("MSG_NoFiles"), LangText("MSG_NoFiles_Title"));
-    return;
-  }
-  const QString extension = GetOutputExtension(vars_.OutputFormat);
-  if (!CheckDestinationsDiffer(extension) || !ConfirmOverwrite(extension))
-    return;
-  abandoned_ = false;
-  ConvertAll();
-  if (vars_.ShutdownWhenDone && !abandoned_ && runCountdown && runCountdown() && shutdownAction)
-    shutdownAction(vars_.ShutdownFlag);
+    if (list_.model().isEmpty()) {
+        Info(LangText("MSG_NoFiles"), LangText("MSG_NoFiles_Title"));
+        return;
+    }
+    const QString extension = GetOutputExtension(vars_.OutputFormat);
+    if (!CheckDestinationsDiffer(extension) || !ConfirmOverwrite(extension))
+        return;
+    abandoned_ = false;
+    ConvertAll();
+    if (vars_.ShutdownWhenDone && !abandoned_ && runCountdown && runCountdown() && shutdownAction)
+        shutdownAction(vars_.ShutdownFlag);
 }
 
 void TConversionRun::ActionStopConvertionExecute()
 {
-  if (messages_.ShowMessageBox(LangText("MSG_Really_Stop"), LangText("MSG_Really_Stop_Title"),
-                               mb::YesNo | mb::IconInformation) == DialogResult::Yes)
-    StopFlag = 1;
+    if (messages_.ShowMessageBox(LangText("MSG_Really_Stop"), LangText("MSG_Really_Stop_Title"),
+                                 mb::YesNo | mb::IconInformation) == DialogResult::Yes)
+        StopFlag = 1;
 }
 
 void TConversionRun::Abandon()
 {
-  StopFlag = 1;
-  abandoned_ = true;
+    StopFlag = 1;
+    abandoned_ = true;
 }
 
 void TConversionRun::ConvertAll()
 {
-  StopFlag = 0;
-  if (enableUI)
-    enableUI(false);
-  const auto idle = qScopeGuard([this] {
-    StopFlag = 1;
+    StopFlag = 0;
     if (enableUI)
-      enableUI(true);
-  });
-  QString firstFailed;
-  while (!list_.model().isEmpty()) {
-    const TFileItem& item = list_.model().row(0).item;
-    vars_.CurrentFile = EnsureTrailingBackslash(item.Folder) + item.FileName;
-    const QString destinationFolder = EnsureTrailingBackslash(GetDestinationFolder(item.Folder));
-    if (vars_.CurrentFile == firstFailed || StopFlag != 0)
-      break;
-    bool converted = false;
-    try {
-      converted = ConvertFile(vars_.CurrentFile, destinationFolder);
-    } catch (const std::exception& e) {
-      // The run ends; the error names the file it stopped at and why.
-      throw std::runtime_error(
-          WithReason(FormatText(LangText("MSG_ERROROCCURRED"), {vars_.CurrentFile}), QString::fromUtf8(e.what()))
-              .toStdString());
+        enableUI(false);
+    const auto idle = qScopeGuard([this] {
+        StopFlag = 1;
+        if (enableUI)
+            enableUI(true);
+    });
+    QString firstFailed;
+    while (!list_.model().isEmpty()) {
+        const TFileItem& item = list_.model().row(0).item;
+        vars_.CurrentFile = EnsureTrailingBackslash(item.Folder) + item.FileName;
+        const QString destinationFolder = EnsureTrailingBackslash(GetDestinationFolder(item.Folder));
+        if (vars_.CurrentFile == firstFailed || StopFlag != 0)
+            break;
+        bool converted = false;
+        try {
+            converted = ConvertFile(vars_.CurrentFile, destinationFolder);
+        } catch (const std::exception& e) {
+            // The run ends; the error names the file it stopped at and why.
+            throw std::runtime_error(
+                WithReason(FormatText(LangText("MSG_ERROROCCURRED"), {vars_.CurrentFile}),
+                           QString::fromUtf8(e.what()))
+                    .toStdString());
+        }
+        if (converted) {
+            // A row that cannot be found again would be converted forever.
+            if (!list_.RemoveConvertedRow(vars_.CurrentFile))
+                break;
+            continue;
+        }
+        // A stop the user has just confirmed is no error to report.
+        if (StopFlag == 0)
+            Info(FormatText(LangText("MSG_ERROROCCURRED"), {vars_.CurrentFile}),
+                 LangText("MSG_ERROROCCURRED_Title"));
+        if (!list_.MoveFailedRowToEnd(vars_.CurrentFile))
+            break;
+        if (firstFailed.isEmpty())
+            firstFailed = vars_.CurrentFile;
     }
-    if (converted) {
-      // A row that cannot be found again would be converted forever.
-      if (!list_.RemoveConvertedRow(vars_.CurrentFile))
-        break;
-      continue;
-    }
-    // A stop the user has just confirmed is no error to report.
-    if (StopFlag == 0)
-      Info(FormatText(LangText("MSG_ERROROCCURRED"), {vars_.CurrentFile}), LangText("MSG_ERROROCCURRED_Title"));
-    if (!list_.MoveFailedRowToEnd(vars_.CurrentFile))
-      break;
-    if (firstFailed.isEmpty())
-      firstFailed = vars_.CurrentFile;
-  }
 }
 
 bool TConversionRun::ConvertFile(const QString& source, const QString& destinationFolder)
 {
-  if (!QFileInfo(source).isFile()) {
-    Info(FormatText(LangText("MSG_Input_Error"), {source}), LangText("MSG_Error"));
-    return false;
-  }
-  SetProgress(0);
-  reader_.Open(source);
-  bool writerOpen = false;
-  bool completed = false;
-  // On every way out: the output is dropped unless it was completed, the
-  // source is closed and the progress goes back to 0.
-  const auto cleanUp = qScopeGuard([&] {
-    if (writerOpen && !completed) {
-      try {
-        writer_.Discard();
-      } catch (...) {
-      }
-    }
-    try {
-      reader_.Close();
-    } catch (...) {
+    if (!QFileInfo(source).isFile()) {
+        Info(FormatText(LangText("MSG_Input_Error"), {source}), LangText("MSG_Error"));
+        return false;
     }
     SetProgress(0);
-  });
-  if (reader_.ErrorCode() != 0) {
-    Info(WithReason(FormatText(LangText("MSG_OpenFile_Error"), {int64_t(reader_.ErrorCode())}),
-                    FileReason(source, reader_.ErrorText())),
-         LangText("MSG_Error"));
-    return false;
-  }
-  const QString destination =
-      destinationFolder + ChangeFileExt(QFileInfo(source).fileName(), GetOutputExtension(vars_.OutputFormat));
-  if (destination == source || SameFile(destination, source)) {
-    Info(FormatText(LangText("MSG_Same_Folder"), {source}), LangText("MSG_Error"));
-    return false;
-  }
-  writer_.Create(destination, GetOutputFileKind(vars_.OutputFormat));
-  if (writer_.ErrorCode() != 0) {
-    Info(WithReason(FormatText(LangText("MSG_CreateFile_Error"), {int64_t(writer_.ErrorCode())}),
-                    FileReason(destination, writer_.ErrorText())),
-         LangText("MSG_Error"));
-    return false;
-  }
-  writerOpen = true;
-  const int channels = reader_.SourceChannels();
-  const int rate = reader_.SourceSampleRate();
-  writer_.SetSource(rate, channels);
-  const int64_t total = reader_.TotalLength();
-  const int divisor = reader_.PositionDivisor();
-  int64_t position = 0;
-  do {
-    const auto block = reader_.Read(int64_t(channels) * rate);
-    if (block.empty())
-      break;
-    writer_.Write(block);
-    if (divisor != 0)
-      position += static_cast<int64_t>(block.size()) / divisor;
-    if (position > total)
-      position = total;
-    SetProgress(total > 0 ? static_cast<int>(position * 100 / total) : 0);
-    if (pumpEvents)
-      pumpEvents();
-    else
-      QCoreApplication::processEvents();
-  } while (StopFlag == 0);
-  // The output holds what could be decoded; the log tells what was left out.
-  if (const int64_t skipped = reader_.SkippedPackets(); skipped > 0)
-    qWarning().noquote() << FileReason(source, QStringLiteral("%1 damaged packets could not be decoded and were "
-                                                              "left out")
-                                                   .arg(skipped));
-  if (StopFlag != 0)
-    return false;
-  SetProgress(100);
-  writer_.Close();
-  completed = true;
-  return true;
+    reader_.Open(source);
+    bool writerOpen = false;
+    bool completed = false;
+    // On every way out: the output is dropped unless it was completed, the
+    // source is closed and the progress goes back to 0.
+    const auto cleanUp = qScopeGuard([&] {
+        if (writerOpen && !completed) {
+            try {
+                writer_.Discard();
+            } catch (...) {
+            }
+        }
+        try {
+            reader_.Close();
+        } catch (...) {
+        }
+        SetProgress(0);
+    });
+    if (reader_.ErrorCode() != 0) {
+        Info(WithReason(FormatText(LangText("MSG_OpenFile_Error"), {int64_t(reader_.ErrorCode())}),
+                        FileReason(source, reader_.ErrorText())),
+             LangText("MSG_Error"));
+        return false;
+    }
+    const QString destination = destinationFolder + ChangeFileExt(QFileInfo(source).fileName(),
+                                                                  GetOutputExtension(vars_.OutputFormat));
+    if (destination == source || SameFile(destination, source)) {
+        Info(FormatText(LangText("MSG_Same_Folder"), {source}), LangText("MSG_Error"));
+        return false;
+    }
+    writer_.Create(destination, GetOutputFileKind(vars_.OutputFormat));
+    if (writer_.ErrorCode() != 0) {
+        Info(WithReason(FormatText(LangText("MSG_CreateFile_Error"), {int64_t(writer_.ErrorCode())}),
+                        FileReason(destination, writer_.ErrorText())),
+             LangText("MSG_Error"));
+        return false;
+    }
+    writerOpen = true;
+    const int channels = reader_.SourceChannels();
+    const int rate = reader_.SourceSampleRate();
+    writer_.SetSource(rate, channels);
+    const int64_t total = reader_.TotalLength();
+    const int divisor = reader_.PositionDivisor();
+    int64_t position = 0;
+    do {
+        const auto block = reader_.Read(int64_t(channels) * rate);
+        if (block.empty())
+            break;
+        writer_.Write(block);
+        if (divisor != 0)
+            position += static_cast<int64_t>(block.size()) / divisor;
+        if (position > total)
+            position = total;
+        SetProgress(total > 0 ? static_cast<int>(position * 100 / total) : 0);
+        if (pumpEvents)
+            pumpEvents();
+        else
+            QCoreApplication::processEvents();
+    } while (StopFlag == 0);
+    // The output holds what could be decoded; the log tells what was left out.
+    if (const int64_t skipped = reader_.SkippedPackets(); skipped > 0)
+        qWarning().noquote() << FileReason(source,
+                                           QStringLiteral("%1 damaged packets could not be decoded and were "
+                                                          "left out")
+                                               .arg(skipped));
+    if (StopFlag != 0)
+        return false;
+    SetProgress(100);
+    writer_.Close();
+    completed = true;
+    return true;
 }
 
-}  // namespace sabrelune
+} // namespace sabrelune

@@ -17,50 +17,50 @@ class TFileList;
 
 class TConversionRun
 {
-public:
-  TConversionRun(TFileList& list, TGlobalVars& vars, IAudioFile2& reader, IAudioFile2& writer,
-                 IMessageBoxes& messages);
+  public:
+    TConversionRun(TFileList& list, TGlobalVars& vars, IAudioFile2& reader, IAudioFile2& writer,
+                   IMessageBoxes& messages);
 
-  // Hooks to the window.
-  std::function<void(int)> setProgress;       // 0..100
-  std::function<void(bool idle)> enableUI;
-  std::function<bool()> runCountdown;         // the countdown dialog; true when it ran out
-  std::function<void(int)> shutdownAction;    // the action of ShutdownFlag
-  std::function<void()> pumpEvents;           // handles pending window events
+    // Hooks to the window.
+    std::function<void(int)> setProgress; // 0..100
+    std::function<void(bool idle)> enableUI;
+    std::function<bool()> runCountdown;      // the countdown dialog; true when it ran out
+    std::function<void(int)> shutdownAction; // the action of ShutdownFlag
+    std::function<void()> pumpEvents;        // handles pending window events
 
-  // 1 while idle or once a stop was confirmed, 0 while a run is going.
-  uint8_t StopFlag = 1;
-  bool IsRunning() const { return StopFlag == 0; }
+    // 1 while idle or once a stop was confirmed, 0 while a run is going.
+    uint8_t StopFlag = 1;
+    bool IsRunning() const { return StopFlag == 0; }
 
-  // The Start Conversion command. Engine errors propagate to the caller
-  // after the run has cleaned up.
-  void StartConversion();
-  // Asks whether to stop; on Yes the file being converted ends after its
-  // current block and the run ends.
-  void ActionStopConvertionExecute();
-  // Stops without asking and leaves out the action after the run (the
-  // window is closing).
-  void Abandon();
+    // The Start Conversion command. Engine errors propagate to the caller
+    // after the run has cleaned up.
+    void StartConversion();
+    // Asks whether to stop; on Yes the file being converted ends after its
+    // current block and the run ends.
+    void ActionStopConvertionExecute();
+    // Stops without asking and leaves out the action after the run (the
+    // window is closing).
+    void Abandon();
 
-  QString GetDestinationFolder(const QString& sourceFolder) const;
-  // Where a row is written for the output extension `extension`.
-  QString DestinationOf(const TFileItem& item, const QString& extension) const;
-  bool CheckDestinationsDiffer(const QString& extension);
-  bool ConfirmOverwrite(const QString& extension);
-  void ConvertAll();
-  // Converts one file; true when it was converted to its end.
-  bool ConvertFile(const QString& source, const QString& destinationFolder);
+    QString GetDestinationFolder(const QString& sourceFolder) const;
+    // Where a row is written for the output extension `extension`.
+    QString DestinationOf(const TFileItem& item, const QString& extension) const;
+    bool CheckDestinationsDiffer(const QString& extension);
+    bool ConfirmOverwrite(const QString& extension);
+    void ConvertAll();
+    // Converts one file; true when it was converted to its end.
+    bool ConvertFile(const QString& source, const QString& destinationFolder);
 
-private:
-  void SetProgress(int value);
-  void Info(const QString& text, const QString& caption);
+  private:
+    void SetProgress(int value);
+    void Info(const QString& text, const QString& caption);
 
-  TFileList& list_;
-  TGlobalVars& vars_;
-  IAudioFile2& reader_;
-  IAudioFile2& writer_;
-  IMessageBoxes& messages_;
-  bool abandoned_ = false;
+    TFileList& list_;
+    TGlobalVars& vars_;
+    IAudioFile2& reader_;
+    IAudioFile2& writer_;
+    IMessageBoxes& messages_;
+    bool abandoned_ = false;
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

@@ -20,25 +20,25 @@ namespace sabrelune {
 
 class IDialogFactory
 {
-public:
-  virtual ~IDialogFactory() = default;
-  // Shows the dialog modally and returns its result (QDialog::Accepted or Rejected).
-  virtual int Exec(QDialog& dialog) = 0;
+  public:
+    virtual ~IDialogFactory() = default;
+    // Shows the dialog modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int Exec(QDialog& dialog) = 0;
 };
 
 class TModalDialogs final : public IDialogFactory
 {
-public:
-  int Exec(QDialog& dialog) override { return dialog.exec(); }
+  public:
+    int Exec(QDialog& dialog) override { return dialog.exec(); }
 };
 
 // Test double: hands every dialog to `script`, which acts on it and returns
 // the result; Rejected when no script is set.
 class TScriptedDialogs final : public IDialogFactory
 {
-public:
-  int Exec(QDialog& dialog) override { return script ? script(dialog) : QDialog::Rejected; }
-  std::function<int(QDialog&)> script;
+  public:
+    int Exec(QDialog& dialog) override { return script ? script(dialog) : QDialog::Rejected; }
+    std::function<int(QDialog&)> script;
 };
 
 // Places `dialog` centred over `owner`: top = owner top + (owner height -
@@ -61,4 +61,4 @@ void MakeBold(QLabel* label);
 // and Cancel (rejects) on the right; the dialog keeps the size of its content.
 void LayOutOptionDialog(QDialog& dialog, QWidget* content, QPushButton*& ok, QPushButton*& cancel);
 
-}  // namespace sabrelune
+} // namespace sabrelune

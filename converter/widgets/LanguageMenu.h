@@ -18,33 +18,33 @@ class IMessageBoxes;
 
 class TLanguageMenu final : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 
-public:
-  // `applyTexts` puts the current texts onto the window after a change.
-  TLanguageMenu(QMenu* menu, TGlobalVars& vars, QString langresFolder, IMessageBoxes& messages,
-                std::function<void()> applyTexts, QObject* parent = nullptr);
+  public:
+    // `applyTexts` puts the current texts onto the window after a change.
+    TLanguageMenu(QMenu* menu, TGlobalVars& vars, QString langresFolder, IMessageBoxes& messages,
+                  std::function<void()> applyTexts, QObject* parent = nullptr);
 
-  // Clears the menu and adds one item per language file, in the order the
-  // folder lists them; the item of LanguageFile is checked.
-  void BuildLanguageMenu();
-  // `fileName` is the real file name (with ".ini"); the caption is its base
-  // name in upper case.
-  QAction* AddLanguageMenuItem(const QString& fileName);
-  // Loads the item's file. On success LanguageFile becomes the caption plus
-  // ".ini", the texts are applied and the item is checked; a refused file
-  // changes neither LanguageFile nor the check.
-  void ChangeLanguage(QAction* item);
+    // Clears the menu and adds one item per language file, in the order the
+    // folder lists them; the item of LanguageFile is checked.
+    void BuildLanguageMenu();
+    // `fileName` is the real file name (with ".ini"); the caption is its base
+    // name in upper case.
+    QAction* AddLanguageMenuItem(const QString& fileName);
+    // Loads the item's file. On success LanguageFile becomes the caption plus
+    // ".ini", the texts are applied and the item is checked; a refused file
+    // changes neither LanguageFile nor the check.
+    void ChangeLanguage(QAction* item);
 
-private:
-  void CheckCurrent();
+  private:
+    void CheckCurrent();
 
-  QMenu* menu_;
-  QActionGroup* group_;
-  TGlobalVars& vars_;
-  QString langresFolder_;
-  IMessageBoxes& messages_;
-  std::function<void()> applyTexts_;
+    QMenu* menu_;
+    QActionGroup* group_;
+    TGlobalVars& vars_;
+    QString langresFolder_;
+    IMessageBoxes& messages_;
+    std::function<void()> applyTexts_;
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

@@ -14,25 +14,25 @@ namespace sabrelune {
 
 class TQtMessageBoxes final : public IMessageBoxes
 {
-public:
-  explicit TQtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
-  DialogResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags) override;
-  DialogResult ShowMessageDialog(const QString& text, const QString& caption, DialogType type,
-                                 const QStringList& buttonTexts, unsigned buttons) override;
+  public:
+    explicit TQtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
+    DialogResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags) override;
+    DialogResult ShowMessageDialog(const QString& text, const QString& caption, DialogType type,
+                                   const QStringList& buttonTexts, unsigned buttons) override;
 
-private:
-  QPointer<QWidget> parent_;
+  private:
+    QPointer<QWidget> parent_;
 };
 
 class TQtChoosers final : public IChoosers
 {
-public:
-  explicit TQtChoosers(QWidget* parent = nullptr) : parent_(parent) {}
-  QStringList ChooseOpenFiles(const QString& startFolder, const QString& filter) override;
-  QString ChooseFolder(const QString& title, const QString& startFolder) override;
+  public:
+    explicit TQtChoosers(QWidget* parent = nullptr) : parent_(parent) {}
+    QStringList ChooseOpenFiles(const QString& startFolder, const QString& filter) override;
+    QString ChooseFolder(const QString& title, const QString& startFolder) override;
 
-private:
-  QPointer<QWidget> parent_;
+  private:
+    QPointer<QWidget> parent_;
 };
 
 // Stored texts keep CR and CR LF; widgets want LF.
@@ -41,4 +41,4 @@ QString DisplayText(const QString& text);
 // mask also in lower and upper case since Linux file names keep their case.
 QString QtFileFilter(const QString& filter);
 
-}  // namespace sabrelune
+} // namespace sabrelune

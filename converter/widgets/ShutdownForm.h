@@ -12,27 +12,27 @@ namespace sabrelune {
 
 class TFormShutdown final : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
-public:
-  // `action` is the after-run action that follows (0..5, as ShutdownFlag).
-  explicit TFormShutdown(int action, QWidget* parent = nullptr);
+  public:
+    // `action` is the after-run action that follows (0..5, as ShutdownFlag).
+    explicit TFormShutdown(int action, QWidget* parent = nullptr);
 
-  int countdown() const { return countdown_; }
-  QString warningText() const;
-  QString timeLeftText() const;
-  QTimer* timer() const { return timer_; }
+    int countdown() const { return countdown_; }
+    QString warningText() const;
+    QString timeLeftText() const;
+    QTimer* timer() const { return timer_; }
 
-public slots:
-  // One second has passed.
-  void TimerShutdownTimer();
+  public slots:
+    // One second has passed.
+    void TimerShutdownTimer();
 
-private:
-  QLabel* warning_;
-  QLabel* timeLeft_;
-  QPushButton* cancel_;
-  QTimer* timer_;
-  int countdown_ = 30;
+  private:
+    QLabel* warning_;
+    QLabel* timeLeft_;
+    QPushButton* cancel_;
+    QTimer* timer_;
+    int countdown_ = 30;
 };
 
-}  // namespace sabrelune
+} // namespace sabrelune

@@ -56,7 +56,7 @@ struct SurfaceFont
 // only for 3n + 1 points.
 class DrawSurface
 {
-public:
+  public:
     virtual ~DrawSurface() = default;
 
     SurfacePen pen;
@@ -84,11 +84,11 @@ public:
     virtual void FillRect(const QRect& rect) = 0;
     virtual void TextOut(int x, int y, const QString& text) = 0;
 
-protected:
+  protected:
     virtual void DrawLine(QPoint from, QPoint to) = 0;
     virtual void Moved(QPoint) {}
 
-private:
+  private:
     QPoint penPos_;
 };
 
@@ -96,7 +96,7 @@ private:
 // widget). Antialiasing is off so integer coordinates land on pixels.
 class QPainterSurface final : public DrawSurface
 {
-public:
+  public:
     explicit QPainterSurface(QPainter& painter);
 
     void Polyline(const QPolygon& points) override;
@@ -107,10 +107,10 @@ public:
     void FillRect(const QRect& rect) override;
     void TextOut(int x, int y, const QString& text) override;
 
-protected:
+  protected:
     void DrawLine(QPoint from, QPoint to) override;
 
-private:
+  private:
     void Apply(bool fill);
 
     QPainter& painter_;
@@ -120,11 +120,11 @@ private:
 // in force, so painting rules can be checked exactly without pixels.
 class RecordingSurface final : public DrawSurface
 {
-public:
+  public:
     struct Call
     {
-        QString op; // "MoveTo", "LineTo", "Polyline", "Polygon", "PolyBezier",
-                    // "Ellipse", "Rectangle", "FillRect", "TextOut"
+        QString op;      // "MoveTo", "LineTo", "Polyline", "Polygon", "PolyBezier",
+                         // "Ellipse", "Rectangle", "FillRect", "TextOut"
         QPolygon points; // the call's points; a box is its two corners
         QString text;
         SurfacePen pen;
@@ -142,10 +142,10 @@ public:
     void FillRect(const QRect& rect) override;
     void TextOut(int x, int y, const QString& text) override;
 
-protected:
+  protected:
     void DrawLine(QPoint, QPoint to) override { Record("LineTo", QPolygon({to})); }
     void Moved(QPoint to) override { Record("MoveTo", QPolygon({to})); }
 
-private:
+  private:
     void Record(const char* op, const QPolygon& points, const QString& text = {});
 };

@@ -6,9 +6,9 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
-#include <cmath>
 
 namespace {
 
@@ -33,8 +33,8 @@ TFlexControl* TLinkPointProp::Control() const
 
 QString TLinkPointProp::GetText() const
 {
-    return QString::number(value_.controlId) + u' ' + QString::number(value_.point.x()) + u' '
-        + QString::number(value_.point.y());
+    return QString::number(value_.controlId) + u' ' + QString::number(value_.point.x()) + u' ' +
+           QString::number(value_.point.y());
 }
 
 void TLinkPointProp::SetText(const QString& text)
@@ -49,8 +49,8 @@ QString TPointsProp::GetText() const
 {
     QStringList parts;
     for (const TConnectorPoint& p : value_)
-        parts << QString::number(p.pos.x()) + u',' + QString::number(p.pos.y()) + u','
-                + QString::number(int(p.type));
+        parts << QString::number(p.pos.x()) + u',' + QString::number(p.pos.y()) + u',' +
+                     QString::number(int(p.type));
     return parts.join(u' ');
 }
 
@@ -126,7 +126,8 @@ void TFlexConnector::SetPointPositions(const QPolygon& positions)
 {
     std::vector<TConnectorPoint> points;
     for (int i = 0; i < positions.size(); ++i)
-        points.push_back({positions[i], i + 1 == positions.size() ? TPointType::ptEndNode : TPointType::ptNode});
+        points.push_back(
+            {positions[i], i + 1 == positions.size() ? TPointType::ptEndNode : TPointType::ptNode});
     SetPoints(points);
 }
 

@@ -33,7 +33,7 @@ struct TLinkPointValue
 // Text form: "<control id> <x> <y>".
 class TLinkPointProp final : public TFlexProp
 {
-public:
+  public:
     TLinkPointProp(TPropList& owner, QString name, const TFlexConnector& connector);
 
     const TLinkPointValue& Value() const { return value_; }
@@ -49,7 +49,7 @@ public:
     QString GetText() const override;
     void SetText(const QString& text) override;
 
-private:
+  private:
     const TFlexConnector& connector_;
     TLinkPointValue value_;
 };
@@ -57,14 +57,14 @@ private:
 // The route: text form "x,y,type" per point, separated by blanks.
 class TPointsProp final : public TFlexProp
 {
-public:
+  public:
     using TFlexProp::TFlexProp;
     const std::vector<TConnectorPoint>& Value() const { return value_; }
     void SetValue(const std::vector<TConnectorPoint>& value) { Assign(value_, value); }
     QString GetText() const override;
     void SetText(const QString& text) override;
 
-private:
+  private:
     std::vector<TConnectorPoint> value_;
 };
 
@@ -73,7 +73,7 @@ private:
 // Orthogonal routing draws horizontal and vertical segments only.
 class TFlexConnector : public TFlexControl
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TFlexConnector"); }
 
     TPenProp& Pen() const { return *pen_; }
@@ -110,7 +110,7 @@ public:
     // True within 4 pixels (or half the pen) of a segment.
     bool IsPointInside(int x, int y) const override;
 
-protected:
+  protected:
     friend class TFlexControl; // Make<TFlexConnector>()
     TFlexConnector() = default;
     TFlexConnector(const TFlexConnector& source) : TFlexControl(source) {}
@@ -119,7 +119,7 @@ protected:
     void ControlCreate() override;
     void PropChanged(TFlexProp& prop) override;
 
-private:
+  private:
     void UpdateBounds();
 
     TPenProp* pen_ = nullptr;

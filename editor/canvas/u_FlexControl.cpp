@@ -139,7 +139,8 @@ QString StateToText(const TFlexControlState& state)
     for (const auto& [prop, value] : state.props)
         if (prop == u"Name")
             name = value;
-    QString text = QStringLiteral("object ") + EscapeLine(name) + QStringLiteral(": ") + state.className + u'\n';
+    QString text =
+        QStringLiteral("object ") + EscapeLine(name) + QStringLiteral(": ") + state.className + u'\n';
     text += QStringLiteral("  ID = ") + QString::number(state.id) + u'\n';
     for (const auto& [prop, value] : state.props)
         text += QStringLiteral("  ") + prop + QStringLiteral(" = ") + EscapeLine(value) + u'\n';

@@ -45,20 +45,18 @@ TFlexControlState StateFromText(const QString& text);
 // CopyControlFrom once they exist.
 class TFlexControl : private TPropListener
 {
-public:
+  public:
     virtual ~TFlexControl();
     TFlexControl& operator=(const TFlexControl&) = delete;
 
-    template <class T, class... A>
-    static std::unique_ptr<T> Make(A&&... args)
+    template <class T, class... A> static std::unique_ptr<T> Make(A&&... args)
     {
         std::unique_ptr<T> control(new T(std::forward<A>(args)...));
         static_cast<TFlexControl*>(control.get())->InitializeControl();
         return control;
     }
 
-    template <class T>
-    static std::unique_ptr<T> MakeCopy(const T& source)
+    template <class T> static std::unique_ptr<T> MakeCopy(const T& source)
     {
         std::unique_ptr<T> control(new T(source));
         TFlexControl* base = control.get();
@@ -118,7 +116,7 @@ public:
     TFlexControlState SaveState() const;
     void LoadState(const TFlexControlState& state);
 
-protected:
+  protected:
     TFlexControl() : props_(*this) {}
     // The copy gets no properties, no id and no canvas yet (see MakeCopy).
     TFlexControl(const TFlexControl&) : props_(*this) {}
@@ -133,7 +131,7 @@ protected:
     // Copies the properties of a copy's source (see MakeCopy).
     virtual void CopyControlFrom(const TFlexControl& source);
 
-private:
+  private:
     friend class TFlexDocument;
 
     void InitializeControl();
@@ -166,11 +164,11 @@ private:
 // once, so each look-up takes constant time; otherwise each one walks them.
 class TLinkPointIndex
 {
-public:
+  public:
     TLinkPointIndex(const TFlexControl& control, size_t lookups);
     int Find(QPoint point) const;
 
-private:
+  private:
     const TFlexControl& control_;
     std::unordered_map<uint64_t, int> table_;
     bool tabled_ = false;

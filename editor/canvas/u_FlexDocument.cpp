@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <iterator>
+#include <limits>
 
 TFlexDocument::~TFlexDocument()
 {
@@ -287,8 +287,8 @@ std::vector<TFlexControl*> TFlexDocument::ControlsMeeting(const QRect& area) con
     const auto take = [&](const TFlexControl* control) {
         const int64_t cl = control->Left();
         const int64_t ct = control->Top();
-        if (cl <= right && cl + std::max(control->Width(), 0) >= left && ct <= bottom
-            && ct + std::max(control->Height(), 0) >= top)
+        if (cl <= right && cl + std::max(control->Width(), 0) >= left && ct <= bottom &&
+            ct + std::max(control->Height(), 0) >= top)
             found.push_back(const_cast<TFlexControl*>(control));
     };
     for (const TFlexControl* control : tall_)
@@ -484,11 +484,13 @@ QRect TFlexDocument::PaintArea(const QRect& clip) const
     const QPoint topLeft = ClientToDoc(clip.topLeft());
     const QPoint bottomRight = ClientToDoc(clip.topLeft() + QPoint(clip.width(), clip.height()));
     const auto narrow = [](int64_t value) {
-        return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return int(
+            std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     const int64_t left = narrow(topLeft.x() - reach);
     const int64_t top = narrow(topLeft.y() - reach);
-    return QRect(int(left), int(top), narrow(bottomRight.x() + reach - left), narrow(bottomRight.y() + reach - top));
+    return QRect(int(left), int(top), narrow(bottomRight.x() + reach - left),
+                 narrow(bottomRight.y() + reach - top));
 }
 
 void TFlexDocument::ControlPropChanged(TFlexControl&, TFlexProp&) {}
@@ -497,8 +499,8 @@ namespace {
 
 bool IsGeometry(const TFlexControl& control, const TFlexProp& prop)
 {
-    return &prop == &control.LeftProp() || &prop == &control.TopProp() || &prop == &control.WidthProp()
-        || &prop == &control.HeightProp();
+    return &prop == &control.LeftProp() || &prop == &control.TopProp() || &prop == &control.WidthProp() ||
+           &prop == &control.HeightProp();
 }
 
 // A point moved by (dx, dy), in 64 bits so that far-apart positions (a
@@ -507,7 +509,8 @@ bool IsGeometry(const TFlexControl& control, const TFlexProp& prop)
 QPoint Shifted(QPoint point, int64_t dx, int64_t dy)
 {
     const auto narrow = [](int64_t value) {
-        return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return int(
+            std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     return QPoint(narrow(point.x() + dx), narrow(point.y() + dy));
 }
@@ -534,7 +537,8 @@ void TFlexDocument::NotifyPropChanging(TFlexControl& control, TFlexProp& prop)
                 const TLinkPointProp& link = connector->LinkProp(end);
                 if (link.ControlId() != control.ID())
                     continue;
-                frame.ends.push_back({connector, connector->ID(), end, points.Find(link.LinkPoint()), link.LinkPoint()});
+                frame.ends.push_back(
+                    {connector, connector->ID(), end, points.Find(link.LinkPoint()), link.LinkPoint()});
             }
         }
     }
@@ -555,7 +559,8 @@ void TFlexDocument::NotifyPropStored(TFlexControl& control, TFlexProp& prop)
         auto& connector = static_cast<TFlexConnector&>(control);
         // An end moved along its control keeps its entries: the lists are
         // only ever read sorted, so their order does not matter.
-        const std::array<uint32_t, 2> ends{connector.getLinkAProp().ControlId(), connector.getLinkBProp().ControlId()};
+        const std::array<uint32_t, 2> ends{connector.getLinkAProp().ControlId(),
+                                           connector.getLinkBProp().ControlId()};
         if (ends == member->second.ends)
             return;
         UnindexEnds(connector);

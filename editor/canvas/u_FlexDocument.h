@@ -26,7 +26,7 @@ inline int64_t FloorDiv(int64_t value, int64_t divisor)
 // old value can still be read; the undo history implements it.
 class IFlexHistory
 {
-public:
+  public:
     virtual ~IFlexHistory() = default;
     virtual void PropChanging(TFlexControl& control, const TFlexProp& prop) = 0;
     // After the change and everything it set off (connector ends following).
@@ -48,7 +48,7 @@ public:
 // constant time instead of a walk over every control.
 class TFlexDocument
 {
-public:
+  public:
     static constexpr uint32_t MaxId = 0x7FFFFFFF;
 
     TFlexDocument() = default;
@@ -151,11 +151,11 @@ public:
     IFlexHistory* History() const { return history_; }
     void SetHistory(IFlexHistory* history) { history_ = history; }
 
-protected:
+  protected:
     // After a control's own PropChanged.
     virtual void ControlPropChanged(TFlexControl& control, TFlexProp& prop);
 
-private:
+  private:
     friend class TFlexControl;
     void NotifyPropChanging(TFlexControl& control, TFlexProp& prop);
     // Right after a new value is stored, before anything reacts to it.

@@ -75,7 +75,9 @@ const THistoryCaptionText& HistoryCaptionText(THistoryKind kind)
 
 QString CompleteHistoryCaption(const THistoryCaptionInfo& info, const QString& text)
 {
-    const auto format = [&text](const QString& value) { return QString(text).replace(QStringLiteral("%s"), value); };
+    const auto format = [&text](const QString& value) {
+        return QString(text).replace(QStringLiteral("%s"), value);
+    };
     switch (info.kind) {
     case THistoryKind::PropAction:
         // A property that is not in its list has no path and no caption.
@@ -105,8 +107,9 @@ QString DefaultHistoryCaption(const THistoryCaptionInfo& info)
 // controls).
 class THistoryGroupCommand final : public QUndoCommand
 {
-public:
-    THistoryGroupCommand(TFlexHistory& history, const QString& caption, std::vector<TFlexHistory::Record> records)
+  public:
+    THistoryGroupCommand(TFlexHistory& history, const QString& caption,
+                         std::vector<TFlexHistory::Record> records)
         : QUndoCommand(caption), history_(history), records_(std::move(records))
     {
     }
@@ -131,7 +134,7 @@ public:
         --history_.replaying_;
     }
 
-private:
+  private:
     TFlexHistory& history_;
     std::vector<TFlexHistory::Record> records_;
     bool first_ = true;
@@ -204,11 +207,11 @@ void TFlexHistory::EndGroup()
 
 TFlexHistory::RecordKind TFlexHistory::KindOf(const TFlexControl& control, const TFlexProp& prop) const
 {
-    const bool geometry = &prop == &control.LeftProp() || &prop == &control.TopProp()
-        || &prop == &control.WidthProp() || &prop == &control.HeightProp();
+    const bool geometry = &prop == &control.LeftProp() || &prop == &control.TopProp() ||
+                          &prop == &control.WidthProp() || &prop == &control.HeightProp();
     if (auto* connector = dynamic_cast<const TFlexConnector*>(&control)) {
-        if (geometry || &prop == &connector->getLinkAProp() || &prop == &connector->getLinkBProp()
-            || &prop == &connector->PointsProp())
+        if (geometry || &prop == &connector->getLinkAProp() || &prop == &connector->getLinkBProp() ||
+            &prop == &connector->PointsProp())
             return RecordKind::Points;
         return RecordKind::Prop;
     }
@@ -312,7 +315,8 @@ void TFlexHistory::PropChanging(TFlexControl& control, const TFlexProp& prop)
     Record* record = Find(kind, control.ID());
     const std::span<const QString> names = PropsOf(kind, prop);
     // Only a connector's changes make records of its route.
-    const auto* connector = kind == RecordKind::Points ? static_cast<const TFlexConnector*>(&control) : nullptr;
+    const auto* connector =
+        kind == RecordKind::Points ? static_cast<const TFlexConnector*>(&control) : nullptr;
     if (!record) {
         AddRecord({.kind = kind, .id = control.ID(), .sourceName = ActionSourceName(&control)});
         record = &records_.back();
@@ -342,7 +346,8 @@ void TFlexHistory::CloseRecords(const TFlexControl& control)
         Record& record = records_[place];
         if (record.closed)
             continue;
-        if (record.kind == RecordKind::Prop || record.kind == RecordKind::Rect || record.kind == RecordKind::Points)
+        if (record.kind == RecordKind::Prop || record.kind == RecordKind::Rect ||
+            record.kind == RecordKind::Points)
             record.after = Read(control, record.before);
         else if (record.kind == RecordKind::Order)
             record.indexAfter = document_.IndexOf(&control);
@@ -411,7 +416,8 @@ void TFlexHistory::ChangeOrder(TFlexControl& control, int index)
         EndGroup();
 }
 
-void TFlexHistory::RecordChange(const TFlexControl& about, std::function<void()> undo, std::function<void()> redo)
+void TFlexHistory::RecordChange(const TFlexControl& about, std::function<void()> undo,
+                                std::function<void()> redo)
 {
     if (!Recording() || !undo || !redo)
         return;
@@ -446,7 +452,9 @@ QString TFlexHistory::Caption(const Record& first) const
         const uint32_t id = groupHasSource_ ? groupSource_ : first.id;
         info.hasSource = true;
         const TFlexControl* control = document_.FindControlById(id);
-        info.sourceName = control ? ActionSourceName(control) : groupHasSource_ ? groupSourceName_ : first.sourceName;
+        info.sourceName = control           ? ActionSourceName(control)
+                          : groupHasSource_ ? groupSourceName_
+                                            : first.sourceName;
     }
     return captions_(info);
 }
@@ -478,10 +486,11 @@ void TFlexHistory::Push()
                 break;
             }
         }
-        const bool unchanged = record.kind == RecordKind::Order
-            ? record.indexBefore == record.indexAfter
-            : (record.kind != RecordKind::Create && record.kind != RecordKind::Destroy
-               && record.kind != RecordKind::Change && record.before == record.after);
+        const bool unchanged =
+            record.kind == RecordKind::Order
+                ? record.indexBefore == record.indexAfter
+                : (record.kind != RecordKind::Create && record.kind != RecordKind::Destroy &&
+                   record.kind != RecordKind::Change && record.before == record.after);
         if (unchanged) {
             record.dropped = true;
             continue;
@@ -513,8 +522,8 @@ void TFlexHistory::Replay(const Record& record, bool undo)
         if ((record.kind == RecordKind::Create) == undo)
             document_.Remove(control);
         else if (!control)
-            document_.RecreateControl(state,
-                                      record.kind == RecordKind::Create ? record.indexAfter : record.indexBefore);
+            document_.RecreateControl(state, record.kind == RecordKind::Create ? record.indexAfter
+                                                                               : record.indexBefore);
         break;
     }
     case RecordKind::Order:

@@ -19,12 +19,12 @@
 // A group is begun with one of the group kinds; single changes made outside
 // any group become an entry of the action kind that records them.
 enum class THistoryKind {
-    PropAction,              // one property of one control
-    PropGroup,               // several properties of one element
-    DocRectAction,           // position and size of one control
-    OrderAction,             // z-order of one control
-    PointsAction,            // route and ends of one connector
-    PanelSizeMoveGroup,      // moving or resizing the selection
+    PropAction,         // one property of one control
+    PropGroup,          // several properties of one element
+    DocRectAction,      // position and size of one control
+    OrderAction,        // z-order of one control
+    PointsAction,       // route and ends of one connector
+    PanelSizeMoveGroup, // moving or resizing the selection
     PanelAlignGroup,
     PanelCreateControlsGroup,
     PanelDestroyControlsGroup,
@@ -38,8 +38,8 @@ enum class THistoryKind {
     PanelRerouteGroup,
     PanelColorGroup,
     PanelPropsGroup,
-    ControlCreateGroup,      // creating one control
-    ControlDestroyGroup,     // destroying one control
+    ControlCreateGroup,  // creating one control
+    ControlDestroyGroup, // destroying one control
 };
 
 // What a caption is built from: the entry's kind, the name of the control it
@@ -89,7 +89,7 @@ using THistoryValues = std::vector<std::pair<QString, QString>>;
 class TFlexHistory : public QObject, private IFlexHistory
 {
     Q_OBJECT
-public:
+  public:
     explicit TFlexHistory(TFlexDocument& document, QObject* parent = nullptr);
     ~TFlexHistory() override;
 
@@ -112,7 +112,7 @@ public:
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     class TRecordingOff
     {
-    public:
+      public:
         explicit TRecordingOff(TFlexHistory* history) : history_(history)
         {
             if (history_)
@@ -126,7 +126,7 @@ public:
         TRecordingOff(const TRecordingOff&) = delete;
         TRecordingOff& operator=(const TRecordingOff&) = delete;
 
-    private:
+      private:
         TFlexHistory* history_;
     };
 
@@ -151,11 +151,11 @@ public:
 
     void SetCaptionProvider(std::function<QString(const THistoryCaptionInfo&)> provider);
 
-signals:
+  signals:
     // After every change of the entries or of the current index.
     void changed();
 
-private:
+  private:
     friend class THistoryGroupCommand;
 
     enum class RecordKind { Create, Destroy, Prop, Rect, Points, Order, Change };
@@ -167,10 +167,11 @@ private:
         std::function<void()> undo = {};
         std::function<void()> redo = {};
     };
-    static std::unique_ptr<RecordPayload> MakePayload(TFlexControlState state, std::function<void()> undo = {},
-                                                      std::function<void()> redo = {})
+    static std::unique_ptr<RecordPayload>
+    MakePayload(TFlexControlState state, std::function<void()> undo = {}, std::function<void()> redo = {})
     {
-        return std::unique_ptr<RecordPayload>(new RecordPayload{std::move(state), std::move(undo), std::move(redo)});
+        return std::unique_ptr<RecordPayload>(
+            new RecordPayload{std::move(state), std::move(undo), std::move(redo)});
     }
     static constexpr uint32_t NoRecord = UINT32_MAX;
     struct Record

@@ -42,8 +42,7 @@ TFlexPanel::~TFlexPanel()
     Clear();
 }
 
-template <class F>
-void TFlexPanel::Guarded(F&& body)
+template <class F> void TFlexPanel::Guarded(F&& body)
 {
     try {
         body();
@@ -184,7 +183,8 @@ TFlexControl* TFlexPanel::ControlAt(QPoint client) const
     return nullptr;
 }
 
-TFlexLinkPoint TFlexPanel::LinkPointAt(QPoint client, const TFlexControl* only, const TFlexControl* except) const
+TFlexLinkPoint TFlexPanel::LinkPointAt(QPoint client, const TFlexControl* only,
+                                       const TFlexControl* except) const
 {
     const QPoint doc = ClientToDoc(client);
     const int64_t tolerance = LinkPointTolerance();
@@ -268,8 +268,7 @@ void TFlexPanel::DeleteSelection()
     byPlace.reserve(doomed.size());
     for (TFlexControl* control : doomed)
         byPlace.emplace_back(IndexOf(control), control);
-    std::sort(byPlace.begin(), byPlace.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(byPlace.begin(), byPlace.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = 0; i < byPlace.size(); ++i)
         doomed[i] = byPlace[i].second;
     history_.BeginGroup(THistoryKind::PanelDestroyControlsGroup);
@@ -348,8 +347,8 @@ void TFlexPanel::PanelPress(QMouseEvent* event)
         return;
     const QRect box = DocToClient(control->DocRect());
     const QPoint corner = box.topLeft() + QPoint(box.width(), box.height());
-    const bool onCorner = Selected().size() == 1 && std::abs(corner.x() - client.x()) <= HandleReach
-        && std::abs(corner.y() - client.y()) <= HandleReach;
+    const bool onCorner = Selected().size() == 1 && std::abs(corner.x() - client.x()) <= HandleReach &&
+                          std::abs(corner.y() - client.y()) <= HandleReach;
     drag_ = onCorner ? Drag::Resize : Drag::Move;
     dragStart_.clear();
     for (TFlexControl* item : Selected())
@@ -513,9 +512,7 @@ void TFlexPanel::PaintSelection(DrawSurface& surface)
 {
     surface.pen = {0x000000, 1, Qt::SolidLine};
     surface.brush = {0xFFFFFF, BrushStyle::Solid};
-    const auto handle = [&](QPoint at) {
-        surface.Rectangle(at.x() - 3, at.y() - 3, at.x() + 4, at.y() + 4);
-    };
+    const auto handle = [&](QPoint at) { surface.Rectangle(at.x() - 3, at.y() - 3, at.x() + 4, at.y() + 4); };
     for (TFlexControl* control : Selected()) {
         if (auto* connector = dynamic_cast<TFlexConnector*>(control)) {
             for (const TConnectorPoint& p : connector->Points())
@@ -554,7 +551,8 @@ void TFlexPanel::PaintTo(QPainter& painter, QPoint origin, const QRect& clip, bo
 void TFlexPanel::PrintTo(QPainter& painter, const QRect& page)
 {
     const QSize size(std::max(1, ScaleValue(DocWidth())), std::max(1, ScaleValue(DocHeight())));
-    const double factor = std::min(double(page.width()) / size.width(), double(page.height()) / size.height());
+    const double factor =
+        std::min(double(page.width()) / size.width(), double(page.height()) / size.height());
     painter.save();
     painter.translate(page.topLeft());
     painter.scale(factor, factor);

@@ -38,7 +38,7 @@ struct TFlexLinkPoint
 class TFlexPanel : public QAbstractScrollArea, public TFlexDocument
 {
     Q_OBJECT
-public:
+  public:
     explicit TFlexPanel(QWidget* parent = nullptr);
     ~TFlexPanel() override;
 
@@ -101,11 +101,11 @@ public:
     // Destroys the selection, recorded as one entry.
     void DeleteSelection();
 
-signals:
+  signals:
     // After a control was added to or taken out of the selection.
     void selectionChanged();
 
-public:
+  public:
     // Paints the document as it is shown (grid, controls, selection marks,
     // link-point highlight) with the document origin at origin; for print,
     // the controls alone.
@@ -116,7 +116,7 @@ public:
     // The whole document at the current zoom.
     QImage RenderDocument();
 
-protected:
+  protected:
     // The connector class new wires are made of.
     virtual std::unique_ptr<TFlexConnector> CreateConnector();
 
@@ -146,7 +146,7 @@ protected:
 
     void UpdateScrollBars();
 
-private:
+  private:
     enum class Drag { None, Move, Resize, Point };
 
     void PanelPress(QMouseEvent* event);
@@ -155,8 +155,7 @@ private:
     // Where the dragged controls lie when the mouse is at the document point.
     std::vector<std::pair<uint32_t, QRect>> MovedPlaces(QPoint doc) const;
     void PlaceControls(const std::vector<std::pair<uint32_t, QRect>>& places);
-    template <class F>
-    void Guarded(F&& body);
+    template <class F> void Guarded(F&& body);
     void PaintGrid(QPainter& painter, QPoint origin, const QRect& clip);
     void PaintSelection(DrawSurface& surface);
 

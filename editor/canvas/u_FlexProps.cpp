@@ -143,8 +143,8 @@ TPenProp::TPenProp(TPropList& owner, QString name) : TFlexProp(owner, std::move(
 
 QString TPenProp::GetText() const
 {
-    return QString::number(value_.color) + u' ' + QString::number(value_.width) + u' '
-        + QString::number(int(value_.style));
+    return QString::number(value_.color) + u' ' + QString::number(value_.width) + u' ' +
+           QString::number(int(value_.style));
 }
 
 void TPenProp::SetText(const QString& text)

@@ -25,7 +25,7 @@ QString UnescapeLine(const QString& text);
 // notification may set the same property again.
 class TFlexProp
 {
-public:
+  public:
     TFlexProp(TPropList& owner, QString name);
     virtual ~TFlexProp() = default;
     TFlexProp(const TFlexProp&) = delete;
@@ -37,11 +37,10 @@ public:
     // Throws ConversionError when the text is not a value of this kind.
     virtual void SetText(const QString& text) = 0;
 
-protected:
+  protected:
     // Stores the value, with the history hook before and the notification
     // after, unless it equals the held one.
-    template <class V>
-    void Assign(V& field, const V& value)
+    template <class V> void Assign(V& field, const V& value)
     {
         if (field == value)
             return;
@@ -50,7 +49,7 @@ protected:
         Changed();
     }
 
-private:
+  private:
     void Changing();
     void Changed();
 
@@ -60,46 +59,46 @@ private:
 
 class TStrProp final : public TFlexProp
 {
-public:
+  public:
     TStrProp(TPropList& owner, QString name, QString value = {});
     const QString& Value() const { return value_; }
     void SetValue(const QString& value) { Assign(value_, value); }
     QString GetText() const override { return value_; }
     void SetText(const QString& text) override { SetValue(text); }
 
-private:
+  private:
     QString value_;
 };
 
 class TIntProp final : public TFlexProp
 {
-public:
+  public:
     TIntProp(TPropList& owner, QString name, int32_t value = 0);
     int32_t Value() const { return value_; }
     void SetValue(int32_t value) { Assign(value_, value); }
     QString GetText() const override;
     void SetText(const QString& text) override;
 
-private:
+  private:
     int32_t value_;
 };
 
 class TBoolProp final : public TFlexProp
 {
-public:
+  public:
     TBoolProp(TPropList& owner, QString name, bool value = false);
     bool Value() const { return value_; }
     void SetValue(bool value) { Assign(value_, value); }
     QString GetText() const override;
     void SetText(const QString& text) override;
 
-private:
+  private:
     bool value_;
 };
 
 class TDoubleProp final : public TFlexProp
 {
-public:
+  public:
     TDoubleProp(TPropList& owner, QString name, double value = 0);
     double Value() const { return value_; }
     void SetValue(double value) { Assign(value_, value); }
@@ -107,7 +106,7 @@ public:
     QString GetText() const override;
     void SetText(const QString& text) override;
 
-private:
+  private:
     double value_;
 };
 
@@ -116,7 +115,7 @@ private:
 // empty line ("1" and a line feed) stay apart.
 class TStringListProp final : public TFlexProp
 {
-public:
+  public:
     TStringListProp(TPropList& owner, QString name);
     const QStringList& Value() const { return value_; }
     void SetValue(const QStringList& value) { Assign(value_, value); }
@@ -124,7 +123,7 @@ public:
     QString GetText() const override;
     void SetText(const QString& text) override;
 
-private:
+  private:
     QStringList value_;
 };
 
@@ -138,7 +137,7 @@ struct TBrushValue
 // Text form: "<colour> <style>", style 0 solid, 1 clear.
 class TBrushProp final : public TFlexProp
 {
-public:
+  public:
     TBrushProp(TPropList& owner, QString name);
     const TBrushValue& Value() const { return value_; }
     void SetValue(const TBrushValue& value) { Assign(value_, value); }
@@ -149,7 +148,7 @@ public:
     // Puts the brush on the surface.
     void Setup(DrawSurface& canvas) const;
 
-private:
+  private:
     TBrushValue value_;
 };
 
@@ -164,7 +163,7 @@ struct TPenValue
 // Text form: "<colour> <width> <style>", style as Qt::PenStyle.
 class TPenProp final : public TFlexProp
 {
-public:
+  public:
     TPenProp(TPropList& owner, QString name);
     const TPenValue& Value() const { return value_; }
     void SetValue(const TPenValue& value) { Assign(value_, value); }
@@ -176,29 +175,28 @@ public:
     // zoom in percent (document width x zoom / 100 / 1000, truncated).
     void Setup(DrawSurface& canvas, int zoomPercent) const;
 
-private:
+  private:
     TPenValue value_;
 };
 
 // Receives the property list's notifications; the control implements it.
 class TPropListener
 {
-public:
+  public:
     virtual void PropChanging(TFlexProp& prop) = 0;
     virtual void PropChangedNotify(TFlexProp& prop) = 0;
 
-protected:
+  protected:
     ~TPropListener() = default;
 };
 
 // A control's properties in creation order; owns them.
 class TPropList
 {
-public:
+  public:
     explicit TPropList(TPropListener& listener) : listener_(listener) {}
 
-    template <class P, class... A>
-    P& Create(A&&... args)
+    template <class P, class... A> P& Create(A&&... args)
     {
         auto prop = std::make_unique<P>(*this, std::forward<A>(args)...);
         P& result = *prop;
@@ -215,7 +213,7 @@ public:
 
     TPropListener& Listener() const { return listener_; }
 
-private:
+  private:
     TPropListener& listener_;
     std::vector<std::unique_ptr<TFlexProp>> props_;
 };

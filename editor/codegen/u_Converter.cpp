@@ -59,7 +59,8 @@ qsizetype KeepTimerWithItsWord(QStringView head, qsizetype cut, bool open)
         --end;
     const qsizetype before = end - timerWord.size() - 1;
     // The blank before "TIMER!" must leave a piece in front of it.
-    if (before <= 0 || head[before] != QLatin1Char(' ') || head.mid(before + 1, timerWord.size()) != timerWord)
+    if (before <= 0 || head[before] != QLatin1Char(' ') ||
+        head.mid(before + 1, timerWord.size()) != timerWord)
         return cut;
     // Inside a ." string the letters are text, not the controller word.
     const bool inString = open != (head.left(before).count(kQuote) % 2 != 0);
@@ -134,8 +135,8 @@ const QChar kCR = QLatin1Char('\r');
 
 // Refuses a fragment (the code and the lines the element just added) that
 // holds a character the controller's code page cannot carry.
-void CheckFragment(const TLDElement& element, const QString& code, const TCommandList& commands, std::size_t from,
-                   CodePage codePage)
+void CheckFragment(const TLDElement& element, const QString& code, const TCommandList& commands,
+                   std::size_t from, CodePage codePage)
 {
     auto check = [&](const QString& text) {
         const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -143,8 +144,8 @@ void CheckFragment(const TLDElement& element, const QString& code, const TComman
             return;
         const EightBitText converted = ToEightBit(text, codePage);
         if (!converted.IsComplete())
-            throw TGenerationError(FormatText(LangText("IDS_206"), {element.MessageName(), converted.unmappable}),
-                                   &element);
+            throw TGenerationError(
+                FormatText(LangText("IDS_206"), {element.MessageName(), converted.unmappable}), &element);
     };
     check(code);
     for (std::size_t i = from; i < commands.Count(); ++i)
@@ -191,8 +192,8 @@ QString ConvertChecked(const TSchemeSource& source)
     // The device tells which pins, words and numbers the controller has:
     // without one nothing could be checked.
     const IDevice device = !source.device.IsNull() ? source.device
-                           : source.model         ? source.model->GetDevice()
-                                                  : IDevice();
+                           : source.model          ? source.model->GetDevice()
+                                                   : IDevice();
     if (device.IsNull()) {
         TSchemeChecker::ShowError(LangText("IDS_240"));
         return QString();
@@ -200,11 +201,14 @@ QString ConvertChecked(const TSchemeSource& source)
     const TSchemeElements table(canvas);
     const std::vector<TLDElement*>& elements = table.List();
     std::vector<TWire> wires = CollectWires(table, source.railSide);
-    if (!TSchemeChecker::CheckOverlaps(canvas, table) || !TSchemeChecker::CheckConnections(canvas, table, wires)
-        || !TSchemeChecker::CheckPinEnds(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table)
-        || !TSchemeChecker::CheckOutputNames(canvas, table) || !TSchemeChecker::CheckRightRailEnds(canvas, table, wires)
-        || !TSchemeChecker::CheckConstantTypes(canvas, table) || !TSchemeChecker::CheckWireRules(canvas, wires)
-        || !TSchemeChecker::CheckFeatures(canvas, elements, device))
+    if (!TSchemeChecker::CheckOverlaps(canvas, table) ||
+        !TSchemeChecker::CheckConnections(canvas, table, wires) ||
+        !TSchemeChecker::CheckPinEnds(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table) ||
+        !TSchemeChecker::CheckOutputNames(canvas, table) ||
+        !TSchemeChecker::CheckRightRailEnds(canvas, table, wires) ||
+        !TSchemeChecker::CheckConstantTypes(canvas, table) ||
+        !TSchemeChecker::CheckWireRules(canvas, wires) ||
+        !TSchemeChecker::CheckFeatures(canvas, elements, device))
         return QString();
 
     for (TLDElement* element : elements)
@@ -213,8 +217,8 @@ QString ConvertChecked(const TSchemeSource& source)
     TSchemeConverter::RemoveRightRailConnectors(wires);
     std::vector<std::size_t> outputs = TSchemeConverter::CollectOutputs(table);
     const TNodes nodes(wires, table);
-    if (!TSchemeChecker::CheckLoops(canvas, nodes) || !TSchemeChecker::CheckInputs(canvas, nodes)
-        || !TSchemeChecker::CheckLeftRailNodes(canvas, nodes))
+    if (!TSchemeChecker::CheckLoops(canvas, nodes) || !TSchemeChecker::CheckInputs(canvas, nodes) ||
+        !TSchemeChecker::CheckLeftRailNodes(canvas, nodes))
         return QString();
 
     std::vector<TLDElement*> unwired;
@@ -239,8 +243,8 @@ QString ConvertChecked(const TSchemeSource& source)
         commands.Add(QString::fromLatin1(line), TPart(TPartKind::pkDefinition));
     if (source.model)
         for (const auto& [index, value] : source.model->GetBoolPool())
-            commands.Add(QString::number(value ? 1 : 0) + QLatin1Char(' ') + QString::number(index)
-                             + QStringLiteral(" FLAG!"),
+            commands.Add(QString::number(value ? 1 : 0) + QLatin1Char(' ') + QString::number(index) +
+                             QStringLiteral(" FLAG!"),
                          TPart(TPartKind::pkInit));
 
     TDeviceModel model = source.model ? *source.model : TDeviceModel();
@@ -302,10 +306,10 @@ QString ConvertChecked(const TSchemeSource& source)
         TSchemeChecker::ShowError(FormatText(LangText("IDS_222"), {source.period}));
         return QString();
     }
-    const QString exec = QStringLiteral(": EXEC ") + joined(TPartKind::pkExecHead) + rungs
-                         + joined(TPartKind::pkExecTail) + QLatin1Char(' ') + source.period + QLatin1Char(' ')
-                         + QString::number(timer)
-                         + QStringLiteral(" TIMER! EXEC ;\r .\" INIT EXEC \" BOOT\rINIT\rEXEC\r\r");
+    const QString exec = QStringLiteral(": EXEC ") + joined(TPartKind::pkExecHead) + rungs +
+                         joined(TPartKind::pkExecTail) + QLatin1Char(' ') + source.period + QLatin1Char(' ') +
+                         QString::number(timer) +
+                         QStringLiteral(" TIMER! EXEC ;\r .\" INIT EXEC \" BOOT\rINIT\rEXEC\r\r");
     return TSchemeConverter::WrapLines(joined(TPartKind::pkDefinition) + init + exec);
 }
 

@@ -38,7 +38,7 @@ struct TSchemeSource
 // Turns a diagram into the Forth program for the controller.
 class TSchemeConverter
 {
-public:
+  public:
     // The program with CR LF line ends; an empty text, after one error box
     // and with the offending elements painted red, when the diagram is
     // refused: no device (neither the source's nor its model's), a failed

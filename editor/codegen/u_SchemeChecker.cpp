@@ -21,7 +21,7 @@ namespace {
 // is view state, so a failed check never adds undo steps.
 class HistoryOff
 {
-public:
+  public:
     explicit HistoryOff(TFlexDocument& canvas) : canvas_(canvas), history_(canvas.History())
     {
         canvas_.SetHistory(nullptr);
@@ -30,7 +30,7 @@ public:
     HistoryOff(const HistoryOff&) = delete;
     HistoryOff& operator=(const HistoryOff&) = delete;
 
-private:
+  private:
     TFlexDocument& canvas_;
     IFlexHistory* history_;
 };
@@ -130,8 +130,8 @@ bool TSchemeChecker::CheckRightRailEnds(TFlexDocument& canvas, const TSchemeElem
     std::vector<bool> offending(elements.Size());
     for (const TWire& wire : wires)
         for (const auto& [rail, end] : {std::pair{&wire.a, &wire.b}, std::pair{&wire.b, &wire.a}})
-            if (rail->control && rail->rail == 1 && end->ElementIndex() >= 0
-                && elements.Kind(std::size_t(end->ElementIndex())) != TLDElement::KindOutput)
+            if (rail->control && rail->rail == 1 && end->ElementIndex() >= 0 &&
+                elements.Kind(std::size_t(end->ElementIndex())) != TLDElement::KindOutput)
                 offending[std::size_t(end->ElementIndex())] = true;
     std::vector<TLDElement*> offenders;
     for (std::size_t e = 0; e < elements.Size(); ++e)
@@ -215,8 +215,8 @@ bool TSchemeChecker::CheckOverlaps(TFlexDocument& canvas, const TSchemeElements&
             const std::size_t first = std::min(e, other);
             const std::size_t second = std::max(e, other);
             return Refuse(canvas, {elements.At(first), elements.At(second)},
-                          FormatText(LangText("IDS_317"),
-                                     {elements.At(first)->MessageName(), elements.At(second)->MessageName()}));
+                          FormatText(LangText("IDS_317"), {elements.At(first)->MessageName(),
+                                                           elements.At(second)->MessageName()}));
         }
         active.emplace(box.top, e);
         leaving.emplace(box.right, box.top);
@@ -243,7 +243,8 @@ bool TSchemeChecker::CheckPinEnds(TFlexDocument& canvas, const TSchemeElements& 
         for (std::size_t i = 0; i < pins.size(); ++i)
             if (!wired[pins[i].slot])
                 return Refuse(canvas, {elements.At(e)},
-                              FormatText(LangText("IDS_314"), {static_cast<long long>(i + 1), elements.At(e)->MessageName()}));
+                              FormatText(LangText("IDS_314"),
+                                         {static_cast<long long>(i + 1), elements.At(e)->MessageName()}));
     }
     return true;
 }

@@ -17,7 +17,7 @@ class TNodes;
 // error box and answers false; none throws.
 class TSchemeChecker
 {
-public:
+  public:
     static constexpr uint32_t Red = 255;
 
     // Every element has as many wire ends on it as link points (ends are
@@ -57,7 +57,8 @@ public:
                                    const std::vector<TWire>& wires);
     // Every element is supported by the diagram's device (a cell needs its
     // feature; no device supports none). Box: IDS_238 with their names.
-    static bool CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements, const IDevice& device);
+    static bool CheckFeatures(TFlexDocument& canvas, const std::vector<TLDElement*>& elements,
+                              const IDevice& device);
     // No element is both fed from and feeding one node. Box: IDS_8.
     static bool CheckLoops(TFlexDocument& canvas, const TNodes& nodes);
     // Every input pin has a node, and that node has a driver or lies on the

@@ -39,7 +39,7 @@ struct TPinSpot
 // its pins or leaves the canvas.
 class TSchemeElements
 {
-public:
+  public:
     explicit TSchemeElements(const TFlexDocument& canvas);
     TSchemeElements(const TSchemeElements&) = delete;
     TSchemeElements& operator=(const TSchemeElements&) = delete;
@@ -79,7 +79,7 @@ public:
     // The canvas's connectors in z-order, found in the same walk.
     const std::vector<TFlexConnector*>& Connectors() const { return connectors_; }
 
-private:
+  private:
     struct Facts
     {
         int kind = 0;
@@ -132,7 +132,7 @@ struct TLinkPoint
     // Whether the point lies on an input pin of an output element.
     bool OnOutputInput() const { return outputInput_; }
 
-private:
+  private:
     // Kept small (48 bytes): a large diagram's nodes hold hundreds of
     // thousands of points.
     int32_t index_ = -1;
@@ -142,7 +142,8 @@ private:
     int32_t outputPins_ = 0;
     bool outputInput_ = false;
 };
-static_assert(sizeof(TLinkPoint) <= 48, "a wire end is kept small: large diagrams hold hundreds of thousands");
+static_assert(sizeof(TLinkPoint) <= 48,
+              "a wire end is kept small: large diagrams hold hundreds of thousands");
 
 // A wire of the diagram with both ends resolved.
 struct TWire
@@ -162,7 +163,7 @@ std::vector<TLDElement*> SchemeElements(const TFlexDocument& canvas);
 // An electrical node: link points joined by wires, in the order they joined.
 class TNode
 {
-public:
+  public:
     const std::vector<TLinkPoint>& Points() const { return points_; }
     const QString& Name() const { return name_; }
     // Position in the node list, which is the order nodes are walked in.
@@ -181,7 +182,7 @@ public:
     bool HoldsInputOf(const TLDElement& element) const;
     bool HoldsLeftRail() const { return leftRail_; }
 
-private:
+  private:
     friend class TNodes;
     void Add(const TLinkPoint& point);
 
@@ -199,7 +200,7 @@ private:
 // place when it is made; a node merged into another leaves the list.
 class TNodes
 {
-public:
+  public:
     // `elements` are those the wires were collected with; they must outlive
     // the nodes.
     TNodes(const std::vector<TWire>& wires, const TSchemeElements& elements);
@@ -234,7 +235,7 @@ public:
     // walks for every node and element, in linear time. In element order.
     std::vector<TLDElement*> ElementsOnLoops() const;
 
-private:
+  private:
     struct Key
     {
         const TFlexControl* control;

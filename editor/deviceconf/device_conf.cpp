@@ -1,7 +1,7 @@
 #include "device_conf.h"
 
-#include "u_Log.h"
 #include "NumberFormat.h"
+#include "u_Log.h"
 
 #include <QByteArray>
 #include <QSaveFile>
@@ -234,7 +234,8 @@ TDevicePinIndex::TDevicePinIndex(const IDevice& device)
         for (pugi::xml_node pin : pins.children(IDevicePin::Tag)) {
             const QString name = QString::fromUtf8(pin.attribute("name").value());
             names_.emplace(list, name);
-            if (const std::optional<int32_t> number = ParseInt32(TrimmedBlanks(pin.attribute("number").value())))
+            if (const std::optional<int32_t> number =
+                    ParseInt32(TrimmedBlanks(pin.attribute("number").value())))
                 numbered_.emplace(list, name, *number);
         }
     }
@@ -242,7 +243,8 @@ TDevicePinIndex::TDevicePinIndex(const IDevice& device)
 
 bool TDevicePinIndex::Has(unsigned lists, const QString& name, std::optional<int> number) const
 {
-    for (const unsigned list : {PinsDigitalInputs, PinsAnalogInputs, PinsDigitalOutputs, PinsRelayOutputs, PinsMarkers}) {
+    for (const unsigned list :
+         {PinsDigitalInputs, PinsAnalogInputs, PinsDigitalOutputs, PinsRelayOutputs, PinsMarkers}) {
         if (!(lists & list))
             continue;
         if (number ? numbered_.count({list, name, *number}) != 0 : names_.count({list, name}) != 0)

@@ -200,7 +200,7 @@ enum TDevicePinList : unsigned {
 // in logarithmic time each. It holds what the document held when it was made.
 class TDevicePinIndex
 {
-public:
+  public:
     // Reads only: nothing is added to the document. Empty for a null device.
     explicit TDevicePinIndex(const IDevice& device);
 
@@ -209,7 +209,7 @@ public:
     // whose number is not an integer carries none).
     bool Has(unsigned lists, const QString& name, std::optional<int> number = {}) const;
 
-private:
+  private:
     std::set<std::pair<unsigned, QString>> names_;
     std::set<std::tuple<unsigned, QString, int>> numbered_;
 };

@@ -28,19 +28,19 @@
 
 namespace {
 
-struct RateEntry {
+struct RateEntry
+{
     std::uint32_t rate;
     speed_t speed;
 };
 
 constexpr RateEntry Rates[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-    {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-    {3500000, B3500000}, {4000000, B4000000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+    {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+    {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+    {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+    {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
 };
 
 bool SpeedOfRate(std::uint32_t rate, speed_t& speed)
@@ -64,10 +64,14 @@ std::uint32_t RateOfSpeed(speed_t speed)
 std::uint8_t ByteSizeOf(tcflag_t cflag)
 {
     switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+        return 5;
+    case CS6:
+        return 6;
+    case CS7:
+        return 7;
+    default:
+        return 8;
     }
 }
 
@@ -188,7 +192,9 @@ void TComPort::Fail(TPortOpenFailure::Kind kind, int error)
     failure_.owner.clear();
     if (kind != TPortOpenFailure::NoPermission)
         return;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(failure_.device.c_str(), &info) != 0)
         return;
     const bool groupMayOpen = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
@@ -455,11 +461,20 @@ bool TComPort::SetConfig(const TCommConfig& config)
     if (config.ParityMode() <= TCommConfig::SpaceParity) {
         t.c_cflag &= ~tcflag_t(PARENB | PARODD | CMSPAR);
         switch (config.ParityMode()) {
-        case TCommConfig::OddParity: t.c_cflag |= PARENB | PARODD; break;
-        case TCommConfig::EvenParity: t.c_cflag |= PARENB; break;
-        case TCommConfig::MarkParity: t.c_cflag |= PARENB | PARODD | CMSPAR; break;
-        case TCommConfig::SpaceParity: t.c_cflag |= PARENB | CMSPAR; break;
-        default: break;
+        case TCommConfig::OddParity:
+            t.c_cflag |= PARENB | PARODD;
+            break;
+        case TCommConfig::EvenParity:
+            t.c_cflag |= PARENB;
+            break;
+        case TCommConfig::MarkParity:
+            t.c_cflag |= PARENB | PARODD | CMSPAR;
+            break;
+        case TCommConfig::SpaceParity:
+            t.c_cflag |= PARENB | CMSPAR;
+            break;
+        default:
+            break;
         }
     } else {
         Log("Port " + name_ + ": parity " + std::to_string(config.ParityMode()) + " is not supported; kept");
@@ -472,7 +487,8 @@ bool TComPort::SetConfig(const TCommConfig& config)
         else
             t.c_cflag |= CSTOPB;
     } else {
-        Log("Port " + name_ + ": stop bits " + std::to_string(config.StopBitsMode()) + " are not supported; kept");
+        Log("Port " + name_ + ": stop bits " + std::to_string(config.StopBitsMode()) +
+            " are not supported; kept");
         applied.SetStopBitsMode(current.StopBitsMode());
     }
 

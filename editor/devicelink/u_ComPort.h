@@ -25,7 +25,7 @@ std::string PortDevicePath(const std::string& name);
 // up to a time-out per call; writes are synchronous. Used on one thread only.
 class TComPort
 {
-public:
+  public:
     explicit TComPort(std::string name);
     ~TComPort();
     TComPort(const TComPort&) = delete;
@@ -94,7 +94,7 @@ public:
     bool StopRequested() const { return stop_ && stop_->Raised(); }
     void SetWriteTimeout(int ms) { writeTimeoutMs_ = ms; }
 
-private:
+  private:
     bool Setup();
     // Reads until at least enough of count bytes have arrived, the time-out
     // has passed, a stop request came or the line was lost.

@@ -6,20 +6,20 @@ TCommConfig TCommConfig::Default()
 {
     TCommConfig block;
     block.SetU32(0, Size);
-    block.SetU16(4, 1);       // version
-    block.SetU32(8, 28);      // length of the line control block
+    block.SetU16(4, 1);  // version
+    block.SetU32(8, 28); // length of the line control block
     block.SetBaudRate(9600);
     block.SetFlags(fBinary | fTXContinueOnXoff | fAbortOnError);
     block.SetDtrControl(Enable);
     block.SetRtsControl(Enable);
-    block.SetU16(22, 2048);   // XonLim
-    block.SetU16(24, 512);    // XoffLim
+    block.SetU16(22, 2048); // XonLim
+    block.SetU16(24, 512);  // XoffLim
     block.SetByteSize(8);
     block.SetParityMode(NoParity);
     block.SetStopBitsMode(OneStopBit);
     block.SetXonChar(0x11);
     block.SetXoffChar(0x13);
-    block.SetU32(36, 1);      // provider subtype: RS-232
+    block.SetU32(36, 1); // provider subtype: RS-232
     return block;
 }
 

@@ -15,10 +15,17 @@
 //
 // Only some fields have a termios counterpart; the others are kept as they
 // are so that a block round-trips through the settings file.
-struct TCommConfig {
+struct TCommConfig
+{
     static constexpr std::size_t Size = 52;
 
-    enum Parity : std::uint8_t { NoParity = 0, OddParity = 1, EvenParity = 2, MarkParity = 3, SpaceParity = 4 };
+    enum Parity : std::uint8_t {
+        NoParity = 0,
+        OddParity = 1,
+        EvenParity = 2,
+        MarkParity = 3,
+        SpaceParity = 4
+    };
     enum StopBits : std::uint8_t { OneStopBit = 0, One5StopBits = 1, TwoStopBits = 2 };
     enum LineControl : std::uint32_t { Disable = 0, Enable = 1, Handshake = 2, Toggle = 3 };
 

@@ -5,7 +5,8 @@
 // Every wait of the device link. Product() holds the waits the program uses
 // with a controller; tests pass short ones so that time-out paths run
 // quickly.
-struct TLinkTiming {
+struct TLinkTiming
+{
     using ms = std::chrono::milliseconds;
 
     // Terminal mode.

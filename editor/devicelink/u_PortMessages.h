@@ -12,14 +12,14 @@
 // (settings not applied, nothing changed, a transfer that stopped early).
 class TPortMessage : public TThreadMessage
 {
-public:
+  public:
     TPortMessage();
     std::unique_ptr<TThreadMessage> Clone() const override;
 
     void SetText(const std::string& text) { text_ = text; }
     const std::string& GetText() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -29,7 +29,7 @@ private:
 // failure = why it did not open.
 class TOpenPortMessage : public TPortMessage
 {
-public:
+  public:
     std::unique_ptr<TThreadMessage> Clone() const override;
 
     void SetSettings(const std::string& settings) { settings_ = settings; }
@@ -39,7 +39,7 @@ public:
     void SetFailure(const TPortOpenFailure& failure) { failure_ = failure; }
     const TPortOpenFailure& GetFailure() const { return failure_; }
 
-private:
+  private:
     std::string settings_;
     bool opened_ = false;
     TPortOpenFailure failure_;
@@ -49,7 +49,7 @@ private:
 // port was open); opened false.
 class TClosePortMessage : public TOpenPortMessage
 {
-public:
+  public:
     std::unique_ptr<TThreadMessage> Clone() const override;
 };
 
@@ -60,26 +60,26 @@ public:
 // text).
 class TChangeSettingsMessage : public TPortMessage
 {
-public:
+  public:
     std::unique_ptr<TThreadMessage> Clone() const override;
 
     void SetSettings(const std::string& settings) { settings_ = settings; }
     const std::string& GetSettings() const { return settings_; }
 
-private:
+  private:
     std::string settings_;
 };
 
 // Request: lines = the Forth lines. Reply: text = the transcript.
 class TTerminalProgrammerMessage : public TPortMessage
 {
-public:
+  public:
     std::unique_ptr<TThreadMessage> Clone() const override;
 
     std::vector<std::string>& GetLines() { return lines_; }
     const std::vector<std::string>& GetLines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
@@ -87,7 +87,7 @@ private:
 // Reply: log = the status lines of the transfer.
 class TXModemMessage : public TPortMessage
 {
-public:
+  public:
     std::unique_ptr<TThreadMessage> Clone() const override;
 
     std::vector<std::string>& GetLog() { return log_; }
@@ -95,7 +95,7 @@ public:
     std::vector<std::string>& GetPreamble() { return preamble_; }
     const std::vector<std::string>& GetPreamble() const { return preamble_; }
 
-private:
+  private:
     std::vector<std::string> log_;
     std::vector<std::string> preamble_;
 };

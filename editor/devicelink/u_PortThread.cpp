@@ -15,8 +15,7 @@ namespace {
 const char* const TerminalFailure = "\r\nUnknown error in Terminal programmer!";
 const char* const XModemFailure = "Unknown error in XModem programmer!";
 
-template <class T>
-std::unique_ptr<T> CopyOf(const T& request)
+template <class T> std::unique_ptr<T> CopyOf(const T& request)
 {
     return std::unique_ptr<T>(static_cast<T*>(request.Clone().release()));
 }

@@ -19,17 +19,18 @@ class TPortMessage;
 // the thread has ended.
 class TPortThread final : public TClientThread
 {
-public:
+  public:
     // log is not owned and must outlive the thread.
-    explicit TPortThread(TQueuedThread* owner, TLinkTiming timing = TLinkTiming::Product(), TLog* log = nullptr);
+    explicit TPortThread(TQueuedThread* owner, TLinkTiming timing = TLinkTiming::Product(),
+                         TLog* log = nullptr);
     ~TPortThread() override;
 
-protected:
+  protected:
     void ProcessMessage(std::unique_ptr<TThreadMessage> message) override;
     // Wakes the wait of a running transfer, which sleeps on the line.
     void Stopping() override { stopSignal_.Raise(); }
 
-private:
+  private:
     std::unique_ptr<TThreadMessage> ClosePort(const TPortMessage& request);
     std::unique_ptr<TThreadMessage> OpenPort(const TOpenPortMessage& request);
     std::unique_ptr<TThreadMessage> ChangeSettings(const TChangeSettingsMessage& request);

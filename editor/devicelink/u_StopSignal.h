@@ -8,7 +8,7 @@
 // includes it returns at once, also one that started before.
 class TStopSignal
 {
-public:
+  public:
     TStopSignal();
     ~TStopSignal();
     TStopSignal(const TStopSignal&) = delete;
@@ -23,7 +23,7 @@ public:
     // it is raised.
     bool Sleep(std::chrono::milliseconds duration) const;
 
-private:
+  private:
     int fd_ = -1;
     std::atomic<bool> raised_{false};
 };

@@ -75,8 +75,8 @@ bool TTerminalProgrammer::SendLines(const std::vector<std::string>& lines, std::
     for (const std::string& line : lines) {
         const std::string command = line + "\r";
         Debug(LangTextUtf8("IDS_10") + command);
-        if (!SendLine(command, transcript) || !Pause(timing_.pauseAfterSend) || !WaitReply(command, transcript) ||
-            !Pause(timing_.pauseAfterReply))
+        if (!SendLine(command, transcript) || !Pause(timing_.pauseAfterSend) ||
+            !WaitReply(command, transcript) || !Pause(timing_.pauseAfterReply))
             return false;
     }
     return true;

@@ -18,7 +18,7 @@ inline constexpr const char* ConnectionLostKey = "IDS_260";
 // transcript of every byte received.
 class TTerminalProgrammer
 {
-public:
+  public:
     explicit TTerminalProgrammer(TComPort* port, TLinkTiming timing = TLinkTiming::Product(),
                                  TLog* debug = nullptr);
 
@@ -45,7 +45,7 @@ public:
     // Pauses, ending early when the port's stop check fires; false then.
     bool Pause(std::chrono::milliseconds duration) const;
 
-private:
+  private:
     // Sends and answers the lines in order; false when it stopped early.
     bool SendLines(const std::vector<std::string>& lines, std::string& transcript);
     bool WaitFor(const std::string& pattern, int timeoutMs, int matchesNeeded, std::string& transcript);

@@ -57,7 +57,10 @@ TXModemBlock XModemBlock(const std::string& text, std::size_t k)
     return block;
 }
 
-TXModem::TXModem(TComPort* port, TLinkTiming timing, TLog* debug) : port_(port), timing_(timing), debug_(debug) {}
+TXModem::TXModem(TComPort* port, TLinkTiming timing, TLog* debug)
+    : port_(port), timing_(timing), debug_(debug)
+{
+}
 
 void TXModem::Report(const std::string& text)
 {
@@ -199,8 +202,9 @@ int TXModem::Send(const std::string& text)
             if (answer == XModemByte::CAN)
                 return Fail(Aborted, "IDS_26");
             if (answer < 0)
-                return Fail(NoBlockAnswer,
-                            FormatText(LangText(BlockTimeOutKey), {static_cast<long long>(k + 1)}).toStdString());
+                return Fail(
+                    NoBlockAnswer,
+                    FormatText(LangText(BlockTimeOutKey), {static_cast<long long>(k + 1)}).toStdString());
             if (sent >= BlockTries) // NAK after the last try
                 return Fail(Aborted, "IDS_25");
         }

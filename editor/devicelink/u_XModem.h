@@ -40,7 +40,7 @@ TXModemBlock XModemBlock(const std::string& text, std::size_t k);
 // status line in the log list.
 class TXModem
 {
-public:
+  public:
     enum Result {
         Finished = 0,
         NoStart = 10,
@@ -65,7 +65,7 @@ public:
     // The byte read, or -1 when none came within the time-out.
     int GetByte(int timeoutMs);
 
-private:
+  private:
     bool PrepareDevice();
     void SendBlock(const TXModemBlock& block);
     // Reads answer bytes until ACK, NAK or CAN (returned) or until timeout

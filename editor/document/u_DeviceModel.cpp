@@ -1,8 +1,8 @@
 #include "u_DeviceModel.h"
 
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_LangManager.h"
-#include "NumberFormat.h"
 
 #include <QByteArray>
 
@@ -125,15 +125,16 @@ void TDeviceModel::LoadVariables(pugi::xml_node model)
             continue;
 
         const std::int32_t index = IntegerOf("index", indexAttribute.value());
-        const int capacity = type == "int" ? IntCapacity
-            : type == "float"              ? FloatCapacity
-            : type == "bool"               ? BoolCapacity
-                                           : TimerCapacity;
+        const int capacity = type == "int"     ? IntCapacity
+                             : type == "float" ? FloatCapacity
+                             : type == "bool"  ? BoolCapacity
+                                               : TimerCapacity;
         if (index < 1 || index > capacity)
-            throw TDeviceModelError(QStringLiteral("The variable item's index \"%1\" is outside 1..%2 of its type %3")
-                                        .arg(Elided(QString::fromUtf8(indexAttribute.value())))
-                                        .arg(capacity)
-                                        .arg(type));
+            throw TDeviceModelError(
+                QStringLiteral("The variable item's index \"%1\" is outside 1..%2 of its type %3")
+                    .arg(Elided(QString::fromUtf8(indexAttribute.value())))
+                    .arg(capacity)
+                    .arg(type));
         if (type == "timer") {
             const auto period = ParseFloat(TrimmedBlanks(text));
             if (!period)

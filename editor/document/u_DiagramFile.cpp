@@ -34,8 +34,9 @@ std::optional<int32_t> OptionalInt(pugi::xml_node root, const char* name)
     try {
         return StrToInt32(Attr(root, name));
     } catch (const ConversionError& error) {
-        throw TDiagramFileError(QStringLiteral("attribute \"%1\" of \"%2\": %3")
-                                    .arg(QString::fromLatin1(name), Elided(NodeName(root)), QString::fromUtf8(error.what())));
+        throw TDiagramFileError(
+            QStringLiteral("attribute \"%1\" of \"%2\": %3")
+                .arg(QString::fromLatin1(name), Elided(NodeName(root)), QString::fromUtf8(error.what())));
     }
 }
 
@@ -97,13 +98,15 @@ void CheckDiagramGrid(int rows, int columns, int32_t cellSize)
     const int64_t rails = 2 * int64_t(TFlexBorder::RailWidth);
     const auto check = [&](const char* name, int count, int64_t extent) {
         if (count > DiagramFormat::MaxGridCount)
-            throw TDiagramFileError(QStringLiteral("attribute \"%1\": %2 %1 are more than the %3 a diagram can have")
-                                        .arg(QString::fromLatin1(name))
-                                        .arg(count)
-                                        .arg(DiagramFormat::MaxGridCount));
+            throw TDiagramFileError(
+                QStringLiteral("attribute \"%1\": %2 %1 are more than the %3 a diagram can have")
+                    .arg(QString::fromLatin1(name))
+                    .arg(count)
+                    .arg(DiagramFormat::MaxGridCount));
         if (extent > reach)
             throw TDiagramFileError(
-                QStringLiteral("attribute \"%1\": %2 %1 of %3 units are more than the %4 units the canvas reaches")
+                QStringLiteral(
+                    "attribute \"%1\": %2 %1 of %3 units are more than the %4 units the canvas reaches")
                     .arg(QString::fromLatin1(name))
                     .arg(count)
                     .arg(cellSize)
@@ -132,8 +135,8 @@ QString CheckedPeriod(const QString& text, TLog* log)
     const QString period = TrimBlanks(text);
     if (IsDecimalPeriod(period))
         return period;
-    WriteLogLine(log,
-                 FormatText(LangText("IDS_78"), {Elided(text), QString::fromLatin1(DiagramFormat::DefaultPeriod)}));
+    WriteLogLine(log, FormatText(LangText("IDS_78"),
+                                 {Elided(text), QString::fromLatin1(DiagramFormat::DefaultPeriod)}));
     return QString::fromLatin1(DiagramFormat::DefaultPeriod);
 }
 
@@ -142,7 +145,8 @@ TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild, const
     TVersionVerdict verdict;
     // The file follows, so that a refusal among several files opened at
     // once says which one it is.
-    const QString buildText = QStringLiteral("1.") + QString::number(build) + QStringLiteral("\n\n") + fileName;
+    const QString buildText =
+        QStringLiteral("1.") + QString::number(build) + QStringLiteral("\n\n") + fileName;
     if (build < DiagramFormat::OldestReadableBuild) {
         verdict.result = DiagramFormat::TooOld;
         verdict.messages << LangText("IDS_45") + buildText;
@@ -224,8 +228,8 @@ void ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElem
         const QString className = NodeText(child.child("cid"));
         std::unique_ptr<TLDElement> made = factory ? factory(className) : nullptr;
         if (!made)
-            throw TDiagramFileError(
-                QStringLiteral("element %1 is of the unknown class \"%2\"").arg(EntryId(child), Elided(className)));
+            throw TDiagramFileError(QStringLiteral("element %1 is of the unknown class \"%2\"")
+                                        .arg(EntryId(child), Elided(className)));
         TLDElement* element = made.get();
         canvas.Add(std::move(made));
         element->LoadFromScheme(child);
@@ -262,8 +266,9 @@ void ReadDiagramConnectors(TFlexDocument& canvas, pugi::xml_node root)
             for (int end : {0, 1}) {
                 const uint32_t id = connector->LinkProp(end).ControlId();
                 if (id == 0 || !canvas.FindControlById(id))
-                    throw TDiagramFileError(QStringLiteral("wire %1: end %2 names no element of the diagram")
-                                                .arg(EntryId(child), QString(QLatin1Char(end == 0 ? 'A' : 'B'))));
+                    throw TDiagramFileError(
+                        QStringLiteral("wire %1: end %2 names no element of the diagram")
+                            .arg(EntryId(child), QString(QLatin1Char(end == 0 ? 'A' : 'B'))));
             }
             connector->BeginCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
             connector->EndCapProp().SetValue(TFlexSchemeControl::MarkerCircle);
@@ -426,8 +431,9 @@ void CheckDiagramHead(const QString& fileName, int rows, int columns)
         const TDiagramHeader header = ReadDiagramHeader(root, nullptr);
         CheckDiagramGrid(header.rows.value_or(rows), header.columns.value_or(columns), header.cellSize);
     } catch (const std::exception& error) {
-        throw TDiagramFileError(FileProblemText(MadeByNewerWriter(root) ? TFileProblem::Newer : TFileProblem::Damaged,
-                                                fileName, QString::fromUtf8(error.what())));
+        throw TDiagramFileError(
+            FileProblemText(MadeByNewerWriter(root) ? TFileProblem::Newer : TFileProblem::Damaged, fileName,
+                            QString::fromUtf8(error.what())));
     }
 }
 
@@ -443,11 +449,13 @@ void LoadDiagramDocument(pugi::xml_document& document, const QString& fileName)
     try {
         LoadXml(document, bytes);
     } catch (const XmlParseError& error) {
-        throw TDiagramFileError(FileProblemText(error.CutShort() ? TFileProblem::CutShort : TFileProblem::NotDiagram,
-                                                fileName, QString::fromUtf8(error.what())));
+        throw TDiagramFileError(
+            FileProblemText(error.CutShort() ? TFileProblem::CutShort : TFileProblem::NotDiagram, fileName,
+                            QString::fromUtf8(error.what())));
     }
     if (!document.document_element())
-        throw TDiagramFileError(FileProblemText(TFileProblem::NotDiagram, fileName, QStringLiteral("no root element")));
+        throw TDiagramFileError(
+            FileProblemText(TFileProblem::NotDiagram, fileName, QStringLiteral("no root element")));
     CheckDiagramRoot(document.document_element(), fileName);
 }
 

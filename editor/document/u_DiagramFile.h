@@ -31,11 +31,11 @@ class TLog;
 // an integer. Text() says which file and why; nothing of the file is used.
 class TDiagramFileError : public std::runtime_error
 {
-public:
+  public:
     explicit TDiagramFileError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& Text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 
@@ -124,7 +124,7 @@ QString UnmatchedDeviceMessage(int32_t deviceId);
 // without its device never loses the device binding or the marker values.
 class TKeptDevice
 {
-public:
+  public:
     TKeptDevice() = default;
     TKeptDevice(const TKeptDevice& other) { *this = other; }
     TKeptDevice& operator=(const TKeptDevice& other);
@@ -139,7 +139,7 @@ public:
     // empty "model" when the file had none.
     pugi::xml_node AppendModel(pugi::xml_node parent) const;
 
-private:
+  private:
     int32_t deviceId_ = -1;
     pugi::xml_document model_;
 };

@@ -183,7 +183,8 @@ void TFlexDiagram::SetMarkerValue(const TFlexControl& about, int32_t number, std
         return;
     const TDeviceModel::BoolPool& pool = model_->GetBoolPool();
     const auto found = pool.find(number);
-    const std::optional<bool> before = found == pool.end() ? std::nullopt : std::optional<bool>(found->second);
+    const std::optional<bool> before =
+        found == pool.end() ? std::nullopt : std::optional<bool>(found->second);
     if (before == value)
         return;
     // The model is looked up when undo or redo runs: a device change in
@@ -197,7 +198,8 @@ void TFlexDiagram::SetMarkerValue(const TFlexControl& about, int32_t number, std
             model_->RemoveBool(number);
     };
     apply(value);
-    History().RecordChange(about, [apply, before] { apply(before); }, [apply, value] { apply(value); });
+    History().RecordChange(
+        about, [apply, before] { apply(before); }, [apply, value] { apply(value); });
 }
 
 void TFlexDiagram::RebindDevice()
@@ -245,7 +247,8 @@ void TFlexDiagram::SetColumnCount(int columns)
     const int64_t offset = GridHOffset();
     int64_t n = std::max(columns, 1);
     for (TFlexControl* control : Controls()) {
-        if (control->ID() == leftRail_ || control->ID() == rightRail_ || !dynamic_cast<TFlexSchemeControl*>(control))
+        if (control->ID() == leftRail_ || control->ID() == rightRail_ ||
+            !dynamic_cast<TFlexSchemeControl*>(control))
             continue;
         const int64_t reach = int64_t(control->Left()) + control->Width() - offset;
         if (reach > n * cellSize_)
@@ -514,7 +517,8 @@ QPoint TFlexDiagram::CellAt(QPoint doc) const
         return offset + std::clamp<int64_t>(index, 0, std::max(count, 1) - 1) * step;
     };
     const int64_t cell = std::max(cellSize_, 1);
-    return {int(cellOf(doc.x(), GridHOffset(), cell, ColumnCount())), int(cellOf(doc.y(), 0, cell, RowCount()))};
+    return {int(cellOf(doc.x(), GridHOffset(), cell, ColumnCount())),
+            int(cellOf(doc.y(), 0, cell, RowCount()))};
 }
 
 TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPoint client)
@@ -526,8 +530,8 @@ TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPo
         return nullptr;
     const QPoint cell = CellAt(ClientToDoc(client));
     // Also a drop beyond the grid, which finds the nearest cell.
-    if (dynamic_cast<const TLDElement*>(&prototype)
-        && !IsPlaceFree(QRect(cell, QSize(prototype.Width(), prototype.Height()))))
+    if (dynamic_cast<const TLDElement*>(&prototype) &&
+        !IsPlaceFree(QRect(cell, QSize(prototype.Width(), prototype.Height()))))
         return nullptr;
     std::unique_ptr<TFlexSchemeControl> clone = prototype.Clone();
     if (!clone)
@@ -549,8 +553,8 @@ TFlexControl* TFlexDiagram::DropElement(const TFlexSchemeControl& prototype, QPo
 bool TFlexDiagram::IsPlaceFree(const QRect& rect, const std::unordered_set<uint32_t>& ignoring) const
 {
     for (TFlexControl* control : Controls())
-        if (dynamic_cast<const TLDElement*>(control) && control->DocRect().intersects(rect)
-            && !ignoring.contains(control->ID()))
+        if (dynamic_cast<const TLDElement*>(control) && control->DocRect().intersects(rect) &&
+            !ignoring.contains(control->ID()))
             return false;
     return true;
 }

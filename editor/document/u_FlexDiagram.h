@@ -13,8 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <unordered_set>
 #include <optional>
+#include <unordered_set>
 
 class QMimeData;
 class TFlexConnector;
@@ -28,7 +28,7 @@ class TLinkPointProp;
 // inner edge. Rails keep the position they are given (no page clamping).
 class TFlexBorder : public TFlexSchemeControl, public IFlexRail
 {
-public:
+  public:
     // The position, not the rail side of the same name.
     using TFlexControl::Left;
 
@@ -48,13 +48,13 @@ public:
     QPoint GetDefaultLinkPoint(int index) const override;
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
 
-protected:
+  protected:
     friend class TFlexControl;
     TFlexBorder() = default;
     void ControlCreate() override;
     void PropChanged(TFlexProp& prop) override;
 
-private:
+  private:
     const TFlexDiagram* Diagram() const;
     int side_ = IFlexRail::Left;
 };
@@ -84,7 +84,7 @@ inline const QString DefaultPeriod = QString::fromLatin1(DiagramFormat::DefaultP
 class TFlexDiagram : public TFlexPanel
 {
     Q_OBJECT
-public:
+  public:
     static constexpr TColor HighlightColour = 0xC08C00;
     static constexpr TColor RefusedColour = 255;
     static constexpr int DefaultRefusedDelayMs = 500;
@@ -202,11 +202,11 @@ public:
     // (a marker contact's initial value); undo puts it back.
     void ControlRemoving(TFlexControl& control) override;
 
-signals:
+  signals:
     // True exactly while an element is highlighted (the page's Copy command).
     void highlightChanged(bool highlighted);
 
-protected:
+  protected:
     std::unique_ptr<TFlexConnector> CreateConnector() override;
     // Moved or resized elements never come to lie on another element.
     bool PlacesFree(const std::vector<std::pair<uint32_t, QRect>>& places) const override;
@@ -219,7 +219,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void SetHighlight(TLDElement* element);
     // Removes everything but the rails, the device and the file name.
     void DiscardDiagram();

@@ -20,8 +20,7 @@ void Show(PromptKind kind, const QString& text)
         Prompter().Show(kind, QCoreApplication::applicationName(), text);
 }
 
-template <class T>
-std::vector<TIOInterface*> Writers(const std::vector<T*>& objects)
+template <class T> std::vector<TIOInterface*> Writers(const std::vector<T*>& objects)
 {
     return std::vector<TIOInterface*>(objects.begin(), objects.end());
 }
@@ -45,7 +44,8 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
     const pugi::xml_node root = document.document_element();
     try {
         const TDiagramHeader header = ReadDiagramHeader(root, log);
-        CheckDiagramGrid(header.rows.value_or(RowCount()), header.columns.value_or(ColumnCount()), header.cellSize);
+        CheckDiagramGrid(header.rows.value_or(RowCount()), header.columns.value_or(ColumnCount()),
+                         header.cellSize);
         // The cell size first, so that rows and columns are sized with it.
         SetCellSize(header.cellSize);
         if (header.rows)
@@ -80,8 +80,9 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
         DiscardDiagram();
         // A value this reader cannot take is most likely one a newer writer
         // knows.
-        throw TDiagramFileError(FileProblemText(MadeByNewerWriter(root) ? TFileProblem::Newer : TFileProblem::Damaged,
-                                                fileName, QString::fromUtf8(error.what())));
+        throw TDiagramFileError(
+            FileProblemText(MadeByNewerWriter(root) ? TFileProblem::Newer : TFileProblem::Damaged, fileName,
+                            QString::fromUtf8(error.what())));
     }
     UpdateLanguage();
     Show(PromptKind::Warning, unmatched);

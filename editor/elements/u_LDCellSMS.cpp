@@ -32,15 +32,17 @@ QString TLDCellSMS::GenerateCode(TCommandList& commands, TDeviceModel& model)
     CheckProgramText(GetText(), QStringLiteral("text"), *this);
     const QString send = QStringLiteral("WORD") + QString::number(model.NextNumber());
     const QString trigger = QStringLiteral("WORD") + QString::number(model.NextNumber());
-    const QString flag = QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
+    const QString flag =
+        QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
     const QString timer =
         QString::number(TakeFreeIndex(model, TResourcePool::Timer, *this, 3.0f)) + QStringLiteral(" TIMER");
-    commands.Add(QStringLiteral(": ") + send + QStringLiteral("\r.\" ") + GetPhone() + QLatin1Char(' ') + GetText()
-                     + QStringLiteral(" \" SMS NOT IF 3.0 ") + timer + QStringLiteral("! ") + send
-                     + QStringLiteral(" ELSE FALSE ") + flag + QStringLiteral("! THEN ;"),
+    commands.Add(QStringLiteral(": ") + send + QStringLiteral("\r.\" ") + GetPhone() + QLatin1Char(' ') +
+                     GetText() + QStringLiteral(" \" SMS NOT IF 3.0 ") + timer + QStringLiteral("! ") + send +
+                     QStringLiteral(" ELSE FALSE ") + flag + QStringLiteral("! THEN ;"),
                  TPart(TPartKind::pkDefinition));
-    commands.Add(QStringLiteral(": ") + trigger + QStringLiteral(" IF ") + flag + QStringLiteral("? NOT IF TRUE ")
-                     + flag + QStringLiteral("! ") + send + QStringLiteral(" THEN THEN ;"),
+    commands.Add(QStringLiteral(": ") + trigger + QStringLiteral(" IF ") + flag +
+                     QStringLiteral("? NOT IF TRUE ") + flag + QStringLiteral("! ") + send +
+                     QStringLiteral(" THEN THEN ;"),
                  TPart(TPartKind::pkDefinition));
     return QLatin1Char(' ') + trigger;
 }

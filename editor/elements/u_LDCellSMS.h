@@ -7,7 +7,7 @@
 // take it. Options "phone" and "sms"; the Number of TLDOutput is not used.
 class TLDCellSMS : public TLDKind<TLDOutput>
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDCellSMS"); }
 
     QString GetPhone() const { return phone_->Value(); }
@@ -32,7 +32,7 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
 
-protected:
+  protected:
     friend class TFlexControl;
     TLDCellSMS() = default;
     TLDCellSMS(const TLDCellSMS& prototype) = default;
@@ -42,7 +42,7 @@ protected:
     QString NameStem() const override { return QStringLiteral("SMS"); }
     void CreateProperties() override;
 
-private:
+  private:
     TStrProp* phone_ = nullptr;
     TStrProp* text_ = nullptr;
 };

@@ -61,26 +61,31 @@ QString TLDCellVoice::GenerateCode(TCommandList& commands, TDeviceModel& model)
 
     const TPart definition(TPartKind::pkDefinition);
     const QString end = Word(model.NextNumber());
-    const QString flag = QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
+    const QString flag =
+        QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
     const QString play = Word(model.NextNumber());
-    commands.Add(QStringLiteral(": ") + end + QStringLiteral(" FALSE ") + flag + QStringLiteral("! HOLD ;"), definition);
-    commands.Add(QStringLiteral(": ") + play + QStringLiteral("\r.\" ") + GetFile() + QStringLiteral(" \" PLAY ") + end
-                     + QStringLiteral(" NOT IF ") + end + QStringLiteral(" THEN ;"),
+    commands.Add(QStringLiteral(": ") + end + QStringLiteral(" FALSE ") + flag + QStringLiteral("! HOLD ;"),
+                 definition);
+    commands.Add(QStringLiteral(": ") + play + QStringLiteral("\r.\" ") + GetFile() +
+                     QStringLiteral(" \" PLAY ") + end + QStringLiteral(" NOT IF ") + end +
+                     QStringLiteral(" THEN ;"),
                  definition);
     // Each dial word goes on to the one made just before it, for the next
     // number; the last number's goes on to the end word.
     QString next = end;
     for (qsizetype i = phones.size() - 1; i >= 0; --i) {
         const QString dial = Word(model.NextNumber());
-        commands.Add(QStringLiteral(": ") + dial + QStringLiteral("\r.\" ") + phones[i] + QStringLiteral(" \" DIAL ")
-                         + play + QLatin1Char(' ') + next + QStringLiteral(" DROP ;"),
+        commands.Add(QStringLiteral(": ") + dial + QStringLiteral("\r.\" ") + phones[i] +
+                         QStringLiteral(" \" DIAL ") + play + QLatin1Char(' ') + next +
+                         QStringLiteral(" DROP ;"),
                      definition);
         next = dial;
     }
     const QString first = phones.isEmpty() ? QString() : next;
     const QString trigger = Word(model.NextNumber());
-    commands.Add(QStringLiteral(": ") + trigger + QStringLiteral(" IF ") + flag + QStringLiteral("? NOT IF TRUE ") + flag
-                     + QStringLiteral("! ") + first + QStringLiteral("  THEN THEN ;"),
+    commands.Add(QStringLiteral(": ") + trigger + QStringLiteral(" IF ") + flag +
+                     QStringLiteral("? NOT IF TRUE ") + flag + QStringLiteral("! ") + first +
+                     QStringLiteral("  THEN THEN ;"),
                  definition);
     return QLatin1Char(' ') + trigger;
 }

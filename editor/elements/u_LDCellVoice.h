@@ -8,7 +8,7 @@
 // "phone<n>"; the Number of TLDOutput is not used.
 class TLDCellVoice : public TLDKind<TLDOutput>
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDCellVoice"); }
 
     // The numbers, in calling order.
@@ -37,7 +37,7 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
 
-protected:
+  protected:
     friend class TFlexControl;
     TLDCellVoice() = default;
     TLDCellVoice(const TLDCellVoice& prototype) = default;
@@ -48,7 +48,7 @@ protected:
     // A copy takes the prototype's numbers; its file name stays empty.
     void CopyControlFrom(const TFlexControl& source) override;
 
-private:
+  private:
     TStringListProp* phones_ = nullptr;
     TStrProp* file_ = nullptr;
 };

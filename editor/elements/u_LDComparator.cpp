@@ -50,7 +50,8 @@ QString TLDAnalogComparator::GenerateCode(TCommandList&, TDeviceModel&)
     // The condition is written as a Forth word: only the six known words may
     // reach the program.
     if (!AllCompareTypes().contains(GetCompareType()))
-        throw TGenerationError(FormatText(KindText("IDS_221"), {MessageName(), Elided(GetCompareType())}), this);
+        throw TGenerationError(FormatText(KindText("IDS_221"), {MessageName(), Elided(GetCompareType())}),
+                               this);
     return WordPrefix() + GetCompareType();
 }
 

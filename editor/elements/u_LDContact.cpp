@@ -131,17 +131,20 @@ bool MarkerInUse(const std::vector<TLDElement*>& elements, int32_t number, const
     return false;
 }
 
-bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>& elements, TDeviceModel* model)
+bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>& elements,
+                       TDeviceModel* model)
 {
     if (!model || contact.GetContactType() != QLatin1String("M"))
         return false;
-    if (MarkerInUse(elements, contact.GetNumber(), &contact) || !model->GetBoolPool().contains(contact.GetNumber()))
+    if (MarkerInUse(elements, contact.GetNumber(), &contact) ||
+        !model->GetBoolPool().contains(contact.GetNumber()))
         return false;
     model->RemoveBool(contact.GetNumber());
     return true;
 }
 
-std::function<void(TDeviceModel&)> TLDContact::BeforeRemoval(const TFlexDocument& diagram, TDeviceModel* model)
+std::function<void(TDeviceModel&)> TLDContact::BeforeRemoval(const TFlexDocument& diagram,
+                                                             TDeviceModel* model)
 {
     if (!model || GetContactType() != QLatin1String("M") || !model->GetBoolPool().contains(GetNumber()))
         return {};

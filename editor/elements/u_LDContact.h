@@ -9,7 +9,7 @@
 // chosen yet). Never placed by itself.
 class TLDContact : public TLDInput
 {
-public:
+  public:
     int32_t GetNumber() const { return number_->Value(); }
     void SetNumber(int32_t number) { number_->SetValue(number); }
     const QString& GetContactType() const { return contactType_->Value(); }
@@ -31,7 +31,8 @@ public:
 
     // A marker contact takes its marker's initial value out of the model
     // when no other contact or coil on the diagram uses that marker.
-    std::function<void(TDeviceModel&)> BeforeRemoval(const TFlexDocument& diagram, TDeviceModel* model) override;
+    std::function<void(TDeviceModel&)> BeforeRemoval(const TFlexDocument& diagram,
+                                                     TDeviceModel* model) override;
 
     // The device pin lists (TDevicePinList) the contact's pin can come from:
     // those its option frame offers, the digital inputs, the digital and
@@ -41,7 +42,7 @@ public:
     void UpdateHint() override;
     void UpdateCaption() override;
 
-protected:
+  protected:
     TLDContact() = default;
     TLDContact(const TLDContact& prototype) = default;
 
@@ -64,7 +65,7 @@ protected:
     // the element and answers it filled with the pin number.
     QString BuildCode(const TDeviceModel& model);
 
-private:
+  private:
     TIntProp* number_ = nullptr;
     TStrProp* contactType_ = nullptr;
 };
@@ -72,12 +73,12 @@ private:
 // Passes when the bit is set: "3 DI?", "7 FLAG?".
 class TLDMakeContact : public TLDContact
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDMakeContact"); }
     QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
 
-protected:
+  protected:
     friend class TFlexControl;
     TLDMakeContact();
     TLDMakeContact(const TLDMakeContact& prototype) = default;
@@ -89,11 +90,11 @@ protected:
 // Passes when the bit is clear: "3 DI? NOT".
 class TLDBreakContact : public TLDMakeContact
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDBreakContact"); }
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
 
-protected:
+  protected:
     friend class TFlexControl;
     TLDBreakContact();
     TLDBreakContact(const TLDBreakContact& prototype) = default;
@@ -110,4 +111,5 @@ bool MarkerInUse(const std::vector<TLDElement*>& elements, int32_t number, const
 // value from the canvas's model unless another contact or coil among the
 // canvas's `elements` still uses that marker. Answers whether it erased one.
 // Nothing for another pin type or without a model.
-bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>& elements, TDeviceModel* model);
+bool ForgetMarkerValue(const TLDContact& contact, const std::vector<TLDElement*>& elements,
+                       TDeviceModel* model);

@@ -32,8 +32,8 @@ QString UntrimmedOption(pugi::xml_node element, const QString& name)
 
 void TLDDisplay::FillDisplayColors(QStringList& colors)
 {
-    colors = {QStringLiteral("BLACK"),  QStringLiteral("WHITE"), QStringLiteral("RED"),
-              QStringLiteral("ORANGE"), QStringLiteral("YELLOW"), QStringLiteral("GREEN"),
+    colors = {QStringLiteral("BLACK"),  QStringLiteral("WHITE"),    QStringLiteral("RED"),
+              QStringLiteral("ORANGE"), QStringLiteral("YELLOW"),   QStringLiteral("GREEN"),
               QStringLiteral("BLUE"),   QStringLiteral("DEEPBLUE"), QStringLiteral("VIOLET")};
 }
 
@@ -57,24 +57,27 @@ QString TLDDisplay::GenerateCode(TCommandList& commands, TDeviceModel& model)
     QStringList colors;
     FillDisplayColors(colors);
     if (!colors.contains(GetTextColor()))
-        throw TGenerationError(FormatText(KindText("IDS_232"), {Elided(GetTextColor()), MessageName()}), this);
+        throw TGenerationError(FormatText(KindText("IDS_232"), {Elided(GetTextColor()), MessageName()}),
+                               this);
     CheckOptionRange(GetXPos(), 0, MaxColumn, QStringLiteral("column"), *this);
     CheckOptionRange(GetYPos(), 0, MaxRow, QStringLiteral("row"), *this);
 
     const QString print = QStringLiteral("WORD") + QString::number(model.NextNumber());
     const QString store = QStringLiteral("WORD") + QString::number(model.NextNumber());
-    const QString flag = QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
+    const QString flag =
+        QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
     const QString timer =
         QString::number(TakeFreeIndex(model, TResourcePool::Timer, *this, 1.0f)) + QStringLiteral(" TIMER");
     // Every character of the text is one byte of the controller's code page
     // (the converter refuses any other), so this many blanks cover it.
     const QString blanks(GetText().size(), QLatin1Char(' '));
     const QString color = GetTextColor();
-    commands.Add(QStringLiteral(": ") + print + QLatin1Char(' ') + flag + QStringLiteral("? IF ") + color
-                     + QStringLiteral("\r.\" ") + GetText() + QStringLiteral(" \" ELSE ") + color
-                     + QStringLiteral("\r.\" ") + blanks + QStringLiteral(" \" THEN ") + QString::number(GetXPos())
-                     + QLatin1Char(' ') + QString::number(GetYPos()) + QStringLiteral(" PRINT 1.0 ") + timer
-                     + QStringLiteral("! ") + print + QStringLiteral(" ;"),
+    commands.Add(QStringLiteral(": ") + print + QLatin1Char(' ') + flag + QStringLiteral("? IF ") + color +
+                     QStringLiteral("\r.\" ") + GetText() + QStringLiteral(" \" ELSE ") + color +
+                     QStringLiteral("\r.\" ") + blanks + QStringLiteral(" \" THEN ") +
+                     QString::number(GetXPos()) + QLatin1Char(' ') + QString::number(GetYPos()) +
+                     QStringLiteral(" PRINT 1.0 ") + timer + QStringLiteral("! ") + print +
+                     QStringLiteral(" ;"),
                  TPart(TPartKind::pkDefinition));
     commands.Add(QStringLiteral(": ") + store + QLatin1Char(' ') + flag + QStringLiteral("! ;"),
                  TPart(TPartKind::pkDefinition));

@@ -10,7 +10,7 @@
 // Number of TLDOutput is not used.
 class TLDDisplay : public TLDKind<TLDOutput>
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDDisplay"); }
 
     // The cells of the controller's display the frame offers.
@@ -48,7 +48,7 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
 
-protected:
+  protected:
     friend class TFlexControl;
     TLDDisplay() = default;
     TLDDisplay(const TLDDisplay& prototype) = default;
@@ -58,7 +58,7 @@ protected:
     QString NameStem() const override { return QStringLiteral("Print"); }
     void CreateProperties() override;
 
-private:
+  private:
     TIntProp* xPos_ = nullptr;
     TIntProp* yPos_ = nullptr;
     TStrProp* text_ = nullptr;

@@ -2,23 +2,23 @@
 
 #include "NumberFormat.h"
 #include "TextFormat.h"
-#include "u_LDKindBase.h"
+#include "u_DeviceModel.h"
 #include "u_LDAnalogContact.h"
+#include "u_LDCellSMS.h"
+#include "u_LDCellVoice.h"
 #include "u_LDComparator.h"
 #include "u_LDConstant.h"
 #include "u_LDContact.h"
+#include "u_LDDisplay.h"
+#include "u_LDElement.h"
+#include "u_LDKindBase.h"
+#include "u_LDLibrary.h"
 #include "u_LDPulseCounter.h"
+#include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
 #include "u_LDTimeCounter.h"
 #include "u_LDTimeDelay.h"
 #include "u_LDTransition.h"
-#include "u_LDCellSMS.h"
-#include "u_LDCellVoice.h"
-#include "u_LDDisplay.h"
-#include "u_LDLibrary.h"
-#include "u_LDRelayCoil.h"
-#include "u_LDTimeComparator.h"
-#include "u_DeviceModel.h"
-#include "u_LDElement.h"
 #include "u_LangManager.h"
 
 #include <algorithm>
@@ -31,9 +31,12 @@ QString KindText(const char* key)
 QString PoolName(TResourcePool pool)
 {
     switch (pool) {
-    case TResourcePool::Flag: return LangText("IDS_207");
-    case TResourcePool::Integer: return LangText("IDS_208");
-    case TResourcePool::Timer: return LangText("IDS_209");
+    case TResourcePool::Flag:
+        return LangText("IDS_207");
+    case TResourcePool::Integer:
+        return LangText("IDS_208");
+    case TResourcePool::Timer:
+        return LangText("IDS_209");
     }
     return {};
 }
@@ -79,9 +82,9 @@ constexpr qsizetype kMaxPinTypeLength = 16;
 
 bool IsPlainName(const QString& text)
 {
-    return !text.isEmpty() && text.size() <= kMaxPinTypeLength && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    });
+    return !text.isEmpty() && text.size() <= kMaxPinTypeLength &&
+           std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
 }
 
 } // namespace
@@ -106,14 +109,15 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
         throw TGenerationError(FormatText(LangText("IDS_250"), {name(), Elided(pinType)}), &element);
     if (!pins->Has(lists, pinType, number))
         throw TGenerationError(
-            FormatText(LangText("IDS_251"), {name(), Elided(pinType), static_cast<long long>(number)}), &element);
+            FormatText(LangText("IDS_251"), {name(), Elided(pinType), static_cast<long long>(number)}),
+            &element);
 }
 
 bool IsProgramTextChar(QChar c)
 {
     const QChar::Category category = c.category();
-    return c != QLatin1Char('"') && category != QChar::Other_Control && category != QChar::Separator_Line
-           && category != QChar::Separator_Paragraph;
+    return c != QLatin1Char('"') && category != QChar::Other_Control && category != QChar::Separator_Line &&
+           category != QChar::Separator_Paragraph;
 }
 
 void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
@@ -126,9 +130,10 @@ void CheckOptionRange(double value, double low, double high, const QString& what
 {
     if (value >= low && value <= high)
         return;
-    throw TGenerationError(FormatText(LangText("IDS_241"), {what, Elided(FormatGeneral(value)), element.MessageName(),
-                                                            FormatGeneral(low), FormatGeneral(high)}),
-                           &element);
+    throw TGenerationError(
+        FormatText(LangText("IDS_241"), {what, Elided(FormatGeneral(value)), element.MessageName(),
+                                         FormatGeneral(low), FormatGeneral(high)}),
+        &element);
 }
 
 void CheckPhoneNumber(const QString& phone, const TLDElement& element)
@@ -137,13 +142,13 @@ void CheckPhoneNumber(const QString& phone, const TLDElement& element)
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
     });
     if (!sound)
-        throw TGenerationError(FormatText(LangText("IDS_231"), {Elided(phone), element.MessageName()}), &element);
+        throw TGenerationError(FormatText(LangText("IDS_231"), {Elided(phone), element.MessageName()}),
+                               &element);
 }
 
 namespace {
 
-template <class T>
-void Register()
+template <class T> void Register()
 {
     RegisterElementKind(TFlexControl::Make<T>()->ClassName(), [] { return TFlexControl::Make<T>(); });
 }

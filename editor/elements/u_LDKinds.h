@@ -14,12 +14,14 @@ class TLDElement;
 // The converter catches it, shows Text() and produces no program.
 class TGenerationError : public KolvaneError
 {
-public:
-    TGenerationError(const QString& text, const TLDElement* element) : KolvaneError(text), element_(element) {}
+  public:
+    TGenerationError(const QString& text, const TLDElement* element) : KolvaneError(text), element_(element)
+    {
+    }
     // The element to mark; none when the fault is not one element's.
     const TLDElement* Element() const { return element_; }
 
-private:
+  private:
     const TLDElement* element_;
 };
 

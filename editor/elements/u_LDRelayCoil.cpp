@@ -54,7 +54,8 @@ QString TLDRelayCoil::GenerateCode(TCommandList&, TDeviceModel& model)
 {
     // The bit comes from the device's outputs and markers, as the coil's
     // option frame offers them.
-    CheckDevicePin(GetOutputType(), GetNumber(), PinsDigitalOutputs | PinsRelayOutputs | PinsMarkers, *this, model);
+    CheckDevicePin(GetOutputType(), GetNumber(), PinsDigitalOutputs | PinsRelayOutputs | PinsMarkers, *this,
+                   model);
     SetCodeTemplate(QStringLiteral("%d ") + PinWord(GetOutputType()) + QStringLiteral("!"));
     return FillTemplate(CodeTemplate(), GetNumber());
 }

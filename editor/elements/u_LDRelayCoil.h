@@ -7,7 +7,7 @@
 // output type and the Number of TLDOutput.
 class TLDRelayCoil : public TLDOutput
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDRelayCoil"); }
 
     const QString& GetOutputType() const { return outputType_->Value(); }
@@ -29,7 +29,7 @@ public:
     void UpdateHint() override;
     void UpdateCaption() override;
 
-protected:
+  protected:
     friend class TFlexControl;
     TLDRelayCoil();
     TLDRelayCoil(const TLDRelayCoil& prototype) = default;
@@ -40,6 +40,6 @@ protected:
     // starts with "RO". Caption and hint from the kind's text.
     void CopyControlFrom(const TFlexControl& source) override;
 
-private:
+  private:
     TStrProp* outputType_ = nullptr;
 };

@@ -4,8 +4,8 @@
 #include "TextFormat.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
-#include "u_LDKinds.h"
 #include "u_LDComparator.h"
+#include "u_LDKinds.h"
 
 #include <QDate>
 #include <QTime>
@@ -152,8 +152,8 @@ QString TLDTimeComparator::ProgramInterval() const
     const QString whole = point < 0 ? text : text.left(point);
     const QString fraction = point < 0 ? QString() : text.mid(point + 1);
     auto digits = [](const QString& part) {
-        return !part.isEmpty()
-               && std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        return !part.isEmpty() &&
+               std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
     const std::optional<double> value = ParseDecimal(text);
     if (!digits(whole) || (point >= 0 && !digits(fraction)) || !value || *value <= 0.0)
@@ -174,11 +174,11 @@ void TLDTimeComparator::CheckDate() const
         int low;
         int high;
     };
-    for (const Range& range : {Range{Year, "year", 2000, 9999}, Range{Hour, "hour", 0, 23}, Range{Minute, "minute", 0, 59},
-                               Range{Second, "second", 0, 59}})
+    for (const Range& range : {Range{Year, "year", 2000, 9999}, Range{Hour, "hour", 0, 23},
+                               Range{Minute, "minute", 0, 59}, Range{Second, "second", 0, 59}})
         if (uses_[range.field]->Value())
-            CheckOptionRange(fields_[range.field]->Value(), range.low, range.high, QString::fromLatin1(range.what),
-                             *this);
+            CheckOptionRange(fields_[range.field]->Value(), range.low, range.high,
+                             QString::fromLatin1(range.what), *this);
     const int month = fields_[Month]->Value();
     if (uses_[Month]->Value() && (month < 1 || month > 12))
         throw TGenerationError(FormatText(KindText("IDS_234"), {(long long)month, MessageName()}), this);
@@ -203,13 +203,13 @@ QString TLDTimeComparator::TimePart(const std::array<QString, 6>& vars, const QS
     const QString m = vars[Minute] + QStringLiteral("? ") + ct;
     const QString s = vars[Second] + QStringLiteral("? ") + ct;
     if (hour && minute)
-        return QStringLiteral(" TIME? ") + h + QStringLiteral(" ROT ROT ") + m + QStringLiteral(" ROT ROT ")
-               + (second ? s + QStringLiteral(" AND ") : QStringLiteral("DROP ")) + QStringLiteral(" AND ");
+        return QStringLiteral(" TIME? ") + h + QStringLiteral(" ROT ROT ") + m + QStringLiteral(" ROT ROT ") +
+               (second ? s + QStringLiteral(" AND ") : QStringLiteral("DROP ")) + QStringLiteral(" AND ");
     if (hour)
         return QStringLiteral(" TIME? ") + h + QStringLiteral(" ROT ROT DROP DROP ");
     if (minute)
-        return QStringLiteral(" TIME? DROP ") + m + QStringLiteral(" SWAP ")
-               + (second ? s + QStringLiteral(" AND ") : QStringLiteral("DROP "));
+        return QStringLiteral(" TIME? DROP ") + m + QStringLiteral(" SWAP ") +
+               (second ? s + QStringLiteral(" AND ") : QStringLiteral("DROP "));
     // No time of day: nothing to compare, and nothing left on the stack.
     return QString();
 }
@@ -219,8 +219,8 @@ QString TLDTimeComparator::Period(const std::array<QString, 6>& vars) const
     const QString ct = GetCompareType();
     auto v = [&](Field field) { return vars[field] + QStringLiteral("? "); };
     if (uses_[Second]->Value())
-        return QStringLiteral(" UTC? ") + v(Second) + v(Minute) + v(Hour) + v(Year) + v(Month) + v(Day)
-               + QStringLiteral(">UTC ") + ct;
+        return QStringLiteral(" UTC? ") + v(Second) + v(Minute) + v(Hour) + v(Year) + v(Month) + v(Day) +
+               QStringLiteral(">UTC ") + ct;
     QString start;
     QString end;
     if (uses_[Minute]->Value()) {
@@ -238,9 +238,9 @@ QString TLDTimeComparator::Period(const std::array<QString, 6>& vars) const
     } else if (uses_[Month]->Value()) {
         const QString rest = v(Year) + v(Month);
         start = QStringLiteral("0 0 0 ") + rest + QStringLiteral("1 >UTC ");
-        end = QStringLiteral("59 59 23 ") + rest
-              + QString::number(DaysInMonth(fields_[Year]->Value(), fields_[Month]->Value()))
-              + QStringLiteral(" >UTC ");
+        end = QStringLiteral("59 59 23 ") + rest +
+              QString::number(DaysInMonth(fields_[Year]->Value(), fields_[Month]->Value())) +
+              QStringLiteral(" >UTC ");
     } else {
         start = QStringLiteral("0 0 0 ") + v(Year) + QStringLiteral("1 1 >UTC ");
         end = QStringLiteral("59 59 23 ") + v(Year) + QStringLiteral("12 31 >UTC ");
@@ -250,7 +250,8 @@ QString TLDTimeComparator::Period(const std::array<QString, 6>& vars) const
     if (ct == QLatin1String(">") || ct == QLatin1String("<="))
         return QStringLiteral(" UTC? ") + end + ct;
     if (ct == QLatin1String("="))
-        return QStringLiteral(" UTC? ") + start + QStringLiteral(">= UTC? ") + end + QStringLiteral("<= AND ");
+        return QStringLiteral(" UTC? ") + start + QStringLiteral(">= UTC? ") + end +
+               QStringLiteral("<= AND ");
     return QStringLiteral(" UTC? ") + start + QStringLiteral("< UTC? ") + end + QStringLiteral("> OR ");
 }
 
@@ -288,8 +289,8 @@ QString TLDTimeComparator::Condition(const std::array<QString, 6>& vars) const
     if (mode == 3)
         date = QStringLiteral(" DATE? ") + day + QStringLiteral(" ROT ROT DROP DROP ");
     else if (uses_[Day]->Value())
-        date = QStringLiteral(" DATE? ") + day + QStringLiteral(" ROT ROT ") + month
-               + QStringLiteral(" ROT ROT DROP AND ");
+        date = QStringLiteral(" DATE? ") + day + QStringLiteral(" ROT ROT ") + month +
+               QStringLiteral(" ROT ROT DROP AND ");
     else // the month alone: every day of it matches
         date = QStringLiteral(" DATE? DROP ") + month + QStringLiteral(" SWAP DROP ");
     return (time.isEmpty() ? date : date + time + QStringLiteral(" AND")) + not_;
@@ -309,7 +310,8 @@ QString TLDTimeComparator::GenerateCode(TCommandList& commands, TDeviceModel& mo
     CheckDate();
 
     const int timer = TakeFreeIndex(model, TResourcePool::Timer, *this, float(*ParseDecimal(interval)));
-    const QString flag = QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
+    const QString flag =
+        QString::number(TakeFreeIndex(model, TResourcePool::Flag, *this)) + QStringLiteral(" FLAG");
     std::array<QString, 6> vars;
     for (QString& var : vars)
         var = QString::number(TakeFreeIndex(model, TResourcePool::Integer, *this)) + QStringLiteral(" VAR");
@@ -317,13 +319,13 @@ QString TLDTimeComparator::GenerateCode(TCommandList& commands, TDeviceModel& mo
     const TPart init(TPartKind::pkInit);
     commands.Add(QStringLiteral("0 ") + flag + QLatin1Char('!'), init);
     for (int k = 0; k < 6; ++k)
-        commands.Add((uses_[k]->Value() ? QString::number(fields_[k]->Value()) : QStringLiteral("0"))
-                         + QLatin1Char(' ') + vars[k] + QStringLiteral("! "),
+        commands.Add((uses_[k]->Value() ? QString::number(fields_[k]->Value()) : QStringLiteral("0")) +
+                         QLatin1Char(' ') + vars[k] + QStringLiteral("! "),
                      init);
     const QString handler = QStringLiteral("OnTimer") + QString::number(timer);
-    commands.Add(QStringLiteral(": ") + handler + Condition(vars) + QLatin1Char(' ') + flag + QStringLiteral("! ")
-                     + interval + QLatin1Char(' ') + QString::number(timer) + QStringLiteral(" TIMER! ") + handler
-                     + QStringLiteral(" ;"),
+    commands.Add(QStringLiteral(": ") + handler + Condition(vars) + QLatin1Char(' ') + flag +
+                     QStringLiteral("! ") + interval + QLatin1Char(' ') + QString::number(timer) +
+                     QStringLiteral(" TIMER! ") + handler + QStringLiteral(" ;"),
                  TPart(TPartKind::pkDefinition));
     commands.Add(QLatin1Char(' ') + handler, init);
     return flag + QStringLiteral("? ");

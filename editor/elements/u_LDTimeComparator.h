@@ -14,7 +14,7 @@
 // rung reads.
 class TLDTimeComparator : public TLDKind<TLDInput>
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDTimeComparator"); }
 
     // Where "now" comes from: the limit and the date and time fields of a new
@@ -90,7 +90,7 @@ public:
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }
 
-protected:
+  protected:
     friend class TFlexControl;
     TLDTimeComparator() = default;
     TLDTimeComparator(const TLDTimeComparator& prototype) = default;
@@ -105,7 +105,7 @@ protected:
     // The prototype's condition; the limit and the fields stay at now.
     void CopyControlFrom(const TFlexControl& source) override;
 
-private:
+  private:
     // The Interval as it goes into the program, or TGenerationError.
     QString ProgramInterval() const;
     void CheckDate() const;

@@ -12,7 +12,7 @@
 // The stored escapes "\r\n" and "\n" become line breaks at lookup.
 class TextTable
 {
-public:
+  public:
     static constexpr int LanguageCount = 4;
 
     // language: 1..LanguageCount; others are ignored.
@@ -26,6 +26,6 @@ public:
     // The stored cell as it stands (no fallback, no escape conversion).
     QString Cell(const QString& key, int language) const;
 
-private:
+  private:
     QHash<QString, std::array<QString, LanguageCount>> rows_;
 };

@@ -9,15 +9,15 @@
 
 #include <atomic>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 // The one language switch of the program. Forms and frames linked to it
 // re-apply their texts when the language changes.
 class LanguageDispatcher : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit LanguageDispatcher(QObject* parent = nullptr);
 
     // 1 English, 2 Ukrainian, 3 Polish, 4 Russian. Read by worker threads
@@ -38,10 +38,10 @@ public:
     const TranslationFile& Translations() const { return translations_; }
     void SetTranslations(TranslationFile translations) { translations_ = std::move(translations); }
 
-signals:
+  signals:
     void languageChanged(int language);
 
-private:
+  private:
     std::atomic<int> active_{1};
     int count_ = TextTable::LanguageCount;
     TranslationFile translations_;
@@ -53,7 +53,7 @@ private:
 class TlangManager : public QObject
 {
     Q_OBJECT
-public:
+  public:
     // Reads the language count from "<program>.ini" [Languages] Count and
     // loads "<program>.sil" from the given folder when it exists.
     explicit TlangManager(const QString& programDirectory, QObject* parent = nullptr);
@@ -71,7 +71,7 @@ public:
     // The built-in table of the module (English and the translated cells).
     static void FillModuleTable(TextTable& table);
 
-private:
+  private:
     void DataModuleCreate(const QString& programDirectory);
 };
 

@@ -26,7 +26,7 @@ enum class TPartKind : std::int32_t {
 // which input text completes it (-1 all inputs together, 0 the first pin...).
 class TPart
 {
-public:
+  public:
     explicit TPart(TPartKind kind) : TPart(kind, -1) {}
     TPart(TPartKind kind, std::int32_t inputIndex) : kind_(kind), inputIndex_(inputIndex) {}
 
@@ -41,7 +41,7 @@ public:
 
     friend bool operator==(const TPart&, const TPart&) = default;
 
-private:
+  private:
     TPartKind kind_;
     std::int32_t inputIndex_;
 };
@@ -51,8 +51,9 @@ private:
 // they are completed; none is removed during a conversion.
 class TCommandList
 {
-public:
-    struct Line {
+  public:
+    struct Line
+    {
         QString text;
         TPart tag;
     };
@@ -73,6 +74,6 @@ public:
     // The texts of the lines whose kind is one of `kinds`, in list order.
     QStringList LinesOf(std::initializer_list<TPartKind> kinds) const;
 
-private:
+  private:
     std::vector<Line> lines_;
 };

@@ -13,7 +13,7 @@ class TframeOptions;
 // the page whenever its Left or Top changes, and link-point markers.
 class TFlexSchemeControl : public TFlexControl
 {
-public:
+  public:
     // Marker kinds of DrawLinkMarker, also the connector's cap styles.
     static constexpr int MarkerSquare = -14;
     static constexpr int MarkerCircle = -15;
@@ -45,7 +45,7 @@ public:
     // Puts brush and pen on the surface at the canvas's zoom (100 % off one).
     void SetupBrushAndPen(DrawSurface& canvas) const;
 
-protected:
+  protected:
     TFlexSchemeControl() = default;
     TFlexSchemeControl(const TFlexSchemeControl& source) : TFlexControl(source) {}
 
@@ -58,7 +58,7 @@ protected:
     // visibility and selectability; the hint display is turned on.
     void CopyControlFrom(const TFlexControl& source) override;
 
-private:
+  private:
     TBrushProp* brush_ = nullptr;
     TPenProp* pen_ = nullptr;
 };

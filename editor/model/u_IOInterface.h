@@ -20,7 +20,7 @@ class QRect;
 // default.
 class TIOInterface
 {
-public:
+  public:
     virtual ~TIOInterface() = default;
 
     virtual void Paint(DrawSurface& canvas, const QRect& rect);
@@ -35,7 +35,7 @@ public:
 // faults met while reading. The scheme form defaults to the symbol form.
 class TIOWithLog : public TIOInterface
 {
-public:
+  public:
     TIOWithLog() = default;
     TIOWithLog(const TIOWithLog& other) : log_(other.log_) {}
     TIOWithLog& operator=(const TIOWithLog& other)
@@ -60,6 +60,6 @@ public:
     virtual void SetLog(TLog* log) { log_ = log; }
     virtual TLog* GetLog() const { return log_; }
 
-private:
+  private:
     TLog* log_ = nullptr;
 };

@@ -8,10 +8,10 @@
 // the language module in the current language.
 class KolvaneError : public std::runtime_error
 {
-public:
+  public:
     explicit KolvaneError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& Text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };

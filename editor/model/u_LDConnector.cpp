@@ -44,10 +44,14 @@ const TFlexControl* LinkTarget(const TFlexDocument* document, int32_t linkId)
 QString PointTypeName(TPointType type)
 {
     switch (type) {
-    case TPointType::ptNode: return QStringLiteral("ptNode");
-    case TPointType::ptEndNode: return QStringLiteral("ptEndNode");
-    case TPointType::ptEndNodeClose: return QStringLiteral("ptEndNodeClose");
-    case TPointType::ptControl: return QStringLiteral("ptControl");
+    case TPointType::ptNode:
+        return QStringLiteral("ptNode");
+    case TPointType::ptEndNode:
+        return QStringLiteral("ptEndNode");
+    case TPointType::ptEndNodeClose:
+        return QStringLiteral("ptEndNodeClose");
+    case TPointType::ptControl:
+        return QStringLiteral("ptControl");
     }
     return {};
 }
@@ -186,15 +190,15 @@ bool RailRefusesPin(const IFlexRail* rail, const EndView& other)
 {
     if (!rail)
         return false;
-    return (rail->GetSide() == IFlexRail::Left && other.direction == TLDPin::Output)
-        || (rail->GetSide() == IFlexRail::Right && other.direction == TLDPin::Input);
+    return (rail->GetSide() == IFlexRail::Left && other.direction == TLDPin::Output) ||
+           (rail->GetSide() == IFlexRail::Right && other.direction == TLDPin::Input);
 }
 
 // Rule 7: the output pin of an output-kind element goes to the right rail only.
 bool OutputRefused(const EndView& self, const EndView& other)
 {
-    return self.element && self.element->GetKind() == TLDElement::KindOutput && self.direction == TLDPin::Output
-        && !(other.rail && other.rail->GetSide() == IFlexRail::Right);
+    return self.element && self.element->GetKind() == TLDElement::KindOutput &&
+           self.direction == TLDPin::Output && !(other.rail && other.rail->GetSide() == IFlexRail::Right);
 }
 
 } // namespace
@@ -205,7 +209,8 @@ bool IsConnectionAllowed(const TFlexConnector& connector)
                                connector.getLinkBProp().Control(), connector.getLinkBProp().LinkPoint());
 }
 
-bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFlexControl* controlB, QPoint pointB)
+bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFlexControl* controlB,
+                         QPoint pointB)
 {
     if (!controlA || !controlB)
         return true; // 1
@@ -214,8 +219,8 @@ bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFle
     const EndView a = ViewOf(controlA, pointA);
     const EndView b = ViewOf(controlB, pointB);
     if (a.element && b.element && a.valueType != b.valueType) {
-        const bool boolToInt = (IsOutput(a, TLDPin::Boolean) && IsInput(b, TLDPin::Integer))
-            || (IsOutput(b, TLDPin::Boolean) && IsInput(a, TLDPin::Integer));
+        const bool boolToInt = (IsOutput(a, TLDPin::Boolean) && IsInput(b, TLDPin::Integer)) ||
+                               (IsOutput(b, TLDPin::Boolean) && IsInput(a, TLDPin::Integer));
         if (!boolToInt)
             return false; // 3
     }
@@ -229,16 +234,15 @@ bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFle
         return false; // 7
     const IFlexRail* rail = a.rail ? a.rail : b.rail;
     const TLDElement* element = a.element ? a.element : b.element;
-    if (rail && rail->GetSide() == IFlexRail::Right && element
-        && (element->GetKind() == TLDElement::KindInput || element->GetKind() == TLDElement::KindFunctional))
+    if (rail && rail->GetSide() == IFlexRail::Right && element &&
+        (element->GetKind() == TLDElement::KindInput || element->GetKind() == TLDElement::KindFunctional))
         return false; // 8
-    return true; // 9
+    return true;      // 9
 }
 
 namespace {
 
-template <class T>
-std::vector<T*> Collect(const TFlexDocument& canvas)
+template <class T> std::vector<T*> Collect(const TFlexDocument& canvas)
 {
     std::vector<T*> result;
     for (TFlexControl* control : canvas.Controls())

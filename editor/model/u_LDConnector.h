@@ -12,7 +12,7 @@ class TLDElement;
 // implement it.
 class IFlexRail
 {
-public:
+  public:
     enum Side { Left = 0, Right = 1 };
     virtual ~IFlexRail() = default;
     virtual int GetSide() const = 0;
@@ -23,7 +23,7 @@ public:
 // diagram file, with its route and its two linked ends. It has no symbol.
 class TLDConnector : public TFlexConnector, public TIOInterface
 {
-public:
+  public:
     enum End { EndA = 0, EndB = 1 };
     static constexpr TColor DefaultColor = clNavy;
     // Pen width of a refused (red) connector, document units.
@@ -31,7 +31,10 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TLDConnector"); }
 
-    void Paint(DrawSurface& canvas, const QRect& paintRect) override { TFlexConnector::Paint(canvas, paintRect); }
+    void Paint(DrawSurface& canvas, const QRect& paintRect) override
+    {
+        TFlexConnector::Paint(canvas, paintRect);
+    }
     using TIOInterface::Paint;
 
     void LoadSymbol(pugi::xml_node) override {}
@@ -48,7 +51,7 @@ public:
 
     std::unique_ptr<TLDConnector> Clone() const { return MakeCopy(*this); }
 
-protected:
+  protected:
     friend class TFlexControl; // Make<TLDConnector>()
     TLDConnector() = default;
     TLDConnector(const TLDConnector& source)
@@ -59,7 +62,7 @@ protected:
     void CreateProperties() override;
     void ControlCreate() override;
 
-private:
+  private:
     int32_t rememberedPenWidth_ = 0;
 };
 
@@ -75,7 +78,8 @@ void SetConnectorColor(TLDConnector& connector, TColor color);
 bool IsConnectionAllowed(const TFlexConnector& connector);
 // The same rules for two ends given by their controls (none for a free end)
 // and link points, as a reader of a diagram has resolved them.
-bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFlexControl* controlB, QPoint pointB);
+bool IsConnectionAllowed(const TFlexControl* controlA, QPoint pointA, const TFlexControl* controlB,
+                         QPoint pointB);
 
 // The connectors and the ladder elements of a canvas, in z-order (the file
 // order); the canvas keeps owning them. Controls are found by id with the

@@ -1,13 +1,13 @@
 #include "u_LDElement.h"
 
 #include "NumberFormat.h"
+#include "TextFormat.h"
 #include "device_conf.h"
 #include "u_FlexDocument.h"
 #include "u_KolvaneError.h"
 #include "u_LDLibrary.h"
 #include "u_LangManager.h"
 #include "u_XmlUtil.h"
-#include "TextFormat.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,8 +19,8 @@ constexpr const char* kNoName = "???";
 
 int32_t Narrow(int64_t value)
 {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A control's width or height in document units: within MaxControlSize
@@ -29,32 +29,31 @@ int32_t Narrow(int64_t value)
 int32_t ControlSize(int64_t size, const char* name)
 {
     if (size < -TLDElement::MaxControlSize || size > TLDElement::MaxControlSize)
-        throw ConversionError(std::string("control ") + name + " " + std::to_string(size) + " is out of range");
+        throw ConversionError(std::string("control ") + name + " " + std::to_string(size) +
+                              " is out of range");
     return int32_t(size);
 }
 
 int MarkerOf(int valueType)
 {
     switch (valueType) {
-    case TLDPin::Boolean: return TFlexSchemeControl::MarkerCircle;
-    case TLDPin::Integer: return TFlexSchemeControl::MarkerSquare;
-    case TLDPin::Float: return TFlexSchemeControl::MarkerDiamond;
-    default: return TFlexSchemeControl::MarkerNone;
+    case TLDPin::Boolean:
+        return TFlexSchemeControl::MarkerCircle;
+    case TLDPin::Integer:
+        return TFlexSchemeControl::MarkerSquare;
+    case TLDPin::Float:
+        return TFlexSchemeControl::MarkerDiamond;
+    default:
+        return TFlexSchemeControl::MarkerNone;
     }
 }
 
 } // namespace
 
 TLDElement::TLDElement(const TLDElement& prototype)
-    : TFlexSchemeControl(prototype),
-      TIOInterface(prototype),
-      classId_(prototype.classId_),
-      unsupported_(prototype.unsupported_),
-      codeTemplate_(prototype.codeTemplate_),
-      inner_(prototype.inner_),
-      log_(prototype.log_),
-      symbolWidth_(prototype.symbolWidth_),
-      symbolHeight_(prototype.symbolHeight_)
+    : TFlexSchemeControl(prototype), TIOInterface(prototype), classId_(prototype.classId_),
+      unsupported_(prototype.unsupported_), codeTemplate_(prototype.codeTemplate_), inner_(prototype.inner_),
+      log_(prototype.log_), symbolWidth_(prototype.symbolWidth_), symbolHeight_(prototype.symbolHeight_)
 {
     primitives_.CopyFrom(prototype.primitives_);
     pins_.CopyFrom(prototype.pins_);
@@ -80,7 +79,9 @@ QString TLDElement::MessageName() const
     const TFlexDocument* owner = Owner();
     if (!owner || owner->GridWidth() <= 0 || owner->GridHeight() <= 0)
         return kind;
-    const auto cell = [](int64_t at, int32_t size) { return static_cast<long long>(at >= 0 ? at / size + 1 : 0); };
+    const auto cell = [](int64_t at, int32_t size) {
+        return static_cast<long long>(at >= 0 ? at / size + 1 : 0);
+    };
     return FormatText(LangText("IDS_242"),
                       {kind, cell(Top(), owner->GridHeight()),
                        cell(int64_t(Left()) - owner->GridHOffset(), owner->GridWidth())});
@@ -136,8 +137,10 @@ bool TLDElement::IsPointInside(int x, int y) const
     if (!canvas)
         return false;
     const QPoint p = canvas->ClientToDoc(QPoint(x, y));
-    return int64_t(Left()) + int64_t(inner_.left) * 1000 <= p.x() && p.x() <= int64_t(Left()) + int64_t(inner_.right) * 1000
-        && int64_t(Top()) + int64_t(inner_.top) * 1000 <= p.y() && p.y() <= int64_t(Top()) + int64_t(inner_.bottom) * 1000;
+    return int64_t(Left()) + int64_t(inner_.left) * 1000 <= p.x() &&
+           p.x() <= int64_t(Left()) + int64_t(inner_.right) * 1000 &&
+           int64_t(Top()) + int64_t(inner_.top) * 1000 <= p.y() &&
+           p.y() <= int64_t(Top()) + int64_t(inner_.bottom) * 1000;
 }
 
 int32_t TLDElement::ReadSymbolSize(pugi::xml_node element, const char* name)
@@ -147,8 +150,8 @@ int32_t TLDElement::ReadSymbolSize(pugi::xml_node element, const char* name)
     const int32_t size = StrToInt32(Attr(element, name));
     if (size > 0)
         return size;
-    WriteLog(std::string("Symbol ") + name + " " + std::to_string(size) + " is not positive; "
-             + std::to_string(DefaultSymbolSize) + " is used");
+    WriteLog(std::string("Symbol ") + name + " " + std::to_string(size) + " is not positive; " +
+             std::to_string(DefaultSymbolSize) + " is used");
     return DefaultSymbolSize;
 }
 
@@ -159,9 +162,11 @@ void TLDElement::LoadSymbol(pugi::xml_node element)
     symbolWidth_ = ReadSymbolSize(element, "width");
     symbolHeight_ = ReadSymbolSize(element, "height");
     SetWidth(ControlSize(HasAttr(element, "realwidth") ? StrToInt32(Attr(element, "realwidth"))
-                                                       : int64_t(symbolWidth_) * 1000, "width"));
+                                                       : int64_t(symbolWidth_) * 1000,
+                         "width"));
     SetHeight(ControlSize(HasAttr(element, "realheight") ? StrToInt32(Attr(element, "realheight"))
-                                                         : int64_t(symbolHeight_) * 1000, "height"));
+                                                         : int64_t(symbolHeight_) * 1000,
+                          "height"));
     classId_ = NodeText(element.child("cid"));
 
     unsupported_.clear();

@@ -26,7 +26,7 @@ class TFlexDocument;
 // size is in document units, normally symbol size x 1000.
 class TLDElement : public TFlexSchemeControl, public TIOInterface
 {
-public:
+  public:
     enum Kind { KindInput = 0, KindOutput = 1, KindFunctional = 2 };
 
     // Symbol size used for a missing, zero or negative width or height.
@@ -81,7 +81,8 @@ public:
     // there is nothing to put back. A kind that needs the other elements
     // collects them itself, only when it has bookkeeping to undo: deleting
     // many elements must not walk the diagram once for each of them.
-    virtual std::function<void(TDeviceModel&)> BeforeRemoval(const TFlexDocument& diagram, TDeviceModel* model);
+    virtual std::function<void(TDeviceModel&)> BeforeRemoval(const TFlexDocument& diagram,
+                                                             TDeviceModel* model);
 
     virtual QString GetName() const { return elementName_->Value(); }
     // The element as messages name it: its name, elided; an element without
@@ -127,7 +128,7 @@ public:
     int32_t SymbolHeight() const { return symbolHeight_; }
     TStrProp& ElementNameProp() const { return *elementName_; }
 
-protected:
+  protected:
     TLDElement() = default;
     // Copy from a prototype: its symbol (class id, primitives, pins, options,
     // template, inner rectangle, log, symbol size, unsupported devices); the
@@ -145,7 +146,7 @@ protected:
             codeTemplate_ = codeTemplate;
     }
 
-private:
+  private:
     const TLDPin& CheckedPin(int index) const;
     // The symbol with `name` as its first text, then the link markers.
     void PaintNamed(DrawSurface& canvas, const QRect& rect, const QString& name);
@@ -167,10 +168,10 @@ private:
 // Kind 0: contacts and the other elements that read the rung.
 class TLDInput : public TLDElement
 {
-public:
+  public:
     int GetKind() const override { return KindInput; }
 
-protected:
+  protected:
     TLDInput() = default;
     TLDInput(const TLDInput& prototype) = default;
 };
@@ -178,10 +179,10 @@ protected:
 // Kind 2: timers, counters, comparators and the other functional elements.
 class TLDFunctional : public TLDElement
 {
-public:
+  public:
     int GetKind() const override { return KindFunctional; }
 
-protected:
+  protected:
     TLDFunctional() = default;
     TLDFunctional(const TLDFunctional& prototype) = default;
 };
@@ -190,7 +191,7 @@ protected:
 // stored as the option "number" in a diagram.
 class TLDOutput : public TLDElement
 {
-public:
+  public:
     int GetKind() const override { return KindOutput; }
 
     int32_t GetNumber() const { return number_->Value(); }
@@ -201,14 +202,14 @@ public:
     void LoadFromScheme(pugi::xml_node element) override;
     void SaveToScheme(pugi::xml_node element) override;
 
-protected:
+  protected:
     TLDOutput() = default;
     TLDOutput(const TLDOutput& prototype) = default;
 
     void CreateProperties() override;
     void CopyControlFrom(const TFlexControl& source) override;
 
-private:
+  private:
     TIntProp* number_ = nullptr;
 };
 

@@ -22,23 +22,45 @@ std::map<QString, TElementMaker>& Makers()
 
 const QStringList& LDElementClassNames()
 {
-    static const QStringList names{
-        "TLDAnalogContact",      "TLDMakeContact",        "TLDBreakContact",  "TLDRelayCoil",
-        "TLDTimeOnDelay",        "TLDTimeOffDelay",       "TLDCellSMS",       "TLDCellVoice",
-        "TLDTimeCounter",        "TLDPulseCounter",       "TLDAnalogComparator", "TLDDigitalComparator",
-        "TLDTimeComparator",     "TLDPositiveTransition", "TLDNegativeTransition", "TLDConstant",
-        "TLDDisplay"};
+    static const QStringList names{"TLDAnalogContact",
+                                   "TLDMakeContact",
+                                   "TLDBreakContact",
+                                   "TLDRelayCoil",
+                                   "TLDTimeOnDelay",
+                                   "TLDTimeOffDelay",
+                                   "TLDCellSMS",
+                                   "TLDCellVoice",
+                                   "TLDTimeCounter",
+                                   "TLDPulseCounter",
+                                   "TLDAnalogComparator",
+                                   "TLDDigitalComparator",
+                                   "TLDTimeComparator",
+                                   "TLDPositiveTransition",
+                                   "TLDNegativeTransition",
+                                   "TLDConstant",
+                                   "TLDDisplay"};
     return names;
 }
 
 const QStringList& LDSymbolFileNames()
 {
-    static const QStringList names{
-        "BreakContact.svg",      "MakeContact.svg",        "AnalogContact.svg",   "RelayCoil.svg",
-        "TimeOnDelay.svg",       "TimeOffDelay.svg",       "CellSMS.svg",         "CellVoice.svg",
-        "DigitalComparator.svg", "AnalogComparator.svg",   "TimeComparator.svg",  "PulseCounter.svg",
-        "TimeCounter.svg",       "PositiveTransition.svg", "NegativeTransition.svg", "Constant.svg",
-        "Display.svg"};
+    static const QStringList names{"BreakContact.svg",
+                                   "MakeContact.svg",
+                                   "AnalogContact.svg",
+                                   "RelayCoil.svg",
+                                   "TimeOnDelay.svg",
+                                   "TimeOffDelay.svg",
+                                   "CellSMS.svg",
+                                   "CellVoice.svg",
+                                   "DigitalComparator.svg",
+                                   "AnalogComparator.svg",
+                                   "TimeComparator.svg",
+                                   "PulseCounter.svg",
+                                   "TimeCounter.svg",
+                                   "PositiveTransition.svg",
+                                   "NegativeTransition.svg",
+                                   "Constant.svg",
+                                   "Display.svg"};
     return names;
 }
 
@@ -47,14 +69,22 @@ std::vector<int32_t> SymbolPinDirections(const QString& className)
     constexpr int32_t in = TLDPin::Input;
     constexpr int32_t out = TLDPin::Output;
     static const std::map<QString, std::vector<int32_t>> directions{
-        {"TLDAnalogContact", {in, out}},      {"TLDMakeContact", {in, out}},
-        {"TLDBreakContact", {in, out}},       {"TLDRelayCoil", {in, out}},
-        {"TLDTimeOnDelay", {in, out}},        {"TLDTimeOffDelay", {in, out}},
-        {"TLDCellSMS", {in, out}},            {"TLDCellVoice", {in, out}},
-        {"TLDTimeCounter", {in, in, out}},    {"TLDPulseCounter", {in, in, out}},
-        {"TLDAnalogComparator", {in, in, out}}, {"TLDDigitalComparator", {in, in, out}},
-        {"TLDTimeComparator", {in, out}},     {"TLDPositiveTransition", {in, out}},
-        {"TLDNegativeTransition", {in, out}}, {"TLDConstant", {in, out}},
+        {"TLDAnalogContact", {in, out}},
+        {"TLDMakeContact", {in, out}},
+        {"TLDBreakContact", {in, out}},
+        {"TLDRelayCoil", {in, out}},
+        {"TLDTimeOnDelay", {in, out}},
+        {"TLDTimeOffDelay", {in, out}},
+        {"TLDCellSMS", {in, out}},
+        {"TLDCellVoice", {in, out}},
+        {"TLDTimeCounter", {in, in, out}},
+        {"TLDPulseCounter", {in, in, out}},
+        {"TLDAnalogComparator", {in, in, out}},
+        {"TLDDigitalComparator", {in, in, out}},
+        {"TLDTimeComparator", {in, out}},
+        {"TLDPositiveTransition", {in, out}},
+        {"TLDNegativeTransition", {in, out}},
+        {"TLDConstant", {in, out}},
         {"TLDDisplay", {in, out}},
     };
     const auto found = directions.find(className);
@@ -70,9 +100,10 @@ void CheckSymbolPins(const TLDElement& element)
                                 .arg(QString::number(element.ID()), element.ClassName(), what));
     };
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const QString pin = QStringLiteral("pin %1 (%2)")
-                                .arg(i + 1)
-                                .arg(wanted[i] == TLDPin::Input ? QStringLiteral("input") : QStringLiteral("output"));
+        const QString pin =
+            QStringLiteral("pin %1 (%2)")
+                .arg(i + 1)
+                .arg(wanted[i] == TLDPin::Input ? QStringLiteral("input") : QStringLiteral("output"));
         if (int(i) >= pins.Count())
             throw fault(pin + QStringLiteral(" is missing"));
         if (pins[int(i)].direction != wanted[i])
@@ -262,8 +293,8 @@ void TLDLibraryLoader::OnSymbolRead(TThreadMessage* reply)
         // The kinds arrive one by one; until a kind is built its symbol is
         // passed over, and the log says so.
         if (log_ && LDElementClassNames().contains(className))
-            log_->Write("Element kind " + className.toStdString() + " is not available; the symbol file "
-                        + file->GetFileName() + " is skipped");
+            log_->Write("Element kind " + className.toStdString() + " is not available; the symbol file " +
+                        file->GetFileName() + " is skipped");
         return;
     }
     element->LoadSymbol(root);

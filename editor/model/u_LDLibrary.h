@@ -67,7 +67,7 @@ QString DirectoryOfPath(const QString& path);
 // them. The palette finds prototypes here and the canvas clones them.
 class TLDControlsLibrary
 {
-public:
+  public:
     TLDControlsLibrary() = default;
     virtual ~TLDControlsLibrary() = default;
     TLDControlsLibrary(const TLDControlsLibrary&) = delete;
@@ -85,7 +85,7 @@ public:
     int Count() const { return int(prototypes_.size()); }
     QStringList ClassNames() const;
 
-private:
+  private:
     std::map<QString, std::unique_ptr<TFlexSchemeControl>> prototypes_;
 };
 
@@ -101,7 +101,7 @@ private:
 // endpoint reports; nothing is registered for that file.
 class TLDLibraryLoader
 {
-public:
+  public:
     static constexpr int DefaultPauseMs = 500;
 
     // Neither is owned; the client thread may be none.
@@ -126,7 +126,7 @@ public:
     // unreadable file included), or at once when it posted none.
     void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
 
-private:
+  private:
     void ReplyArrived();
 
     TLog* log_;
@@ -145,7 +145,7 @@ private:
 class TLDElementDragObject : public QMimeData
 {
     Q_OBJECT
-public:
+  public:
     static const QString MimeType;
 
     explicit TLDElementDragObject(TFlexSchemeControl* prototype);
@@ -154,6 +154,6 @@ public:
     // The class name carried by drag data; "" when it carries none.
     static QString ClassNameOf(const QMimeData* data);
 
-private:
+  private:
     TFlexSchemeControl* prototype_;
 };

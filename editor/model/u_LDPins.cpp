@@ -15,19 +15,26 @@ int32_t RequiredInt(pugi::xml_node element, const char* name)
 const char* DirectionName(int32_t direction)
 {
     switch (direction) {
-    case TLDPin::Input: return "input";
-    case TLDPin::Output: return "output";
-    default: return nullptr;
+    case TLDPin::Input:
+        return "input";
+    case TLDPin::Output:
+        return "output";
+    default:
+        return nullptr;
     }
 }
 
 const char* ValueTypeName(int32_t valueType)
 {
     switch (valueType) {
-    case TLDPin::Boolean: return "boolean";
-    case TLDPin::Integer: return "integer";
-    case TLDPin::Float: return "float";
-    default: return nullptr;
+    case TLDPin::Boolean:
+        return "boolean";
+    case TLDPin::Integer:
+        return "integer";
+    case TLDPin::Float:
+        return "float";
+    default:
+        return nullptr;
     }
 }
 
@@ -48,10 +55,10 @@ void TLDPin::LoadSymbol(pugi::xml_node element)
         if (HasAttr(element, "linkid"))
             linkId = StrToInt32(TrimBlanks(Attr(element, "linkid")));
         direction = typeText == u"input" ? Input : typeText == u"output" ? Output : DirectionUnset;
-        valueType = valueTypeText == u"boolean" ? Boolean
-            : valueTypeText == u"integer"       ? Integer
-            : valueTypeText == u"float"         ? Float
-                                                : ValueUnset;
+        valueType = valueTypeText == u"boolean"   ? Boolean
+                    : valueTypeText == u"integer" ? Integer
+                    : valueTypeText == u"float"   ? Float
+                                                  : ValueUnset;
         text = TrimBlanks(NodeText(element));
         x = RequiredInt(element, "x");
         y = RequiredInt(element, "y");

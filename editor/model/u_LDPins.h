@@ -12,7 +12,7 @@
 // written to one "pin" element.
 class TLDPin : public TIOWithLog
 {
-public:
+  public:
     enum Direction : int32_t { Input = 0, Output = 1, DirectionUnset = 2, DirectionInvalid = 3 };
     enum ValueType : int32_t { Boolean = 0, Integer = 1, Float = 2, ValueUnset = 3, ValueInvalid = 4 };
 
@@ -41,7 +41,7 @@ public:
 // The pins of an element in order (pin i gives link point i); owns them.
 class TLDPins : public TIOWithLog
 {
-public:
+  public:
     TLDPins() = default;
     TLDPins(const TLDPins&) = delete;
     TLDPins& operator=(const TLDPins&) = delete;
@@ -61,6 +61,6 @@ public:
     // Appends one "pin" child per pin.
     void SaveSymbol(pugi::xml_node io) override;
 
-private:
+  private:
     std::vector<std::unique_ptr<TLDPin>> pins_;
 };

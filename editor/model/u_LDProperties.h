@@ -11,7 +11,7 @@
 // element: the tag is the lower-cased name, the text the value.
 class TLDProperty : public TIOWithLog
 {
-public:
+  public:
     TLDProperty() = default;
     TLDProperty(QString name, QString value) : name(std::move(name)), value(std::move(value)) {}
     TLDProperty(const TLDProperty&) = default;
@@ -32,7 +32,7 @@ public:
 // one per name; owns them.
 class TLDProperties : public TIOWithLog
 {
-public:
+  public:
     using Map = std::map<QString, std::unique_ptr<TLDProperty>>;
 
     TLDProperties() = default;
@@ -65,6 +65,6 @@ public:
     // Writes one child per option, in name order.
     void SaveSymbol(pugi::xml_node options) override;
 
-private:
+  private:
     Map map_;
 };

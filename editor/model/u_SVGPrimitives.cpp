@@ -133,7 +133,8 @@ void TSVGPrimitive::LoadPointList(const QString& text, bool path)
 
 void TSVGLine::LoadSymbol(pugi::xml_node element)
 {
-    white = element && HasAttr(element, "stroke") && TrimBlanks(Attr(element, "stroke")).toLower() == u"white";
+    white =
+        element && HasAttr(element, "stroke") && TrimBlanks(Attr(element, "stroke")).toLower() == u"white";
     LoadTwoPoints(element, "x1", "y1", "x2", "y2");
 }
 
@@ -291,8 +292,8 @@ void TSVGBezier::SaveSymbol(pugi::xml_node parent)
     if (!parent || points.size() < 3)
         return;
     pugi::xml_node child = parent.append_child("path");
-    const QString d = u'M' + QString::number(points[0].x()) + u',' + QString::number(points[0].y())
-        + QStringLiteral(" C") + PointText(points, 1);
+    const QString d = u'M' + QString::number(points[0].x()) + u',' + QString::number(points[0].y()) +
+                      QStringLiteral(" C") + PointText(points, 1);
     SetAttr(child, "d", d);
     SetAttr(child, "fill", QStringLiteral("none"));
 }
@@ -363,7 +364,8 @@ void TSVGText::Paint(DrawSurface& canvas, const ScaleRect& scale)
     // resolution and never drops below one pixel.
     const int64_t scaledPoints = int64_t(fontSize) * scale.sx / 1000;
     canvas.font.family = fontFamily;
-    canvas.font.pixelSize = Narrow(std::max<int64_t>(1, std::llround(double(scaledPoints) * pixelsPerInch / 72.0)));
+    canvas.font.pixelSize =
+        Narrow(std::max<int64_t>(1, std::llround(double(scaledPoints) * pixelsPerInch / 72.0)));
     canvas.font.color = clBlue;
     canvas.brush = SurfaceBrush{clWhite, BrushStyle::Solid};
     if (text.size() > 8)

@@ -36,7 +36,7 @@ struct TSymbolRect
 // The points of a primitive in symbol units.
 class TPoints : public std::vector<QPoint>
 {
-public:
+  public:
     using std::vector<QPoint>::vector;
     QPolygon ToArray() const { return QPolygon(begin(), end()); }
 };
@@ -46,7 +46,7 @@ public:
 // primitive without the points it needs draws and writes nothing.
 class TSVGPrimitive : public TIOWithLog
 {
-public:
+  public:
     explicit TSVGPrimitive(TLog* log = nullptr) { SetLog(log); }
     TSVGPrimitive(const TSVGPrimitive&) = default;
 
@@ -63,10 +63,11 @@ public:
 
     TPoints points;
 
-protected:
+  protected:
     // Reads (a1, a2) and (a3, a4) as strict integers; a failure is logged and
     // leaves no points. A null element leaves no points and logs nothing.
-    void LoadTwoPoints(pugi::xml_node element, const char* a1, const char* a2, const char* a3, const char* a4);
+    void LoadTwoPoints(pugi::xml_node element, const char* a1, const char* a2, const char* a3,
+                       const char* a4);
     // Appends tag with the two points (a4 may be null to skip it) and fill
     // unless null; none when the primitive has not exactly two points.
     pugi::xml_node SaveTwoPoints(pugi::xml_node parent, const char* tag, const char* a1, const char* a2,
@@ -83,7 +84,7 @@ QStringList SplitPointList(const QString& text, bool path);
 
 class TSVGLine final : public TSVGPrimitive
 {
-public:
+  public:
     using TSVGPrimitive::TSVGPrimitive;
     void Paint(DrawSurface& canvas, const ScaleRect& scale) override;
     void LoadSymbol(pugi::xml_node element) override;
@@ -95,7 +96,7 @@ public:
 
 class TSVGRectangle final : public TSVGPrimitive
 {
-public:
+  public:
     using TSVGPrimitive::TSVGPrimitive;
     void Paint(DrawSurface& canvas, const ScaleRect& scale) override;
     void LoadSymbol(pugi::xml_node element) override;
@@ -111,7 +112,7 @@ public:
 
 class TSVGEllipse final : public TSVGPrimitive
 {
-public:
+  public:
     using TSVGPrimitive::TSVGPrimitive;
     void Paint(DrawSurface& canvas, const ScaleRect& scale) override;
     void LoadSymbol(pugi::xml_node element) override;
@@ -121,7 +122,7 @@ public:
 
 class TSVGCircle final : public TSVGPrimitive
 {
-public:
+  public:
     using TSVGPrimitive::TSVGPrimitive;
     void Paint(DrawSurface& canvas, const ScaleRect& scale) override;
     void LoadSymbol(pugi::xml_node element) override;
@@ -131,7 +132,7 @@ public:
 
 class TSVGPolyLine final : public TSVGPrimitive
 {
-public:
+  public:
     using TSVGPrimitive::TSVGPrimitive;
     void Paint(DrawSurface& canvas, const ScaleRect& scale) override;
     void LoadSymbol(pugi::xml_node element) override;
@@ -144,7 +145,7 @@ public:
 
 class TSVGBezier final : public TSVGPrimitive
 {
-public:
+  public:
     using TSVGPrimitive::TSVGPrimitive;
     void Paint(DrawSurface& canvas, const ScaleRect& scale) override;
     void LoadSymbol(pugi::xml_node element) override;
@@ -156,7 +157,7 @@ public:
 // drawn in blue on white with a font sized in pixels from the resolution.
 class TSVGText final : public TSVGPrimitive
 {
-public:
+  public:
     explicit TSVGText(TLog* log = nullptr);
     TSVGText(const TSVGText&) = default;
 
@@ -183,7 +184,7 @@ public:
 // The drawing of a symbol: the primitives read from "g", in order; owns them.
 class TSVGPrimitives : public TIOWithLog
 {
-public:
+  public:
     TSVGPrimitives() = default;
     TSVGPrimitives(const TSVGPrimitives&) = delete;
     TSVGPrimitives& operator=(const TSVGPrimitives&) = delete;
@@ -205,7 +206,7 @@ public:
     TSVGPrimitive& operator[](int index) const { return *items_[size_t(index)]; }
     void Add(std::unique_ptr<TSVGPrimitive> primitive) { items_.push_back(std::move(primitive)); }
 
-private:
+  private:
     TSVGText* FirstText() const;
 
     std::vector<std::unique_ptr<TSVGPrimitive>> items_;

@@ -25,8 +25,8 @@ QString DeclaredEncoding(const QByteArray& bytes)
 
 bool IsUnicodeName(const QString& encoding)
 {
-    return encoding.isEmpty() || encoding == u"utf-8" || encoding == u"utf8" || encoding.startsWith(u"utf-16")
-        || encoding == u"us-ascii" || encoding == u"ascii";
+    return encoding.isEmpty() || encoding == u"utf-8" || encoding == u"utf8" ||
+           encoding.startsWith(u"utf-16") || encoding == u"us-ascii" || encoding == u"ascii";
 }
 
 QByteArray ConvertToUtf8(const QByteArray& bytes, const QString& encoding)
@@ -55,17 +55,17 @@ QByteArray ConvertToUtf8(const QByteArray& bytes, const QString& encoding)
 
 bool IsNameStart(char32_t c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6)
-        || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
-        || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-        || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-        || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
 
 bool IsNameChar(char32_t c)
 {
-    return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
-        || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+    return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 void CollectText(pugi::xml_node node, std::string& out)
@@ -98,20 +98,22 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
     QByteArray parsed;
     if (IsUnicodeName(encoding)) {
         parsed = bytes;
-        result = document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                      pugi::encoding_auto);
+        result =
+            document.load_buffer(bytes.constData(), size_t(bytes.size()),
+                                 pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     } else {
         parsed = ConvertToUtf8(bytes, encoding);
-        result = document.load_buffer(parsed.constData(), size_t(parsed.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                      pugi::encoding_utf8);
+        result =
+            document.load_buffer(parsed.constData(), size_t(parsed.size()),
+                                 pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     }
     if (!result) {
         // An error in the last, unfinished piece of a text that began an
         // element (nothing but blanks or part of one tag after it): the rest
         // of the text is missing.
         const QByteArray rest = parsed.mid(qsizetype(result.offset));
-        const bool cutShort = result.status != pugi::status_no_document_element && !rest.contains('>')
-                           && !rest.contains('<');
+        const bool cutShort =
+            result.status != pugi::status_no_document_element && !rest.contains('>') && !rest.contains('<');
         throw XmlParseError(std::string(result.description()) + " at offset " + std::to_string(result.offset),
                             cutShort);
     }

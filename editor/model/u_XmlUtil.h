@@ -11,13 +11,13 @@
 // Raised when XML text cannot be read; what() says where and why.
 class XmlParseError : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
     XmlParseError(const std::string& what, bool cutShort) : std::runtime_error(what), cutShort_(cutShort) {}
     // The text ends where more of it was needed (a file cut short).
     bool CutShort() const { return cutShort_; }
 
-private:
+  private:
     bool cutShort_ = false;
 };
 

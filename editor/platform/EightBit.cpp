@@ -14,7 +14,7 @@ namespace {
 // Owns one iconv descriptor.
 class Iconv
 {
-public:
+  public:
     Iconv(const char* to, const char* from) : cd_(iconv_open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
@@ -30,7 +30,7 @@ public:
         return iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ? errno : 0;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -122,7 +122,8 @@ QString FromEightBit(const QByteArray& bytes, CodePage page)
         std::vector<char32_t> units(used);
         for (std::size_t i = 0; i < used; ++i) {
             const auto* b = reinterpret_cast<const unsigned char*>(output.data() + i * 4);
-            units[i] = static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<char32_t>(b[3]) << 24);
+            units[i] =
+                static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<char32_t>(b[3]) << 24);
         }
         text += QString::fromUcs4(units.data(), static_cast<qsizetype>(used));
         out = output.data();

@@ -19,7 +19,8 @@ CodePage UserCodePage();
 // The iconv name of the page ("CP1251").
 const char* CodePageName(CodePage page);
 
-struct EightBitText {
+struct EightBitText
+{
     QByteArray bytes;   // the text in the code page, up to the first character it cannot hold
     QString unmappable; // that first character; empty when the whole text converted
 

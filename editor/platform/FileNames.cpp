@@ -80,7 +80,9 @@ bool WriteByBytes(const QByteArray& target, const std::function<bool(QIODevice&)
         error = ErrnoText(errno);
         return false;
     }
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     const mode_t mode = ::stat(target.constData(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
     QFile file;
     bool done = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
@@ -164,7 +166,9 @@ QString CurrentDirectory()
 
 bool IsRegularFile(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return !path.isEmpty() && ::stat(PathToBytes(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

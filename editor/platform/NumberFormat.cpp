@@ -99,8 +99,7 @@ namespace {
 // from_chars for a whole number, after an optional "+" that it does not take
 // itself. The result's error tells a number beyond the type's range
 // (result_out_of_range, the whole text read) from no number at all.
-template <class T>
-std::from_chars_result ReadWhole(std::string_view text, T& value)
+template <class T> std::from_chars_result ReadWhole(std::string_view text, T& value)
 {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -116,8 +115,7 @@ std::from_chars_result ReadWhole(std::string_view text, T& value)
     return result;
 }
 
-template <class T>
-std::optional<T> ParseWhole(std::string_view text)
+template <class T> std::optional<T> ParseWhole(std::string_view text)
 {
     T value = 0;
     if (ReadWhole(text, value).ec != std::errc())
@@ -155,8 +153,7 @@ bool IsDecimalShape(std::string_view text)
     return i == text.size();
 }
 
-template <class T>
-std::optional<T> ParseReal(std::string_view text)
+template <class T> std::optional<T> ParseReal(std::string_view text)
 {
     if (!IsDecimalShape(text))
         return std::nullopt;

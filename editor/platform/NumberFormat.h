@@ -72,7 +72,7 @@ std::optional<float> ParseSingle(QStringView text);
 // readers pass to their log.
 class ConversionError : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,9 +10,9 @@ namespace {
 // program run without a desktop never blocks.
 class AutoAnswerPrompter final : public IPrompter
 {
-public:
-    PromptButton Ask(PromptKind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
-                     PromptButton defaultButton) override
+  public:
+    PromptButton Ask(PromptKind, const QString& caption, const QString& text,
+                     const QList<PromptButton>& buttons, PromptButton defaultButton) override
     {
         Print(caption, text);
         if (defaultButton != PromptButton::None)
@@ -21,7 +21,10 @@ public:
     }
     void Show(PromptKind, const QString& caption, const QString& text) override { Print(caption, text); }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     void SetButtonText(PromptButton, const QString&) override {}
     // A form is cancelled without being shown.
     bool RunForm(IModalForm& form) override
@@ -30,7 +33,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static void Print(const QString& caption, const QString& text)
     {
         QTextStream err(stderr);

@@ -18,7 +18,7 @@ enum class PromptKind { Information, Warning, Error, Confirmation };
 // showing it.
 class IModalForm
 {
-public:
+  public:
     virtual ~IModalForm() = default;
     // The form's class name, as prompts record it.
     virtual QString FormName() const = 0;
@@ -28,7 +28,7 @@ public:
 
 class IPrompter
 {
-public:
+  public:
     virtual ~IPrompter() = default;
 
     // A modal box with the given buttons; returns the button chosen, or
@@ -63,12 +63,12 @@ IPrompter* SetPrompter(IPrompter* prompter);
 // Installs a prompter for the lifetime of the guard (used by tests).
 class PrompterGuard
 {
-public:
+  public:
     explicit PrompterGuard(IPrompter& prompter) : previous_(SetPrompter(&prompter)) {}
     ~PrompterGuard() { SetPrompter(previous_); }
     PrompterGuard(const PrompterGuard&) = delete;
     PrompterGuard& operator=(const PrompterGuard&) = delete;
 
-private:
+  private:
     IPrompter* previous_;
 };

@@ -80,7 +80,7 @@ bool ClosesByItself(const QWidget* window)
 // answered with the ordinary pointer; the wait cursor comes back after it.
 class TOverrideCursorsLifted
 {
-public:
+  public:
     TOverrideCursorsLifted()
     {
         while (QApplication::overrideCursor()) {
@@ -96,7 +96,7 @@ public:
     TOverrideCursorsLifted(const TOverrideCursorsLifted&) = delete;
     TOverrideCursorsLifted& operator=(const TOverrideCursorsLifted&) = delete;
 
-private:
+  private:
     QList<QCursor> cursors_;
 };
 
@@ -116,8 +116,8 @@ void WidenForTitle(QMessageBox& box)
     font.setBold(true);
     const int needed = QFontMetrics(font).horizontalAdvance(title) + TitleBarRoom;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 const char* const BoxesInFrontProperty = "ksKeepsBoxesInFront";
@@ -203,8 +203,7 @@ void QtPrompter::Show(PromptKind kind, const QString& caption, const QString& te
 
 QString QtPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(DialogParent(), caption, directory,
-                                        ToQtFileFilter(filter));
+    return QFileDialog::getOpenFileName(DialogParent(), caption, directory, ToQtFileFilter(filter));
 }
 
 QString QtPrompter::SaveFileName(const QString& caption, const QString& directory, const QString& filter,

@@ -7,8 +7,8 @@ class QWidget;
 #include <map>
 
 // The prompter of the running program: QMessageBox and QFileDialog, modal to
-// the window in front that stays while they run (DialogParent). Button captions set through SetButtonText replace Qt's
-// own texts until they are set again (an empty text restores Qt's caption).
+// the window in front that stays while they run (DialogParent). Button captions set through SetButtonText
+// replace Qt's own texts until they are set again (an empty text restores Qt's caption).
 class QtPrompter final : public IPrompter
 {
   public:

@@ -13,8 +13,9 @@
 // without a scripted name are cancelled.
 class ScriptedPrompter final : public IPrompter
 {
-public:
-    struct Prompt {
+  public:
+    struct Prompt
+    {
         PromptKind kind;
         QString caption;
         QString text;
@@ -45,7 +46,7 @@ public:
     // The caption last set for a button ("" when none was set).
     QString ButtonText(PromptButton button) const;
 
-private:
+  private:
     QString NextFileName();
 
     std::deque<Prompt> prompts_;

@@ -14,7 +14,7 @@
 // regard to case. The file is UTF-8.
 class SettingsFile
 {
-public:
+  public:
     struct Key
     {
         QString section;
@@ -46,6 +46,6 @@ public:
     bool SetValue(const QString& section, const QString& key, const QString& value,
                   QString* error = nullptr) const;
 
-private:
+  private:
     QString path_;
 };

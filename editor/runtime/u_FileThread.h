@@ -26,7 +26,7 @@
 // consumed without any effect.
 class TFileThread : public TClientThread
 {
-public:
+  public:
     explicit TFileThread(TQueuedThread* owner);
     ~TFileThread() override;
 
@@ -44,11 +44,11 @@ public:
     static bool ReadBytes(const QString& fileName, std::string& text, QString& error);
     static bool WriteBytes(const QString& fileName, const std::string& text, bool append, QString& error);
 
-protected:
+  protected:
     TFileThread(TQueuedThread* owner, TThreadIdentifier identifier);
     void ProcessMessage(std::unique_ptr<TThreadMessage> message) override;
 
-private:
+  private:
     void ProcessPortSettings(const TPortSettingsMessage& message);
     void ProcessFile(const TFileMessage& message);
     // Logs "<table text for key><reason>" through this thread.

@@ -6,7 +6,7 @@
 // thread and must never throw.
 class TLog
 {
-public:
+  public:
     virtual ~TLog() = default;
     virtual void Write(const std::string& text) = 0;
 };

@@ -45,11 +45,11 @@ void SendLogLine(TQueuedThread* thread, const std::string& text, const TLogClock
 // SendLogLine on the thread object it was given (not owned).
 class TThreadedLog final : public TLog
 {
-public:
+  public:
     explicit TThreadedLog(TQueuedThread* thread, TLogClock clock = {});
     void Write(const std::string& text) override;
 
-private:
+  private:
     TQueuedThread* thread_;
     TLogClock clock_;
 };
@@ -68,7 +68,7 @@ void ReportOnMainThread(const QString& text);
 // for at most drainLimit.
 class TLogThread final : public TFileThread
 {
-public:
+  public:
     static constexpr std::chrono::milliseconds DefaultDrainLimit{2000};
 
     TLogThread(TQueuedThread* owner, const QString& programDirectory,
@@ -80,10 +80,10 @@ public:
 
     bool AppendToFile(const std::string& text);
 
-protected:
+  protected:
     void ProcessMessage(std::unique_ptr<TThreadMessage> message) override;
 
-private:
+  private:
     void Drain();
 
     const QString fileName_;

@@ -30,7 +30,7 @@ using TErrorSink = std::function<void(const std::string&)>;
 // is destroyed (heirs call Stop() first in their destructors).
 class TQueuedThread
 {
-public:
+  public:
     explicit TQueuedThread(TThreadIdentifier identifier);
     virtual ~TQueuedThread();
     TQueuedThread(const TQueuedThread&) = delete;
@@ -58,7 +58,7 @@ public:
 
     void SetErrorSink(TErrorSink sink);
 
-protected:
+  protected:
     virtual void ProcessMessage(std::unique_ptr<TThreadMessage> message) = 0;
 
     // Refuses further posts: they are deleted at once.
@@ -83,7 +83,7 @@ protected:
     // than the queue (the port thread on its line).
     virtual void Stopping() {}
 
-private:
+  private:
     void Execute();
 
     const TThreadIdentifier identifier_;
@@ -101,11 +101,11 @@ private:
 // router's queue.
 class TClientThread : public TQueuedThread
 {
-public:
+  public:
     TClientThread(TQueuedThread* owner, TThreadIdentifier identifier);
     void Forward(std::unique_ptr<TThreadMessage> message) override;
     TQueuedThread* Owner() const { return owner_; }
 
-private:
+  private:
     TQueuedThread* owner_;
 };

@@ -18,7 +18,7 @@ using TClientThreads = std::map<TThreadIdentifier, std::unique_ptr<TClientThread
 // a message for a receiver that is not registered is deleted.
 class TThreadManager final : public TQueuedThread
 {
-public:
+  public:
     // Creates the file and port threads with the router as owner and
     // registers them. Kept outside the router so the runtime does not depend
     // on the areas that implement those threads.
@@ -42,10 +42,10 @@ public:
     // Identifiers in registry order (for tests and diagnostics).
     std::vector<TThreadIdentifier> Registered() const;
 
-protected:
+  protected:
     void ProcessMessage(std::unique_ptr<TThreadMessage> message) override;
 
-private:
+  private:
     void CreateWorkers(const WorkerFactory& createWorkers);
 
     mutable std::mutex registryLock_;

@@ -8,7 +8,8 @@
 
 // Address of a message endpoint: kind and instance.
 // Kinds: 1 router, 2 file thread, 3 main-thread endpoint, 4 port thread, 5 log thread.
-struct TThreadIdentifier {
+struct TThreadIdentifier
+{
     std::int32_t kind = 0;
     std::int32_t instance = 0;
 
@@ -47,7 +48,7 @@ using TMessageCallback = std::function<void(TThreadMessage*)>;
 // callback and sequence number.
 class TThreadMessage
 {
-public:
+  public:
     // Set on the reply of a whole-file read that failed.
     static constexpr std::uint32_t FailedFlag = 0x10;
 
@@ -74,7 +75,7 @@ public:
     // Number of message objects alive in the process (for leak checks).
     static long LiveCount() { return live_.load(); }
 
-private:
+  private:
     std::uint64_t sequence_;
     static std::atomic<long> live_;
     static std::atomic<std::uint64_t> nextSequence_;
@@ -84,7 +85,7 @@ private:
 // log thread).
 class TFileMessage : public TThreadMessage
 {
-public:
+  public:
     enum Operation : std::int32_t { Read = 0, Write = 1, Append = 2 };
 
     explicit TFileMessage(std::int32_t operation);
@@ -96,7 +97,7 @@ public:
     const std::string& GetContent() const { return content_; }
     std::int32_t GetOperation() const { return operation_; }
 
-private:
+  private:
     std::string fileName_;
     std::string content_;
     std::int32_t operation_;
@@ -106,13 +107,13 @@ private:
 // The file name is the settings file's path, the content the settings text.
 class TPortSettingsMessage : public TFileMessage
 {
-public:
+  public:
     explicit TPortSettingsMessage(std::int32_t operation);
     std::unique_ptr<TThreadMessage> Clone() const override;
 
     void SetPortName(const std::string& name) { portName_ = name; }
     const std::string& GetPortName() const { return portName_; }
 
-private:
+  private:
     std::string portName_;
 };

@@ -76,7 +76,8 @@ void TVCLThread::TimerTick()
     if (!reply)
         return;
     {
-        struct Handling {
+        struct Handling
+        {
             bool& flag;
             ~Handling() { flag = false; }
         };

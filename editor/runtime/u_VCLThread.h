@@ -17,7 +17,7 @@
 class TVCLThread final : public QObject, public TClientThread
 {
     Q_OBJECT
-public:
+  public:
     explicit TVCLThread(TQueuedThread* owner);
     ~TVCLThread() override;
 
@@ -35,12 +35,12 @@ public:
     // True while a completion callback runs.
     bool Handling() const { return handling_; }
 
-protected:
+  protected:
     void ProcessMessage(std::unique_ptr<TThreadMessage>) override {}
     // Any thread: asks the main thread for one pass of TimerTick.
     void Arrived() override;
 
-private:
+  private:
     void Wake();
 
     std::atomic<bool> wakePending_{false};

@@ -41,11 +41,11 @@ int main(int argc, char** argv)
     if (!instance.TryLock()) {
         const TMainSettings settings = TMainSettings::ForProgram(arguments);
         TlangManager languages(settings.programDirectory);
-        const int language =
-            TMainPlacement(ProgramFile(settings.settingsDirectory, QStringLiteral(".ini"))).Read().languageIndex;
+        const int language = TMainPlacement(ProgramFile(settings.settingsDirectory, QStringLiteral(".ini")))
+                                 .Read()
+                                 .languageIndex;
         languages.langDispatcher->SetActiveLanguage(language + 1);
-        const int code =
-            HandOver(instance.ServerName(), AbsoluteArguments(arguments, CurrentDirectory()));
+        const int code = HandOver(instance.ServerName(), AbsoluteArguments(arguments, CurrentDirectory()));
         SetPrompter(nullptr);
         return code;
     }

@@ -24,14 +24,16 @@ namespace {
 // part of it.
 class CellGrid
 {
-public:
+  public:
     explicit CellGrid(const TFlexDiagram& canvas)
-        : offset_(canvas.GridHOffset()), cell_(std::max(canvas.CellSize(), 1)), columns_(canvas.ColumnCount()),
-          rows_(canvas.RowCount()), taken_(size_t(std::max(columns_, 0)) * size_t(std::max(rows_, 0)), false)
+        : offset_(canvas.GridHOffset()), cell_(std::max(canvas.CellSize(), 1)),
+          columns_(canvas.ColumnCount()), rows_(canvas.RowCount()),
+          taken_(size_t(std::max(columns_, 0)) * size_t(std::max(rows_, 0)), false)
     {
         for (const TLDElement* element : CollectElements(canvas)) {
             const Span span = SpanOf(element->DocRect());
-            for (int64_t r = std::max<int64_t>(span.row, 0); r < std::min<int64_t>(span.row + span.rows, rows_); ++r)
+            for (int64_t r = std::max<int64_t>(span.row, 0);
+                 r < std::min<int64_t>(span.row + span.rows, rows_); ++r)
                 for (int64_t c = std::max<int64_t>(span.column, 0);
                      c < std::min<int64_t>(span.column + span.columns, columns_); ++c)
                     taken_[size_t(r * columns_ + c)] = true;
@@ -46,22 +48,29 @@ public:
     Span SpanOf(const QRect& rect) const
     {
         const int64_t left = rect.left(), top = rect.top();
-        const int64_t right = left + std::max(rect.width(), 1) - 1, bottom = top + std::max(rect.height(), 1) - 1;
+        const int64_t right = left + std::max(rect.width(), 1) - 1,
+                      bottom = top + std::max(rect.height(), 1) - 1;
         const int64_t column = FloorDiv(left - offset_, cell_), row = FloorDiv(top, cell_);
-        return {column, row, FloorDiv(right - offset_, cell_) - column + 1, FloorDiv(bottom, cell_) - row + 1};
+        return {column, row, FloorDiv(right - offset_, cell_) - column + 1,
+                FloorDiv(bottom, cell_) - row + 1};
     }
 
     // The cells a rectangle takes up once its top-left corner is moved to
     // the corner of the cell that holds it.
     Span AlignedSpanOf(const QRect& rect) const
     {
-        const auto cells = [this](int64_t length) { return std::max<int64_t>((length + cell_ - 1) / cell_, 1); };
-        return {FloorDiv(int64_t(rect.left()) - offset_, cell_), FloorDiv(rect.top(), cell_), cells(rect.width()),
-                cells(rect.height())};
+        const auto cells = [this](int64_t length) {
+            return std::max<int64_t>((length + cell_ - 1) / cell_, 1);
+        };
+        return {FloorDiv(int64_t(rect.left()) - offset_, cell_), FloorDiv(rect.top(), cell_),
+                cells(rect.width()), cells(rect.height())};
     }
 
     // The top-left corner of a cell.
-    QPoint Corner(int64_t column, int64_t row) const { return QPoint(int(offset_ + column * cell_), int(row * cell_)); }
+    QPoint Corner(int64_t column, int64_t row) const
+    {
+        return QPoint(int(offset_ + column * cell_), int(row * cell_));
+    }
 
     // Whether the spans, each moved by the shift, lie inside the grid on
     // free cells.
@@ -97,7 +106,7 @@ public:
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
 
-private:
+  private:
     int64_t offset_, cell_;
     int columns_, rows_;
     std::vector<bool> taken_;

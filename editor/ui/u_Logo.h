@@ -13,7 +13,7 @@ class QTimer;
 class TLogoForm final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int ShowMs = 2500;
 
     explicit TLogoForm(QWidget* owner, int showMs = ShowMs);
@@ -32,10 +32,10 @@ public:
     void TimerTimer() { accept(); }
     void ImageClick() { accept(); }
 
-private:
+  private:
     void CentreOnOwner();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

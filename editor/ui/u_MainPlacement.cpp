@@ -30,8 +30,8 @@ TMainPlacement::Placement TMainPlacement::Read() const
     const int top = values[1].toInt(&ok[1]);
     const int width = values[2].toInt(&ok[2]);
     const int height = values[3].toInt(&ok[3]);
-    if (ok[0] && ok[1] && ok[2] && ok[3] && width >= 200 && height >= 150 && width <= 20000 && height <= 20000
-        && left > -100000 && left < 100000 && top > -100000 && top < 100000)
+    if (ok[0] && ok[1] && ok[2] && ok[3] && width >= 200 && height >= 150 && width <= 20000 &&
+        height <= 20000 && left > -100000 && left < 100000 && top > -100000 && top < 100000)
         placement.geometry = QRect(left, top, width, height);
     placement.maximized = values[4] == u"1";
     bool tagOk = false;
@@ -48,7 +48,8 @@ void TMainPlacement::Write(const Placement& placement) const
         {section_, QStringLiteral("Top"), QString::number(frame.top())},
         {section_, QStringLiteral("Width"), QString::number(frame.width())},
         {section_, QStringLiteral("Height"), QString::number(frame.height())},
-        {section_, QStringLiteral("Maximized"), placement.maximized ? QStringLiteral("1") : QStringLiteral("0")}};
+        {section_, QStringLiteral("Maximized"),
+         placement.maximized ? QStringLiteral("1") : QStringLiteral("0")}};
     if (placement.languageIndex >= 0)
         entries.append({section_, QStringLiteral("cbxLang.Tag"), QString::number(placement.languageIndex)});
     SettingsFile(file_).Write(entries);

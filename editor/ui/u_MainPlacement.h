@@ -9,10 +9,10 @@
 // keep their placement the same way in a section of their own.
 class TMainPlacement
 {
-public:
+  public:
     struct Placement
     {
-        QRect geometry;        // null: none stored (or not a sound one)
+        QRect geometry; // null: none stored (or not a sound one)
         bool maximized = false;
         int languageIndex = -1; // -1: none stored
     };
@@ -31,7 +31,7 @@ public:
     // A language index below 0 is not written.
     void Write(const Placement& placement) const;
 
-private:
+  private:
     QString file_;
     QString section_;
 };

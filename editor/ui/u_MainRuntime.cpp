@@ -1,12 +1,12 @@
 #include "u_MainRuntime.h"
 
 #include "FileNames.h"
+#include "WaitPumping.h"
 #include "u_FileThread.h"
-#include "u_PortThread.h"
 #include "u_LDLibrary.h"
+#include "u_PortThread.h"
 #include "u_ThreadManager.h"
 #include "u_VCLThread.h"
-#include "WaitPumping.h"
 
 TMainRuntime::TMainRuntime(const Settings& settings)
 {
@@ -65,7 +65,8 @@ void TMainRuntime::Stop(const std::string& lastLine, int pauseMs)
     loader_.reset();
 }
 
-TFileReadResult ReadThroughFileThread(TVCLThread* endpoint, const QString& fileName, int timeoutMs, int pauseMs)
+TFileReadResult ReadThroughFileThread(TVCLThread* endpoint, const QString& fileName, int timeoutMs,
+                                      int pauseMs)
 {
     auto result = std::make_shared<TFileReadResult>();
     auto arrived = std::make_shared<bool>(false);

@@ -20,7 +20,7 @@ class TVCLThread;
 // stops them in the reverse order.
 class TMainRuntime
 {
-public:
+  public:
     struct Settings
     {
         QString settingsDirectory; // where the log file goes
@@ -49,7 +49,7 @@ public:
     // stays); the last log line is written first.
     void Stop(const std::string& lastLine, int pauseMs);
 
-private:
+  private:
     std::unique_ptr<TThreadManager> router_;
     TVCLThread* endpoint_ = nullptr;
     TLogThread* logThread_ = nullptr;
@@ -70,4 +70,5 @@ struct TFileReadResult
 // Reads a file through the file thread and waits for its own reply (told by
 // its sequence number), pumping events; a reply that comes after the time
 // is up is dropped. A reply that says the read failed ends the wait at once.
-TFileReadResult ReadThroughFileThread(TVCLThread* endpoint, const QString& fileName, int timeoutMs, int pauseMs);
+TFileReadResult ReadThroughFileThread(TVCLThread* endpoint, const QString& fileName, int timeoutMs,
+                                      int pauseMs);

@@ -32,21 +32,23 @@ FormTextTable DiagramFrameTexts()
                                                    QStringLiteral("Usuń"), QStringLiteral("Удалить")});
     table.SetCaption(QStringLiteral("actOptions"), {QStringLiteral("Options"), QStringLiteral("Параметри"),
                                                     QStringLiteral("Opcje"), QStringLiteral("Параметры")});
-    table.SetCaption(QStringLiteral("actCopy"), {QStringLiteral("Copy"), QStringLiteral("Копіювати"), QString(),
-                                                 QStringLiteral("Копировать")});
-    table.SetCaption(QStringLiteral("actPaste"), {QStringLiteral("Paste"), QStringLiteral("Вставити"), QString(),
-                                                  QStringLiteral("Вставить")});
-    table.SetText(QStringLiteral("IDS_0"), {QStringLiteral("The clipboard holds no ladder elements that can be "
-                                                           "pasted; nothing was pasted.\n")});
-    table.SetText(QStringLiteral("NoFreePlace"),
-                  {QStringLiteral("There is no free place in the diagram for the pasted elements; nothing was pasted. "
-                                  "Make room or add rows in Scheme options."),
-                   QStringLiteral("У схемі немає вільного місця для елементів, що вставляються; нічого не вставлено. "
-                                  "Звільніть місце або додайте рядки в параметрах схеми."),
-                   QStringLiteral("Na schemacie nie ma wolnego miejsca na wklejane elementy; nic nie wklejono. "
-                                  "Zwolnij miejsce lub dodaj wiersze w opcjach schematu."),
-                   QStringLiteral("В схеме нет свободного места для вставляемых элементов; ничего не вставлено. "
-                                  "Освободите место или добавьте строки в параметрах схемы.")});
+    table.SetCaption(QStringLiteral("actCopy"), {QStringLiteral("Copy"), QStringLiteral("Копіювати"),
+                                                 QString(), QStringLiteral("Копировать")});
+    table.SetCaption(QStringLiteral("actPaste"), {QStringLiteral("Paste"), QStringLiteral("Вставити"),
+                                                  QString(), QStringLiteral("Вставить")});
+    table.SetText(QStringLiteral("IDS_0"),
+                  {QStringLiteral("The clipboard holds no ladder elements that can be "
+                                  "pasted; nothing was pasted.\n")});
+    table.SetText(
+        QStringLiteral("NoFreePlace"),
+        {QStringLiteral("There is no free place in the diagram for the pasted elements; nothing was pasted. "
+                        "Make room or add rows in Scheme options."),
+         QStringLiteral("У схемі немає вільного місця для елементів, що вставляються; нічого не вставлено. "
+                        "Звільніть місце або додайте рядки в параметрах схеми."),
+         QStringLiteral("Na schemacie nie ma wolnego miejsca na wklejane elementy; nic nie wklejono. "
+                        "Zwolnij miejsce lub dodaj wiersze w opcjach schematu."),
+         QStringLiteral("В схеме нет свободного места для вставляемых элементов; ничего не вставлено. "
+                        "Освободите место или добавьте строки в параметрах схемы.")});
     return table;
 }
 
@@ -64,13 +66,13 @@ QAction* MakeAction(QWidget* owner, const char* name, const QKeySequence& shortc
 // selected the element under the mouse.
 class DoubleClickFilter final : public QObject
 {
-public:
+  public:
     DoubleClickFilter(QObject* parent, std::function<void()> onDoubleClick)
         : QObject(parent), onDoubleClick_(std::move(onDoubleClick))
     {
     }
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonDblClick)
@@ -78,7 +80,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     std::function<void()> onDoubleClick_;
 };
 
@@ -87,7 +89,8 @@ private:
 QString HistoryActionCaption(const THistoryCaptionInfo& info)
 {
     const THistoryCaptionText& text = HistoryCaptionText(info.kind);
-    return CompleteHistoryCaption(info, langManager ? langManager->Text(text.key) : QLatin1String(text.english));
+    return CompleteHistoryCaption(info,
+                                  langManager ? langManager->Text(text.key) : QLatin1String(text.english));
 }
 
 TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const QList<QAction*>& pageActions)
@@ -129,7 +132,8 @@ TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const 
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { actPaste->setEnabled(HasLadderDiagramFormat(QApplication::clipboard()->mimeData())); });
 
-    language_ = new FormLanguage(this, DiagramFrameTexts(), langManager ? langManager->langDispatcher : nullptr);
+    language_ =
+        new FormLanguage(this, DiagramFrameTexts(), langManager ? langManager->langDispatcher : nullptr);
     actDelete->setEnabled(false);
     actOptions->setEnabled(false);
     CanvasNotify();
@@ -192,11 +196,10 @@ void TframeDiagram::actOptionsExecute()
     // does nothing.
     auto* element = static_cast<TLDElement*>(selected.front());
     const QPointer<TframeDiagram> self(this);
-    TfrmOptions* window =
-        TfrmOptions::ShowFor(*element, *canvas_, *this, [self](TfrmOptions*) {
-            if (self)
-                self->OptionsClosed();
-        });
+    TfrmOptions* window = TfrmOptions::ShowFor(*element, *canvas_, *this, [self](TfrmOptions*) {
+        if (self)
+            self->OptionsClosed();
+    });
     if (!window && self)
         actOptions->setEnabled(true);
 }
@@ -229,7 +232,8 @@ void TframeDiagram::Paste()
     } catch (const TDiagramFileError& error) {
         language_->Show(PromptKind::Error, language_->Text(QStringLiteral("IDS_0")) + error.Text());
     } catch (const std::exception& error) {
-        language_->Show(PromptKind::Error, language_->Text(QStringLiteral("IDS_0")) + QString::fromUtf8(error.what()));
+        language_->Show(PromptKind::Error,
+                        language_->Text(QStringLiteral("IDS_0")) + QString::fromUtf8(error.what()));
     }
 }
 
@@ -291,7 +295,8 @@ TDiagramElements* TDiagrams::Append(std::unique_ptr<TDiagramElements> record)
 
 void TDiagrams::Remove(TDiagramElements* record)
 {
-    const auto it = std::find_if(items_.begin(), items_.end(), [record](const auto& item) { return item.get() == record; });
+    const auto it = std::find_if(items_.begin(), items_.end(),
+                                 [record](const auto& item) { return item.get() == record; });
     if (it == items_.end())
         return;
     // Out of the list first: deleting the page changes the active tab, and

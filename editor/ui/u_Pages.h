@@ -25,7 +25,7 @@ QString HistoryActionCaption(const THistoryCaptionInfo& info);
 class TframeTab : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit TframeTab(QWidget* parent = nullptr) : QWidget(parent) {}
     virtual void UpdateLanguage() {}
 };
@@ -35,7 +35,7 @@ public:
 class TframeDiagram : public TframeTab
 {
     Q_OBJECT
-public:
+  public:
     TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const QList<QAction*>& pageActions);
     ~TframeDiagram() override;
 
@@ -69,7 +69,7 @@ public:
     QAction* actCopy;
     QAction* actPaste;
 
-private:
+  private:
     void OptionsClosed();
 
     TFlexDiagram* canvas_;
@@ -80,12 +80,12 @@ private:
 class TframeCodeView : public TframeTab
 {
     Q_OBJECT
-public:
+  public:
     explicit TframeCodeView(QWidget* owner);
     void SetText(const QString& text);
     TfrmCodeViewer* Viewer() const { return viewer_; }
 
-private:
+  private:
     TfrmCodeViewer* viewer_;
 };
 
@@ -110,7 +110,7 @@ struct TDiagramElements
 // The records of the open pages, in page order; owns them.
 class TDiagrams
 {
-public:
+  public:
     int Count() const { return int(items_.size()); }
     TDiagramElements* At(int index) const;
     TDiagramElements* Of(const QWidget* frame) const;
@@ -120,7 +120,7 @@ public:
     void Remove(TDiagramElements* record);
     void Clear();
 
-private:
+  private:
     std::vector<std::unique_ptr<TDiagramElements>> items_;
 };
 

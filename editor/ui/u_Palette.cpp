@@ -122,8 +122,8 @@ void TCoolButton::mousePressEvent(QMouseEvent* event)
 
 void TCoolButton::mouseMoveEvent(QMouseEvent* event)
 {
-    if (pressed_ && (event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    if (pressed_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         pressed_ = false;
         emit startDrag(this);
         // The drag ends with the mouse elsewhere: back to the normal look.
@@ -205,7 +205,7 @@ const QColor Face(0xF0, 0xF0, 0xF0);
 // (the analog contact, the transitions) stay told apart on a small picture.
 class LegibleTextSurface final : public DrawSurface
 {
-public:
+  public:
     LegibleTextSurface(DrawSurface& inner, int minPixels, const QRect& room)
         : inner_(inner), minPixels_(minPixels), room_(room)
     {
@@ -247,7 +247,8 @@ public:
         if (font.pixelSize < minPixels_ && text.size() == 1) {
             const QPoint centre = TextBox(x, y, text, font.pixelSize).center();
             const QRect size = TextBox(0, 0, text, minPixels_);
-            const QRect larger = size.translated(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+            const QRect larger =
+                size.translated(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
             if (room_.contains(larger)) {
                 inner_.font.pixelSize = minPixels_;
                 inner_.TextOut(larger.left(), larger.top(), text);
@@ -257,7 +258,7 @@ public:
         inner_.TextOut(x, y, text);
     }
 
-protected:
+  protected:
     void DrawLine(QPoint from, QPoint to) override
     {
         Sync();
@@ -266,7 +267,7 @@ protected:
     }
     void Moved(QPoint to) override { inner_.MoveTo(to.x(), to.y()); }
 
-private:
+  private:
     void Sync()
     {
         inner_.pen = pen;
@@ -296,8 +297,9 @@ void PaintSymbol(QPixmap& pixmap, TLDElement* element, const QRect& box)
     QPainter painter(&pixmap);
     painter.setClipRect(QRect(1, 1, TElementPalette::PictureSize - 2, TElementPalette::PictureSize - 2));
     QPainterSurface surface(painter);
-    LegibleTextSurface legible(surface, TElementPalette::MinLetterPixels,
-                               QRect(2, 2, TElementPalette::PictureSize - 4, TElementPalette::PictureSize - 4));
+    LegibleTextSurface legible(
+        surface, TElementPalette::MinLetterPixels,
+        QRect(2, 2, TElementPalette::PictureSize - 4, TElementPalette::PictureSize - 4));
     // The prototype's placeholder name would only be noise on a button.
     element->PaintWithoutName(legible, box);
 }
@@ -329,7 +331,6 @@ QPixmap Faded(const QPixmap& source)
     }
     return QPixmap::fromImage(image);
 }
-
 
 // The part of the symbol its drawing covers (without the name), as fractions
 // of the symbol's box: found by drawing it four times its size once.
@@ -370,7 +371,8 @@ QRect TElementPalette::SymbolBox(TLDElement& element)
     // name leaves and the free space of tall symbols would only shrink it.
     const QRectF part = DrawnPart(element);
     const double room = PictureSize - 6;
-    const double scale = std::min(room / (part.width() * element.Width()), room / (part.height() * element.Height()));
+    const double scale =
+        std::min(room / (part.width() * element.Width()), room / (part.height() * element.Height()));
     const int width = std::max(1, int(element.Width() * scale));
     const int height = std::max(1, int(element.Height() * scale));
     const QPointF centre = QPointF(part.center().x() * width, part.center().y() * height);

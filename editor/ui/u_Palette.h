@@ -26,7 +26,7 @@ using TImageList = QList<QPixmap>;
 class TCoolButton final : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit TCoolButton(QWidget* parent = nullptr);
 
     // The lists are not owned and must outlive the button. Setting one takes
@@ -57,11 +57,11 @@ public:
     const QPixmap& Picture() const { return picture_; }
     QSize sizeHint() const override { return {40, 40}; }
 
-signals:
+  signals:
     // The mouse moved the drag distance with the left button down.
     void startDrag(TCoolButton* sender);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -69,7 +69,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void TakeList(const TImageList*& slot, const TImageList* list);
 
     const TImageList* images_ = nullptr;
@@ -89,7 +89,7 @@ private:
 class TElementPalette final : public QScrollArea
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int ButtonCount = 17;
     static constexpr int PictureSize = 40;
     // Space around the column of buttons.
@@ -128,7 +128,7 @@ public:
     // kept. Empty for an element without size.
     static QRect SymbolBox(TLDElement& element);
 
-private:
+  private:
     void RedrawPictures(const TLDControlsLibrary* library);
     void OnStartDrag(TCoolButton* sender);
 

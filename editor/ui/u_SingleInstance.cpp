@@ -123,7 +123,7 @@ void TSingleInstance::Receive(QLocalSocket& socket)
 }
 
 TSingleInstance::TSent TSingleInstance::Send(const QString& serverName, const QStringList& files, int retryMs,
-                                              int answerMs)
+                                             int answerMs)
 {
     QByteArray payload;
     for (const QString& file : files)

@@ -17,7 +17,7 @@ class QLocalSocket;
 class TSingleInstance final : public QObject
 {
     Q_OBJECT
-public:
+  public:
     // The files handed over; called on the main thread of the first instance.
     using THandler = std::function<void(const QStringList& files)>;
 
@@ -56,7 +56,7 @@ public:
     static TSent Send(const QString& serverName, const QStringList& files, int retryMs = 5000,
                       int answerMs = AnswerMs);
 
-private:
+  private:
     void Serve();
     // A whole hand-over read from the socket: acknowledged at once, handed
     // to the handler from the event loop.

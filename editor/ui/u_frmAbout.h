@@ -12,7 +12,7 @@ class QPushButton;
 class TfrmAbout final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     // The web address the link shows and opens (with "http://" in front).
     static const QString HomePage;
 
@@ -30,9 +30,9 @@ public:
     void URLClick();
     void OKButtonClick() { accept(); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     FormLanguage* language_ = nullptr;
 };

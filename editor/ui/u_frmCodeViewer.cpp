@@ -78,13 +78,15 @@ const QString ViewerSection = QStringLiteral("TfrmCodeViewer");
 
 } // namespace
 
-TCodeViewerForm::TCodeViewerForm(const QString& text, const QString& settingsFile) : settingsFile_(settingsFile)
+TCodeViewerForm::TCodeViewerForm(const QString& text, const QString& settingsFile)
+    : settingsFile_(settingsFile)
 {
     viewer_.ShowText(text);
     viewer_.installEventFilter(this);
     viewer_.viewer->installEventFilter(this);
-    const TMainPlacement::Placement placement =
-        settingsFile_.isEmpty() ? TMainPlacement::Placement() : TMainPlacement(settingsFile_, ViewerSection).Read();
+    const TMainPlacement::Placement placement = settingsFile_.isEmpty()
+                                                    ? TMainPlacement::Placement()
+                                                    : TMainPlacement(settingsFile_, ViewerSection).Read();
     if (!placement.geometry.isNull()) {
         viewer_.setGeometry(placement.geometry);
         if (placement.maximized)
@@ -128,6 +130,7 @@ bool TCodeViewerForm::ExecModal()
     while (viewer_.isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     if (!settingsFile_.isEmpty())
-        TMainPlacement(settingsFile_, ViewerSection).Write({viewer_.normalGeometry(), viewer_.isMaximized(), -1});
+        TMainPlacement(settingsFile_, ViewerSection)
+            .Write({viewer_.normalGeometry(), viewer_.isMaximized(), -1});
     return true;
 }

@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class TfrmCodeViewer final : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit TfrmCodeViewer(QWidget* parent = nullptr);
 
     // Replaces the whole content.
@@ -24,10 +24,10 @@ public:
     QAction* actCopy;
     QAction* actSelectAll;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     FormLanguage* language_ = nullptr;
 };
 
@@ -37,7 +37,7 @@ private:
 // enough for its lines in the middle of the screen; Esc closes it.
 class TCodeViewerForm final : public QObject, public IModalForm
 {
-public:
+  public:
     // settingsFile "" keeps no placement.
     explicit TCodeViewerForm(const QString& text, const QString& settingsFile = QString());
     QString FormName() const override { return QStringLiteral("TfrmCodeViewer"); }
@@ -49,10 +49,10 @@ public:
     // within the available screen.
     QSize DefaultSize() const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     TfrmCodeViewer viewer_;
     QString settingsFile_;
 };

@@ -39,7 +39,7 @@ struct TKindRow
     const char* code;
 };
 const TKindRow KindRows[] = {
-    {"markers", "M", "FLAG"},         {"analog_inputs", "AI", "AI"},   {"digital_inputs", "DI", "DI"},
+    {"markers", "M", "FLAG"},        {"analog_inputs", "AI", "AI"}, {"digital_inputs", "DI", "DI"},
     {"digital_outputs", "DO", "DO"}, {"relay_outputs", "RO", "RO"},
 };
 constexpr int FeaturesKind = 6;
@@ -82,8 +82,9 @@ FormTextTable DeviceEditTexts()
     t.SetCaption(QStringLiteral("TfrmDeviceEdit"), Cells("Device Name", "Назва пристрою", "Имя устройства"));
     t.SetCaption(QStringLiteral("lblName"), Cells("Device Name", "Назва пристрою", "Имя устройства"));
     OkCancel(t);
-    t.SetText(QStringLiteral("IDS_0"), Cells("Device name can't be empty!", "Назва пристрою не може бути порожньою!",
-                                             "Имя устройства не может быть пустым!"));
+    t.SetText(QStringLiteral("IDS_0"),
+              Cells("Device name can't be empty!", "Назва пристрою не може бути порожньою!",
+                    "Имя устройства не может быть пустым!"));
     return t;
 }
 
@@ -141,17 +142,18 @@ FormTextTable DeviceConfigTexts()
     caption("actEditPin", "Edit...", "Редагувати...", "Изменить...");
     caption("actNewPin", "New Pin", "Новий вивід", "Новый вывод");
     caption("actPinRange", "Reset pins by range", "Задати виводи діапазоном", "Задать выводы диапазоном");
-    caption("actPow", "Add Power Source Input ", "Додати вхід джерела живлення ", "Добавить вход источника питания ");
+    caption("actPow", "Add Power Source Input ", "Додати вхід джерела живлення ",
+            "Добавить вход источника питания ");
     caption("actBat", "Add Battery Source Input", "Додати вхід батареї", "Добавить вход батареи");
     caption("actAddSMSFeature", "Enable SMS Feature", "Увімкнути SMS", "Включить SMS");
     caption("actAddScreenFeature", "Enable Screen Feature", "Увімкнути екран", "Включить экран");
     caption("actAddVoiceFeature", "Enable Voice Feature", "Увімкнути голос", "Включить голос");
-    t.SetText(QStringLiteral("IDS_0"),
-              Cells("Do you really want to remove selected object(s)?", "Ви дійсно бажаєте видалити вибрані об'єкти?",
-                    "Вы действительно хотите удалить выбранные объекты?"));
-    t.SetText(QStringLiteral("IDS_1"), Cells("One or more objects wheren't deleted!",
-                                             "Один або декілька об'єктів не було видалено!",
-                                             "Один или несколько объектов не были удалены!"));
+    t.SetText(QStringLiteral("IDS_0"), Cells("Do you really want to remove selected object(s)?",
+                                             "Ви дійсно бажаєте видалити вибрані об'єкти?",
+                                             "Вы действительно хотите удалить выбранные объекты?"));
+    t.SetText(QStringLiteral("IDS_1"),
+              Cells("One or more objects wheren't deleted!", "Один або декілька об'єктів не було видалено!",
+                    "Один или несколько объектов не были удалены!"));
     return t;
 }
 
@@ -217,7 +219,8 @@ bool TfrmDeviceEdit::btnOkClick()
     return true;
 }
 
-TfrmPinEditor::TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin) : QDialog(owner), kind_(kind), pin_(pin)
+TfrmPinEditor::TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin)
+    : QDialog(owner), kind_(kind), pin_(pin)
 {
     setObjectName(QStringLiteral("TfrmPinEditor"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
@@ -441,8 +444,8 @@ void TfrmDeviceConfig::mnuPopup()
     const QString name = node ? QString::fromUtf8(node.name()) : QString();
     const bool pin = name == u"pin";
     const bool analog = name == u"analog_inputs";
-    const bool list = analog || name == u"digital_inputs" || name == u"digital_outputs" || name == u"relay_outputs"
-                      || name == u"markers";
+    const bool list = analog || name == u"digital_inputs" || name == u"digital_outputs" ||
+                      name == u"relay_outputs" || name == u"markers";
     auto hasCode = [&node](const char* code) {
         for (pugi::xml_node child : node.children("pin"))
             if (IDevicePin(child).Get_Code() == QLatin1String(code))
@@ -595,8 +598,7 @@ void TfrmDeviceConfig::actAddVoiceFeatureExecute()
 void TfrmDeviceConfig::actRemoveExecute()
 {
     if (language_->Ask(PromptKind::Confirmation, language_->Text(QStringLiteral("IDS_0")),
-                       {PromptButton::Yes, PromptButton::No}, PromptButton::Yes)
-        != PromptButton::Yes)
+                       {PromptButton::Yes, PromptButton::No}, PromptButton::Yes) != PromptButton::Yes)
         return;
     bool refused = false;
     for (QTreeWidgetItem* item : tree->selectedItems()) {

@@ -33,7 +33,7 @@ QString PinLabel(const IDevicePin& pin);
 class TfrmDeviceEdit final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     explicit TfrmDeviceEdit(QWidget* owner);
     QString DeviceName() const;
     bool btnOkClick();
@@ -46,7 +46,7 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-private:
+  private:
     FormLanguage* language_;
 };
 
@@ -55,7 +55,7 @@ private:
 class TfrmPinEditor final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin);
     bool btnOkClick();
 
@@ -67,7 +67,7 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-private:
+  private:
     int kind_;
     IDevicePin pin_;
     FormLanguage* language_;
@@ -77,7 +77,7 @@ private:
 class TfrmPinRange final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     explicit TfrmPinRange(QWidget* owner);
     int FromValue() const;
     int ToValue() const;
@@ -93,7 +93,7 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-private:
+  private:
     FormLanguage* language_;
 };
 
@@ -103,7 +103,7 @@ private:
 class TfrmDeviceConfig final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     TfrmDeviceConfig(QWidget* owner, pugi::xml_document& document);
 
     QString FormName() const override { return QStringLiteral("TfrmDeviceConfig"); }
@@ -146,7 +146,7 @@ public:
     QAction* actAddVoiceFeature;
     QAction* actAddScreenFeature;
 
-private:
+  private:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, pugi::xml_node node, const QString& text);
     void AddPins(QTreeWidgetItem* parent, const IDevicePins& pins);
     // The pin list the pin commands work on, and its tree node.

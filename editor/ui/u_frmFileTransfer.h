@@ -13,7 +13,7 @@ class QLabel;
 class TTransferAnimation final : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int FrameCount = 34;
     static constexpr int FrameMs = 60;
 
@@ -28,12 +28,12 @@ public:
     // One frame of the loop, drawn on its own.
     static QImage DrawFrame(int frame, QSize size);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     std::vector<QImage> frames_;
     QTimer timer_;
     int frame_ = 0;
@@ -47,7 +47,7 @@ private:
 class TfrmFileTransfer final : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit TfrmFileTransfer(QWidget* owner = nullptr, bool canAnimate = true);
 
     // The transfer is over: hides the window and deletes it (created with
@@ -58,10 +58,10 @@ public:
     TTransferAnimation* animate;
     QLabel* Label1;
 
-protected:
+  protected:
     void childEvent(QChildEvent* event) override;
 
-private:
+  private:
     bool HoldsWindow() const;
 
     bool retired_ = false;

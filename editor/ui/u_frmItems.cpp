@@ -130,7 +130,8 @@ void TfrmItems::Build(IDevices devices)
 IDevice TfrmItems::SelectedDevice() const
 {
     const int row = lstItems->currentRow();
-    if (row < 0 || row >= int(devices_.size()) || !lstItems->currentItem() || !lstItems->currentItem()->isSelected())
+    if (row < 0 || row >= int(devices_.size()) || !lstItems->currentItem() ||
+        !lstItems->currentItem()->isSelected())
         return {};
     return devices_[size_t(row)];
 }
@@ -192,8 +193,8 @@ bool TfrmItems::eventFilter(QObject* watched, QEvent* event)
     const bool digit = c >= u'0' && c <= u'9';
     if (watched == edtPeriod)
         return !(digit || c == u'.');
-    if (watched == edtRowCount || watched == edtColCount || watched->parent() == edtRowCount
-        || watched->parent() == edtColCount)
+    if (watched == edtRowCount || watched == edtColCount || watched->parent() == edtRowCount ||
+        watched->parent() == edtColCount)
         return !digit;
     return QDialog::eventFilter(watched, event);
 }

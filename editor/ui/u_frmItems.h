@@ -22,7 +22,7 @@ class TFlexDiagram;
 class TfrmItems final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     // A new scheme: 9 columns, 10 rows, the default period, the first device
     // selected.
     TfrmItems(QWidget* owner, IDevices devices);
@@ -54,10 +54,10 @@ public:
     bool btnOkClick();
     void btnCancelClick();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Build(IDevices devices);
     void UpdateOk();
 

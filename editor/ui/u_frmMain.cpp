@@ -4,12 +4,12 @@
 #include "FormLanguage.h"
 #include "OptionFrames.h"
 #include "ProgramDirectory.h"
-#include "u_MainPlacement.h"
 #include "u_FlexDiagram.h"
 #include "u_LDKinds.h"
 #include "u_LDLibrary.h"
 #include "u_LangManager.h"
 #include "u_Logo.h"
+#include "u_MainPlacement.h"
 #include "u_MainRuntime.h"
 #include "u_Palette.h"
 #include "u_frmAbout.h"
@@ -21,19 +21,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QToolButton>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <tuple>
@@ -200,7 +200,8 @@ void TfrmMain::CreateActions()
     actAbout = NewAction(this, "actAbout");
 
     auto bind = [this](QAction* action, void (TfrmMain::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { CommandCall([&] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, command] { CommandCall([&] { (this->*command)(); }); });
     };
     bind(actNewScheme, &TfrmMain::actNewSchemeExecute);
     bind(actOpenScheme, &TfrmMain::actOpenSchemeExecute);
@@ -329,14 +330,17 @@ void TfrmMain::CreateToolBars()
     cbxZoom->setEditable(true);
     cbxZoom->setInsertPolicy(QComboBox::NoInsert);
     cbxZoom->setFixedWidth(121);
-    cbxZoom->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("200%"),
-                       QStringLiteral("400%"), QStringLiteral("Whole document"), QStringLiteral("Document width")});
+    cbxZoom->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
+                       QStringLiteral("200%"), QStringLiteral("400%"), QStringLiteral("Whole document"),
+                       QStringLiteral("Document width")});
     cbxZoom->setCurrentIndex(2);
     cbxZoom->lineEdit()->installEventFilter(this);
     tbrZoom->addWidget(cbxZoom);
-    connect(cbxZoom, &QComboBox::activated, this, [this](int item) { Guarded([&] { cbxZoomChange(item); }); });
+    connect(cbxZoom, &QComboBox::activated, this,
+            [this](int item) { Guarded([&] { cbxZoomChange(item); }); });
     // Typing zooms at every keystroke, as a change of the text.
-    connect(cbxZoom->lineEdit(), &QLineEdit::textEdited, this, [this] { Guarded([&] { cbxZoomChange(-1); }); });
+    connect(cbxZoom->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { Guarded([&] { cbxZoomChange(-1); }); });
     auto button = [this](const char* name, QChar sign, void (TfrmMain::*click)()) {
         auto* tool = new QToolButton(tbrZoom);
         tool->setObjectName(QLatin1String(name));
@@ -384,12 +388,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == cbxZoom->lineEdit() && type == QEvent::KeyPress && !key->text().isEmpty()
-        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (watched == cbxZoom->lineEdit() && type == QEvent::KeyPress && !key->text().isEmpty() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         // Digits and Enter go in; other characters are dropped. Backspace
         // stays so that a typed value can be corrected.
-        const bool wanted = key->text().front().isDigit() || key->key() == Qt::Key_Return
-                         || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace;
+        const bool wanted = key->text().front().isDigit() || key->key() == Qt::Key_Return ||
+                            key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace;
         if (!wanted)
             return true;
     }
@@ -406,8 +410,7 @@ void TfrmMain::ReportError(const QString& text)
     language_->Show(PromptKind::Error, text);
 }
 
-template <class F>
-void TfrmMain::Guarded(F&& command)
+template <class F> void TfrmMain::Guarded(F&& command)
 {
     try {
         command();
@@ -456,8 +459,8 @@ void TfrmMain::SetStatusText(const QString& text)
     // smallest matching key keeps the choice the same on every run.
     const FormTextTable& table = language_->Table();
     for (const QString& key : table.Table().Keys())
-        if (!key.contains(u'.') && table.Text(key, language_->Language()) == text
-            && (statusKey_.isEmpty() || key < statusKey_))
+        if (!key.contains(u'.') && table.Text(key, language_->Language()) == text &&
+            (statusKey_.isEmpty() || key < statusKey_))
             statusKey_ = key;
 }
 
@@ -506,8 +509,7 @@ TDiagramElements* TfrmMain::ActiveCodePageRecord() const
 
 TDiagramElements* TfrmMain::AddDiagramPage()
 {
-    TDiagramElements* record =
-        diagrams_.Append(NewDiagramPage(pages, AddPageActions(), runtime_->Library()));
+    TDiagramElements* record = diagrams_.Append(NewDiagramPage(pages, AddPageActions(), runtime_->Library()));
     TFlexDiagram* canvas = record->Diagram()->Canvas();
     canvas->SetDeviceSource([this] { return HeldDevices(); });
     connect(&canvas->History(), &TFlexHistory::changed, this, &TfrmMain::OnHistoryChanged);
@@ -570,8 +572,8 @@ void TfrmMain::UpdateActions()
     UpdateZoomControls(diagram);
     const TFlexHistory* history = diagram ? &diagram->History() : nullptr;
     actUndo->setEnabled(idle && history && history->ActionCount() > 0 && history->CurrentIndex() >= 0);
-    actRedo->setEnabled(idle && history && history->ActionCount() > 0
-                        && history->CurrentIndex() < history->ActionCount() - 1);
+    actRedo->setEnabled(idle && history && history->ActionCount() > 0 &&
+                        history->CurrentIndex() < history->ActionCount() - 1);
     const TDiagramElements* record = ActivePageRecord();
     BindEditCommands(record ? record->Diagram() : nullptr);
     UpdatePortActions();
@@ -664,4 +666,3 @@ void TfrmMain::cbxLangChange(int index)
     for (int i = 0; i < diagrams_.Count(); ++i)
         diagrams_.At(i)->frame->UpdateLanguage();
 }
-

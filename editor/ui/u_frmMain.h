@@ -12,9 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-#include <pugixml.hpp>
 
 class FormLanguage;
 class QComboBox;
@@ -58,7 +58,7 @@ struct TMainSettings
     // to the file thread.
     int libraryPauseMs = 500;
     bool showSplash = true;
-    int splashMs = 2500; // how long the splash stays up unless clicked
+    int splashMs = 2500;        // how long the splash stays up unless clicked
     bool withFileThread = true; // off: no reply ever comes (time-out tests)
     TLogClock logClock;
     // The serial port: where the Port menu's names come from (empty: the
@@ -88,13 +88,13 @@ int FitZoomPercent(int clientPixels, int64_t documentUnits, int scale);
 // choose the printer (for instance a PDF file) instead of a user.
 class TPrintForm final : public IModalForm
 {
-public:
+  public:
     TPrintForm(QWidget* owner, QPrinter& printer) : owner_(owner), printer_(printer) {}
     QString FormName() const override { return QStringLiteral("dlgPrint"); }
     bool ExecModal() override;
     QPrinter& Printer() { return printer_; }
 
-private:
+  private:
     QWidget* owner_;
     QPrinter& printer_;
 };
@@ -106,7 +106,7 @@ private:
 class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMain(const TMainSettings& settings, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -288,14 +288,14 @@ public:
     // The element palette on the left of the pages.
     TElementPalette* palette;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     class TWaitGuard;
 
     void CreateActions();
@@ -325,8 +325,7 @@ private:
     // The held device list, else the list read now with its status texts.
     IDevices DevicesForCommand();
     void ReportError(const QString& text);
-    template <class F>
-    void Guarded(F&& command);
+    template <class F> void Guarded(F&& command);
     // Guarded for commands built outside this window's main source.
     void GuardedCall(const std::function<void()>& command);
     // A command of the menus, tool bars or shortcuts: the open options
@@ -365,7 +364,7 @@ private:
     QList<QAction*> editBound_;
     QString portName_ = QStringLiteral("COM1");
     QString portSettings_;
-    QString portRunning_; // the settings text the open port runs with
+    QString portRunning_;     // the settings text the open port runs with
     bool portLoaded_ = false; // settings never loaded are never saved
     bool portOpened_ = false;
     bool transferring_ = false;

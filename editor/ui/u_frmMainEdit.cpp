@@ -92,7 +92,8 @@ void TfrmMain::RedoTo(int tag)
 int FitZoomPercent(int clientPixels, int64_t documentUnits, int scale)
 {
     const int64_t document = documentUnits / 1000 + 25;
-    return document > 0 ? int(std::clamp<int64_t>(int64_t(clientPixels) * 100 / document, INT_MIN, INT_MAX)) : scale;
+    return document > 0 ? int(std::clamp<int64_t>(int64_t(clientPixels) * 100 / document, INT_MIN, INT_MAX))
+                        : scale;
 }
 
 void TfrmMain::SetZoom(int percent)
@@ -122,8 +123,9 @@ void TfrmMain::cbxZoomChange(int item)
     TFlexDiagram* diagram = ActiveDiagram();
     if (diagram && (item == ZoomWholeDocument || item == ZoomDocumentWidth)) {
         const bool whole = item == ZoomWholeDocument;
-        value = QString::number(FitZoomPercent(whole ? diagram->viewport()->height() : diagram->viewport()->width(),
-                                               whole ? diagram->DocHeight() : diagram->DocWidth(), diagram->Scale()));
+        value = QString::number(
+            FitZoomPercent(whole ? diagram->viewport()->height() : diagram->viewport()->width(),
+                           whole ? diagram->DocHeight() : diagram->DocWidth(), diagram->Scale()));
     }
     if (value.isEmpty())
         value = QStringLiteral("0");
@@ -132,7 +134,8 @@ void TfrmMain::cbxZoomChange(int item)
     if (!ok) {
         // Only pasted text gets here; the zoom stays as it was.
         UpdateZoomControls(diagram);
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString());
     }
     SetZoom(percent);
 }
@@ -220,10 +223,10 @@ void TfrmMain::actPrintExecute()
         return;
     QPainter painter;
     if (!painter.begin(&printer))
-        throw std::runtime_error(QStringLiteral("Unable to print to %1.")
-                                     .arg(printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                             : printer.outputFileName())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Unable to print to %1.")
+                .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName())
+                .toStdString());
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     diagram->PrintTo(painter, QRect(QPoint(0, 0), page.size()));
     painter.end();

@@ -37,14 +37,15 @@ bool SameFile(const QString& one, const QString& other)
     const QString canonicalB = CanonicalPath(other);
     if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
         return canonicalA == canonicalB;
-    return QDir::cleanPath(QFileInfo(one).absoluteFilePath()) == QDir::cleanPath(QFileInfo(other).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(one).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(other).absoluteFilePath());
 }
 
 // The wait cursor over every window of the program while it lives; shown
 // at once, since the work it covers may not let the event loop run.
 class TBusyCursor
 {
-public:
+  public:
     TBusyCursor()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -61,7 +62,7 @@ public:
 // off, so nothing closes or deletes a page twice.
 class TfrmMain::TWaitGuard
 {
-public:
+  public:
     explicit TWaitGuard(TfrmMain& form) : form_(form)
     {
         ++form_.waiting_;
@@ -75,7 +76,7 @@ public:
     TWaitGuard(const TWaitGuard&) = delete;
     TWaitGuard& operator=(const TWaitGuard&) = delete;
 
-private:
+  private:
     TfrmMain& form_;
 };
 
@@ -118,8 +119,8 @@ void TfrmMain::actOpenSchemeExecute()
 {
     if (waiting_ > 0)
         return;
-    const QString name = Prompter().OpenFileName(actOpenScheme->text().remove(QLatin1Char('&')), lastDirectory_,
-                                                 Text("Filter"));
+    const QString name = Prompter().OpenFileName(actOpenScheme->text().remove(QLatin1Char('&')),
+                                                 lastDirectory_, Text("Filter"));
     if (name.isEmpty())
         return;
     OpenDiagramFile(name);
@@ -188,7 +189,8 @@ TDiagramElements* TfrmMain::DiagramRecordOfFile(const QString& fileName) const
 
 IDevices TfrmMain::HeldDevices()
 {
-    return devicesDocument_ ? DevicesOfDocument(*devicesDocument_, runtime_ ? runtime_->Log() : nullptr) : IDevices();
+    return devicesDocument_ ? DevicesOfDocument(*devicesDocument_, runtime_ ? runtime_->Log() : nullptr)
+                            : IDevices();
 }
 
 void TfrmMain::actEditDeviceExecute()
@@ -399,8 +401,8 @@ bool TfrmMain::IsDiagramUnchanged(TFlexDiagram& diagram)
     if (read.status == TFileReadResult::Failed)
         return false;
     const QByteArray now = DiagramBytes(diagram);
-    return read.content.size() == size_t(now.size())
-        && std::equal(read.content.begin(), read.content.end(), now.constBegin());
+    return read.content.size() == size_t(now.size()) &&
+           std::equal(read.content.begin(), read.content.end(), now.constBegin());
 }
 
 PromptButton TfrmMain::ClosePage(int index, bool noAsk)
@@ -416,9 +418,10 @@ PromptButton TfrmMain::ClosePage(int index, bool noAsk)
                 return PromptButton::None;
             // The question is about the page on screen, named in it.
             pages->setCurrentWidget(frame);
-            answer = language_->Ask(PromptKind::Confirmation,
-                                    Text("IDS_3") + QStringLiteral("\n\n") + pages->tabText(pages->indexOf(frame)),
-                                    {PromptButton::Yes, PromptButton::No, PromptButton::Cancel}, PromptButton::Yes);
+            answer = language_->Ask(
+                PromptKind::Confirmation,
+                Text("IDS_3") + QStringLiteral("\n\n") + pages->tabText(pages->indexOf(frame)),
+                {PromptButton::Yes, PromptButton::No, PromptButton::Cancel}, PromptButton::Yes);
             if (answer == PromptButton::Cancel)
                 return answer;
             // A Save dialog cancelled (or a file that cannot be written)
@@ -465,4 +468,3 @@ void TfrmMain::actExitExecute()
         return;
     close();
 }
-

@@ -26,7 +26,8 @@
 void TfrmMain::CreatePortCommands()
 {
     auto bind = [this](QAction* action, void (TfrmMain::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { CommandCall([&] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, command] { CommandCall([&] { (this->*command)(); }); });
     };
     bind(actOpenPort, &TfrmMain::actOpenPortExecute);
     bind(actClosePort, &TfrmMain::actClosePortExecute);
@@ -38,7 +39,8 @@ void TfrmMain::CreatePortCommands()
     mnuCommunication->removeAction(actTransfer);
     actTransfer->setVisible(true);
     addAction(actTransfer);
-    connect(mnuCommunication, &QMenu::aboutToShow, this, [this] { GuardedCall([this] { BuildPortMenu(); }); });
+    connect(mnuCommunication, &QMenu::aboutToShow, this,
+            [this] { GuardedCall([this] { BuildPortMenu(); }); });
 }
 
 void TfrmMain::UpdatePortActions()
@@ -135,7 +137,8 @@ void TfrmMain::SavePortSettings()
 void TfrmMain::BuildPortMenu()
 {
     std::vector<std::string> names;
-    EnumComPorts(names, settings_.portSource ? TPortSource(settings_.portSource) : TPortSource(SystemPortNames));
+    EnumComPorts(names,
+                 settings_.portSource ? TPortSource(settings_.portSource) : TPortSource(SystemPortNames));
     for (QActionGroup* group : mnuPort->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
         delete group;
     mnuPort->clear();
@@ -153,7 +156,8 @@ void TfrmMain::BuildPortMenu()
         item->setData(name);
         group->addAction(item);
         item->setChecked(name == current);
-        connect(item, &QAction::triggered, this, [this, name] { GuardedCall([&] { PortMenuItemClick(name); }); });
+        connect(item, &QAction::triggered, this,
+                [this, name] { GuardedCall([&] { PortMenuItemClick(name); }); });
     }
     mnuPort->addSeparator();
     QAction* other = mnuPort->addAction(Text("PortOther"));
@@ -207,8 +211,9 @@ void TfrmMain::actOpenPortExecute()
     auto message = std::make_unique<TOpenPortMessage>();
     message->SetText(DevicePortName(portName_).toStdString());
     message->SetSettings(portSettings_.toStdString());
-    runtime_->Endpoint()->Request(std::move(message),
-                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnPortOpenedOrClosed(reply); }); });
+    runtime_->Endpoint()->Request(std::move(message), [this](TThreadMessage* reply) {
+        GuardedCall([&] { OnPortOpenedOrClosed(reply); });
+    });
     SetStatusText(Text("IDS_9"));
 }
 
@@ -218,8 +223,9 @@ void TfrmMain::actClosePortExecute()
         return;
     auto message = std::make_unique<TClosePortMessage>();
     message->SetText(DevicePortName(portName_).toStdString());
-    runtime_->Endpoint()->Request(std::move(message),
-                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnPortOpenedOrClosed(reply); }); });
+    runtime_->Endpoint()->Request(std::move(message), [this](TThreadMessage* reply) {
+        GuardedCall([&] { OnPortOpenedOrClosed(reply); });
+    });
     SetStatusText(Text("IDS_13"));
 }
 
@@ -240,7 +246,8 @@ void TfrmMain::OnPortOpenedOrClosed(TThreadMessage* reply)
             const QString message = Text("IDS_11");
             if (TLog* log = runtime_ ? runtime_->Log() : nullptr)
                 log->Write((reason.isEmpty() ? message : message + QLatin1Char(' ') + reason).toStdString());
-            language_->Show(PromptKind::Error, reason.isEmpty() ? message : message + QLatin1Char('\n') + reason);
+            language_->Show(PromptKind::Error,
+                            reason.isEmpty() ? message : message + QLatin1Char('\n') + reason);
         }
         SetStatusText(Text("IDS_12"));
     }
@@ -262,8 +269,9 @@ void TfrmMain::actChangePortSettingsExecute()
     auto message = std::make_unique<TChangeSettingsMessage>();
     message->SetText(device.toStdString());
     message->SetSettings(EncodeConfigText(dialog.Config()));
-    runtime_->Endpoint()->Request(std::move(message),
-                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnPortSettingsChanged(reply); }); });
+    runtime_->Endpoint()->Request(std::move(message), [this](TThreadMessage* reply) {
+        GuardedCall([&] { OnPortSettingsChanged(reply); });
+    });
     SetStatusText(Text("IDS_14"));
     // The port thread answers every request, so the window comes back.
     setEnabled(false);
@@ -300,15 +308,13 @@ bool TfrmMain::ConfirmCodeBeforeTransfer()
     const bool hadCode = ActiveCodePageRecord() != nullptr;
     if (hadCode || !actGetForthCode->isEnabled()) {
         if (language_->Ask(PromptKind::Confirmation, Text("IDS_20"), {PromptButton::Yes, PromptButton::No},
-                           PromptButton::Yes)
-                == PromptButton::Yes
-            && !regenerate())
+                           PromptButton::Yes) == PromptButton::Yes &&
+            !regenerate())
             return false;
         if (TDiagramElements* code = ActiveCodePageRecord())
             pages->setCurrentWidget(code->frame);
     } else if (language_->Ask(PromptKind::Confirmation, Text("IDS_18"), {PromptButton::Yes, PromptButton::No},
-                              PromptButton::Yes)
-               == PromptButton::Yes) {
+                              PromptButton::Yes) == PromptButton::Yes) {
         regenerate();
         return false;
     }
@@ -362,8 +368,9 @@ void TfrmMain::actTransferExecute()
     UpdatePortActions();
     SetStatusText(Text("IDS_22"));
     ShowTransferWindow();
-    runtime_->Endpoint()->Request(std::move(message),
-                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnTerminalTransferDone(reply); }); });
+    runtime_->Endpoint()->Request(std::move(message), [this](TThreadMessage* reply) {
+        GuardedCall([&] { OnTerminalTransferDone(reply); });
+    });
 }
 
 void TfrmMain::OnTerminalTransferDone(TThreadMessage* reply)
@@ -373,8 +380,7 @@ void TfrmMain::OnTerminalTransferDone(TThreadMessage* reply)
     if (!terminal)
         return;
     if (language_->Ask(PromptKind::Confirmation, Text("IDS_25"), {PromptButton::Yes, PromptButton::No},
-                       PromptButton::No)
-        != PromptButton::Yes)
+                       PromptButton::No) != PromptButton::Yes)
         return;
     TCodeViewerForm log(QString::fromStdString(terminal->GetText()), SettingsFileName());
     Prompter().RunForm(log);
@@ -401,8 +407,9 @@ void TfrmMain::actXModemTransferExecute()
     SetStatusText(Text("IDS_22"));
     setEnabled(false);
     ShowTransferWindow();
-    runtime_->Endpoint()->Request(std::move(message),
-                                  [this](TThreadMessage* reply) { GuardedCall([&] { OnXModemTransferDone(reply); }); });
+    runtime_->Endpoint()->Request(std::move(message), [this](TThreadMessage* reply) {
+        GuardedCall([&] { OnXModemTransferDone(reply); });
+    });
 }
 
 void TfrmMain::OnXModemTransferDone(TThreadMessage* reply)

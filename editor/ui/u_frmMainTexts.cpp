@@ -33,7 +33,8 @@ FormTextTable MainFormTexts()
     caption("actOpenScheme", {"Open", "Відкрити", "Otwórz", "Открыть"});
     caption("actSaveScheme", {"Save", "Зберегти", "Zapisz", "Сохранить"});
     caption("actSaveAsScheme", {"Save As...", "Зберегти як...", "Zapisz jako...", "Сохранить как..."});
-    caption("actSchemeOptions", {"Scheme options...", "Параметри схеми...", "Opcje schematu...", "Параметры схемы..."});
+    caption("actSchemeOptions",
+            {"Scheme options...", "Параметри схеми...", "Opcje schematu...", "Параметры схемы..."});
     caption("actClosePage", {"Close", "Закрити", "Zamknij", "Закрыть"});
     caption("actCloseAll", {"Close All", "Закрити всі", "Zamknij wszystkie", "Закрыть все"});
     caption("actExit", {"Exit", "Вихід", "Zakończ", "Выход"});
@@ -42,13 +43,14 @@ FormTextTable MainFormTexts()
     caption("actRedo", {"Redo", "Повторити", "Ponów", "Повторить"});
     caption("actEditDevice", {"Edit Device Config...", "Змінити конфігурацію пристроїв...",
                               "Edytuj konfigurację urządzeń...", "Изменить конфигурацию устройств..."});
-    caption("actGetForthCode", {"Show forth code", "Показати код Forth", "Pokaż kod Forth", "Показать код Forth"});
+    caption("actGetForthCode",
+            {"Show forth code", "Показати код Forth", "Pokaż kod Forth", "Показать код Forth"});
     caption("actOpenPort", {"Open port", "Відкрити порт", "Otwórz port", "Открыть порт"});
     caption("actClosePort", {"Close port", "Закрити порт", "Zamknij port", "Закрыть порт"});
-    caption("actChangePortSettings", {"Change port settings", "Змінити параметри порту", "Zmień ustawienia portu",
-                                      "Изменить параметры порта"});
-    caption("actTransfer", {"Transfer code to device", "Передати код у пристрій", "Prześlij kod do urządzenia",
-                            "Передать код в устройство"});
+    caption("actChangePortSettings", {"Change port settings", "Змінити параметри порту",
+                                      "Zmień ustawienia portu", "Изменить параметры порта"});
+    caption("actTransfer", {"Transfer code to device", "Передати код у пристрій",
+                            "Prześlij kod do urządzenia", "Передать код в устройство"});
     caption("actXModemTransfer",
             {"Transfer code to device (XModem)", "Передати код у пристрій (XModem)",
              "Prześlij kod do urządzenia (XModem)", "Передать код в устройство (XModem)"});
@@ -61,8 +63,10 @@ FormTextTable MainFormTexts()
         t.SetHint(QLatin1String(name), Cells(cells));
     };
     hint("btnMakeContact", {"Make contact", "Замикаючий контакт", "Styk zwierny", "Замыкающий контакт"});
-    hint("btnBreakContact", {"Break contact", "Розмикаючий контакт", "Styk rozwierny", "Размыкающий контакт"});
-    hint("btnAnalogContact", {"Analog contact", "Аналоговий контакт", "Styk analogowy", "Аналоговый контакт"});
+    hint("btnBreakContact",
+         {"Break contact", "Розмикаючий контакт", "Styk rozwierny", "Размыкающий контакт"});
+    hint("btnAnalogContact",
+         {"Analog contact", "Аналоговий контакт", "Styk analogowy", "Аналоговый контакт"});
     hint("btnPositiveTransition",
          {"Positive transition", "Позитивний перехід", "Zbocze narastające", "Положительный переход"});
     hint("btnNegativeTransition",
@@ -71,15 +75,18 @@ FormTextTable MainFormTexts()
     hint("btnRelayCoil", {"Relay coil", "Котушка реле", "Cewka przekaźnika", "Катушка реле"});
     hint("btnCellSMS", {"Cell SMS", "Стільниковий SMS", "SMS komórkowy", "Сотовый SMS"});
     hint("btnCellVoice", {"Cell voice", "Голосовий виклик", "Połączenie głosowe", "Голосовой вызов"});
-    hint("btnTimeOnDelay", {"Time On Delay", "Затримка ввімкнення", "Opóźnienie załączenia", "Задержка включения"});
+    hint("btnTimeOnDelay",
+         {"Time On Delay", "Затримка ввімкнення", "Opóźnienie załączenia", "Задержка включения"});
     hint("btnTimeOffDelay", {"Time Off Delay"});
-    hint("btnPulseCounter", {"Pulse counter", "Лічильник імпульсів", "Licznik impulsów", "Счётчик импульсов"});
+    hint("btnPulseCounter",
+         {"Pulse counter", "Лічильник імпульсів", "Licznik impulsów", "Счётчик импульсов"});
     hint("btnTimeCounter", {"Time counter", "Лічильник часу", "Licznik czasu", "Счётчик времени"});
     hint("btnDigitalComparator",
          {"Digital comparator", "Цифровий компаратор", "Komparator cyfrowy", "Цифровой компаратор"});
     hint("btnAnalogComparator",
          {"Analog comparator", "Аналоговий компаратор", "Komparator analogowy", "Аналоговый компаратор"});
-    hint("btnTimeComparator", {"Time comparator", "Компаратор часу", "Komparator czasu", "Компаратор времени"});
+    hint("btnTimeComparator",
+         {"Time comparator", "Компаратор часу", "Komparator czasu", "Компаратор времени"});
     hint("btnDisplay", {"Display"});
     caption("mnuDelete", {"Delete", "Видалити", "Usuń", "Удалить"});
     auto text = [&t](const char* key, const char* english) {
@@ -91,13 +98,15 @@ FormTextTable MainFormTexts()
     // The log lines stay English.
     text("IDS_0", "Application started");
     text("IDS_1", "Application close");
-    texts("IDS_2", {"Loading devices list...", "Завантаження списку пристроїв...", "Wczytywanie listy urządzeń...",
-                    "Загрузка списка устройств..."});
-    texts("IDS_3", {"Diagram is not saved. Do you want to save it now?", "Схему не збережено. Зберегти її зараз?",
-                    "Schemat nie jest zapisany. Czy zapisać go teraz?", "Схема не сохранена. Сохранить её сейчас?"});
+    texts("IDS_2", {"Loading devices list...", "Завантаження списку пристроїв...",
+                    "Wczytywanie listy urządzeń...", "Загрузка списка устройств..."});
+    texts("IDS_3",
+          {"Diagram is not saved. Do you want to save it now?", "Схему не збережено. Зберегти її зараз?",
+           "Schemat nie jest zapisany. Czy zapisać go teraz?", "Схема не сохранена. Сохранить её сейчас?"});
     texts("IDS_4", {"Loading devices list failed.", "Не вдалося завантажити список пристроїв.",
                     "Nie udało się wczytać listy urządzeń.", "Не удалось загрузить список устройств."});
-    texts("IDS_5", {"New diagram created.", "Створено нову схему.", "Utworzono nowy schemat.", "Создана новая схема."});
+    texts("IDS_5", {"New diagram created.", "Створено нову схему.", "Utworzono nowy schemat.",
+                    "Создана новая схема."});
     texts("IDS_6", {"Creating new diagram cancelled.", "Створення нової схеми скасовано.",
                     "Anulowano tworzenie nowego schematu.", "Создание новой схемы отменено."});
     texts("IDS_7", {"Loading devices list failed because of time out.",
@@ -118,22 +127,24 @@ FormTextTable MainFormTexts()
     texts("IDS_13", {"Closing port...", "Закриття порту...", "Zamykanie portu...", "Закрытие порта..."});
     texts("IDS_14", {"Changing port settings...", "Зміна параметрів порту...", "Zmiana ustawień portu...",
                      "Изменение параметров порта..."});
-    texts("IDS_15", {"Port settings changed...", "Параметри порту змінено...", "Ustawienia portu zmienione...",
-                     "Параметры порта изменены..."});
-    texts("IDS_16", {"Loading port settings...", "Завантаження параметрів порту...", "Wczytywanie ustawień portu...",
-                     "Загрузка параметров порта..."});
+    texts("IDS_15", {"Port settings changed...", "Параметри порту змінено...",
+                     "Ustawienia portu zmienione...", "Параметры порта изменены..."});
+    texts("IDS_16", {"Loading port settings...", "Завантаження параметрів порту...",
+                     "Wczytywanie ustawień portu...", "Загрузка параметров порта..."});
     texts("IDS_17", {"Loading port settings failed because of time out.",
                      "Не вдалося завантажити параметри порту: минув час очікування.",
                      "Nie udało się wczytać ustawień portu: upłynął limit czasu.",
                      "Не удалось загрузить параметры порта: истекло время ожидания."});
-    texts("IDS_18", {"Do you wish to check forth code before transfer?", "Перевірити код Forth перед передаванням?",
-                     "Czy sprawdzić kod Forth przed przesłaniem?", "Проверить код Forth перед передачей?"});
+    texts("IDS_18",
+          {"Do you wish to check forth code before transfer?", "Перевірити код Forth перед передаванням?",
+           "Czy sprawdzić kod Forth przed przesłaniem?", "Проверить код Forth перед передачей?"});
     texts("IDS_19", {"Port settings loaded.", "Параметри порту завантажено.", "Wczytano ustawienia portu.",
                      "Параметры порта загружены."});
-    texts("IDS_20", {"The window with forth code already exist. Do you wish to regenerate code before transfer?",
-                     "Вікно з кодом Forth уже відкрито. Створити код заново перед передаванням?",
-                     "Okno z kodem Forth jest już otwarte. Czy wygenerować kod ponownie przed przesłaniem?",
-                     "Окно с кодом Forth уже открыто. Создать код заново перед передачей?"});
+    texts("IDS_20",
+          {"The window with forth code already exist. Do you wish to regenerate code before transfer?",
+           "Вікно з кодом Forth уже відкрито. Створити код заново перед передаванням?",
+           "Okno z kodem Forth jest już otwarte. Czy wygenerować kod ponownie przed przesłaniem?",
+           "Окно с кодом Forth уже открыто. Создать код заново перед передачей?"});
     texts("IDS_21", {"Port ", "Порт ", "Port ", "Порт "});
     texts("IDS_22", {"Device programming", "Програмування пристрою", "Programowanie urządzenia",
                      "Программирование устройства"});
@@ -153,13 +164,16 @@ FormTextTable MainFormTexts()
     texts("PortNoPermission", {"Reason: permission denied for %s.", "Причина: немає доступу до %s.",
                                "Przyczyna: brak uprawnień do %s.", "Причина: нет доступа к %s."});
     texts("PortNoPermissionGroup",
-          {"Reason: permission denied for %s. The user must be a member of the group \"%s\", which owns the device "
+          {"Reason: permission denied for %s. The user must be a member of the group \"%s\", which owns the "
+           "device "
            "(and log in again after joining it).",
            "Причина: немає доступу до %s. Користувач має входити до групи \"%s\", якій належить пристрій "
            "(і увійти в систему знову після вступу до неї).",
-           "Przyczyna: brak uprawnień do %s. Użytkownik musi należeć do grupy \"%s\", do której należy urządzenie "
+           "Przyczyna: brak uprawnień do %s. Użytkownik musi należeć do grupy \"%s\", do której należy "
+           "urządzenie "
            "(i zalogować się ponownie po dołączeniu do niej).",
-           "Причина: нет доступа к %s. Пользователь должен входить в группу \"%s\", которой принадлежит устройство "
+           "Причина: нет доступа к %s. Пользователь должен входить в группу \"%s\", которой принадлежит "
+           "устройство "
            "(и войти в систему заново после вступления в неё)."});
     texts("PortBusy", {"Reason: %s is busy or locked by another program.",
                        "Причина: %s зайнятий або заблокований іншою програмою.",
@@ -168,15 +182,16 @@ FormTextTable MainFormTexts()
     texts("PortNotSerial", {"Reason: %s is not a serial device.", "Причина: %s не є послідовним пристроєм.",
                             "Przyczyna: %s nie jest urządzeniem szeregowym.",
                             "Причина: %s не является последовательным устройством."});
-    texts("PortOtherFailure", {"Reason: %s: %s.", "Причина: %s: %s.", "Przyczyna: %s: %s.", "Причина: %s: %s."});
+    texts("PortOtherFailure",
+          {"Reason: %s: %s.", "Причина: %s: %s.", "Przyczyna: %s: %s.", "Причина: %s: %s."});
     texts("PortOther", {"Other port...", "Інший порт...", "Inny port...", "Другой порт..."});
     texts("PortOtherPrompt", {"Device file of the port (such as /dev/ttyUSB0 or /dev/pts/3):",
                               "Файл пристрою порту (наприклад, /dev/ttyUSB0 або /dev/pts/3):",
                               "Plik urządzenia portu (np. /dev/ttyUSB0 lub /dev/pts/3):",
                               "Файл устройства порта (например, /dev/ttyUSB0 или /dev/pts/3):"});
-    texts("PortOtherInvalid", {"\"%s\" is not the path of a device file.", "\"%s\" не є шляхом до файлу пристрою.",
-                               "\"%s\" nie jest ścieżką pliku urządzenia.",
-                               "\"%s\" не является путём к файлу устройства."});
+    texts("PortOtherInvalid",
+          {"\"%s\" is not the path of a device file.", "\"%s\" не є шляхом до файлу пристрою.",
+           "\"%s\" nie jest ścieżką pliku urządzenia.", "\"%s\" не является путём к файлу устройства."});
     texts("IDS_38", {"Please reopen all active diagrams after saving new configuration!",
                      "Після збереження нової конфігурації відкрийте всі відкриті схеми знову!",
                      "Po zapisaniu nowej konfiguracji otwórz ponownie wszystkie otwarte schematy!",
@@ -185,8 +200,9 @@ FormTextTable MainFormTexts()
                             "Пристрій цієї схеми видалено; тепер схема не має пристрою:",
                             "Urządzenie tego schematu zostało usunięte; schemat nie ma teraz urządzenia:",
                             "Устройство этой схемы удалено; теперь у схемы нет устройства:"});
-    t.SetText(QStringLiteral("ZoomWholeDocument"), {QStringLiteral("Whole document"), QStringLiteral("Весь документ"),
-                                                    QStringLiteral("Cały dokument"), QStringLiteral("Весь документ")});
+    t.SetText(QStringLiteral("ZoomWholeDocument"),
+              {QStringLiteral("Whole document"), QStringLiteral("Весь документ"),
+               QStringLiteral("Cały dokument"), QStringLiteral("Весь документ")});
     t.SetText(QStringLiteral("ZoomDocumentWidth"),
               {QStringLiteral("Document width"), QStringLiteral("Ширина документа"),
                QStringLiteral("Szerokość dokumentu"), QStringLiteral("Ширина документа")});

@@ -12,8 +12,9 @@ class QLineEdit;
 class TfrmPortPath final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
-    TfrmPortPath(const QString& caption, const QString& prompt, const QString& path, QWidget* owner = nullptr);
+  public:
+    TfrmPortPath(const QString& caption, const QString& prompt, const QString& path,
+                 QWidget* owner = nullptr);
 
     QString FormName() const override { return QStringLiteral("TfrmPortPath"); }
     bool ExecModal() override { return exec() == QDialog::Accepted; }

@@ -65,7 +65,8 @@ TEST_P(MonoFold, CentredLoudToneKeepsItsLevelWithoutClipping)
     // The same tone in both channels at -1 dBFS: a fold that adds the channels' power clips it.
     // It fades in over 0.1 s, as GSM overshoots to full scale on a tone that starts at its peak.
     enginetest::makeFromFilter(
-        source, QStringLiteral("aevalsrc=%1*min(1\\,t/0.1)*sin(2*PI*440*t):s=44100:d=3:c=stereo").arg(kMinus1dBFS),
+        source,
+        QStringLiteral("aevalsrc=%1*min(1\\,t/0.1)*sin(2*PI*440*t):s=44100:d=3:c=stereo").arg(kMinus1dBFS),
         {"-c:a", "pcm_s16le"});
 
     const OutputCase& c = GetParam();
@@ -97,14 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"alaw", [](auto& w, auto&) { w.SetALawFormat(8000, 1); }, FileKind::Wav, "wav"},
         OutputCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(11025, 1); }, FileKind::Wav, "wav"},
         OutputCase{"mp3",
-                 [](auto& w, auto& l) {
-                     l.SetChannels(1);
-                     w.SetMp3Format(l);
-                 },
-                 FileKind::Mp3, "mp3"},
+                   [](auto& w, auto& l) {
+                       l.SetChannels(1);
+                       w.SetMp3Format(l);
+                   },
+                   FileKind::Mp3, "mp3"},
         OutputCase{"mp2", [](auto& w, auto&) { w.SetMp2Format(44100, 128, 1); }, FileKind::Mp2, "mp2"},
-        OutputCase{"ogg_average", [](auto& w, auto&) { w.SetOggFormat(44100, 1, 96, 0, 0, -1); }, FileKind::Ogg, "ogg"},
-        OutputCase{"ogg_quality", [](auto& w, auto&) { w.SetOggFormat(22050, 1, 0, 0, 0, 500); }, FileKind::Ogg, "ogg"},
+        OutputCase{"ogg_average", [](auto& w, auto&) { w.SetOggFormat(44100, 1, 96, 0, 0, -1); },
+                   FileKind::Ogg, "ogg"},
+        OutputCase{"ogg_quality", [](auto& w, auto&) { w.SetOggFormat(22050, 1, 0, 0, 0, 500); },
+                   FileKind::Ogg, "ogg"},
         OutputCase{"wma_profile_16", [](auto& w, auto&) { w.SetWmaFormat(16); }, FileKind::Wma, "wma"},
         OutputCase{"wma_profile_36", [](auto& w, auto&) { w.SetWmaFormat(36); }, FileKind::Wma, "wma"},
         OutputCase{"vox", [](auto& w, auto&) { w.SetVoxFormat(8000); }, FileKind::Vox, "vox"},
@@ -145,7 +148,8 @@ TEST_P(MonoUpmix, EachSideKeepsTheSourceLevel)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("mono.wav");
-    enginetest::makeFromFilter(source, "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=3:c=mono", {"-c:a", "pcm_s16le"});
+    enginetest::makeFromFilter(source, "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=3:c=mono",
+                               {"-c:a", "pcm_s16le"});
 
     const OutputCase& c = GetParam();
     AudioEngine e = createAudioEngine();
@@ -164,16 +168,17 @@ TEST_P(MonoUpmix, EachSideKeepsTheSourceLevel)
 
 INSTANTIATE_TEST_SUITE_P(
     StereoOutputs, MonoUpmix,
-    ::testing::Values(
-        OutputCase{"wav_resampled", [](auto& w, auto&) { w.SetWavFormat(22050, 2, 16); }, FileKind::Wav, "wav"},
-        OutputCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(8000, 2); }, FileKind::Wav, "wav"},
-        OutputCase{"mp3",
-                  [](auto& w, auto& l) {
-                      l.SetChannels(2);
-                      w.SetMp3Format(l);
-                  },
-                  FileKind::Mp3, "mp3"},
-        OutputCase{"wma", [](auto& w, auto&) { w.SetWmaFormat(10); }, FileKind::Wma, "wma"}),
+    ::testing::Values(OutputCase{"wav_resampled", [](auto& w, auto&) { w.SetWavFormat(22050, 2, 16); },
+                                 FileKind::Wav, "wav"},
+                      OutputCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(8000, 2); }, FileKind::Wav,
+                                 "wav"},
+                      OutputCase{"mp3",
+                                 [](auto& w, auto& l) {
+                                     l.SetChannels(2);
+                                     w.SetMp3Format(l);
+                                 },
+                                 FileKind::Mp3, "mp3"},
+                      OutputCase{"wma", [](auto& w, auto&) { w.SetWmaFormat(10); }, FileKind::Wma, "wma"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- channels by position
@@ -196,7 +201,8 @@ TEST(ChannelLayout, QuadToStereoKeepsEachSideAndMatchesTheFfmpegProgram)
     enginetest::convert(*e.reader, *e.writer, quad, out, FileKind::Wav);
 
     const QString reference = dir.filePath("reference.wav");
-    const auto r = enginetest::run("ffmpeg", {"-v", "error", "-y", "-i", quad, "-ac", "2", "-c:a", "pcm_s16le", reference});
+    const auto r = enginetest::run(
+        "ffmpeg", {"-v", "error", "-y", "-i", quad, "-ac", "2", "-c:a", "pcm_s16le", reference});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     const std::vector<int32_t> ours = enginetest::ffmpegDecode(out);
@@ -255,8 +261,9 @@ TEST_P(BitExact, PcmOfTheSourceWidthOrWiderKeepsEverySample)
     const std::vector<int32_t> got = enginetest::ffmpegDecode(out);
     ASSERT_FALSE(expected.empty());
     const int32_t lowestBit = int32_t(1) << (32 - c.sourceBits);
-    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](int32_t v) { return (v & lowestBit) != 0; }))
-        << "the fixture uses its lowest bit";
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](int32_t v) {
+        return (v & lowestBit) != 0;
+    })) << "the fixture uses its lowest bit";
     ASSERT_EQ(got.size(), expected.size());
     const auto firstDifference = std::mismatch(got.begin(), got.end(), expected.begin());
     EXPECT_TRUE(firstDifference.first == got.end())

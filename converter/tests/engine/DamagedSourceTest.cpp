@@ -37,7 +37,7 @@ std::string caseName(const ::testing::TestParamInfo<FileCase>& info)
 
 class EngineOnFile : public ::testing::TestWithParam<FileCase>
 {
-protected:
+  protected:
     QTemporaryDir dir;
     AudioEngine e = createAudioEngine();
 };
@@ -88,23 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
         // 16-bit stereo: the WAV demuxer reads 4096-byte packets, so the last one holds 2 bytes,
         // half a frame, which the decoder refuses.
         FileCase{"wav_cut_in_a_frame", "cut.wav", 1.2,
-                    [](const QString& path, double seconds) {
-                        enginetest::makeTone(path, 44100, 2, seconds, {"-c:a", "pcm_s16le"});
-                        enginetest::cutWavData(path, 48 * 4096 + 2);
-                    },
-                    48 * 1024},
+                 [](const QString& path, double seconds) {
+                     enginetest::makeTone(path, 44100, 2, seconds, {"-c:a", "pcm_s16le"});
+                     enginetest::cutWavData(path, 48 * 4096 + 2);
+                 },
+                 48 * 1024},
         FileCase{"mp3_with_noise_in_the_middle", "noisy.mp3", 6.0,
-                    [](const QString& path, double seconds) {
-                        enginetest::makeTone(path, 44100, 2, seconds, {"-c:a", "libmp3lame", "-b:a", "128k"});
-                        enginetest::noiseInTheMiddle(path, 20000);
-                    },
-                    -1},
+                 [](const QString& path, double seconds) {
+                     enginetest::makeTone(path, 44100, 2, seconds, {"-c:a", "libmp3lame", "-b:a", "128k"});
+                     enginetest::noiseInTheMiddle(path, 20000);
+                 },
+                 -1},
         FileCase{"flac_with_noise_in_the_middle", "noisy.flac", 2.0,
-                    [](const QString& path, double seconds) {
-                        enginetest::makeTone(path, 44100, 2, seconds, {"-af", "volume=0.9"});
-                        enginetest::noiseInTheMiddle(path, 4096);
-                    },
-                    -1}),
+                 [](const QString& path, double seconds) {
+                     enginetest::makeTone(path, 44100, 2, seconds, {"-af", "volume=0.9"});
+                     enginetest::noiseInTheMiddle(path, 4096);
+                 },
+                 -1}),
     caseName);
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -147,24 +147,19 @@ FileCase textNamed(const char* name, const char* file, int repeats = 1)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Undecodable,
-    ::testing::Values(
-        textNamed("text_named_mp3", "notes.mp3"),
-        textNamed("long_text_named_mp3", "long.mp3", 400),
-        textNamed("text_named_wav", "notes.wav"),
-        textNamed("text_named_ogg", "notes.ogg"),
-        textNamed("text_named_flac", "notes.flac"),
-        textNamed("text_named_wma", "notes.wma"),
-        textNamed("text_named_mp2", "notes.mp2"),
-        textNamed("text_named_aac", "notes.aac"),
-        textNamed("text_named_m4a", "notes.m4a"),
-        textNamed("text_named_aiff", "notes.aiff"),
-        textNamed("text_named_au", "notes.au"),
-        // A WAV whose data is half a frame: its one packet cannot be decoded.
-        FileCase{"wav_with_half_a_frame", "half.wav", 0.1,
-                 [](const QString& p, double seconds) {
-                     enginetest::makeTone(p, 44100, 2, seconds, {"-c:a", "pcm_s16le"});
-                     enginetest::cutWavData(p, 2);
-                 }}),
+    ::testing::Values(textNamed("text_named_mp3", "notes.mp3"),
+                      textNamed("long_text_named_mp3", "long.mp3", 400),
+                      textNamed("text_named_wav", "notes.wav"), textNamed("text_named_ogg", "notes.ogg"),
+                      textNamed("text_named_flac", "notes.flac"), textNamed("text_named_wma", "notes.wma"),
+                      textNamed("text_named_mp2", "notes.mp2"), textNamed("text_named_aac", "notes.aac"),
+                      textNamed("text_named_m4a", "notes.m4a"), textNamed("text_named_aiff", "notes.aiff"),
+                      textNamed("text_named_au", "notes.au"),
+                      // A WAV whose data is half a frame: its one packet cannot be decoded.
+                      FileCase{"wav_with_half_a_frame", "half.wav", 0.1,
+                               [](const QString& p, double seconds) {
+                                   enginetest::makeTone(p, 44100, 2, seconds, {"-c:a", "pcm_s16le"});
+                                   enginetest::cutWavData(p, 2);
+                               }}),
     caseName);
 
 // Packets are left out only for damage: an intact source reads to its end with none skipped,

@@ -31,7 +31,8 @@ double cpuSeconds(int who)
 {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // inProgram: the work runs another program, whose processor time is counted instead of ours.
@@ -61,8 +62,8 @@ void compare(const char* what, const std::function<void()>& engine, const std::f
         ec.push_back(e.cpu);
         pw.push_back(p.wall);
         pc.push_back(p.cpu);
-        std::printf("%-5s round %d: engine %.2f s (cpu %.2f s), program %.2f s (cpu %.2f s)\n", what, round + 1,
-                    e.wall, e.cpu, p.wall, p.cpu);
+        std::printf("%-5s round %d: engine %.2f s (cpu %.2f s), program %.2f s (cpu %.2f s)\n", what,
+                    round + 1, e.wall, e.cpu, p.wall, p.cpu);
     }
     std::printf("%-5s median: engine %.2f s, program %.2f s, engine/program %.2f; cpu engine %.2f s, program "
                 "%.2f s, engine/program %.2f\n",
@@ -76,10 +77,11 @@ int main()
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath("ten_minutes.wav");
-    const auto made = enginetest::run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                 "sine=frequency=440:sample_rate=44100:duration=600", "-f", "lavfi",
-                                                 "-i", "anoisesrc=color=pink:sample_rate=44100:duration=600:amplitude=0.2",
-                                                 "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le", wav});
+    const auto made =
+        enginetest::run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:sample_rate=44100:duration=600", "-f", "lavfi", "-i",
+                                   "anoisesrc=color=pink:sample_rate=44100:duration=600:amplitude=0.2",
+                                   "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le", wav});
     if (made.exitCode != 0) {
         std::fprintf(stderr, "cannot make the source: %s\n", qPrintable(made.err));
         return 1;
@@ -91,8 +93,8 @@ int main()
     compare(
         "MP3", [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.mp3"), FileKind::Mp3); },
         [&] {
-            enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "j", "-q", "5", "--resample",
-                                     "44.1", wav, dir.filePath("l.mp3")});
+            enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "j", "-q", "5",
+                                     "--resample", "44.1", wav, dir.filePath("l.mp3")});
         });
 
     // OGG: average 192 kbps, the settings' default.
@@ -100,8 +102,8 @@ int main()
     compare(
         "OGG", [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.ogg"), FileKind::Ogg); },
         [&] {
-            enginetest::run("ffmpeg",
-                            {"-v", "error", "-y", "-i", wav, "-c:a", "libvorbis", "-b:a", "192k", dir.filePath("f.ogg")});
+            enginetest::run("ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "libvorbis", "-b:a", "192k",
+                                       dir.filePath("f.ogg")});
         });
     return 0;
 }

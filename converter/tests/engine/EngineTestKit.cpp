@@ -46,7 +46,8 @@ void makeFromFilter(const QString& path, const QString& filter, const QStringLis
 
 void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs)
 {
-    makeFromFilter(path, QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+    makeFromFilter(path,
+                   QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
                    QStringList{"-ac", QString::number(channels)} + outputArgs);
 }
 
@@ -91,7 +92,8 @@ std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& output
 {
     const QString raw = path + ".s32";
     QStringList args{"-v", "error", "-y", "-i", path};
-    args << outputArgs << "-f" << "s32le" << raw;
+    args << outputArgs << "-f"
+         << "s32le" << raw;
     const ProgramResult r = run("ffmpeg", args);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile f(raw);
@@ -109,9 +111,15 @@ std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& output
 Probe probe(const QString& path, const QStringList& inputArgs)
 {
     Probe p;
-    QStringList args{"-v", "error", "-select_streams", "a:0", "-show_entries",
-                     "stream=codec_name,sample_rate,channels,bits_per_sample,bit_rate:format=format_name,duration",
-                     "-of", "json"};
+    QStringList args{
+        "-v",
+        "error",
+        "-select_streams",
+        "a:0",
+        "-show_entries",
+        "stream=codec_name,sample_rate,channels,bits_per_sample,bit_rate:format=format_name,duration",
+        "-of",
+        "json"};
     args << inputArgs << path;
     const ProgramResult r = run("ffprobe", args);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -26,7 +26,8 @@ void makeFromFilter(const QString& path, const QString& filter, const QStringLis
 
 // Makes a sine tone file with the ffmpeg program: 440 Hz, the given rate, channels and length,
 // written with the extra output arguments (codec, bit rate, muxer, tags).
-void makeTone(const QString& path, int rate, int channels, double seconds, const QStringList& outputArgs = {});
+void makeTone(const QString& path, int rate, int channels, double seconds,
+              const QStringList& outputArgs = {});
 
 // Where the samples of a WAV file's "data" chunk start, and their size as the header says;
 // start is -1 when the file has no such chunk.

@@ -30,8 +30,14 @@ TEST_P(Information, TagsAndLengthOfATaggedFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam().file);
     QStringList args = GetParam().codec;
-    args << "-metadata" << "artist=Ünal Quartet" << "-metadata" << "album=Night Shift" << "-metadata"
-         << "genre=Jazz" << "-metadata" << "date=1999";
+    args << "-metadata"
+         << "artist=Ünal Quartet"
+         << "-metadata"
+         << "album=Night Shift"
+         << "-metadata"
+         << "genre=Jazz"
+         << "-metadata"
+         << "date=1999";
     enginetest::makeTone(path, 44100, 2, 3.0, args);
 
     AudioEngine e = createAudioEngine();
@@ -94,8 +100,9 @@ TEST_P(G72xLength, ReaderAndInformationTellTheTrueLength)
     const G72xCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(c.file);
-    enginetest::makeTone(path, c.rate, 1, 3.0,
-                         {"-c:a", "g726", "-code_size", QString::number(c.bits), "-strict", "-2", "-f", "g726"});
+    enginetest::makeTone(
+        path, c.rate, 1, 3.0,
+        {"-c:a", "g726", "-code_size", QString::number(c.bits), "-strict", "-2", "-f", "g726"});
 
     AudioEngine e = createAudioEngine();
     const bool g723 = QString(c.file).endsWith(".g723");

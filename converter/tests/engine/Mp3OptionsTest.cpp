@@ -1,5 +1,5 @@
-#include "EngineTestKit.h"
 #include "Mp3Options.h"
+#include "EngineTestKit.h"
 
 #include <gtest/gtest.h>
 #include <lame/lame.h>
@@ -67,30 +67,30 @@ TEST_P(Mp3File, OptionsShowInTheFrames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, Mp3File,
-    ::testing::Values(
-        FileCase{"cbr_with_info_header", [](auto&) {}, "Info", false, 2, 128000},
-        FileCase{"no_header_with_crc",
-                 [](auto& l) {
-                     l.SetVbrHeader(false);
-                     l.SetCrc(true);
-                 },
-                 "", true, 2, 128000},
-        FileCase{"vbr_with_xing_header", [](auto& l) { l.SetVbrMethod(0); }, "Xing", false, 2, 0},
-        FileCase{"vbr_without_header",
-                 [](auto& l) {
-                     l.SetVbrMethod(3);
-                     l.SetVbrHeader(false);
-                 },
-                 "", false, 2, 0},
-        FileCase{"mono_64",
-                 [](auto& l) {
-                     l.SetChannels(1);
-                     l.SetBitrate(64);
-                 },
-                 "Info", false, 1, 64000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, Mp3File,
+                         ::testing::Values(FileCase{"cbr_with_info_header", [](auto&) {}, "Info", false, 2,
+                                                    128000},
+                                           FileCase{"no_header_with_crc",
+                                                    [](auto& l) {
+                                                        l.SetVbrHeader(false);
+                                                        l.SetCrc(true);
+                                                    },
+                                                    "", true, 2, 128000},
+                                           FileCase{"vbr_with_xing_header",
+                                                    [](auto& l) { l.SetVbrMethod(0); }, "Xing", false, 2, 0},
+                                           FileCase{"vbr_without_header",
+                                                    [](auto& l) {
+                                                        l.SetVbrMethod(3);
+                                                        l.SetVbrHeader(false);
+                                                    },
+                                                    "", false, 2, 0},
+                                           FileCase{"mono_64",
+                                                    [](auto& l) {
+                                                        l.SetChannels(1);
+                                                        l.SetBitrate(64);
+                                                    },
+                                                    "Info", false, 1, 64000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- options handed to LAME
 
@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadBackCase{"highpass", [](auto& o) { o.setHighpass(100); }, lame_get_highpassfreq, 100},
         ReadBackCase{"lowpass_width", [](auto& o) { o.setLowpassWidth(500); }, lame_get_lowpasswidth, 500},
         ReadBackCase{"highpass_width", [](auto& o) { o.setHighpassWidth(20); }, lame_get_highpasswidth, 20},
-        ReadBackCase{"vbr_old", [](auto& o) { o.setVbrMethod(1); }, [](auto* g) { return int(lame_get_VBR(g)); },
-                     int(vbr_rh)},
-        ReadBackCase{"vbr_mtrh", [](auto& o) { o.setVbrMethod(3); }, [](auto* g) { return int(lame_get_VBR(g)); },
-                     int(vbr_mtrh)},
+        ReadBackCase{"vbr_old", [](auto& o) { o.setVbrMethod(1); },
+                     [](auto* g) { return int(lame_get_VBR(g)); }, int(vbr_rh)},
+        ReadBackCase{"vbr_mtrh", [](auto& o) { o.setVbrMethod(3); },
+                     [](auto* g) { return int(lame_get_VBR(g)); }, int(vbr_mtrh)},
         ReadBackCase{"abr_target",
                      [](auto& o) {
                          o.setVbrMethod(4);
@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                      lame_get_VBR_hard_min, 1},
         ReadBackCase{"strict_iso", [](auto& o) { o.strictIso = true; }, lame_get_strict_ISO, 1},
         ReadBackCase{"no_reservoir", [](auto& o) { o.reservoir = false; }, lame_get_disable_reservoir, 1},
-        ReadBackCase{"same_block_types", [](auto& o) { o.diffShortBlocks = false; }, lame_get_allow_diff_short, 0},
+        ReadBackCase{"same_block_types", [](auto& o) { o.diffShortBlocks = false; },
+                     lame_get_allow_diff_short, 0},
         ReadBackCase{"no_short_blocks", [](auto& o) { o.shortBlocks = false; }, lame_get_no_short_blocks, 1},
         ReadBackCase{"ath_only", [](auto& o) { o.setAth(1); }, lame_get_ATHonly, 1},
         ReadBackCase{"ath_off", [](auto& o) { o.setAth(2); }, lame_get_noATH, 1},
@@ -180,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadBackCase{"emphasis_ccitt", [](auto& o) { o.setDeemphasis(2); }, lame_get_emphasis, 3},
         ReadBackCase{"crc", [](auto& o) { o.crc = true; }, lame_get_error_protection, 1},
         ReadBackCase{"forced_joint", [](auto& o) { o.setMode(3); }, lame_get_force_ms, 1},
-        ReadBackCase{"joint_mode", [](auto& o) { o.setMode(2); }, [](auto* g) { return int(lame_get_mode(g)); },
-                     int(JOINT_STEREO)},
+        ReadBackCase{"joint_mode", [](auto& o) { o.setMode(2); },
+                     [](auto* g) { return int(lame_get_mode(g)); }, int(JOINT_STEREO)},
         ReadBackCase{"dual_is_plain_stereo", [](auto& o) { o.setMode(4); },
                      [](auto* g) { return int(lame_get_mode(g)); }, int(STEREO)},
         ReadBackCase{"one_channel_is_mono",
@@ -243,7 +244,8 @@ TEST(LameEncoderOptions, PresetsSetRateChannelsAndBitRate)
     {
         int preset, rate, channels, kbps;
     };
-    for (const Row& r : {Row{1, 8000, 1, 16}, Row{4, 24000, 2, 96}, Row{5, 32000, 1, 64}, Row{10, 44100, 2, 256}}) {
+    for (const Row& r :
+         {Row{1, 8000, 1, 16}, Row{4, 24000, 2, 96}, Row{5, 32000, 1, 64}, Row{10, 44100, 2, 256}}) {
         e.lameEnc->ApplyPreset(r.preset);
         EXPECT_EQ(e.lameEnc->SampleRate(), r.rate) << "preset " << r.preset;
         EXPECT_EQ(e.lameEnc->Channels(), r.channels) << "preset " << r.preset;

@@ -45,7 +45,8 @@ void PrintTo(const ReaderCase& c, std::ostream* os)
 
 std::function<void(const QString&, const QString&)> tone(int rate, int channels, QStringList args)
 {
-    return [=](const QString&, const QString& path) { enginetest::makeTone(path, rate, channels, 2.0, args); };
+    return
+        [=](const QString&, const QString& path) { enginetest::makeTone(path, rate, channels, 2.0, args); };
 }
 
 std::function<void(const QString&, const QString&)> adpcmBlocks(const char* codec, int rate, int channels)
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](IAudioFile2& r) { r.SetVoxFormat(8000); }, 8000, 1},
         ReaderCase{"g726_4bit", "a.g726", tone(8000, 1, {"-c:a", "g726", "-code_size", "4", "-f", "g726"}),
                    [](IAudioFile2& r) { r.SetG726Format(8000, 4); }, 8000, 1},
-        ReaderCase{"g723_3bit", "a.G723", tone(16000, 1, {"-c:a", "g726", "-code_size", "3", "-strict", "-2", "-f", "g726"}),
+        ReaderCase{"g723_3bit", "a.G723",
+                   tone(16000, 1, {"-c:a", "g726", "-code_size", "3", "-strict", "-2", "-f", "g726"}),
                    [](IAudioFile2& r) { r.SetG723Format(16000, 3); }, 16000, 1},
         ReaderCase{"raw_alaw", "a.raw", tone(8000, 1, {"-f", "alaw"}),
                    [](IAudioFile2& r) { r.SetRawInputFormat(RawCoding::ALaw, 8000, 1, 8); }, 8000, 1},
@@ -121,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReaderErrors : public ::testing::Test
 {
-protected:
+  protected:
     QTemporaryDir dir;
     AudioEngine e = createAudioEngine();
 };
@@ -207,10 +209,26 @@ TEST_F(ReaderErrors, OpenReportsCodesForTextAndMissingFiles)
 TEST_F(ReaderErrors, StreamIndexChoosesTheAudioStream)
 {
     const QString path = dir.filePath("two.mkv");
-    const auto r = enginetest::run(
-        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=1", "-f",
-                   "lavfi", "-i", "sine=frequency=1000:sample_rate=16000:duration=1", "-map", "0", "-map", "1",
-                   "-ac:0", "2", "-c:a", "pcm_s16le", path});
+    const auto r = enginetest::run("ffmpeg", {"-v",
+                                              "error",
+                                              "-y",
+                                              "-f",
+                                              "lavfi",
+                                              "-i",
+                                              "sine=frequency=440:sample_rate=8000:duration=1",
+                                              "-f",
+                                              "lavfi",
+                                              "-i",
+                                              "sine=frequency=1000:sample_rate=16000:duration=1",
+                                              "-map",
+                                              "0",
+                                              "-map",
+                                              "1",
+                                              "-ac:0",
+                                              "2",
+                                              "-c:a",
+                                              "pcm_s16le",
+                                              path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     e.reader->SetStreamIndex(1);

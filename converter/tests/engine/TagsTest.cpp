@@ -47,11 +47,14 @@ TEST_P(CarriedTags, ArtistAlbumGenreAndYearReachEveryTaggedOutput)
     QTemporaryDir dir;
     const QString path = dir.filePath(source.file);
     enginetest::makeTone(path, 44100, 2, 1.0,
-                         source.codec + QStringList{"-metadata", "artist=Ольга Шум", "-metadata", "album=Tides",
-                                                    "-metadata", "genre=Ambient", "-metadata", "date=2009",
-                                                    "-metadata", "title=Low Water"});
-    const QMap<QString, QString> expected{{"artist", "Ольга Шум"}, {"album", "Tides"}, {"genre", "Ambient"},
-                                          {"date", "2009"}, {"title", "Low Water"}};
+                         source.codec + QStringList{"-metadata", "artist=Ольга Шум", "-metadata",
+                                                    "album=Tides", "-metadata", "genre=Ambient", "-metadata",
+                                                    "date=2009", "-metadata", "title=Low Water"});
+    const QMap<QString, QString> expected{{"artist", "Ольга Шум"},
+                                          {"album", "Tides"},
+                                          {"genre", "Ambient"},
+                                          {"date", "2009"},
+                                          {"title", "Low Water"}};
     for (const TagOutput& output : kTagOutputs) {
         AudioEngine e = createAudioEngine();
         output.configure(*e.writer, *e.lameEnc);
@@ -74,8 +77,9 @@ TEST(CarriedTagsOf, EncoderOfTheSourceIsNotCarried)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("source.wav");
-    enginetest::makeTone(source, 44100, 2, 0.5,
-                         {"-c:a", "pcm_s16le", "-metadata", "encoder=Old Encoder 1.0", "-metadata", "artist=A"});
+    enginetest::makeTone(
+        source, 44100, 2, 0.5,
+        {"-c:a", "pcm_s16le", "-metadata", "encoder=Old Encoder 1.0", "-metadata", "artist=A"});
     AudioEngine e = createAudioEngine();
     e.lameEnc->SetChannels(2);
     e.writer->SetMp3Format(*e.lameEnc);

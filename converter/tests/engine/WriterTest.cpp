@@ -21,7 +21,8 @@ namespace {
 struct WriterCase
 {
     const char* name;
-    std::function<void(IAudioFile2& file, IAudioFile2LameEnc& lame)> configure; // writer, and the reader for raw kinds
+    std::function<void(IAudioFile2& file, IAudioFile2LameEnc& lame)>
+        configure; // writer, and the reader for raw kinds
     FileKind kind;
     const char* extension;
     QStringList probeInput; // ffprobe arguments for headerless outputs
@@ -40,7 +41,7 @@ void PrintTo(const WriterCase& c, std::ostream* os)
 
 class WriterMatrix : public ::testing::TestWithParam<WriterCase>
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
@@ -68,7 +69,8 @@ TEST_P(WriterMatrix, ConvertsToneAndOutputIsWhatWasAskedFor)
     ASSERT_TRUE(QFile::exists(out));
 
     if (c.kind == FileKind::Vox) {
-        const auto r = enginetest::run("sox", {"-t", "vox", "-r", QString::number(c.rate), out, "-n", "stat"});
+        const auto r =
+            enginetest::run("sox", {"-t", "vox", "-r", QString::number(c.rate), out, "-n", "stat"});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QString line = r.err.section("Length (seconds):", 1).section('\n', 0, 0).trimmed();
         EXPECT_NEAR(line.toDouble(), 2.0, 0.05);
@@ -98,7 +100,8 @@ TEST_P(WriterMatrix, ConvertsToneAndOutputIsWhatWasAskedFor)
     const enginetest::Decoded d = enginetest::decodeAll(*e.reader, out);
     EXPECT_EQ(d.rate, c.rate);
     EXPECT_EQ(d.channels, c.channels);
-    EXPECT_NEAR(double(d.samples.size()) / c.channels, 2.0 * c.rate, 0.03 * c.rate + 1600); // codec delay, padding
+    EXPECT_NEAR(double(d.samples.size()) / c.channels, 2.0 * c.rate,
+                0.03 * c.rate + 1600); // codec delay, padding
     EXPECT_GT(enginetest::toneShare(d.samples, d.channels, d.rate, 440.0), 0.5);
 }
 
@@ -109,62 +112,224 @@ const QStringList g726(int bits, int rate)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFormat, WriterMatrix,
-    ::testing::Values(
-        WriterCase{"wav_u8", [](auto& w, auto&) { w.SetWavFormat(22050, 1, 8); }, FileKind::Wav, "wav", {},
-                   "pcm_u8", "wav", 22050, 1, 8, 0},
-        WriterCase{"wav_s16", [](auto& w, auto&) { w.SetWavFormat(44100, 2, 16); }, FileKind::Wav, "wav", {},
-                   "pcm_s16le", "wav", 44100, 2, 16, 0},
-        WriterCase{"wav_s24", [](auto& w, auto&) { w.SetWavFormat(48000, 2, 24); }, FileKind::Wav, "wav", {},
-                   "pcm_s24le", "wav", 48000, 2, 24, 0},
-        WriterCase{"wav_s32", [](auto& w, auto&) { w.SetWavFormat(16000, 1, 32); }, FileKind::Wav, "wav", {},
-                   "pcm_s32le", "wav", 16000, 1, 32, 0},
-        WriterCase{"ms_adpcm", [](auto& w, auto&) { w.SetAdpcmFormat(22050, 2); }, FileKind::Wav, "wav", {},
-                   "adpcm_ms", "wav", 22050, 2, 4, 0},
-        WriterCase{"gsm_8000", [](auto& w, auto&) { w.SetGsmFormat(8000); }, FileKind::Wav, "wav", {}, "gsm_ms",
-                   "wav", 8000, 1, 0, 13000},
-        WriterCase{"gsm_44100", [](auto& w, auto&) { w.SetGsmFormat(44100); }, FileKind::Wav, "wav", {}, "gsm_ms",
-                   "wav", 44100, 1, 0, 0},
-        WriterCase{"alaw", [](auto& w, auto&) { w.SetALawFormat(8000, 1); }, FileKind::Wav, "wav", {}, "pcm_alaw",
-                   "wav", 8000, 1, 8, 64000},
-        WriterCase{"ulaw", [](auto& w, auto&) { w.SetULawFormat(11025, 2); }, FileKind::Wav, "wav", {},
-                   "pcm_mulaw", "wav", 11025, 2, 8, 176400},
-        WriterCase{"mp3_cbr_128_stereo", [](auto& w, auto& l) { w.SetMp3Format(l); }, FileKind::Mp3, "mp3", {},
-                   "mp3", "mp3", 44100, 2, 0, 128000},
-        WriterCase{"mp3_preset_am",
-                   [](auto& w, auto& l) {
-                       l.ApplyPreset(3);
-                       w.SetMp3Format(l);
-                   },
-                   FileKind::Mp3, "mp3", {}, "mp3", "mp3", 16000, 1, 0, 32000},
-        WriterCase{"wma_48_mono", [](auto& w, auto&) { w.SetWmaFormat(16); }, FileKind::Wma, "wma", {}, "wmav2",
-                   "asf", 44100, 1, 0, 48000},
-        WriterCase{"wma_lowest_8000_mono", [](auto& w, auto&) { w.SetWmaFormat(36); }, FileKind::Wma, "wma", {},
-                   "wmav2", "asf", 8000, 1, 0, 24000},
-        WriterCase{"mp2_192_stereo", [](auto& w, auto&) { w.SetMp2Format(44100, 192, 2); }, FileKind::Mp2, "mp2",
-                   {}, "mp2", "mp3", 44100, 2, 0, 192000},
-        WriterCase{"mp2_64_mono_22050", [](auto& w, auto&) { w.SetMp2Format(22050, 64, 1); }, FileKind::Mp2,
-                   "mp2", {}, "mp2", "mp3", 22050, 1, 0, 64000},
-        WriterCase{"ogg_average_128", [](auto& w, auto&) { w.SetOggFormat(44100, 2, 128, 0, 0, -1); },
-                   FileKind::Ogg, "ogg", {}, "vorbis", "ogg", 44100, 2, 0, 128000},
-        WriterCase{"ogg_quality_mono", [](auto& w, auto&) { w.SetOggFormat(44100, 1, 128, 0, 0, 600); },
-                   FileKind::Ogg, "ogg", {}, "vorbis", "ogg", 44100, 1, 0, 0},
-        WriterCase{"vox_8000", [](auto& w, auto&) { w.SetVoxFormat(8000); }, FileKind::Vox, "vox", {}, "", "",
-                   8000, 1, 0, 0},
-        WriterCase{"g723_3bit_8000", [](auto& w, auto&) { w.SetG723Format(8000, 3); }, FileKind::G723, "g723",
-                   g726(3, 8000), "adpcm_g726", "g726", 8000, 1, 0, 3},
-        WriterCase{"g723_5bit_44100", [](auto& w, auto&) { w.SetG723Format(44100, 5); }, FileKind::G723, "g723",
-                   g726(5, 44100), "adpcm_g726", "g726", 44100, 1, 0, 5},
-        WriterCase{"g726_2bit_8000", [](auto& w, auto&) { w.SetG726Format(8000, 2); }, FileKind::G726, "g726",
-                   g726(2, 8000), "adpcm_g726", "g726", 8000, 1, 0, 2},
-        WriterCase{"g726_4bit_22050", [](auto& w, auto&) { w.SetG726Format(22050, 4); }, FileKind::G726, "g726",
-                   g726(4, 22050), "adpcm_g726", "g726", 22050, 1, 0, 4}),
+    ::testing::Values(WriterCase{"wav_u8",
+                                 [](auto& w, auto&) { w.SetWavFormat(22050, 1, 8); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "pcm_u8",
+                                 "wav",
+                                 22050,
+                                 1,
+                                 8,
+                                 0},
+                      WriterCase{"wav_s16",
+                                 [](auto& w, auto&) { w.SetWavFormat(44100, 2, 16); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "pcm_s16le",
+                                 "wav",
+                                 44100,
+                                 2,
+                                 16,
+                                 0},
+                      WriterCase{"wav_s24",
+                                 [](auto& w, auto&) { w.SetWavFormat(48000, 2, 24); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "pcm_s24le",
+                                 "wav",
+                                 48000,
+                                 2,
+                                 24,
+                                 0},
+                      WriterCase{"wav_s32",
+                                 [](auto& w, auto&) { w.SetWavFormat(16000, 1, 32); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "pcm_s32le",
+                                 "wav",
+                                 16000,
+                                 1,
+                                 32,
+                                 0},
+                      WriterCase{"ms_adpcm",
+                                 [](auto& w, auto&) { w.SetAdpcmFormat(22050, 2); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "adpcm_ms",
+                                 "wav",
+                                 22050,
+                                 2,
+                                 4,
+                                 0},
+                      WriterCase{"gsm_8000",
+                                 [](auto& w, auto&) { w.SetGsmFormat(8000); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "gsm_ms",
+                                 "wav",
+                                 8000,
+                                 1,
+                                 0,
+                                 13000},
+                      WriterCase{"gsm_44100",
+                                 [](auto& w, auto&) { w.SetGsmFormat(44100); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "gsm_ms",
+                                 "wav",
+                                 44100,
+                                 1,
+                                 0,
+                                 0},
+                      WriterCase{"alaw",
+                                 [](auto& w, auto&) { w.SetALawFormat(8000, 1); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "pcm_alaw",
+                                 "wav",
+                                 8000,
+                                 1,
+                                 8,
+                                 64000},
+                      WriterCase{"ulaw",
+                                 [](auto& w, auto&) { w.SetULawFormat(11025, 2); },
+                                 FileKind::Wav,
+                                 "wav",
+                                 {},
+                                 "pcm_mulaw",
+                                 "wav",
+                                 11025,
+                                 2,
+                                 8,
+                                 176400},
+                      WriterCase{"mp3_cbr_128_stereo",
+                                 [](auto& w, auto& l) { w.SetMp3Format(l); },
+                                 FileKind::Mp3,
+                                 "mp3",
+                                 {},
+                                 "mp3",
+                                 "mp3",
+                                 44100,
+                                 2,
+                                 0,
+                                 128000},
+                      WriterCase{"mp3_preset_am",
+                                 [](auto& w, auto& l) {
+                                     l.ApplyPreset(3);
+                                     w.SetMp3Format(l);
+                                 },
+                                 FileKind::Mp3,
+                                 "mp3",
+                                 {},
+                                 "mp3",
+                                 "mp3",
+                                 16000,
+                                 1,
+                                 0,
+                                 32000},
+                      WriterCase{"wma_48_mono",
+                                 [](auto& w, auto&) { w.SetWmaFormat(16); },
+                                 FileKind::Wma,
+                                 "wma",
+                                 {},
+                                 "wmav2",
+                                 "asf",
+                                 44100,
+                                 1,
+                                 0,
+                                 48000},
+                      WriterCase{"wma_lowest_8000_mono",
+                                 [](auto& w, auto&) { w.SetWmaFormat(36); },
+                                 FileKind::Wma,
+                                 "wma",
+                                 {},
+                                 "wmav2",
+                                 "asf",
+                                 8000,
+                                 1,
+                                 0,
+                                 24000},
+                      WriterCase{"mp2_192_stereo",
+                                 [](auto& w, auto&) { w.SetMp2Format(44100, 192, 2); },
+                                 FileKind::Mp2,
+                                 "mp2",
+                                 {},
+                                 "mp2",
+                                 "mp3",
+                                 44100,
+                                 2,
+                                 0,
+                                 192000},
+                      WriterCase{"mp2_64_mono_22050",
+                                 [](auto& w, auto&) { w.SetMp2Format(22050, 64, 1); },
+                                 FileKind::Mp2,
+                                 "mp2",
+                                 {},
+                                 "mp2",
+                                 "mp3",
+                                 22050,
+                                 1,
+                                 0,
+                                 64000},
+                      WriterCase{"ogg_average_128",
+                                 [](auto& w, auto&) { w.SetOggFormat(44100, 2, 128, 0, 0, -1); },
+                                 FileKind::Ogg,
+                                 "ogg",
+                                 {},
+                                 "vorbis",
+                                 "ogg",
+                                 44100,
+                                 2,
+                                 0,
+                                 128000},
+                      WriterCase{"ogg_quality_mono",
+                                 [](auto& w, auto&) { w.SetOggFormat(44100, 1, 128, 0, 0, 600); },
+                                 FileKind::Ogg,
+                                 "ogg",
+                                 {},
+                                 "vorbis",
+                                 "ogg",
+                                 44100,
+                                 1,
+                                 0,
+                                 0},
+                      WriterCase{"vox_8000",
+                                 [](auto& w, auto&) { w.SetVoxFormat(8000); },
+                                 FileKind::Vox,
+                                 "vox",
+                                 {},
+                                 "",
+                                 "",
+                                 8000,
+                                 1,
+                                 0,
+                                 0},
+                      WriterCase{"g723_3bit_8000", [](auto& w, auto&) { w.SetG723Format(8000, 3); },
+                                 FileKind::G723, "g723", g726(3, 8000), "adpcm_g726", "g726", 8000, 1, 0, 3},
+                      WriterCase{"g723_5bit_44100", [](auto& w, auto&) { w.SetG723Format(44100, 5); },
+                                 FileKind::G723, "g723", g726(5, 44100), "adpcm_g726", "g726", 44100, 1, 0,
+                                 5},
+                      WriterCase{"g726_2bit_8000", [](auto& w, auto&) { w.SetG726Format(8000, 2); },
+                                 FileKind::G726, "g726", g726(2, 8000), "adpcm_g726", "g726", 8000, 1, 0, 2},
+                      WriterCase{"g726_4bit_22050", [](auto& w, auto&) { w.SetG726Format(22050, 4); },
+                                 FileKind::G726, "g726", g726(4, 22050), "adpcm_g726", "g726", 22050, 1, 0,
+                                 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- creating, failing, discarding
 
 class WriterFiles : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -274,11 +439,12 @@ TEST_F(WriterFiles, DiscardedOutputLeavesNoFileAndKeepsTheOldOne)
 // Caps the size of files this process writes, as a full disk would, while it lives.
 class FileSizeCap
 {
-public:
+  public:
     explicit FileSizeCap(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the cap fails instead of ending the process
+        m_oldHandler =
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the cap fails instead of ending the process
         rlimit capped = m_old;
         capped.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &capped);
@@ -291,7 +457,7 @@ public:
     FileSizeCap(const FileSizeCap&) = delete;
     FileSizeCap& operator=(const FileSizeCap&) = delete;
 
-private:
+  private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = SIG_DFL;
 };
@@ -365,13 +531,11 @@ TEST_P(SupportTest, AnswersWhetherTheEncoderOpens)
     EXPECT_EQ(answer, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mp2AndOgg, SupportTest,
-                         ::testing::Values(SupportCase{true, 44100, 350, 2, false},
-                                           SupportCase{true, 44100, 64, 1, true},
-                                           SupportCase{true, 22050, 256, 2, false},
-                                           SupportCase{true, 44100, 192, 2, true},
-                                           SupportCase{false, 44100, 64, 1, true},
-                                           SupportCase{false, 44100, 350, 2, true},
-                                           SupportCase{false, 44100, 0, 2, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Mp2AndOgg, SupportTest,
+    ::testing::Values(SupportCase{true, 44100, 350, 2, false}, SupportCase{true, 44100, 64, 1, true},
+                      SupportCase{true, 22050, 256, 2, false}, SupportCase{true, 44100, 192, 2, true},
+                      SupportCase{false, 44100, 64, 1, true}, SupportCase{false, 44100, 350, 2, true},
+                      SupportCase{false, 44100, 0, 2, false}));
 
 } // namespace

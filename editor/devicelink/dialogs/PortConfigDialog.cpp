@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::uint32_t StandardRates[] = {110,   300,   600,   1200,   2400,   4800,   9600,
-                                           14400, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
+constexpr std::uint32_t StandardRates[] = {110,   300,   600,   1200,   2400,   4800,   9600,  14400,
+                                           19200, 38400, 57600, 115200, 230400, 460800, 921600};
 
 enum Flow { NoFlow = 0, XonXoffFlow = 1, HardwareFlow = 2 };
 

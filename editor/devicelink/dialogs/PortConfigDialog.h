@@ -13,7 +13,7 @@ class QComboBox;
 class TPortConfigDialog final : public QDialog, public IModalForm
 {
     Q_OBJECT
-public:
+  public:
     explicit TPortConfigDialog(const QString& portName, const TCommConfig& config, QWidget* parent = nullptr);
 
     QString FormName() const override { return QStringLiteral("TPortConfigDialog"); }
@@ -28,7 +28,7 @@ public:
     QComboBox* StopBitsBox() const { return stopBits_; }
     QComboBox* FlowBox() const { return flow_; }
 
-private:
+  private:
     TCommConfig config_;
     QComboBox* baud_;
     QComboBox* dataBits_;

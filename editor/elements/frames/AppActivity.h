@@ -9,7 +9,7 @@
 class AppActivity : public QObject
 {
     Q_OBJECT
-public:
+  public:
     static AppActivity& Instance();
 
     bool IsActive() const { return active_; }
@@ -20,11 +20,11 @@ public:
     // Whether the application state is followed (the default).
     void FollowApplication(bool follow);
 
-signals:
+  signals:
     void deactivated();
     void activated();
 
-private:
+  private:
     AppActivity();
 
     bool active_ = true;

@@ -15,7 +15,7 @@
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT
-public:
+  public:
     explicit CurrencyEdit(QWidget* parent = nullptr);
 
     // Decimals the user can type (and the value keeps).
@@ -46,17 +46,17 @@ public:
     // The text shown while editing for a value ("1234.5").
     QString EditText(double value) const;
 
-signals:
+  signals:
     // The typed value changed (every keystroke that changes it).
     void valueEdited(double value);
     // The edit lost the focus; the value it shows is committed and clamped.
     void exited();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     double Typed() const;
     void ShowValue();
 

@@ -1,13 +1,13 @@
 #include "OptionFrames.h"
 
-#include "u_LDConstant.h"
-#include "u_LDContact.h"
-#include "u_LDElement.h"
-#include "u_LDLibrary.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
 #include "u_LDComparator.h"
+#include "u_LDConstant.h"
+#include "u_LDContact.h"
 #include "u_LDDisplay.h"
+#include "u_LDElement.h"
+#include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
 #include "u_LDTimeComparator.h"
 #include "u_LDTimeCounter.h"
@@ -22,8 +22,7 @@
 namespace {
 
 // A row that makes frame F for elements of kind K (by its class name).
-template <class F, class K>
-void Register(const QString& className)
+template <class F, class K> void Register(const QString& className)
 {
     RegisterOptionsFrame(className, [](TLDElement& element, pugi::xml_node device) -> TframeOptions* {
         auto* kind = dynamic_cast<K*>(&element);

@@ -60,8 +60,8 @@ bool TTimeComparatorRules::IsRunEnd(int field) const
 QStringList TTimeComparatorRules::Conditions(int mode)
 {
     if (mode == 1)
-        return {QStringLiteral("<"), QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<="),
-                QStringLiteral("<>"), QStringLiteral(">=")};
+        return {QStringLiteral("<"),  QStringLiteral("="),  QStringLiteral(">"),
+                QStringLiteral("<="), QStringLiteral("<>"), QStringLiteral(">=")};
     return {QStringLiteral("="), QStringLiteral("<>")};
 }
 

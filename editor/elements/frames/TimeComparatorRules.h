@@ -20,7 +20,7 @@
 //   the year tests only the year and the month for this.
 class TTimeComparatorRules
 {
-public:
+  public:
     enum Field { Year, Month, Day, Hour, Minute, Second };
     static constexpr int FieldCount = 6;
     static constexpr int WeekDayCount = 7;
@@ -54,7 +54,7 @@ public:
 
     friend bool operator==(const TTimeComparatorRules&, const TTimeComparatorRules&) = default;
 
-private:
+  private:
     // Uses every field between the field and the used fields on either side.
     void CloseRunTo(int field);
     void UpdateEnabled();

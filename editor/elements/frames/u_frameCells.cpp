@@ -2,11 +2,11 @@
 
 #include "EightBit.h"
 #include "FormTextTable.h"
-#include "u_LDKinds.h"
 #include "u_FlexProps.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
 #include "u_LDDisplay.h"
+#include "u_LDKinds.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,7 +36,7 @@ namespace {
 // Lets through only the typed characters a phone number is made of.
 class PhoneKeyFilter : public QObject
 {
-public:
+  public:
     using QObject::QObject;
 
     static bool Accepts(const QKeyEvent& event)
@@ -61,7 +61,7 @@ public:
         return text.size() == 1 && text[0].category() == QChar::Other_Control;
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && !Accepts(*static_cast<QKeyEvent*>(event)))
@@ -79,10 +79,13 @@ void ShowRefusal(QWidget& field)
 // Holds a line edit to texts the program can carry.
 class ProgramTextValidator : public QValidator
 {
-public:
+  public:
     using QValidator::QValidator;
 
-    State validate(QString& input, int&) const override { return ProgramCanCarry(input) ? Acceptable : Invalid; }
+    State validate(QString& input, int&) const override
+    {
+        return ProgramCanCarry(input) ? Acceptable : Invalid;
+    }
 };
 
 // The message box of the SMS cell. A line break typed or pasted becomes a
@@ -90,10 +93,10 @@ public:
 // cannot carry is refused, typed, pasted or dropped, with the tool tip.
 class SmsTextEdit : public QPlainTextEdit
 {
-public:
+  public:
     using QPlainTextEdit::QPlainTextEdit;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         // Keys that type control characters (Enter, Backspace, Tab) edit or
@@ -102,7 +105,8 @@ protected:
         const bool typesText = !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) {
             return c.category() == QChar::Other_Control;
         });
-        if (typesText && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !ProgramCanCarry(text)) {
+        if (typesText && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+            !ProgramCanCarry(text)) {
             event->accept();
             ShowRefusal(*this);
             return;
@@ -137,15 +141,16 @@ FormTextTable CellTable(const char* name, std::initializer_list<const char*> tex
     FormTextTable table{QString::fromLatin1(name)};
     TframeNameEditor::AddNameRows(table);
     for (const char* field : textFields)
-        table.SetHint(QString::fromLatin1(field),
-                      {QStringLiteral("The controller takes no double quotes, line breaks or characters outside "
-                                      "its code page"),
-                       QStringLiteral("Контролер не приймає подвійних лапок, розривів рядка та символів поза "
-                                      "своєю кодовою сторінкою"),
-                       QStringLiteral("Sterownik nie przyjmuje cudzysłowów, podziałów wiersza ani znaków spoza "
-                                      "swojej strony kodowej"),
-                       QStringLiteral("Контроллер не принимает двойных кавычек, переводов строки и символов вне "
-                                      "своей кодовой страницы")});
+        table.SetHint(
+            QString::fromLatin1(field),
+            {QStringLiteral("The controller takes no double quotes, line breaks or characters outside "
+                            "its code page"),
+             QStringLiteral("Контролер не приймає подвійних лапок, розривів рядка та символів поза "
+                            "своєю кодовою сторінкою"),
+             QStringLiteral("Sterownik nie przyjmuje cudzysłowów, podziałów wiersza ani znaków spoza "
+                            "swojej strony kodowej"),
+             QStringLiteral("Контроллер не принимает двойных кавычек, переводов строки и символов вне "
+                            "своей кодовой страницы")});
     return table;
 }
 
@@ -186,8 +191,7 @@ void MakeProgramTextField(QLineEdit& edit)
 void MakePhoneField(QLineEdit& edit)
 {
     edit.installEventFilter(new PhoneKeyFilter(&edit));
-    edit.setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+]*")), &edit));
+    edit.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+]*")), &edit));
 }
 
 TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
@@ -217,7 +221,8 @@ TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
     EditCut = action("EditCut", QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")));
     EditCopy = action("EditCopy", QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
     EditPaste = action("EditPaste", QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")));
-    EditSelectAll = action("EditSelectAll", QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")));
+    EditSelectAll =
+        action("EditSelectAll", QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")));
     EditUndo = action("EditUndo", QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
     EditDelete = action("EditDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
     connect(EditCut, &QAction::triggered, edtSMS, &QPlainTextEdit::cut);
@@ -242,12 +247,10 @@ TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
     edtPhone->setText(cell.GetPhone());
     edtSMS->setPlainText(cell.GetText());
     UpdateEditActions();
-    connect(edtPhone, &QLineEdit::textEdited, this, [this](const QString& text) {
-        Guarded([this, &text] { cell_.SetPhone(text); });
-    });
-    connect(edtSMS, &QPlainTextEdit::textChanged, this, [this] {
-        Guarded([this] { cell_.SetText(edtSMS->toPlainText()); });
-    });
+    connect(edtPhone, &QLineEdit::textEdited, this,
+            [this](const QString& text) { Guarded([this, &text] { cell_.SetPhone(text); }); });
+    connect(edtSMS, &QPlainTextEdit::textChanged, this,
+            [this] { Guarded([this] { cell_.SetText(edtSMS->toPlainText()); }); });
     connect(edtSMS, &QPlainTextEdit::selectionChanged, this, &TframeSMS::UpdateEditActions);
 }
 
@@ -295,16 +298,16 @@ TframeDisplay::TframeDisplay(QWidget* owner, TLDDisplay& display, pugi::xml_node
     edtRow->setValue(display.GetYPos());
     edtColumn->setValue(display.GetXPos());
 
-    connect(edtText, &QLineEdit::textEdited, this, [this](const QString& text) {
-        Guarded([this, &text] { display_.SetText(text); });
-    });
+    connect(edtText, &QLineEdit::textEdited, this,
+            [this](const QString& text) { Guarded([this, &text] { display_.SetText(text); }); });
     connect(cbxColor, &QComboBox::activated, this, [this](int index) {
         Guarded([this, index] {
             if (index >= 0 && index < cbxColor->count())
                 display_.SetTextColor(cbxColor->itemText(index));
         });
     });
-    connect(edtRow, &QSpinBox::valueChanged, this, [this](int row) { Guarded([this, row] { display_.SetYPos(row); }); });
+    connect(edtRow, &QSpinBox::valueChanged, this,
+            [this](int row) { Guarded([this, row] { display_.SetYPos(row); }); });
     connect(edtColumn, &QSpinBox::valueChanged, this,
             [this](int column) { Guarded([this, column] { display_.SetXPos(column); }); });
 }
@@ -349,9 +352,8 @@ TframeCellVoice::TframeCellVoice(QWidget* owner, TLDCellVoice& cell, pugi::xml_n
     // Enter in the phone field adds the number, as the Add button does.
     connect(cbxPhonesText, &QLineEdit::returnPressed, this, &TframeCellVoice::btnAddClick);
     connect(btnRemove, &QPushButton::clicked, this, &TframeCellVoice::btnRemoveClick);
-    connect(edtFile, &QLineEdit::textEdited, this, [this](const QString& text) {
-        Guarded([this, &text] { cell_.SetFile(text.trimmed()); });
-    });
+    connect(edtFile, &QLineEdit::textEdited, this,
+            [this](const QString& text) { Guarded([this, &text] { cell_.SetFile(text.trimmed()); }); });
 }
 
 void TframeCellVoice::btnAddClick()

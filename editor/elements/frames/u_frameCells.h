@@ -38,7 +38,7 @@ void MakeProgramTextField(QLineEdit& edit);
 class TframeSMS : public TframeNameEditor
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 796;
     static constexpr int DesignedHeight = 71;
 
@@ -57,7 +57,7 @@ public:
     QAction* EditSelectAll;
     QAction* EditUndo;
 
-private:
+  private:
     void UpdateEditActions();
 
     TLDCellSMS& cell_;
@@ -67,7 +67,7 @@ private:
 class TframeDisplay : public TframeNameEditor
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 564;
     static constexpr int DesignedHeight = 49;
 
@@ -82,7 +82,7 @@ public:
     QSpinBox* edtRow;
     QSpinBox* edtColumn;
 
-private:
+  private:
     TLDDisplay& display_;
 };
 
@@ -91,7 +91,7 @@ private:
 class TframeCellVoice : public TframeNameEditor
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 462;
     static constexpr int DesignedHeight = 114;
 
@@ -113,6 +113,6 @@ public:
     // without a selection.
     void btnRemoveClick();
 
-private:
+  private:
     TLDCellVoice& cell_;
 };

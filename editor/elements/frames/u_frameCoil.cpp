@@ -16,8 +16,9 @@ TframeCoil::TframeCoil(QWidget* owner, TLDRelayCoil& coil, pugi::xml_node device
     MakeEditableItemList(*cbxOutputs);
 
     FormTextTable table(QStringLiteral("TframeCoil"));
-    table.SetCaption(QStringLiteral("sttName"), {QStringLiteral("Output name"), QStringLiteral("Назва виходу"),
-                                                 QStringLiteral("Nazwa wyjścia"), QStringLiteral("Имя выхода")});
+    table.SetCaption(QStringLiteral("sttName"),
+                     {QStringLiteral("Output name"), QStringLiteral("Назва виходу"),
+                      QStringLiteral("Nazwa wyjścia"), QStringLiteral("Имя выхода")});
     SetTextTable(table);
 
     // The caption is the same in every language.
@@ -31,8 +32,8 @@ TframeCoil::TframeCoil(QWidget* owner, TLDRelayCoil& coil, pugi::xml_node device
             for (const IDevicePins& pins : {device.Get_Outputs().Get_Digital_outputs(),
                                             device.Get_Outputs().Get_Relay_outputs(), device.Get_Markers()})
                 AddPinEntries(*cbxOutputs, pins);
-        cbxOutputs->setCurrentIndex(coil.GetNumber() < 0 ? -1
-                                                         : FindPinEntry(*cbxOutputs, coil.GetOutputType(), coil.GetNumber()));
+        cbxOutputs->setCurrentIndex(
+            coil.GetNumber() < 0 ? -1 : FindPinEntry(*cbxOutputs, coil.GetOutputType(), coil.GetNumber()));
     }
 
     // activated: only a user's choice writes.

@@ -12,7 +12,7 @@ class TLDRelayCoil;
 class TframeCoil : public TframeOptions
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 382;
     static constexpr int DesignedHeight = 46;
 
@@ -21,7 +21,7 @@ public:
     QLabel* sttName;
     QComboBox* cbxOutputs;
 
-private:
+  private:
     // A user's choice of a pin: Number, then OutputType, then the canvas is
     // repainted. Text typed into the box chooses nothing and writes nothing.
     void cbxOutputsChange(int index);

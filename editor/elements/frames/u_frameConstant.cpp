@@ -4,8 +4,8 @@
 #include "FormLanguage.h"
 #include "FormTextTable.h"
 #include "NumberFormat.h"
-#include "u_FlexDiagram.h"
 #include "TextFormat.h"
+#include "u_FlexDiagram.h"
 #include "u_LDConnector.h"
 #include "u_LDConstant.h"
 #include "u_frmScaling.h"
@@ -44,20 +44,24 @@ FormTextTable ConstantTable()
     TframeNameEditor::AddNameRows(table);
     table.SetCaption(QStringLiteral("lblType"),
                      {QStringLiteral("Type"), QStringLiteral("Тип"), QString(), QStringLiteral("Тип")});
-    table.SetCaption(QStringLiteral("lblValue"),
-                     {QStringLiteral("Value"), QStringLiteral("Значення"), QString(), QStringLiteral("Значение")});
+    table.SetCaption(QStringLiteral("lblValue"), {QStringLiteral("Value"), QStringLiteral("Значення"),
+                                                  QString(), QStringLiteral("Значение")});
     table.SetText(ItemsKey, {QStringLiteral("integer\nfloat"), QStringLiteral("ціле\nдійсне"), QString(),
                              QStringLiteral("целое\nвещественное")});
-    table.SetText(ScalingHintKey, {QStringLiteral("Calculate|Show calculator window for  getting scaled value")});
-    table.SetText(WiredTypeKey,
-                  {QStringLiteral("The type cannot be changed: the constant is wired to %s, which cannot take a value of "
-                                  "that type. Remove the wire first."),
-                   QStringLiteral("Тип не можна змінити: константу з'єднано з %s, який не приймає значення цього типу. "
-                                  "Спершу видаліть з'єднання."),
-                   QStringLiteral("Nie można zmienić typu: stała jest połączona z %s, który nie przyjmuje wartości tego "
-                                  "typu. Najpierw usuń połączenie."),
-                   QStringLiteral("Тип нельзя изменить: константа соединена с %s, который не принимает значение этого "
-                                  "типа. Сначала удалите соединение.")});
+    table.SetText(ScalingHintKey,
+                  {QStringLiteral("Calculate|Show calculator window for  getting scaled value")});
+    table.SetText(
+        WiredTypeKey,
+        {QStringLiteral(
+             "The type cannot be changed: the constant is wired to %s, which cannot take a value of "
+             "that type. Remove the wire first."),
+         QStringLiteral("Тип не можна змінити: константу з'єднано з %s, який не приймає значення цього типу. "
+                        "Спершу видаліть з'єднання."),
+         QStringLiteral(
+             "Nie można zmienić typu: stała jest połączona z %s, który nie przyjmuje wartości tego "
+             "typu. Najpierw usuń połączenie."),
+         QStringLiteral("Тип нельзя изменить: константа соединена с %s, который не принимает значение этого "
+                        "типа. Сначала удалите соединение.")});
     return table;
 }
 
@@ -83,7 +87,7 @@ QIcon CalculatorIcon()
 // A property-change group about the element for as long as it lives.
 class GroupGuard
 {
-public:
+  public:
     GroupGuard(TFlexDiagram* diagram, const TFlexControl& element) : diagram_(diagram)
     {
         if (diagram_)
@@ -97,7 +101,7 @@ public:
     GroupGuard(const GroupGuard&) = delete;
     GroupGuard& operator=(const GroupGuard&) = delete;
 
-private:
+  private:
     QPointer<TFlexDiagram> diagram_;
 };
 
@@ -198,7 +202,8 @@ void TframeConstant::cbxTypeChange(int index)
             return;
         // A wire drawn for the present type may forbid the other one; the
         // type then stays and the box says which wire holds it.
-        if (const TFlexControl* other = WireRefusingType(constant_, DiagramOf(constant_), typeNames_[index])) {
+        if (const TFlexControl* other =
+                WireRefusingType(constant_, DiagramOf(constant_), typeNames_[index])) {
             {
                 const QSignalBlocker blocker(cbxType);
                 cbxType->setCurrentIndex(typeNames_.indexOf(constant_.GetConstantType()));

@@ -19,7 +19,7 @@ class TScaleData;
 class TframeConstant : public TframeNameEditor
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 607;
     static constexpr double MinValue = 0.0;
     static constexpr double MaxValue = 21474836.47;
@@ -48,7 +48,7 @@ public:
     CurrencyEdit* edtValue;
     QToolButton* btnScaling;
 
-protected:
+  protected:
     // A user's choice of a type.
     void cbxTypeChange(int index);
     // Value := the edit's value in the general number form ("1234.5").
@@ -57,7 +57,7 @@ protected:
     // take the scaled result, held to the edit's range.
     void btnScalingClick();
 
-private:
+  private:
     void FillTypes();
 
     TLDConstant& constant_;

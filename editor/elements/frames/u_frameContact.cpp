@@ -118,7 +118,8 @@ void TframeContact::cbxContactsChange(int index)
         if (contact_.GetContactType() == MarkerType) {
             marker_ = contact_.GetNumber();
             if (diagram)
-                diagram->SetMarkerValue(contact_, marker_, cbxDefaultValue->currentText() == QLatin1String("1"));
+                diagram->SetMarkerValue(contact_, marker_,
+                                        cbxDefaultValue->currentText() == QLatin1String("1"));
             SetDefaultValueEnabled(true);
         } else {
             marker_ = -1;
@@ -158,8 +159,8 @@ TframeAnalogContact::TframeAnalogContact(QWidget* owner, TLDContact& contact, pu
     cbxDefaultValue->setVisible(false);
     FormTextTable table(QStringLiteral("TframeAnalogContact"));
     table.SetCaption(QStringLiteral("lblContact"),
-                     {QStringLiteral("Contact name"), QStringLiteral("Назва контакту"), QStringLiteral("Nazwa styku"),
-                      QStringLiteral("Имя контакта")});
+                     {QStringLiteral("Contact name"), QStringLiteral("Назва контакту"),
+                      QStringLiteral("Nazwa styku"), QStringLiteral("Имя контакта")});
     SetTextTable(table);
     FillContacts();
     SelectContact();

@@ -16,7 +16,7 @@ class TLDContact;
 class TframeContact : public TframeOptions
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 554;
     static constexpr int DesignedHeight = 45;
 
@@ -31,7 +31,7 @@ public:
     QLabel* sttDefaultValue;
     QComboBox* cbxDefaultValue;
 
-protected:
+  protected:
     // For the analog frame: everything but filling and selecting.
     struct Unfilled
     {
@@ -54,7 +54,7 @@ protected:
     // Fills cbxContacts from the lists, then selects nothing.
     void FillFrom(std::initializer_list<IDevicePins> lists, bool numberAlways);
 
-private:
+  private:
     void SetDefaultValueEnabled(bool enabled);
 
     TLDContact& contact_;
@@ -67,10 +67,10 @@ private:
 class TframeAnalogContact : public TframeContact
 {
     Q_OBJECT
-public:
+  public:
     TframeAnalogContact(QWidget* owner, TLDContact& contact, pugi::xml_node device);
 
-protected:
+  protected:
     void FillContacts() override;
     // Clears the selection, then selects the contact's pin, a negative
     // number included (the special inputs POW and BAT are numbered -1).

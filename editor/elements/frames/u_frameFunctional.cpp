@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-
 namespace {
 
 const QString PrecisionItemsKey = QStringLiteral("cbxPrecision.Items");
@@ -70,11 +69,13 @@ TframeTimeCounter::TframeTimeCounter(QWidget* owner, TLDTimeCounter& counter, pu
 
     FormTextTable table(QStringLiteral("TframeTimeCounter"));
     AddNameRows(table);
-    table.SetCaption(QStringLiteral("lblPrecision"), {QStringLiteral("Precision"), QStringLiteral("Точність"),
-                                                      QStringLiteral("Dokładność"), QStringLiteral("Точность")});
-    table.SetText(PrecisionItemsKey,
-                  {QStringLiteral("Day\nHour\nMinute\nSecond"), QStringLiteral("День\nГодина\nХвилина\nСекунда"),
-                   QStringLiteral("Dzień\nGodzina\nMinuta\nSekunda"), QStringLiteral("День\nЧас\nМинута\nСекунда")});
+    table.SetCaption(QStringLiteral("lblPrecision"),
+                     {QStringLiteral("Precision"), QStringLiteral("Точність"), QStringLiteral("Dokładność"),
+                      QStringLiteral("Точность")});
+    table.SetText(PrecisionItemsKey, {QStringLiteral("Day\nHour\nMinute\nSecond"),
+                                      QStringLiteral("День\nГодина\nХвилина\nСекунда"),
+                                      QStringLiteral("Dzień\nGodzina\nMinuta\nSekunda"),
+                                      QStringLiteral("День\nЧас\nМинута\nСекунда")});
     SetTextTable(table);
     connect(Language(), &FormLanguage::applied, this, [this] { FillPrecisions(); });
 
@@ -122,9 +123,9 @@ TframeTimerOptions::TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pu
 
     FormTextTable table(QStringLiteral("TframeTimerOptions"));
     TframeNameEditor::AddNameRows(table);
-    table.SetCaption(QStringLiteral("sttDelay"), {QStringLiteral("Delay time, s"), QStringLiteral("Час затримки, с"),
-                                                  QStringLiteral("Czas opóźnienia, s"),
-                                                  QStringLiteral("Время задержки, с")});
+    table.SetCaption(QStringLiteral("sttDelay"),
+                     {QStringLiteral("Delay time, s"), QStringLiteral("Час затримки, с"),
+                      QStringLiteral("Czas opóźnienia, s"), QStringLiteral("Время задержки, с")});
     SetTextTable(table);
 
     // A delay read from a file is shown as it is held until one is typed.

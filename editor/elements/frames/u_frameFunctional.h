@@ -17,7 +17,7 @@ class TLDTimeOnDelay;
 class TframeComparator : public TframeNameEditor
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 424;
     static constexpr int DesignedHeight = 40;
 
@@ -26,7 +26,7 @@ public:
     QLabel* lblType;
     QComboBox* cbxType;
 
-private:
+  private:
     void cbxTypeChange(int index);
 
     TLDAnalogComparator& comparator_;
@@ -37,7 +37,7 @@ private:
 class TframeTimeCounter : public TframeNameEditor
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 440;
     static constexpr int DesignedHeight = 33;
 
@@ -46,7 +46,7 @@ public:
     QLabel* lblPrecision;
     QComboBox* cbxPrecision;
 
-private:
+  private:
     // Fills the items in the current language, keeping the selection.
     void FillPrecisions();
     void cbxPrecisionChange(int index);
@@ -60,7 +60,7 @@ private:
 class TframeTimerOptions : public TframeOptions
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 491;
     static constexpr int DesignedHeight = 40;
     static constexpr double MinDelay = MinTimerSeconds;
@@ -73,7 +73,7 @@ public:
     QLabel* lblName;
     QLineEdit* edtName;
 
-private:
+  private:
     void edtDelayChange(double value);
     void edtNameChange(const QString& text);
 

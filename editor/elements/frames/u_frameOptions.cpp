@@ -38,7 +38,8 @@ void TframeOptions::EndPendingAction()
         diagram_->History().EndGroup();
 }
 
-void TframeOptions::BeginPendingGroup(TFlexDiagram* diagram, const TFlexControl& element, const QString& caption)
+void TframeOptions::BeginPendingGroup(TFlexDiagram* diagram, const TFlexControl& element,
+                                      const QString& caption)
 {
     if (!diagram || pendingGroup_)
         return;
@@ -78,7 +79,8 @@ void TframeOptions::AddPinEntries(QComboBox& combo, const IDevicePins& pins, boo
 int TframeOptions::FindPinEntry(const QComboBox& combo, const QString& name, int number)
 {
     for (int i = 0; i < combo.count(); ++i)
-        if (combo.itemData(i, PinNumberRole).toInt() == number && combo.itemData(i, PinNameRole).toString() == name)
+        if (combo.itemData(i, PinNumberRole).toInt() == number &&
+            combo.itemData(i, PinNameRole).toString() == name)
             return i;
     return -1;
 }
@@ -155,7 +157,9 @@ void TframeOptions::ReportError(const QString& text) noexcept
 
 void TframeOptions::FocusChanged(QWidget* old, QWidget* now)
 {
-    const auto inside = [this](const QWidget* widget) { return widget && (widget == this || isAncestorOf(widget)); };
+    const auto inside = [this](const QWidget* widget) {
+        return widget && (widget == this || isAncestorOf(widget));
+    };
     if (inside(old) && !inside(now))
         FrameExit();
     else if (!inside(old) && inside(now))
@@ -191,7 +195,7 @@ TframeNameEditor::TframeNameEditor(QWidget* owner, TLDElement& element, pugi::xm
 void TframeNameEditor::AddNameRows(FormTextTable& table)
 {
     table.SetCaption(QStringLiteral("lblName"), {QStringLiteral("Name"), QStringLiteral("Назва"),
-                                                  QStringLiteral("Nazwa"), QStringLiteral("Имя")});
+                                                 QStringLiteral("Nazwa"), QStringLiteral("Имя")});
 }
 
 void TframeNameEditor::edtNameChange(const QString& text)

@@ -2,9 +2,9 @@
 
 #include "device_conf.h"
 
+#include "u_FlexDiagram.h"
 #include <QMetaObject>
 #include <QRect>
-#include "u_FlexDiagram.h"
 
 #include <QPointer>
 #include <QString>
@@ -37,7 +37,7 @@ class TLDElement;
 class TframeOptions : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 287;
     static constexpr int DesignedHeight = 98;
 
@@ -71,13 +71,13 @@ public:
     // The binder of the frame's text table (captions follow the language).
     FormLanguage* Language() const { return language_; }
 
-signals:
+  signals:
     // A modal dialog of the frame opens or closes. While one is open, the
     // options window does not close on deactivation.
     void modalChildOpened();
     void modalChildClosed();
 
-protected:
+  protected:
     // Begins a property-change group about the element on the diagram's
     // history with the caption as it stands; it becomes the frame's pending
     // group and the diagram the frame's diagram. Nothing without a diagram.
@@ -85,8 +85,7 @@ protected:
 
     // A control of the frame with its object name (the key of its texts) at
     // its designed place.
-    template <class W>
-    W* AddControl(const char* name, const QRect& geometry)
+    template <class W> W* AddControl(const char* name, const QRect& geometry)
     {
         auto* control = new W(this);
         control->setObjectName(QString::fromLatin1(name));
@@ -125,8 +124,7 @@ protected:
 
     // Runs a handler; what it throws is shown in an error box through the
     // prompter and goes no further (nothing crosses the event loop).
-    template <class F>
-    void Guarded(F&& body) noexcept
+    template <class F> void Guarded(F&& body) noexcept
     {
         try {
             std::forward<F>(body)();
@@ -141,7 +139,7 @@ protected:
     // Marks a modal dialog of the frame as open for its lifetime.
     class ModalChild
     {
-    public:
+      public:
         explicit ModalChild(TframeOptions& frame) : frame_(&frame) { emit frame.modalChildOpened(); }
         ~ModalChild()
         {
@@ -151,7 +149,7 @@ protected:
         ModalChild(const ModalChild&) = delete;
         ModalChild& operator=(const ModalChild&) = delete;
 
-    private:
+      private:
         QPointer<TframeOptions> frame_;
     };
 
@@ -160,7 +158,7 @@ protected:
     // Repaints the canvas the control lies on, when it has one.
     static void RefreshCanvasOf(const TFlexControl& control);
 
-private:
+  private:
     void FocusChanged(QWidget* old, QWidget* now);
 
     pugi::xml_node device_;
@@ -176,7 +174,7 @@ private:
 class TframeNameEditor : public TframeOptions
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedHeight = 33;
 
     TframeNameEditor(QWidget* owner, TLDElement& element, pugi::xml_node device);
@@ -190,11 +188,11 @@ public:
     QLabel* lblName;
     QLineEdit* edtName;
 
-protected:
+  protected:
     // Renames the element on every keystroke, to whatever is typed (also ""
     // or a name another element has), and repaints its canvas.
     void edtNameChange(const QString& text);
 
-private:
+  private:
     TLDElement& element_;
 };

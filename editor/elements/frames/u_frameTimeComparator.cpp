@@ -27,12 +27,16 @@ FormTextTable TimeComparatorTable()
     const QStringList polish = {"Nd", "Pn", "Wt", "Śr", "Cz", "Pt", "So"};
     const QStringList russian = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
     for (int day = 0; day < Rules::WeekDayCount; ++day)
-        table.SetCaption(QString::fromLatin1(days[day]), {english[day], ukrainian[day], polish[day], russian[day]});
+        table.SetCaption(QString::fromLatin1(days[day]),
+                         {english[day], ukrainian[day], polish[day], russian[day]});
     const char* const edits[] = {"edtYear", "edtMonth", "edtDay", "edtHour", "edtMinute", "edtSecond"};
     const QStringList hints[] = {
-        {"Year", "Рік", "Rok", "Год"},          {"Month", "Місяць", "Miesiąc", "Месяц"},
-        {"Day", "День", "Dzień", "День"},       {"Hours", "Години", "Godziny", "Часы"},
-        {"Minutes", "Хвилини", "Minuty", "Минуты"}, {"Seconds", "Секунди", "Sekundy", "Секунды"},
+        {"Year", "Рік", "Rok", "Год"},
+        {"Month", "Місяць", "Miesiąc", "Месяц"},
+        {"Day", "День", "Dzień", "День"},
+        {"Hours", "Години", "Godziny", "Часы"},
+        {"Minutes", "Хвилини", "Minuty", "Минуты"},
+        {"Seconds", "Секунди", "Sekundy", "Секунды"},
     };
     for (int field = 0; field < Rules::FieldCount; ++field)
         table.SetHint(QString::fromLatin1(edits[field]), hints[field]);
@@ -41,7 +45,8 @@ FormTextTable TimeComparatorTable()
 
 } // namespace
 
-TframeTimeComparator::TframeTimeComparator(QWidget* owner, TLDTimeComparator& comparator, pugi::xml_node device)
+TframeTimeComparator::TframeTimeComparator(QWidget* owner, TLDTimeComparator& comparator,
+                                           pugi::xml_node device)
     : TframeOptions(owner, device), comparator_(comparator)
 {
     resize(DesignedWidth, DesignedHeight);
@@ -130,7 +135,8 @@ TframeTimeComparator::TframeTimeComparator(QWidget* owner, TLDTimeComparator& co
                 [this, field](bool checked) { UseBoxClick(field, checked); });
     }
     for (int day = 0; day < Rules::WeekDayCount; ++day)
-        connect(weekDayBoxes[day], &QCheckBox::toggled, this, [this, day](bool checked) { WeekDayClick(day, checked); });
+        connect(weekDayBoxes[day], &QCheckBox::toggled, this,
+                [this, day](bool checked) { WeekDayClick(day, checked); });
 }
 
 void TframeTimeComparator::FillConditions()

@@ -26,7 +26,7 @@ class TLDTimeComparator;
 class TframeTimeComparator : public TframeOptions
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignedWidth = 742;
     static constexpr int DesignedHeight = 83;
 
@@ -56,7 +56,7 @@ public:
     std::array<QSpinBox*, TTimeComparatorRules::FieldCount> fieldEdits{};
     std::array<QCheckBox*, TTimeComparatorRules::FieldCount> useBoxes{};
 
-private:
+  private:
     void FillConditions();
     // The day's maximum follows the month and year shown; a day beyond it
     // is set to it, in the edit and in the element.

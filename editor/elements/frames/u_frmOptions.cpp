@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -28,7 +28,8 @@ namespace {
 QWidget* FirstTabStop(QWidget* frame)
 {
     for (QWidget* w = frame->nextInFocusChain(); w && w != frame; w = w->nextInFocusChain())
-        if (frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(frame))
+        if (frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(frame))
             return w;
     return nullptr;
 }
@@ -52,7 +53,8 @@ int ControlsRight(const QWidget& frame)
 {
     int right = 0;
     for (const QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow() && !(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        if (!child->isWindow() &&
+            !(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             right = std::max(right, child->geometry().x() + child->geometry().width());
     return right;
 }

@@ -36,7 +36,7 @@ class TfrmOptions;
 class TfrmOptions : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     // Animation and pause lengths in milliseconds; tests set them to 0.
     struct Timing
     {
@@ -94,7 +94,7 @@ public:
     // Called with the window when it closes (or is destroyed unclosed).
     std::function<void(TfrmOptions*)> OnOptionsDestroyed;
 
-protected:
+  protected:
     // Ctrl+Z, Ctrl+Y and Delete belong to this window while it is active:
     // its text fields use them, and nothing else takes them (the main
     // window's undo, redo and delete never act on the diagram from here).
@@ -107,7 +107,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void FormShow();
     // Frame exit, fade and hide, the canvas's tab stop back; once.
     void Leave();

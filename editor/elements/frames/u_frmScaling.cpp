@@ -43,38 +43,44 @@ double ReadNumber(const QString& text)
 FormTextTable ScalingTable()
 {
     FormTextTable table(QStringLiteral("TfrmScaling"));
-    table.SetCaption(QStringLiteral("frmScaling"), {QStringLiteral("Scaling"), QStringLiteral("Масштабування"),
-                                                    QStringLiteral("Skalowanie"), QStringLiteral("Масштабирование")});
+    table.SetCaption(QStringLiteral("frmScaling"),
+                     {QStringLiteral("Scaling"), QStringLiteral("Масштабування"),
+                      QStringLiteral("Skalowanie"), QStringLiteral("Масштабирование")});
     table.SetCaption(QStringLiteral("gbxMimimal"), {QStringLiteral(" Scale "), QStringLiteral(" Шкала "),
                                                     QStringLiteral(" Skala "), QStringLiteral(" Шкала ")});
     table.SetCaption(QStringLiteral("lblMinInput"), {QStringLiteral("Mimimum"), QStringLiteral("Мінімум"),
                                                      QStringLiteral("Minimum"), QStringLiteral("Минимум")});
-    table.SetCaption(QStringLiteral("lblMinOutput"), {QStringLiteral("Maximum"), QStringLiteral("Максимум"),
-                                                      QStringLiteral("Maksimum"), QStringLiteral("Максимум")});
-    table.SetCaption(QStringLiteral("lblInputType"), {QStringLiteral("Input type"), QStringLiteral("Тип входу"),
-                                                      QStringLiteral("Typ wejścia"), QStringLiteral("Тип входа")});
-    table.SetCaption(QStringLiteral("lblValue"), {QStringLiteral("Value to scale"), QStringLiteral("Значення"),
-                                                  QStringLiteral("Wartość"), QStringLiteral("Значение")});
-    table.SetCaption(QStringLiteral("btnOk"),
-                     {QStringLiteral("Ok"), QStringLiteral("Гаразд"), QStringLiteral("Ok"), QStringLiteral("Ок")});
+    table.SetCaption(QStringLiteral("lblMinOutput"),
+                     {QStringLiteral("Maximum"), QStringLiteral("Максимум"), QStringLiteral("Maksimum"),
+                      QStringLiteral("Максимум")});
+    table.SetCaption(QStringLiteral("lblInputType"),
+                     {QStringLiteral("Input type"), QStringLiteral("Тип входу"),
+                      QStringLiteral("Typ wejścia"), QStringLiteral("Тип входа")});
+    table.SetCaption(QStringLiteral("lblValue"),
+                     {QStringLiteral("Value to scale"), QStringLiteral("Значення"), QStringLiteral("Wartość"),
+                      QStringLiteral("Значение")});
+    table.SetCaption(QStringLiteral("btnOk"), {QStringLiteral("Ok"), QStringLiteral("Гаразд"),
+                                               QStringLiteral("Ok"), QStringLiteral("Ок")});
     table.SetCaption(QStringLiteral("btnCancel"), {QStringLiteral("Cancel"), QStringLiteral("Скасувати"),
                                                    QStringLiteral("Anuluj"), QStringLiteral("Отмена")});
-    table.SetText(NoScalingKey,
-                  {QStringLiteral("This constant has no scaling yet: the dialog starts from the first input range."),
-                   QStringLiteral("Ця константа ще не має масштабування: діалог починається з першого діапазону "
-                                  "входу."),
-                   QStringLiteral("Ta stała nie ma jeszcze skalowania: okno zaczyna od pierwszego zakresu wejścia."),
-                   QStringLiteral("У этой константы ещё нет масштабирования: диалог начинается с первого "
-                                  "диапазона входа.")});
-    table.SetText(OutOfRangeKey,
-                  {QStringLiteral("The scaled value %s lies outside the values a constant holds (%s to %s): the "
-                                  "constant takes %s."),
-                   QStringLiteral("Масштабоване значення %s лежить поза межами значень константи (від %s до %s): "
-                                  "константа отримає %s."),
-                   QStringLiteral("Przeskalowana wartość %s leży poza zakresem wartości stałej (od %s do %s): "
-                                  "stała przyjmie %s."),
-                   QStringLiteral("Масштабированное значение %s лежит вне пределов значений константы (от %s до "
-                                  "%s): константа получит %s.")});
+    table.SetText(
+        NoScalingKey,
+        {QStringLiteral("This constant has no scaling yet: the dialog starts from the first input range."),
+         QStringLiteral("Ця константа ще не має масштабування: діалог починається з першого діапазону "
+                        "входу."),
+         QStringLiteral("Ta stała nie ma jeszcze skalowania: okno zaczyna od pierwszego zakresu wejścia."),
+         QStringLiteral("У этой константы ещё нет масштабирования: диалог начинается с первого "
+                        "диапазона входа.")});
+    table.SetText(
+        OutOfRangeKey,
+        {QStringLiteral("The scaled value %s lies outside the values a constant holds (%s to %s): the "
+                        "constant takes %s."),
+         QStringLiteral("Масштабоване значення %s лежить поза межами значень константи (від %s до %s): "
+                        "константа отримає %s."),
+         QStringLiteral("Przeskalowana wartość %s leży poza zakresem wartości stałej (od %s do %s): "
+                        "stała przyjmie %s."),
+         QStringLiteral("Масштабированное значение %s лежит вне пределов значений константы (от %s до "
+                        "%s): константа получит %s.")});
     return table;
 }
 
@@ -116,13 +122,15 @@ QString TInputType::Text() const
 
 const std::array<TInputType, 4>& TfrmScaling::InputTypes()
 {
-    static const std::array<TInputType, 4> types = {{{0, 10, "V"}, {0, 20, "mA"}, {4, 20, "mA"}, {0, 5, "mA"}}};
+    static const std::array<TInputType, 4> types = {
+        {{0, 10, "V"}, {0, 20, "mA"}, {4, 20, "mA"}, {0, 5, "mA"}}};
     return types;
 }
 
 TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settingsPath)
     : QDialog(owner, Qt::Dialog | Qt::WindowCloseButtonHint), data_(data),
-      settingsPath_(settingsPath.isEmpty() ? ProgramFile(ProgramDirectory(), QStringLiteral(".ini")) : settingsPath)
+      settingsPath_(settingsPath.isEmpty() ? ProgramFile(ProgramDirectory(), QStringLiteral(".ini"))
+                                           : settingsPath)
 {
     setObjectName(QStringLiteral("frmScaling"));
     setWindowTitle(QStringLiteral("Scaling"));
@@ -168,8 +176,8 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
     }
     const QString lowText = data.GetFirstPoint().GetX();
     const QString highText = data.GetSecondPoint().GetX();
-    hadScaling_ = !lowText.isEmpty() && !highText.isEmpty() && !data.GetFirstPoint().GetY().isEmpty()
-                  && !data.GetSecondPoint().GetY().isEmpty() && !data.GetValueToScale().isEmpty();
+    hadScaling_ = !lowText.isEmpty() && !highText.isEmpty() && !data.GetFirstPoint().GetY().isEmpty() &&
+                  !data.GetSecondPoint().GetY().isEmpty() && !data.GetValueToScale().isEmpty();
     int selected = 0;
     if (!lowText.isEmpty() && !highText.isEmpty()) {
         const int32_t low = StrToInt32(lowText);
@@ -200,9 +208,10 @@ void TfrmScaling::showEvent(QShowEvent* event)
 double TfrmScaling::Result() const
 {
     const int index = std::max(cbxInputType->currentIndex(), 0);
-    return TScaleData::ScaleLine(float(cbxInputType->itemData(index, LowRole).toInt()), float(edtMin->value()),
-                                 float(cbxInputType->itemData(index, HighRole).toInt()), float(edtMax->value()),
-                                 float(edtValue->value()));
+    return TScaleData::ScaleLine(float(cbxInputType->itemData(index, LowRole).toInt()),
+                                 float(edtMin->value()),
+                                 float(cbxInputType->itemData(index, HighRole).toInt()),
+                                 float(edtMax->value()), float(edtValue->value()));
 }
 
 void TfrmScaling::btnOkClick()
@@ -210,13 +219,15 @@ void TfrmScaling::btnOkClick()
     const double result = Result();
     if (!(result >= TframeConstant::MinValue && result <= TframeConstant::MaxValue)) {
         // What the constant's frame makes of it.
-        const double taken =
-            std::isfinite(result) ? std::clamp(result, TframeConstant::MinValue, TframeConstant::MaxValue) : 0.0;
-        const QString text = FormatText(language_->Text(OutOfRangeKey),
-                                        {edtValue->DisplayText(result), edtValue->DisplayText(TframeConstant::MinValue),
-                                         edtValue->DisplayText(TframeConstant::MaxValue), edtValue->DisplayText(taken)});
-        if (language_->Ask(PromptKind::Warning, text, {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok)
-            != PromptButton::Ok)
+        const double taken = std::isfinite(result)
+                                 ? std::clamp(result, TframeConstant::MinValue, TframeConstant::MaxValue)
+                                 : 0.0;
+        const QString text =
+            FormatText(language_->Text(OutOfRangeKey),
+                       {edtValue->DisplayText(result), edtValue->DisplayText(TframeConstant::MinValue),
+                        edtValue->DisplayText(TframeConstant::MaxValue), edtValue->DisplayText(taken)});
+        if (language_->Ask(PromptKind::Warning, text, {PromptButton::Ok, PromptButton::Cancel},
+                           PromptButton::Ok) != PromptButton::Ok)
             return;
     }
     data_.GetFirstPoint().SetY(FormatGeneral(edtMin->value()));
@@ -245,8 +256,9 @@ void TfrmScaling::RestorePlacement()
 {
     const SettingsFile settings(settingsPath_);
     QStringList values;
-    if (!settings.Read({{PlacementSection, QStringLiteral("Left"), {}}, {PlacementSection, QStringLiteral("Top"), {}}},
-                       values))
+    if (!settings.Read(
+            {{PlacementSection, QStringLiteral("Left"), {}}, {PlacementSection, QStringLiteral("Top"), {}}},
+            values))
         return;
     bool leftOk = false;
     bool topOk = false;

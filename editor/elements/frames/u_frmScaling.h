@@ -29,7 +29,7 @@ struct TInputType
 class TfrmScaling : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int ClientWidth = 277;
     static constexpr int ClientHeight = 188;
     // Data roles of an input range entry of cbxInputType.
@@ -76,13 +76,13 @@ public:
     QToolButton* btnOk;
     QToolButton* btnCancel;
 
-public slots:
+  public slots:
     void done(int result) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void RestorePlacement();
     void SavePlacement() const;
 

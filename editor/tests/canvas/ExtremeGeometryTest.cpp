@@ -21,8 +21,10 @@ TEST(ExtremeGeometry, ShapesSpanningTheWholeRangeStillCoverTheImage)
     const std::function<void(DrawSurface&)> draws[] = {
         [](DrawSurface& s) { s.Rectangle(Lowest, Lowest, Highest, Highest); },
         [](DrawSurface& s) { s.FillRect(QRect(QPoint(Lowest, Lowest), QPoint(Highest, Highest))); },
-        [](DrawSurface& s) { s.Polygon(QPolygon({QPoint(Lowest, Lowest), QPoint(Highest, Lowest),
-                                                 QPoint(Highest, Highest), QPoint(Lowest, Highest)})); },
+        [](DrawSurface& s) {
+            s.Polygon(QPolygon({QPoint(Lowest, Lowest), QPoint(Highest, Lowest), QPoint(Highest, Highest),
+                                QPoint(Lowest, Highest)}));
+        },
     };
     for (const auto& draw : draws) {
         QImage image(40, 30, QImage::Format_RGB32);

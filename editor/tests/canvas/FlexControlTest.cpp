@@ -10,13 +10,13 @@ namespace {
 // inside its own notification.
 class ProbeControl : public TFlexControl
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("ProbeControl"); }
 
     TIntProp* level = nullptr;
     QStringList changed;
 
-protected:
+  protected:
     void CreateProperties() override
     {
         TFlexControl::CreateProperties();
@@ -32,7 +32,7 @@ protected:
 
 class ProbeDocument : public TFlexDocument
 {
-public:
+  public:
     std::unique_ptr<TFlexControl> CreateControl(const QString& className) override
     {
         if (className == u"ProbeControl")
@@ -67,8 +67,8 @@ TEST(FlexControl, DerivedPropertiesComeAfterThePacksInCreationOrder)
 {
     auto control = TFlexControl::Make<ProbeControl>();
     EXPECT_EQ(control->Props().Names(),
-              QStringList({"Name", "Left", "Top", "Width", "Height", "Hint", "ShowHint", "Tag", "Transparency",
-                           "Visible", "Selectable", "Level"}));
+              QStringList({"Name", "Left", "Top", "Width", "Height", "Hint", "ShowHint", "Tag",
+                           "Transparency", "Visible", "Selectable", "Level"}));
     EXPECT_EQ(control->level->Value(), 3);
 }
 
@@ -135,7 +135,7 @@ TEST(FlexControl, PenWidthIsScaledToPixelsAtTheZoom)
 
 class RecordingHistory : public IFlexHistory
 {
-public:
+  public:
     QStringList records;
     void PropChanging(TFlexControl& control, const TFlexProp& prop) override
     {

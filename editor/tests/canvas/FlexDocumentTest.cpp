@@ -6,7 +6,7 @@ namespace {
 
 class BoxControl : public TFlexControl
 {
-public:
+  public:
     void Paint(DrawSurface& canvas, const QRect& rect) override
     {
         canvas.Rectangle(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());

@@ -29,7 +29,8 @@ struct Wired
 TEST(FlexConnector, RoutesOrthogonallyAndKeepsItsBoundingBox)
 {
     Wired w;
-    const std::vector<QPoint> expected{{200000, 120000}, {300000, 120000}, {300000, 320000}, {400000, 320000}};
+    const std::vector<QPoint> expected{
+        {200000, 120000}, {300000, 120000}, {300000, 320000}, {400000, 320000}};
     ASSERT_EQ(w.wire->PointCount(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(w.wire->Points()[size_t(i)].pos, expected[size_t(i)]);

@@ -25,8 +25,9 @@ std::vector<TFlexConnector*> WalkConnectorsOn(const TFlexDocument& document, con
     std::vector<TFlexConnector*> result;
     for (TFlexControl* item : document.Controls()) {
         auto* connector = dynamic_cast<TFlexConnector*>(item);
-        if (connector && connector != &control
-            && (connector->LinkProp(0).ControlId() == control.ID() || connector->LinkProp(1).ControlId() == control.ID()))
+        if (connector && connector != &control &&
+            (connector->LinkProp(0).ControlId() == control.ID() ||
+             connector->LinkProp(1).ControlId() == control.ID()))
             result.push_back(connector);
     }
     return result;
@@ -55,8 +56,10 @@ std::vector<TFlexControl*> WalkMeeting(const TFlexDocument& document, const QRec
     const int64_t right = int64_t(area.left()) + area.width();
     const int64_t bottom = int64_t(area.top()) + area.height();
     for (TFlexControl* control : document.Controls())
-        if (control->Left() <= right && int64_t(control->Left()) + std::max(control->Width(), 0) >= area.left()
-            && control->Top() <= bottom && int64_t(control->Top()) + std::max(control->Height(), 0) >= area.top())
+        if (control->Left() <= right &&
+            int64_t(control->Left()) + std::max(control->Width(), 0) >= area.left() &&
+            control->Top() <= bottom &&
+            int64_t(control->Top()) + std::max(control->Height(), 0) >= area.top())
             result.push_back(control);
     return result;
 }
@@ -72,7 +75,8 @@ const QRect ProbeAreas[] = {
     QRect(-2000000000, -2000000000, 2100000000, 2100000000),
 };
 
-void ExpectIndexExact(const TFlexDocument& document, const std::vector<uint32_t>& goneIds, const std::string& step)
+void ExpectIndexExact(const TFlexDocument& document, const std::vector<uint32_t>& goneIds,
+                      const std::string& step)
 {
     SCOPED_TRACE(step);
     const std::vector<TFlexControl*> controls = document.Controls();
@@ -135,13 +139,15 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
          }},
         {"an end moves to another control", [&] { ab->SetEnd(0, c, c->LinkPointPos(1)); }},
         {"an end is freed", [&] { bc->SetEnd(1, nullptr, QPoint(5, 5)); }},
-        {"an end is attached by its text form", [&] { bc->LinkProp(1).SetText(QString::number(a->ID()) + " 0 0"); }},
+        {"an end is attached by its text form",
+         [&] { bc->LinkProp(1).SetText(QString::number(a->ID()) + " 0 0"); }},
         {"a control on the document takes another id", [&] { b->SetID(50); }},
         {"the highest id is taken off", [&] { held = document.Take(b); }},
         {"it comes back under the back", [&] { document.Insert(0, std::move(held)); }},
         {"two controls share an id, the later in front", [&] { c->SetID(a->ID()); }},
         {"the one at the back leaves, the other is found", [&] { held = document.Take(a); }},
-        {"a control is re-created by class name", [&] {
+        {"a control is re-created by class name",
+         [&] {
              TFlexControlState state = held->SaveState();
              state.id = 99;
              document.RecreateControl(state, 1);
@@ -149,11 +155,13 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
         {"a control with its wires is deleted", [&] { history.DestroyControl(b); }},
         {"the deletion is undone", [&] { history.Undo(); }},
         {"and redone", [&] { history.Redo(); }},
-        {"and undone again", [&] {
+        {"and undone again",
+         [&] {
              history.Undo();
              b = static_cast<PinBox*>(document.FindControlById(50));
          }},
-        {"a group moves", [&] {
+        {"a group moves",
+         [&] {
              history.BeginGroup(THistoryKind::PanelSizeMoveGroup);
              for (TFlexControl* control : document.Controls())
                  if (!dynamic_cast<TFlexConnector*>(control))
@@ -161,7 +169,8 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
              history.EndGroup();
          }},
         {"the move is undone", [&] { history.Undo(); }},
-        {"controls made in one step", [&] {
+        {"controls made in one step",
+         [&] {
              history.BeginGroup(THistoryKind::PanelCreateControlsGroup);
              PinBox* made = AddBox(document, QRect(0, 200000, 100000, 40000));
              history.RecordCreate(*made);
@@ -171,7 +180,8 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
         {"their making is undone", [&] { history.Undo(); }},
         {"and redone", [&] { history.Redo(); }},
         {"the order changes", [&] { history.ChangeOrder(*document.At(document.Count() - 1), 0); }},
-        {"controls move far down, above the origin and grow across many bands", [&] {
+        {"controls move far down, above the origin and grow across many bands",
+         [&] {
              a = AddBox(document, QRect(0, 0, 100000, 40000));
              a->SetTop(5500000);
              b->SetTop(-250000);
@@ -182,7 +192,8 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
              AddWire(document, a, b);
          }},
         {"and shrink back into one band", [&] { b->SetHeight(1); }},
-        {"the move is undone step by step", [&] {
+        {"the move is undone step by step",
+         [&] {
              while (history.CanUndo())
                  history.Undo();
          }},
@@ -198,9 +209,9 @@ TEST(FlexIndex, StaysExactThroughEveryChangeOfControlsIdsAndEnds)
 struct AllocationCase
 {
     const char* name;
-    std::vector<uint32_t> ids;      // controls added in this order
-    std::vector<size_t> taken;      // then these (positions in ids) taken off
-    std::vector<uint32_t> readIds;  // then controls with these ids added
+    std::vector<uint32_t> ids;     // controls added in this order
+    std::vector<size_t> taken;     // then these (positions in ids) taken off
+    std::vector<uint32_t> readIds; // then controls with these ids added
     uint32_t next;
 };
 

@@ -11,7 +11,7 @@ namespace {
 // the release, as a ladder canvas does.
 class WirePanel : public TFlexPanel
 {
-public:
+  public:
     WirePanel()
     {
         SetDocWidth(600000);
@@ -27,7 +27,7 @@ public:
     }
     TFlexConnector* wire = nullptr;
 
-protected:
+  protected:
     std::unique_ptr<TFlexConnector> CreateConnector() override { return TFlexControl::Make<TestConnector>(); }
     void CanvasMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) override
     {
@@ -184,8 +184,10 @@ TEST_F(PanelFixture, SnapGoesToTheNearestGridPoint)
         QPoint in, out;
     };
     const Case cases[] = {
-        {{5000, 0}, {5000, 0}},          {{54999, 49999}, {5000, 0}},
-        {{55000, 50000}, {105000, 100000}}, {{-30000, -60000}, {5000, -100000}},
+        {{5000, 0}, {5000, 0}},
+        {{54999, 49999}, {5000, 0}},
+        {{55000, 50000}, {105000, 100000}},
+        {{-30000, -60000}, {5000, -100000}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(panel.SnapRect(QRect(c.in, QSize(7, 9))), QRect(c.out, QSize(7, 9))) << c.in.x();
@@ -208,7 +210,8 @@ TEST_F(PanelFixture, DeletingTheSelectionIsOneStepAndFreesWireEnds)
     panel.DeleteSelection();
     EXPECT_EQ(panel.IndexOf(a), -1);
     EXPECT_EQ(wire->getLinkBProp().ControlId(), 0u);
-    EXPECT_EQ(panel.History().ActionCaption(panel.History().CurrentIndex()), QStringLiteral("element deleting"));
+    EXPECT_EQ(panel.History().ActionCaption(panel.History().CurrentIndex()),
+              QStringLiteral("element deleting"));
     panel.History().Undo();
     ASSERT_NE(wire->getLinkBProp().Control(), nullptr);
     EXPECT_EQ(wire->getLinkBProp().Control()->NameProp().Value(), QStringLiteral("A"));

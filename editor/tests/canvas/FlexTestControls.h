@@ -10,7 +10,7 @@
 // A box with two link points, half-way down its left and right edges.
 class PinBox : public TFlexControl
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("PinBox"); }
     int GetDefaultLinkPointCount() const override { return 2; }
     QPoint GetDefaultLinkPoint(int index) const override
@@ -25,7 +25,7 @@ public:
 
 class TestConnector : public TFlexConnector
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TestConnector"); }
 };
 
@@ -41,7 +41,7 @@ inline std::unique_ptr<TFlexControl> CreateTestControl(const QString& className)
 // A page a million units square that re-creates the test controls by name.
 class TestDocument : public TFlexDocument
 {
-public:
+  public:
     TestDocument()
     {
         SetDocWidth(1000000);

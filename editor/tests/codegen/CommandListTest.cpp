@@ -10,7 +10,8 @@ TEST(CommandList, ATagWithoutIndexMeansAllInputs)
 
 TEST(CommandList, CompletionPrefixesTheInputAndRetagsOnlyInputKinds)
 {
-    struct Case {
+    struct Case
+    {
         TPartKind kind;
         bool completed;
         TPartKind after;

@@ -39,8 +39,8 @@ const Golden kGolden[] = {
          s.Wire(b, upper);
          s.ToRight(upper);
      },
-     Lines({"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": INIT  ;", ": EXEC    1 DI? 1 RO!", "   3 DI? 3 RO!",
-            " 0.25 1 TIMER! EXEC ;", " .\" INIT EXEC \" BOOT", "INIT", "EXEC"}),
+     Lines({"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": INIT  ;", ": EXEC    1 DI? 1 RO!",
+            "   3 DI? 3 RO!", " 0.25 1 TIMER! EXEC ;", " .\" INIT EXEC \" BOOT", "INIT", "EXEC"}),
      "0.25"},
     {"marker coil keeps its flag out of allocation",
      [](SchemeBuilder& s) {
@@ -88,8 +88,8 @@ const Golden kGolden[] = {
          s.ToRight(coil);
      },
      Lines({"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": INIT  ;",
-            ": EXEC     1 DI? NOT 2 FLAG? NOT AND 1 RO!", " 0.1 1 TIMER! EXEC ;", " .\" INIT EXEC \" BOOT", "INIT",
-            "EXEC"})},
+            ": EXEC     1 DI? NOT 2 FLAG? NOT AND 1 RO!", " 0.1 1 TIMER! EXEC ;", " .\" INIT EXEC \" BOOT",
+            "INIT", "EXEC"})},
     {"two coils on one output",
      [](SchemeBuilder& s) {
          auto* a = s.Make("DI", 1, 0, 0);
@@ -126,9 +126,9 @@ const Golden kGolden[] = {
      },
      // Fixed INIT line unchanged; head, tail and INIT lines completed with
      // the input their tag names; the output's input line left out.
-     Lines({"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": WORD1 ;", ": INIT 0 1 VAR!", "  2 DI? 4 VAR! ;",
-            ": EXEC   2 DI? 2 VAR!", "  2 VAR? 1 RO!", "   3 DI? 5 DO!", "  1 DI? 3 VAR!", " 0.1 1 TIMER! EXEC ;",
-            " .\" INIT EXEC \" BOOT", "INIT", "EXEC"})},
+     Lines({"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": WORD1 ;", ": INIT 0 1 VAR!",
+            "  2 DI? 4 VAR! ;", ": EXEC   2 DI? 2 VAR!", "  2 VAR? 1 RO!", "   3 DI? 5 DO!", "  1 DI? 3 VAR!",
+            " 0.1 1 TIMER! EXEC ;", " .\" INIT EXEC \" BOOT", "INIT", "EXEC"})},
 };
 
 } // namespace

@@ -14,12 +14,24 @@ QString U(const char* utf8)
 TEST(EightBit, CodePageFollowsTheLanguageOfTheLocale)
 {
     const std::pair<const char*, CodePage> table[] = {
-        {"uk_UA.UTF-8", CodePage::CP1251}, {"ru", CodePage::CP1251},     {"be_BY", CodePage::CP1251},
-        {"bg-BG", CodePage::CP1251},       {"sr_RS@latin", CodePage::CP1251}, {"UK_ua", CodePage::CP1251},
-        {"pl_PL", CodePage::CP1250},       {"cs_CZ", CodePage::CP1250},  {"sk", CodePage::CP1250},
-        {"hu_HU", CodePage::CP1250},       {"ro_RO", CodePage::CP1250},  {"hr_HR", CodePage::CP1250},
-        {"sl_SI.UTF-8", CodePage::CP1250}, {"de_DE", CodePage::CP1252},  {"en_US", CodePage::CP1252},
-        {"us", CodePage::CP1252},          {"rus", CodePage::CP1252},    {"C", CodePage::CP1252},
+        {"uk_UA.UTF-8", CodePage::CP1251},
+        {"ru", CodePage::CP1251},
+        {"be_BY", CodePage::CP1251},
+        {"bg-BG", CodePage::CP1251},
+        {"sr_RS@latin", CodePage::CP1251},
+        {"UK_ua", CodePage::CP1251},
+        {"pl_PL", CodePage::CP1250},
+        {"cs_CZ", CodePage::CP1250},
+        {"sk", CodePage::CP1250},
+        {"hu_HU", CodePage::CP1250},
+        {"ro_RO", CodePage::CP1250},
+        {"hr_HR", CodePage::CP1250},
+        {"sl_SI.UTF-8", CodePage::CP1250},
+        {"de_DE", CodePage::CP1252},
+        {"en_US", CodePage::CP1252},
+        {"us", CodePage::CP1252},
+        {"rus", CodePage::CP1252},
+        {"C", CodePage::CP1252},
         {"", CodePage::CP1252},
     };
     for (const auto& [name, page] : table)
@@ -28,7 +40,8 @@ TEST(EightBit, CodePageFollowsTheLanguageOfTheLocale)
 
 TEST(EightBit, ConvertsIntoThePageAndNamesWhatItCannotHold)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         CodePage page;
         QByteArray bytes;
@@ -38,7 +51,10 @@ TEST(EightBit, ConvertsIntoThePageAndNamesWhatItCannotHold)
         {"1 DI? 1 RO!", CodePage::CP1251, "1 DI? 1 RO!", ""},
         {U("Привіт"), CodePage::CP1251, "\xCF\xF0\xE8\xE2\xB3\xF2", ""},
         {U("Zażółć"), CodePage::CP1250, "Za\xBF\xF3\xB3\xE6", ""},
-        {U("Größe €"), CodePage::CP1252, "Gr\xF6\xDF" "e \x80", ""},
+        {U("Größe €"), CodePage::CP1252,
+         "Gr\xF6\xDF"
+         "e \x80",
+         ""},
         // The conversion stops at the first character the page lacks and names it.
         {U("aΩbΩcж"), CodePage::CP1252, "a", U("Ω")},
         {U("Привіт"), CodePage::CP1252, "", U("П")},
@@ -57,5 +73,8 @@ TEST(EightBit, ConvertsIntoThePageAndNamesWhatItCannotHold)
 
 TEST(EightBit, ReadsAByteThePageLacksAsAReplacementCharacter)
 {
-    EXPECT_EQ(FromEightBit("\x98" "A", CodePage::CP1251), QString(QChar::ReplacementCharacter) + "A");
+    EXPECT_EQ(FromEightBit("\x98"
+                           "A",
+                           CodePage::CP1251),
+              QString(QChar::ReplacementCharacter) + "A");
 }

@@ -1,5 +1,5 @@
-#include "../common/Patience.h"
 #include "GforthRunner.h"
+#include "../common/Patience.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-struct GforthRun {
+struct GforthRun
+{
     int exitCode = -1;
     QString out;
     QString err;

@@ -43,12 +43,14 @@ TEST(Gforth, ProgramRunsWithAnEmptyStackAndItsOutputsFollowTheirInput)
                                               "1 TIMER-WORD. space 1 TIMER-PERIOD d. BOOT. "
                                               ".(  depth=) depth .");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.toStdString(), "depth=0 0 -1 -1 0 0 -1 EXEC 1 [INIT EXEC ] depth=0 ") << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(), "depth=0 0 -1 -1 0 0 -1 EXEC 1 [INIT EXEC ] depth=0 ")
+        << run.err.toStdString();
 }
 
 TEST(Gforth, ProgramFaultsAreCaught)
 {
-    struct Case {
+    struct Case
+    {
         const char* fault;
         QByteArray exec;
         const char* symptom;
@@ -66,7 +68,8 @@ TEST(Gforth, ProgramFaultsAreCaught)
         const GforthRun run = RunGforth(c.exec + "EXEC\r\n", ".( depth=) depth .");
         EXPECT_TRUE(run.exitCode != 0 || !run.out.contains("depth=0")) << c.fault;
         EXPECT_TRUE((run.out + run.err).contains(c.symptom))
-            << c.fault << "\n" << run.out.toStdString() << run.err.toStdString();
+            << c.fault << "\n"
+            << run.out.toStdString() << run.err.toStdString();
     }
 }
 
@@ -111,9 +114,11 @@ TEST(Gforth, TimerKeepsTheWordItRunsAcrossTheWrap)
 {
     // The 50-character cut falls right after the first "TIMER!"; the
     // controller reads the word it runs from the same line only.
-    const QString program = TSchemeConverter::WrapLines(
-        ": OnTimer1 1 3 FLAG! ;\r: EXEC 1 DI? 2 RO! 1 DI? 3 RO! 1.50 1 TIMER! OnTimer1 0.1 2 TIMER! EXEC ;\rEXEC\r");
-    const GforthRun run = RunGforth(program.toLatin1(), "1 TIMER-WORD. space 2 TIMER-WORD. .(  depth=) depth .");
+    const QString program =
+        TSchemeConverter::WrapLines(": OnTimer1 1 3 FLAG! ;\r: EXEC 1 DI? 2 RO! 1 DI? 3 RO! 1.50 1 TIMER! "
+                                    "OnTimer1 0.1 2 TIMER! EXEC ;\rEXEC\r");
+    const GforthRun run =
+        RunGforth(program.toLatin1(), "1 TIMER-WORD. space 2 TIMER-WORD. .(  depth=) depth .");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.toStdString(), "OnTimer1 EXEC depth=0 ") << program.toStdString();
 }

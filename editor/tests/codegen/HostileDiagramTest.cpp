@@ -28,20 +28,27 @@ namespace {
 
 enum class Outcome { Program, Refused, ReaderError };
 
-struct Edit {
+struct Edit
+{
     std::string from; // replaced where it first occurs in the file
     std::string to;
 };
 
 // The ids of the elements painted red on a refusal, in file order: one id,
 // a list, or 0 for none.
-struct RedIds {
+struct RedIds
+{
     std::vector<uint32_t> ids;
-    RedIds(uint32_t id = 0) { if (id) ids.push_back(id); }
+    RedIds(uint32_t id = 0)
+    {
+        if (id)
+            ids.push_back(id);
+    }
     RedIds(std::initializer_list<uint32_t> list) : ids(list) {}
 };
 
-struct Case {
+struct Case
+{
     const char* fault;
     std::vector<Edit> edits;
     Outcome outcome;
@@ -56,9 +63,13 @@ const char* const kCells = "cells.lds";
 // DI1 and DI2 in series driving RO1.
 const char* const kContacts = "contacts.lds";
 // A wire from the left rail's second point to DI2's input.
-const std::string kRailToSecondContact = "<connector id=\"10\">\n\t\t<io>\n\t\t\t<pin x=\"5000\" y=\"155000\" linkid=\"1\" />\n"
-                                         "\t\t\t<pin x=\"205000\" y=\"55000\" linkid=\"4\" />\n\t\t</io>\n\t</connector>\n</diagram>";
-Edit ConstantType(const std::string& type) { return {"<type>integer</type>", "<type>" + type + "</type>"}; }
+const std::string kRailToSecondContact =
+    "<connector id=\"10\">\n\t\t<io>\n\t\t\t<pin x=\"5000\" y=\"155000\" linkid=\"1\" />\n"
+    "\t\t\t<pin x=\"205000\" y=\"55000\" linkid=\"4\" />\n\t\t</io>\n\t</connector>\n</diagram>";
+Edit ConstantType(const std::string& type)
+{
+    return {"<type>integer</type>", "<type>" + type + "</type>"};
+}
 const std::string kNoDevice = "The diagram has no device of the device list.";
 
 const std::string kContactPins = "<pin x=\"0\" y=\"55\" type=\"input\" valuetype=\"boolean\" />\n"
@@ -66,45 +77,93 @@ const std::string kContactPins = "<pin x=\"0\" y=\"55\" type=\"input\" valuetype
 const std::string kIo = "<io>\n\t\t\t" + kContactPins + "\n\t\t</io>";
 const std::string kTimerLine = " 0.1 1 TIMER! EXEC ;\r\n";
 
-Edit ContactType(const std::string& type) { return {"<type>DI</type>", "<type>" + type + "</type>"}; }
-Edit ContactNumber(const std::string& number) { return {"<number>1</number>", "<number>" + number + "</number>"}; }
-Edit CoilType(const std::string& type) { return {"<type>RO</type>", "<type>" + type + "</type>"}; }
+Edit ContactType(const std::string& type)
+{
+    return {"<type>DI</type>", "<type>" + type + "</type>"};
+}
+Edit ContactNumber(const std::string& number)
+{
+    return {"<number>1</number>", "<number>" + number + "</number>"};
+}
+Edit CoilType(const std::string& type)
+{
+    return {"<type>RO</type>", "<type>" + type + "</type>"};
+}
 // The coil's number is the second "number" of the file; the contact's is
 // made 2 first so that the coil's comes first.
 std::vector<Edit> CoilNumber(const std::string& number)
 {
-    return {{"<number>1</number>", "<number>2</number>"}, {"<number>1</number>", "<number>" + number + "</number>"}};
+    return {{"<number>1</number>", "<number>2</number>"},
+            {"<number>1</number>", "<number>" + number + "</number>"}};
 }
-Edit Item(const std::string& item) { return {"<variables />", "<variables>" + item + "</variables>"}; }
-Edit Period(const std::string& period) { return {"period=\"0.1\"", "period=\"" + period + "\""}; }
+Edit Item(const std::string& item)
+{
+    return {"<variables />", "<variables>" + item + "</variables>"};
+}
+Edit Period(const std::string& period)
+{
+    return {"period=\"0.1\"", "period=\"" + period + "\""};
+}
 
 std::vector<Case> Cases()
 {
     std::vector<Case> cases = {
         {"the rung itself", {}, Outcome::Program, ": EXEC    1 DI? 1 RO!\r\n" + kTimerLine},
         // Pin types that are no pin of the device.
-        {"contact type NaN", {ContactType("NaN")}, Outcome::Refused,
-         "Element NaN1 uses the pin type \"NaN\", which the diagram's device does not have.", 3},
+        {"contact type NaN",
+         {ContactType("NaN")},
+         Outcome::Refused,
+         "Element NaN1 uses the pin type \"NaN\", which the diagram's device does not have.",
+         3},
         {"coil type inf", {CoilType("inf")}, Outcome::Refused, "Element inf1 uses the pin type \"inf\"", 4},
-        {"contact type in another case", {ContactType("di")}, Outcome::Refused, "Element di1 uses the pin type \"di\"", 3},
-        {"contact type -1", {ContactType("-1"), ContactNumber("3")}, Outcome::Refused,
-         "Pin type \"-1\" of element -13 cannot stand in the program.", 3},
-        {"contact type %d", {ContactType("%d"), ContactNumber("2")}, Outcome::Refused, "Pin type \"%d\" of element %d2", 3},
+        {"contact type in another case",
+         {ContactType("di")},
+         Outcome::Refused,
+         "Element di1 uses the pin type \"di\"",
+         3},
+        {"contact type -1",
+         {ContactType("-1"), ContactNumber("3")},
+         Outcome::Refused,
+         "Pin type \"-1\" of element -13 cannot stand in the program.",
+         3},
+        {"contact type %d",
+         {ContactType("%d"), ContactNumber("2")},
+         Outcome::Refused,
+         "Pin type \"%d\" of element %d2",
+         3},
         {"coil type with a comma", {CoilType(",5")}, Outcome::Refused, "Pin type \",5\" of element ,51", 4},
         {"coil type that adds words", {CoilType("RO! 1 DO")}, Outcome::Refused, "Pin type \"RO! 1 DO\"", 4},
-        {"contact on an analog input", {ContactType("AI")}, Outcome::Refused, "Element AI1 uses the pin type \"AI\"", 3},
+        {"contact on an analog input",
+         {ContactType("AI")},
+         Outcome::Refused,
+         "Element AI1 uses the pin type \"AI\"",
+         3},
         {"coil on an input", {CoilType("DI")}, Outcome::Refused, "Element DI1 uses the pin type \"DI\"", 4},
-        {"coil on the marker word", {CoilType("FLAG")}, Outcome::Refused, "Element FLAG1 uses the pin type \"FLAG\"", 4},
+        {"coil on the marker word",
+         {CoilType("FLAG")},
+         Outcome::Refused,
+         "Element FLAG1 uses the pin type \"FLAG\"",
+         4},
         // Pin numbers the device does not have.
-        {"contact number 0", {ContactNumber("0")}, Outcome::Refused, "Element DI0 uses DI pin 0, which the diagram's device does not have.", 3},
+        {"contact number 0",
+         {ContactNumber("0")},
+         Outcome::Refused,
+         "Element DI0 uses DI pin 0, which the diagram's device does not have.",
+         3},
         {"contact number 99", {ContactNumber("99")}, Outcome::Refused, "Element DI99 uses DI pin 99", 3},
-        {"contact number 2147483647", {ContactNumber("2147483647")}, Outcome::Refused, "uses DI pin 2147483647", 3},
+        {"contact number 2147483647",
+         {ContactNumber("2147483647")},
+         Outcome::Refused,
+         "uses DI pin 2147483647",
+         3},
         {"coil number 0", CoilNumber("0"), Outcome::Refused, "Element RO0 uses RO pin 0", 4},
-        {"coil marker 99", [] {
+        {"coil marker 99",
+         [] {
              std::vector<Edit> edits = CoilNumber("99");
              edits.push_back(CoilType("M"));
              return edits;
-         }(), Outcome::Refused, "Element M99 uses M pin 99", 4},
+         }(),
+         Outcome::Refused, "Element M99 uses M pin 99", 4},
         // Pins the device has, the contact on an output among them.
         {"contact on relay output 4 and coil on marker 16",
          [] {
@@ -115,16 +174,29 @@ std::vector<Case> Cases()
          }(),
          Outcome::Program, ": EXEC    2 RO? 16 FLAG!\r\n"},
         // Variable indexes outside their pool.
-        {"flag index -1", {Item("<item index=\"-1\" type=\"bool\">1</item>")}, Outcome::ReaderError,
+        {"flag index -1",
+         {Item("<item index=\"-1\" type=\"bool\">1</item>")},
+         Outcome::ReaderError,
          "The variable item's index \"-1\" is outside 1..128 of its type bool"},
-        {"flag index 0", {Item("<item index=\"0\" type=\"bool\">1</item>")}, Outcome::ReaderError, "index \"0\" is outside"},
-        {"timer index 65", {Item("<item index=\"65\" type=\"timer\">1</item>")}, Outcome::ReaderError,
+        {"flag index 0",
+         {Item("<item index=\"0\" type=\"bool\">1</item>")},
+         Outcome::ReaderError,
+         "index \"0\" is outside"},
+        {"timer index 65",
+         {Item("<item index=\"65\" type=\"timer\">1</item>")},
+         Outcome::ReaderError,
          "index \"65\" is outside 1..64 of its type timer"},
-        {"flag index 2147483647", {Item("<item index=\"2147483647\" type=\"bool\">1</item>")}, Outcome::ReaderError,
+        {"flag index 2147483647",
+         {Item("<item index=\"2147483647\" type=\"bool\">1</item>")},
+         Outcome::ReaderError,
          "index \"2147483647\" is outside"},
-        {"int index -2147483648", {Item("<item index=\"-2147483648\" type=\"int\">1</item>")}, Outcome::ReaderError,
+        {"int index -2147483648",
+         {Item("<item index=\"-2147483648\" type=\"int\">1</item>")},
+         Outcome::ReaderError,
          "index \"-2147483648\" is outside"},
-        {"flag index 65 is a flag of the pool", {Item("<item index=\"65\" type=\"bool\">1</item>")}, Outcome::Program,
+        {"flag index 65 is a flag of the pool",
+         {Item("<item index=\"65\" type=\"bool\">1</item>")},
+         Outcome::Program,
          ": INIT 1 65 FLAG! ;\r\n"},
         // Periods that are no positive decimal with a point read as 0.1.
         {"period 0", {Period("0")}, Outcome::Program, kTimerLine},
@@ -135,145 +207,312 @@ std::vector<Case> Cases()
         {"period of 60 digits", {Period(std::string(60, '1'))}, Outcome::Program, kTimerLine},
         {"period 12.5", {Period("12.5")}, Outcome::Program, " 12.5 1 TIMER! EXEC ;\r\n"},
         // Elements without the pins of their kind.
-        {"contact without io", {{kIo, ""}}, Outcome::ReaderError, "element 3 (TLDMakeContact): pin 1 (input) is missing"},
+        {"contact without io",
+         {{kIo, ""}},
+         Outcome::ReaderError,
+         "element 3 (TLDMakeContact): pin 1 (input) is missing"},
         {"coil without io",
          {{"<cid>TLDRelayCoil</cid>\n\t\t" + kIo, "<cid>TLDRelayCoil</cid>"}},
-         Outcome::ReaderError, "element 4 (TLDRelayCoil): pin 1 (input) is missing"},
+         Outcome::ReaderError,
+         "element 4 (TLDRelayCoil): pin 1 (input) is missing"},
         {"contact with its input pin only",
          {{kContactPins, "<pin x=\"0\" y=\"55\" type=\"input\" />"}},
-         Outcome::ReaderError, "element 3 (TLDMakeContact): pin 2 (output) is missing"},
+         Outcome::ReaderError,
+         "element 3 (TLDMakeContact): pin 2 (output) is missing"},
         {"contact with an empty io", {{kIo, "<io />"}}, Outcome::ReaderError, "pin 1 (input) is missing"},
         {"coil with both pins outputs",
          {{"<cid>TLDRelayCoil</cid>\n\t\t<io>\n\t\t\t<pin x=\"0\" y=\"55\" type=\"input\"",
            "<cid>TLDRelayCoil</cid>\n\t\t<io>\n\t\t\t<pin x=\"0\" y=\"55\" type=\"output\""}},
-         Outcome::ReaderError, "element 4 (TLDRelayCoil): pin 1 (input) has another direction"},
+         Outcome::ReaderError,
+         "element 4 (TLDRelayCoil): pin 1 (input) has another direction"},
         {"contact with a third pin",
          {{kContactPins, kContactPins + "<pin x=\"50\" y=\"0\" type=\"input\" />"}},
-         Outcome::ReaderError, "element 3 (TLDMakeContact): 3 pins where the kind has 2"},
+         Outcome::ReaderError,
+         "element 3 (TLDMakeContact): 3 pins where the kind has 2"},
     };
     // Huge texts are refused at once, and the box shows only their start.
-    cases.push_back({"contact type of a million letters", {ContactType(std::string(1000000, 'A'))}, Outcome::Refused,
-                     "Pin type \"" + std::string(40, 'A') + "...\" of element " + std::string(40, 'A') + "...", 3});
+    cases.push_back(
+        {"contact type of a million letters",
+         {ContactType(std::string(1000000, 'A'))},
+         Outcome::Refused,
+         "Pin type \"" + std::string(40, 'A') + "...\" of element " + std::string(40, 'A') + "...",
+         3});
     const std::vector<Case> more = {
         // Wires that lead nowhere and elements nobody knows fail the load.
-        {"contact deleted from under its wires", {{"<element id=\"3\"", "<element id=\"9\""}}, Outcome::ReaderError,
+        {"contact deleted from under its wires",
+         {{"<element id=\"3\"", "<element id=\"9\""}},
+         Outcome::ReaderError,
          "wire 6: end A names no element of the diagram"},
-        {"wire to a connector", {{"linkid=\"3\" />\n\t\t</io>\n\t</connector>", "linkid=\"6\" />\n\t\t</io>\n\t</connector>"}},
-         Outcome::ReaderError, "wire 5: end B names no element of the diagram"},
-        {"contact of an unknown class", {{"<cid>TLDMakeContact</cid>", "<cid>tldx</cid>"}}, Outcome::ReaderError,
+        {"wire to a connector",
+         {{"linkid=\"3\" />\n\t\t</io>\n\t</connector>", "linkid=\"6\" />\n\t\t</io>\n\t</connector>"}},
+         Outcome::ReaderError,
+         "wire 5: end B names no element of the diagram"},
+        {"contact of an unknown class",
+         {{"<cid>TLDMakeContact</cid>", "<cid>tldx</cid>"}},
+         Outcome::ReaderError,
          "element 3 is of the unknown class \"tldx\""},
-        {"coil of an unknown class", {{"<cid>TLDRelayCoil</cid>", "<cid>TLDLamp</cid>"}}, Outcome::ReaderError,
+        {"coil of an unknown class",
+         {{"<cid>TLDRelayCoil</cid>", "<cid>TLDLamp</cid>"}},
+         Outcome::ReaderError,
          "element 4 is of the unknown class \"TLDLamp\""},
-        {"class name of 5000 letters", {{"<cid>TLDRelayCoil</cid>", "<cid>" + std::string(5000, 'x') + "</cid>"}},
-         Outcome::ReaderError, "element 4 is of the unknown class \"" + std::string(40, 'x') + "...\""},
+        {"class name of 5000 letters",
+         {{"<cid>TLDRelayCoil</cid>", "<cid>" + std::string(5000, 'x') + "</cid>"}},
+         Outcome::ReaderError,
+         "element 4 is of the unknown class \"" + std::string(40, 'x') + "...\""},
         {"coil nested in the contact",
          {{"</options>\n\t</element>\n\t<element id=\"4\"", "</options>\n\t<element id=\"4\""},
           {"</element>\n\t<connector", "</element>\n\t</element>\n\t<connector"}},
-         Outcome::ReaderError, "element 3 holds another element"},
+         Outcome::ReaderError,
+         "element 3 holds another element"},
         // An element without a name is named by its kind and its cell.
-        {"contact without a pin number", {{"<number>1</number>", ""}}, Outcome::Refused,
-         "These elements have no pin chosen: Make contact at row 1, column 2.", 3},
+        {"contact without a pin number",
+         {{"<number>1</number>", ""}},
+         Outcome::Refused,
+         "These elements have no pin chosen: Make contact at row 1, column 2.",
+         3},
         // Without a device of the list nothing can be checked: no program.
         {"no device attribute", {{" device=\"1\"", ""}}, Outcome::Refused, kNoDevice},
         {"device -1", {{"device=\"1\"", "device=\"-1\""}}, Outcome::Refused, kNoDevice},
-        {"device the list lacks", {{"device=\"1\"", "device=\"77\""}}, Outcome::Refused, kNoDevice, 0, "rung.lds",
+        {"device the list lacks",
+         {{"device=\"1\"", "device=\"77\""}},
+         Outcome::Refused,
+         kNoDevice,
+         0,
+         "rung.lds",
          "The device with id 77 is not in the device list."},
         // Options beyond what their frames allow never reach the program.
         {"every kind as drawn", {}, Outcome::Program, " 1.50 ", 0, kAllKinds},
-        {"delay 1e300", {{"<delay>1.5</delay>", "<delay>1e300</delay>"}}, Outcome::Refused,
-         "The delay 1e+300 of element TON1 is not between 0.01 and 21474836.47.", 8, kAllKinds},
-        {"delay -5", {{"<delay>2</delay>", "<delay>-5</delay>"}}, Outcome::Refused, "The delay -5 of element TOF", 11,
+        {"delay 1e300",
+         {{"<delay>1.5</delay>", "<delay>1e300</delay>"}},
+         Outcome::Refused,
+         "The delay 1e+300 of element TON1 is not between 0.01 and 21474836.47.",
+         8,
          kAllKinds},
-        {"delay 0", {{"<delay>1.5</delay>", "<delay>0</delay>"}}, Outcome::Refused, "The delay 0 of element TON1", 8,
+        {"delay -5",
+         {{"<delay>2</delay>", "<delay>-5</delay>"}},
+         Outcome::Refused,
+         "The delay -5 of element TOF",
+         11,
          kAllKinds},
-        {"float constant 1e39", {{"<value>2.5</value>", "<value>1e39</value>"}}, Outcome::Refused,
-         "The value 1e+39 of element", 4, kAllKinds},
-        {"integer constant 3e9", {{"<value>3</value>", "<value>3e9</value>"}}, Outcome::Refused,
-         "The value 3000000000 of element", 22, kAllKinds},
-        {"time counter precision 4", {{"<precision>1</precision>", "<precision>4</precision>"}}, Outcome::Refused,
-         "The precision 4 of element", 27, kAllKinds},
+        {"delay 0",
+         {{"<delay>1.5</delay>", "<delay>0</delay>"}},
+         Outcome::Refused,
+         "The delay 0 of element TON1",
+         8,
+         kAllKinds},
+        {"float constant 1e39",
+         {{"<value>2.5</value>", "<value>1e39</value>"}},
+         Outcome::Refused,
+         "The value 1e+39 of element",
+         4,
+         kAllKinds},
+        {"integer constant 3e9",
+         {{"<value>3</value>", "<value>3e9</value>"}},
+         Outcome::Refused,
+         "The value 3000000000 of element",
+         22,
+         kAllKinds},
+        {"time counter precision 4",
+         {{"<precision>1</precision>", "<precision>4</precision>"}},
+         Outcome::Refused,
+         "The precision 4 of element",
+         27,
+         kAllKinds},
         {"cells as drawn", {}, Outcome::Program, " 2 1 PRINT ", 0, kCells},
-        {"display at its last cell", {{"<x>2</x>", "<x>14</x>"}, {"<y>1</y>", "<y>5</y>"}}, Outcome::Program,
-         " 14 5 PRINT ", 0, kCells},
-        {"display column 15", {{"<x>2</x>", "<x>15</x>"}}, Outcome::Refused, "The column 15 of element", 6, kCells},
+        {"display at its last cell",
+         {{"<x>2</x>", "<x>14</x>"}, {"<y>1</y>", "<y>5</y>"}},
+         Outcome::Program,
+         " 14 5 PRINT ",
+         0,
+         kCells},
+        {"display column 15",
+         {{"<x>2</x>", "<x>15</x>"}},
+         Outcome::Refused,
+         "The column 15 of element",
+         6,
+         kCells},
         {"display row 6", {{"<y>1</y>", "<y>6</y>"}}, Outcome::Refused, "The row 6 of element", 6, kCells},
         {"display row -1", {{"<y>1</y>", "<y>-1</y>"}}, Outcome::Refused, "The row -1 of element", 6, kCells},
-        {"time comparator hour 23", {{"<hour>8</hour>", "<hour>23</hour>"}}, Outcome::Program, "23 ", 0, kCells},
-        {"time comparator hour 24", {{"<hour>8</hour>", "<hour>24</hour>"}}, Outcome::Refused,
-         "The hour 24 of element", 18, kCells},
+        {"time comparator hour 23",
+         {{"<hour>8</hour>", "<hour>23</hour>"}},
+         Outcome::Program,
+         "23 ",
+         0,
+         kCells},
+        {"time comparator hour 24",
+         {{"<hour>8</hour>", "<hour>24</hour>"}},
+         Outcome::Refused,
+         "The hour 24 of element",
+         18,
+         kCells},
         {"time comparator minute 60",
-         {{"<minute>0</minute>", "<minute>60</minute>"}, {"<useminute>0</useminute>", "<useminute>1</useminute>"}},
-         Outcome::Refused, "The minute 60 of element", 18, kCells},
+         {{"<minute>0</minute>", "<minute>60</minute>"},
+          {"<useminute>0</useminute>", "<useminute>1</useminute>"}},
+         Outcome::Refused,
+         "The minute 60 of element",
+         18,
+         kCells},
         {"time comparator second -1",
-         {{"<second>0</second>", "<second>-1</second>"}, {"<usesecond>0</usesecond>", "<usesecond>1</usesecond>"}},
-         Outcome::Refused, "The second -1 of element", 18, kCells},
+         {{"<second>0</second>", "<second>-1</second>"},
+          {"<usesecond>0</usesecond>", "<usesecond>1</usesecond>"}},
+         Outcome::Refused,
+         "The second -1 of element",
+         18,
+         kCells},
         {"time comparator year 1999",
          {{"<year>2026</year>", "<year>1999</year>"}, {"<useyear>0</useyear>", "<useyear>1</useyear>"}},
-         Outcome::Refused, "The year 1999 of element", 18, kCells},
+         Outcome::Refused,
+         "The year 1999 of element",
+         18,
+         kCells},
         // Wires are attached per pin.
         {"two contacts as drawn", {}, Outcome::Program, ": EXEC     1 DI? 2 DI? AND 1 RO!\r\n", 0, kContacts},
         {"wire end one unit off the second contact's input pin",
          {{"<pin x=\"205000\" y=\"55000\" linkid=\"4\" />", "<pin x=\"205001\" y=\"55000\" linkid=\"4\" />"}},
-         Outcome::Refused, "A wire ends on element DI2 away from its pins.", 4, kContacts},
+         Outcome::Refused,
+         "A wire ends on element DI2 away from its pins.",
+         4,
+         kContacts},
         {"both wire ends of a contact on its input pin",
          {{"<pin x=\"205000\" y=\"55000\" linkid=\"3\" />", "<pin x=\"105000\" y=\"55000\" linkid=\"3\" />"}},
-         Outcome::Refused, "Pin 2 of element DI1 has no wire.", 3},
+         Outcome::Refused,
+         "Pin 2 of element DI1 has no wire.",
+         3},
         // The left rail is always on: an output joined to it is refused.
         {"second contact's input also on the left rail",
-         {{"rows=\"1\"", "rows=\"2\""}, {"</diagram>", kRailToSecondContact}}, Outcome::Refused,
-         "The outputs of these elements are joined to the left rail, which is always on: DI1.", 3, kContacts},
+         {{"rows=\"1\"", "rows=\"2\""}, {"</diagram>", kRailToSecondContact}},
+         Outcome::Refused,
+         "The outputs of these elements are joined to the left rail, which is always on: DI1.",
+         3,
+         kContacts},
         // No two elements in one cell.
-        {"second contact on the first", {{"<element id=\"4\" left=\"205000\"", "<element id=\"4\" left=\"105000\""}},
-         Outcome::Refused, "Elements DI1 and DI2 lie in the same cell.", {3, 4}, kContacts},
+        {"second contact on the first",
+         {{"<element id=\"4\" left=\"205000\"", "<element id=\"4\" left=\"105000\""}},
+         Outcome::Refused,
+         "Elements DI1 and DI2 lie in the same cell.",
+         {3, 4},
+         kContacts},
         {"second contact half a cell below the first",
          {{"<element id=\"4\" left=\"205000\" top=\"0\"", "<element id=\"4\" left=\"105000\" top=\"50000\""}},
-         Outcome::Refused, "Elements DI1 and DI2 lie in the same cell.", {3, 4}, kContacts},
-        {"coil half over the second contact", {{"<element id=\"5\" left=\"305000\"", "<element id=\"5\" left=\"255000\""}},
-         Outcome::Refused, "Elements DI2 and RO1 lie in the same cell.", {4, 5}, kContacts},
+         Outcome::Refused,
+         "Elements DI1 and DI2 lie in the same cell.",
+         {3, 4},
+         kContacts},
+        {"coil half over the second contact",
+         {{"<element id=\"5\" left=\"305000\"", "<element id=\"5\" left=\"255000\""}},
+         Outcome::Refused,
+         "Elements DI2 and RO1 lie in the same cell.",
+         {4, 5},
+         kContacts},
         // Value types as the canvas allows them.
-        {"constant of type int", {ConstantType("int")}, Outcome::Refused, "Constant C2 has the type \"int\";", 22,
+        {"constant of type int",
+         {ConstantType("int")},
+         Outcome::Refused,
+         "Constant C2 has the type \"int\";",
+         22,
          kAllKinds},
-        {"constant of type x", {ConstantType("x")}, Outcome::Refused, "Constant C2 has the type \"x\";", 22, kAllKinds},
-        {"constant of a pin type", {ConstantType("DI")}, Outcome::Refused, "Constant C2 has the type \"DI\";", 22,
+        {"constant of type x",
+         {ConstantType("x")},
+         Outcome::Refused,
+         "Constant C2 has the type \"x\";",
+         22,
          kAllKinds},
-        {"constant of type boolean", {ConstantType("boolean")}, Outcome::Refused, "Constant C2 has the type \"boolean\";",
-         22, kAllKinds},
-        {"float constant into the digital comparator", {ConstantType("float")}, Outcome::Refused,
-         "The wire from C2 to CMP2 joins pins that cannot be joined.", {22, 24}, kAllKinds},
+        {"constant of a pin type",
+         {ConstantType("DI")},
+         Outcome::Refused,
+         "Constant C2 has the type \"DI\";",
+         22,
+         kAllKinds},
+        {"constant of type boolean",
+         {ConstantType("boolean")},
+         Outcome::Refused,
+         "Constant C2 has the type \"boolean\";",
+         22,
+         kAllKinds},
+        {"float constant into the digital comparator",
+         {ConstantType("float")},
+         Outcome::Refused,
+         "The wire from C2 to CMP2 joins pins that cannot be joined.",
+         {22, 24},
+         kAllKinds},
         {"analog input into a digital comparator",
          {{"<cid>TLDAnalogComparator</cid>", "<cid>TLDDigitalComparator</cid>"},
-          {"name=\"in1\" type=\"input\" valuetype=\"float\"", "name=\"in1\" type=\"input\" valuetype=\"integer\""},
-          {"name=\"in2\" type=\"input\" valuetype=\"float\"", "name=\"in2\" type=\"input\" valuetype=\"integer\""}},
-         Outcome::Refused, "The wire from AI 1 to CMP1 joins pins that cannot be joined.", {3, 6}, kAllKinds},
+          {"name=\"in1\" type=\"input\" valuetype=\"float\"",
+           "name=\"in1\" type=\"input\" valuetype=\"integer\""},
+          {"name=\"in2\" type=\"input\" valuetype=\"float\"",
+           "name=\"in2\" type=\"input\" valuetype=\"integer\""}},
+         Outcome::Refused,
+         "The wire from AI 1 to CMP1 joins pins that cannot be joined.",
+         {3, 6},
+         kAllKinds},
         {"time comparator interval of 301 digits",
-         {{"<interval>1</interval>", "<interval>1" + std::string(300, '0') + "</interval>"}}, Outcome::Refused,
-         "The interval 1e+300 of element", 18, kCells},
+         {{"<interval>1</interval>", "<interval>1" + std::string(300, '0') + "</interval>"}},
+         Outcome::Refused,
+         "The interval 1e+300 of element",
+         18,
+         kCells},
     };
     cases.insert(cases.end(), more.begin(), more.end());
     // Whole numbers beyond 32 bits are read as written, never wrapped or
     // taken for a default, and refused by the range of their frame (shown at
     // the 32-bit limit they are held at).
     const std::vector<Case> wide = {
-        {"display column 2147483648", {{"<x>2</x>", "<x>2147483648</x>"}}, Outcome::Refused,
-         "The column 2147483647 of element", 6, kCells},
-        {"display row 4294967297", {{"<y>1</y>", "<y>4294967297</y>"}}, Outcome::Refused,
-         "The row 2147483647 of element", 6, kCells},
-        {"display column -4294967296", {{"<x>2</x>", "<x>-4294967296</x>"}}, Outcome::Refused,
-         "The column -2147483648 of element", 6, kCells},
-        {"time counter precision 2147483648", {{"<precision>1</precision>", "<precision>2147483648</precision>"}},
-         Outcome::Refused, "The precision 2147483647 of element", 27, kAllKinds},
-        {"time comparator hour 4294967304", {{"<hour>8</hour>", "<hour>4294967304</hour>"}}, Outcome::Refused,
-         "The hour 2147483647 of element", 18, kCells},
-        {"week-day mask 127", {{"<days>62</days>", "<days>127</days>"}}, Outcome::Program,
-         ": OnTimer3 WDAY? 0 =  WDAY? 1 =  OR WDAY? 2 =  OR\r\n WDAY? 3 =  OR WDAY? 4 =  OR WDAY? 5 =  OR WDAY?\r\n"
+        {"display column 2147483648",
+         {{"<x>2</x>", "<x>2147483648</x>"}},
+         Outcome::Refused,
+         "The column 2147483647 of element",
+         6,
+         kCells},
+        {"display row 4294967297",
+         {{"<y>1</y>", "<y>4294967297</y>"}},
+         Outcome::Refused,
+         "The row 2147483647 of element",
+         6,
+         kCells},
+        {"display column -4294967296",
+         {{"<x>2</x>", "<x>-4294967296</x>"}},
+         Outcome::Refused,
+         "The column -2147483648 of element",
+         6,
+         kCells},
+        {"time counter precision 2147483648",
+         {{"<precision>1</precision>", "<precision>2147483648</precision>"}},
+         Outcome::Refused,
+         "The precision 2147483647 of element",
+         27,
+         kAllKinds},
+        {"time comparator hour 4294967304",
+         {{"<hour>8</hour>", "<hour>4294967304</hour>"}},
+         Outcome::Refused,
+         "The hour 2147483647 of element",
+         18,
+         kCells},
+        {"week-day mask 127",
+         {{"<days>62</days>", "<days>127</days>"}},
+         Outcome::Program,
+         ": OnTimer3 WDAY? 0 =  WDAY? 1 =  OR WDAY? 2 =  OR\r\n WDAY? 3 =  OR WDAY? 4 =  OR WDAY? 5 =  OR "
+         "WDAY?\r\n"
          " 6 =  OR TIME? ",
-         0, kCells},
-        {"week-day mask 128", {{"<days>62</days>", "<days>128</days>"}}, Outcome::Refused,
-         "The week-day mask 128 of element", 18, kCells},
-        {"week-day mask 255", {{"<days>62</days>", "<days>255</days>"}}, Outcome::Refused,
-         "The week-day mask 255 of element", 18, kCells},
-        {"week-day mask -1", {{"<days>62</days>", "<days>-1</days>"}}, Outcome::Refused,
-         "The week-day mask -1 of element", 18, kCells},
+         0,
+         kCells},
+        {"week-day mask 128",
+         {{"<days>62</days>", "<days>128</days>"}},
+         Outcome::Refused,
+         "The week-day mask 128 of element",
+         18,
+         kCells},
+        {"week-day mask 255",
+         {{"<days>62</days>", "<days>255</days>"}},
+         Outcome::Refused,
+         "The week-day mask 255 of element",
+         18,
+         kCells},
+        {"week-day mask -1",
+         {{"<days>62</days>", "<days>-1</days>"}},
+         Outcome::Refused,
+         "The week-day mask -1 of element",
+         18,
+         kCells},
     };
     cases.insert(cases.end(), wide.begin(), wide.end());
     return cases;
@@ -294,7 +533,8 @@ struct HostileDiagram : ::testing::Test
         EXPECT_TRUE(deviceDocument.load_file(KS_SOURCE_DIR "/editor/data/device_conf.xml"));
         devices = DevicesOfDocument(deviceDocument);
         for (const char* name : {"rung.lds", kAllKinds, kCells, kContacts}) {
-            QFile file(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/") + QString::fromLatin1(name));
+            QFile file(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/") +
+                       QString::fromLatin1(name));
             EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
             fixtures[name] = file.readAll();
         }
@@ -327,7 +567,8 @@ TEST_F(HostileDiagram, EachFaultGivesTheSoundProgramOrIsRefusedNamingTheElement)
             EXPECT_EQ(diagram.LoadDiagram(path, devices), DiagramFormat::Loaded);
         } catch (const TDiagramFileError& error) {
             EXPECT_EQ(c.outcome, Outcome::ReaderError) << error.Text().toStdString();
-            EXPECT_TRUE(error.Text().contains(QString::fromStdString(c.expected))) << error.Text().toStdString();
+            EXPECT_TRUE(error.Text().contains(QString::fromStdString(c.expected)))
+                << error.Text().toStdString();
             EXPECT_LT(error.Text().size(), path.size() + 200) << error.Text().left(300).toStdString();
             EXPECT_EQ(diagram.Controls().size(), 2u) << "only the rails stay";
             continue;

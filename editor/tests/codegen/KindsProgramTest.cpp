@@ -263,10 +263,12 @@ TEST(KindPrograms, AnalogContactOnAMarkerIsNoAnalogInputOfTheDevice)
     SchemeBuilder scheme;
     auto* marker = Analog(scheme, "M", 1, 0, 0);
     auto* threshold = Constant(scheme, "float", "1", 0, 1, "C1");
-    Compare<TLDAnalogComparator>(scheme, SchemeBuilder::AnalogComparator, ">", marker, 1, threshold, 1, 0, "CMP1", 1);
+    Compare<TLDAnalogComparator>(scheme, SchemeBuilder::AnalogComparator, ">", marker, 1, threshold, 1, 0,
+                                 "CMP1", 1);
     Between<TLDPositiveTransition>(scheme, SchemeBuilder::PositiveTransition, 1, 2, 2, "PT1");
     EXPECT_EQ(scheme.Convert(), QString());
-    EXPECT_EQ(scheme.prompter.Texts(),
-              QStringList{"Element AI 1 uses the pin type \"M\", which the diagram's device does not have. The "
-                          "program is not generated."});
+    EXPECT_EQ(
+        scheme.prompter.Texts(),
+        QStringList{"Element AI 1 uses the pin type \"M\", which the diagram's device does not have. The "
+                    "program is not generated."});
 }

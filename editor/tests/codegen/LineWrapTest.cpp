@@ -24,7 +24,8 @@ QString Repeat(char c, int n)
 
 TEST(LineWrap, CutsLinesAndStringsAsTheControllerNeedsThem)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         QString text;
         QString wrapped;
@@ -54,7 +55,8 @@ TEST(LineWrap, CutsLinesAndStringsAsTheControllerNeedsThem)
         {"CR, LF and CR LF all end lines", "A\r\nB\nC\rD", Lines({"A", "B", "C", "D"})},
         {"nothing gives nothing", "", ""},
         {"TIMER! keeps the word it runs: the cut moves to the blank before it",
-         Repeat('X', 40) + " 1 TIMER! OnTimer1 THEN", Lines({Repeat('X', 40) + " 1", " TIMER! OnTimer1 THEN"})},
+         Repeat('X', 40) + " 1 TIMER! OnTimer1 THEN",
+         Lines({Repeat('X', 40) + " 1", " TIMER! OnTimer1 THEN"})},
         {"blanks after TIMER! still part it from its word", Repeat('X', 39) + " 1 TIMER!  OnTimer1",
          Lines({Repeat('X', 39) + " 1", " TIMER!  OnTimer1"})},
         {"a word merely ending in TIMER! keeps the rule's cut", Repeat('X', 39) + " 1 XTIMER! OnTimer1",
@@ -62,7 +64,8 @@ TEST(LineWrap, CutsLinesAndStringsAsTheControllerNeedsThem)
         {"TIMER! inside a string is text and keeps the rule's cut",
          ".\" " + Repeat('X', 37) + " 1 TIMER! OnTimer1\"",
          Lines({".\" " + Repeat('X', 37) + " 1 TIMER! \"", ".\"  OnTimer1\""})},
-        {"TIMER! at the start of a rest has no blank to move to", Repeat('A', 45) + " TIMER! " + Repeat('W', 45) + " B",
+        {"TIMER! at the start of a rest has no blank to move to",
+         Repeat('A', 45) + " TIMER! " + Repeat('W', 45) + " B",
          Lines({Repeat('A', 45), " TIMER!", " " + Repeat('W', 45) + " B"})},
     };
     for (const Case& c : cases)

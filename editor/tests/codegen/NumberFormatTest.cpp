@@ -94,16 +94,16 @@ TEST(NumberFormat, FixedFormRefusesWhatIsNoNumber)
 TEST(NumberFormat, ParseDecimalTakesOnlyDecimalNumbersWithAPoint)
 {
     const std::pair<const char*, double> good[] = {
-        {"1.5", 1.5}, {" 0.1 ", 0.1}, {"-2", -2}, {"+3", 3}, {"1e3", 1000}, {"2.5E-1", 0.25},
-        {".5", 0.5},  {"5.", 5},      {"0", 0},   {"0.100000001490116", 0.100000001490116},
+        {"1.5", 1.5},     {" 0.1 ", 0.1}, {"-2", -2}, {"+3", 3}, {"1e3", 1000},
+        {"2.5E-1", 0.25}, {".5", 0.5},    {"5.", 5},  {"0", 0},  {"0.100000001490116", 0.100000001490116},
     };
     for (const auto& [text, value] : good) {
         const auto parsed = ParseDecimal(QString::fromLatin1(text));
         ASSERT_TRUE(parsed.has_value()) << text;
         EXPECT_EQ(*parsed, value) << text;
     }
-    const char* const bad[] = {"", " ", "abc", "1,5", "1.5x", "inf", "nan", "0x10", "1e", "--1", "+-1",
-                               "1e999", ".", "+", "1 000", "1.2.3"};
+    const char* const bad[] = {"",   " ",   "abc", "1,5",   "1.5x", "inf", "nan",   "0x10",
+                               "1e", "--1", "+-1", "1e999", ".",    "+",   "1 000", "1.2.3"};
     for (const char* text : bad)
         EXPECT_FALSE(ParseDecimal(QString::fromLatin1(text)).has_value()) << text;
     EXPECT_FALSE(ParseDecimal(QString::fromUtf8("１")).has_value());
@@ -118,12 +118,8 @@ TEST(NumberFormat, GeneralFormReadsBackAsTheSameNumber)
 TEST(NumberFormat, ParseSingleRoundsOnceToTheNearestFloat)
 {
     const std::pair<const char*, float> table[] = {
-        {"0.1", 0.1f},
-        {"16777217", 16777216.0f},
-        {"1234567.891", 1234567.875f},
-        {"-2.5", -2.5f},
-        {"+3", 3.0f},
-        {" 3.4e38 ", 3.4e38f},
+        {"0.1", 0.1f}, {"16777217", 16777216.0f}, {"1234567.891", 1234567.875f}, {"-2.5", -2.5f},
+        {"+3", 3.0f},  {" 3.4e38 ", 3.4e38f},
     };
     for (const auto& [text, value] : table)
         EXPECT_EQ(ParseSingle(QString::fromLatin1(text)), value) << text;

@@ -4,13 +4,13 @@
 
 #include "u_FlexHistory.h"
 #include "u_LDAnalogContact.h"
-#include "u_LDComparator.h"
-#include "u_LDConstant.h"
-#include "u_LDPulseCounter.h"
-#include "u_LDTimeDelay.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
+#include "u_LDComparator.h"
+#include "u_LDConstant.h"
 #include "u_LDDisplay.h"
+#include "u_LDPulseCounter.h"
+#include "u_LDTimeDelay.h"
 #include "u_SchemeChecker.h"
 
 #include <chrono>
@@ -20,7 +20,8 @@ namespace {
 
 // A page the converter refuses: the one box it shows, the elements it paints
 // red, no program.
-struct Refusal {
+struct Refusal
+{
     const char* name;
     // Builds the page and answers the elements that must turn red.
     std::function<std::vector<TLDElement*>(SchemeBuilder&)> build;
@@ -40,8 +41,7 @@ TLDRelayCoil* Rung(SchemeBuilder& s, int row, int input, int output)
 
 // DI<input> to a cell of kind T at the row, its texts sound, named as a
 // drop names it (SMS1, Print1, Voice1...).
-template <class T>
-T* CellRung(SchemeBuilder& s, int row, int input)
+template <class T> T* CellRung(SchemeBuilder& s, int row, int input)
 {
     auto* contact = s.Make("DI", input, 0, row);
     auto* cell = s.Place<T>(1, row);
@@ -60,7 +60,8 @@ T* CellRung(SchemeBuilder& s, int row, int input)
 
 // A constant compared with itself drives a coil: the rung that carries a
 // constant's value or a comparator's condition into the program.
-struct ComparedConstant {
+struct ComparedConstant
+{
     TLDConstant* constant;
     TLDDigitalComparator* comparator;
 };
@@ -390,7 +391,8 @@ TEST(ConverterRefusal, AMillionCharactersOutsideTheCodePageAreRefusedAtTheFirst)
     EXPECT_LT(patience::ThreadCpuTime() - started, std::chrono::seconds(5));
     ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
     EXPECT_EQ(scheme.prompter.Prompts().front().text,
-              "Element " + QString(40, u'N') + "... holds characters the controller cannot take: " + QChar(0x0416));
+              "Element " + QString(40, u'N') +
+                  "... holds characters the controller cannot take: " + QChar(0x0416));
 }
 
 TEST(ConverterRefusal, CellTextsOfTheUsersCodePagePassUnchanged)
@@ -405,7 +407,8 @@ TEST(ConverterRefusal, CellTextsOfTheUsersCodePagePassUnchanged)
     PrompterGuard guard(scheme.prompter);
     const QString program = TSchemeConverter::Convert(source);
     EXPECT_TRUE(scheme.prompter.Prompts().empty()) << scheme.prompter.Texts().join("|").toStdString();
-    for (const char* text : {".\" 112 Насос <1> & «стоп» \"", ".\"  Рівень  \"", ".\"          \"", ".\" тривога.wav \""})
+    for (const char* text :
+         {".\" 112 Насос <1> & «стоп» \"", ".\"  Рівень  \"", ".\"          \"", ".\" тривога.wav \""})
         EXPECT_TRUE(program.contains(QString::fromUtf8(text))) << text << "\n" << program.toStdString();
 }
 
@@ -421,9 +424,10 @@ TEST(ConverterRefusal, PageWithoutAModelConvertsFromAnEmptyOne)
     const QString withModel = scheme.Convert(true);
     EXPECT_TRUE(withModel.contains(": INIT 1 5 FLAG! ;\r\n")) << withModel.toStdString();
     EXPECT_TRUE(withModel.contains(" 0.1 3 TIMER! EXEC ;\r\n")) << withModel.toStdString();
-    EXPECT_EQ(scheme.Convert(false), "FORGET PRG_START\r\nSTOPALL\r\n: PRG_START ;\r\n: INIT  ;\r\n"
-                                     ": EXEC    1 DI? 1 RO!\r\n 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\n"
-                                     "INIT\r\nEXEC\r\n");
+    EXPECT_EQ(scheme.Convert(false),
+              "FORGET PRG_START\r\nSTOPALL\r\n: PRG_START ;\r\n: INIT  ;\r\n"
+              ": EXEC    1 DI? 1 RO!\r\n 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\n"
+              "INIT\r\nEXEC\r\n");
     EXPECT_TRUE(scheme.prompter.Prompts().empty()) << scheme.prompter.Texts().join("|").toStdString();
 }
 
@@ -466,7 +470,8 @@ std::pair<TLDElement*, TLDElement*> Mesh(SchemeBuilder& s, int stages)
 
 TEST(ConverterRefusal, SchemeWhoseTextWouldDoubleWithEveryStageIsRefused)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int stages;
         int coils;
@@ -497,7 +502,8 @@ TEST(ConverterRefusal, SchemeWhoseTextWouldDoubleWithEveryStageIsRefused)
     small.Wire(a, coil);
     small.Wire(b, coil);
     small.ToRight(coil);
-    EXPECT_TRUE(small.Convert().endsWith(" 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\nINIT\r\nEXEC\r\n"));
+    EXPECT_TRUE(
+        small.Convert().endsWith(" 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\nINIT\r\nEXEC\r\n"));
     EXPECT_TRUE(small.prompter.Prompts().empty());
 }
 
@@ -510,7 +516,8 @@ TEST(ConverterRefusal, PeriodThatIsNoDecimalNumberNeverReachesTheProgram)
         EXPECT_EQ(scheme.Convert(true, QString::fromLatin1(period)), QString());
         ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
         EXPECT_EQ(scheme.prompter.Prompts().front().text,
-                  QStringLiteral("The main cycle period \"%1\" is not a decimal number. The program is not generated.")
+                  QStringLiteral(
+                      "The main cycle period \"%1\" is not a decimal number. The program is not generated.")
                       .arg(QString::fromLatin1(period)));
     }
 }

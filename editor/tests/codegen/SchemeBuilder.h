@@ -23,18 +23,18 @@
 // A power rail: a plain control that knows its side.
 class TestRail : public TFlexControl, public IFlexRail
 {
-public:
+  public:
     int side = 0;
     int GetSide() const override { return side; }
 
-protected:
+  protected:
     friend class TFlexControl;
     TestRail() = default;
 };
 
 class SchemeBuilder
 {
-public:
+  public:
     static constexpr int Cell = 100000;
     static constexpr int Offset = 5000;
 
@@ -67,8 +67,7 @@ public:
 
     // An element made like a library prototype from a fixture symbol, its
     // top-left corner at the cell.
-    template <class T>
-    T* Place(int column, int row, const char* fixture = TwoPins)
+    template <class T> T* Place(int column, int row, const char* fixture = TwoPins)
     {
         pugi::xml_document doc;
         const std::string path = std::string(KS_SOURCE_DIR) + fixture;
@@ -113,9 +112,15 @@ public:
     // Output pin of `from` to the input pin of `to`.
     TFlexConnector* Wire(TLDElement* from, TLDElement* to) { return Wire(from, Out(from), to, In(to)); }
     // The left rail at the element's row to its input pin.
-    TFlexConnector* FromLeft(TLDElement* element) { return Wire(left_, RailPoint(0, element), element, In(element)); }
+    TFlexConnector* FromLeft(TLDElement* element)
+    {
+        return Wire(left_, RailPoint(0, element), element, In(element));
+    }
     // The element's output pin to the right rail at its row.
-    TFlexConnector* ToRight(TLDElement* element) { return Wire(element, Out(element), right_, RailPoint(1, element)); }
+    TFlexConnector* ToRight(TLDElement* element)
+    {
+        return Wire(element, Out(element), right_, RailPoint(1, element));
+    }
 
     static QPoint In(const TLDElement* element) { return element->LinkPointPos(0); }
     static QPoint Out(const TLDElement* element) { return element->LinkPointPos(1); }
@@ -188,7 +193,7 @@ public:
 
     ScriptedPrompter prompter;
 
-private:
+  private:
     TestRail* AddRail(int side)
     {
         auto rail = TFlexControl::Make<TestRail>();

@@ -49,11 +49,11 @@ TEST(SchemeGraph, WiresJoinPointsIntoNodesInTheOrderTheyArrive)
     auto* b = s.Make("DI", 2, 1, 0);
     auto* c = s.Make("DI", 3, 1, 1);
     auto* coil = s.Coil("RO", 1, 2, 0);
-    s.Wire(a, b);                                              // node 1: a.out b.in
-    s.FromLeft(a);                                             // node 2: rail a.in
+    s.Wire(a, b);                                                    // node 1: a.out b.in
+    s.FromLeft(a);                                                   // node 2: rail a.in
     s.Wire(c, SchemeBuilder::Out(c), coil, SchemeBuilder::In(coil)); // node 3: c.out coil.in
     s.Wire(b, SchemeBuilder::Out(b), coil, SchemeBuilder::In(coil)); // b.out is new: joins node 3 at the end
-    s.Wire(a, SchemeBuilder::Out(a), c, SchemeBuilder::In(c));       // a second wire on a.out: c.in joins node 1
+    s.Wire(a, SchemeBuilder::Out(a), c, SchemeBuilder::In(c)); // a second wire on a.out: c.in joins node 1
     s.ToRight(coil);                                           // removed before node building
 
     const Graph g(s);
@@ -129,8 +129,8 @@ TEST(SchemeGraph, WalksFindTheElementsOnALoopAndNothingElse)
         bool found = false;
         for (const auto& node : nodes.List()) {
             std::vector<const TNode*> down, up;
-            found = found
-                    || (nodes.ReachesDownstream(*node, down, int(e)) && nodes.ReachesUpstream(*node, up, int(e)));
+            found = found || (nodes.ReachesDownstream(*node, down, int(e)) &&
+                              nodes.ReachesUpstream(*node, up, int(e)));
         }
         if (found)
             onLoop.push_back(g.elements.At(e));
@@ -178,7 +178,7 @@ TEST(SchemeGraph, AWireEndKnowsItsElementAndThePinsOnIt)
     s.FromLeft(a);
     s.Wire(a, coil);
     s.ToRight(coil);
-    s.Wire(a, SchemeBuilder::Out(a), nullptr, QPoint(1, 1)); // a free end
+    s.Wire(a, SchemeBuilder::Out(a), nullptr, QPoint(1, 1));                        // a free end
     s.Wire(a, SchemeBuilder::Out(a) + QPoint(0, 7), coil, SchemeBuilder::In(coil)); // beside a's pins
 
     struct Expected

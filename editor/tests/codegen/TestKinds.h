@@ -11,7 +11,7 @@
 // Stores its input in a fresh flag and reads it back.
 class TestFlagUser : public TLDFunctional
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TestFlagUser"); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     QString GenerateCode(TCommandList&, TDeviceModel& model) override
@@ -20,7 +20,7 @@ public:
         return flag + QStringLiteral(" FLAG! ") + flag + QStringLiteral(" FLAG?");
     }
 
-protected:
+  protected:
     friend class TFlexControl;
     TestFlagUser() = default;
 };
@@ -29,7 +29,7 @@ protected:
 // reset: the code itself takes no input.
 class TestTwoInputs : public TLDFunctional
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TestTwoInputs"); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     bool InputsBeforeCode() const override { return false; }
@@ -43,7 +43,7 @@ public:
         return QStringLiteral("2 VAR?");
     }
 
-protected:
+  protected:
     friend class TFlexControl;
     TestTwoInputs() = default;
 };
@@ -52,7 +52,7 @@ protected:
 // nothing completes.
 class TestNamedOutput : public TLDOutput
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TestNamedOutput"); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     QString GenerateCode(TCommandList& commands, TDeviceModel&) override
@@ -61,8 +61,7 @@ public:
         return QStringLiteral("5 DO!");
     }
 
-protected:
+  protected:
     friend class TFlexControl;
     TestNamedOutput() = default;
 };
-

@@ -18,7 +18,8 @@
 namespace {
 
 // The clock: Friday 2024-03-15 08:30:20 is the comparators' limit.
-struct Clock {
+struct Clock
+{
     const char* name;
     const char* forth; // sec min hour year month day
 };
@@ -34,7 +35,8 @@ const Clock I{"first second of the month", "0 0 0 2024 3 1"};
 const Clock J{"last second of the month", "59 59 23 2024 3 31"};
 const Clock L{"last second of the year before", "59 59 23 2023 12 31"};
 
-struct Config {
+struct Config
+{
     const char* name;
     bool year, month, day, hour, minute, second;
     int days;
@@ -61,7 +63,15 @@ const std::vector<Config> kConfigs = {
     {"day and month", 0, 1, 1, 0, 0, 0, 0, "=", {{A, -1}, {E, 0}, {F, 0}, {G, -1}}},
     {"not day, month, hour and minute", 0, 1, 1, 1, 1, 0, 0, "<>", {{A, 0}, {C, -1}, {E, -1}}},
     {"Fridays", 0, 0, 0, 0, 0, 0, 1 << 5, "=", {{A, -1}, {E, 0}}},
-    {"Fridays and Saturdays at an hour", 0, 0, 0, 1, 0, 0, (1 << 5) | (1 << 6), "=",
+    {"Fridays and Saturdays at an hour",
+     0,
+     0,
+     0,
+     1,
+     0,
+     0,
+     (1 << 5) | (1 << 6),
+     "=",
      {{A, -1}, {E, -1}, {D, 0}, {F, 0}}},
     {"Fridays not at the hour", 0, 0, 0, 1, 0, 0, 1 << 5, "<>", {{A, 0}, {D, -1}, {E, 0}}},
     {"the year", 1, 0, 0, 0, 0, 0, 0, "=", {{A, -1}, {G, 0}, {L, 0}}},
@@ -84,7 +94,8 @@ const std::vector<Config> kConfigs = {
 
 TEST(TimeComparatorGforth, EveryModeAndConditionLeavesItsFlagAndAnEmptyStack)
 {
-    const auto previous = TLDTimeComparator::SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(8, 30, 20)); });
+    const auto previous =
+        TLDTimeComparator::SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(8, 30, 20)); });
     // One program per batch: each comparator takes six of the 128 variables.
     constexpr std::size_t kBatch = 16;
     for (std::size_t first = 0; first < kConfigs.size(); first += kBatch) {
@@ -106,10 +117,11 @@ TEST(TimeComparatorGforth, EveryModeAndConditionLeavesItsFlagAndAnEmptyStack)
             element->SetCompareType(c.ct);
             const std::size_t from = commands.Count();
             const QString flag = element->GenerateCode(commands, model); // "<f> FLAG? "
-            const QString timer = commands[from + 7].text.section(QLatin1Char(' '), -4, -4); // "... <t> TIMER! OnTimer<t> ;"
+            const QString timer =
+                commands[from + 7].text.section(QLatin1Char(' '), -4, -4); // "... <t> TIMER! OnTimer<t> ;"
             for (const auto& [clock, value] : c.checks) {
-                script += QString::fromLatin1(clock.forth) + QStringLiteral(" CLOCK-SET ") + timer + QStringLiteral(" FIRE ")
-                          + flag + QStringLiteral(". depth . ");
+                script += QString::fromLatin1(clock.forth) + QStringLiteral(" CLOCK-SET ") + timer +
+                          QStringLiteral(" FIRE ") + flag + QStringLiteral(". depth . ");
                 expected += std::string(c.name) + " / " + clock.name + ": " + std::to_string(value) + " 0\n";
             }
             elements.push_back(std::move(element));
@@ -117,8 +129,8 @@ TEST(TimeComparatorGforth, EveryModeAndConditionLeavesItsFlagAndAnEmptyStack)
         QString program;
         for (const QString& line : commands.LinesOf({TPartKind::pkDefinition}))
             program += line + QLatin1Char('\r');
-        program += QStringLiteral(": INIT ") + commands.LinesOf({TPartKind::pkInit}).join(QLatin1Char('\r'))
-                   + QStringLiteral(" ;\rINIT\r");
+        program += QStringLiteral(": INIT ") + commands.LinesOf({TPartKind::pkInit}).join(QLatin1Char('\r')) +
+                   QStringLiteral(" ;\rINIT\r");
         const GforthRun run = RunGforth(program.toLatin1(), script);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << program.toStdString();
         // Label gforth's answers with the rows they belong to.
@@ -128,7 +140,9 @@ TEST(TimeComparatorGforth, EveryModeAndConditionLeavesItsFlagAndAnEmptyStack)
         for (std::size_t k = first; k < std::min(first + kBatch, kConfigs.size()); ++k)
             for (const auto& check : kConfigs[k].checks) {
                 actual += std::string(kConfigs[k].name) + " / " + check.first.name + ": ";
-                actual += a + 1 < std::size_t(answers.size()) ? (answers[a] + " " + answers[a + 1]).toStdString() : "?";
+                actual += a + 1 < std::size_t(answers.size())
+                              ? (answers[a] + " " + answers[a + 1]).toStdString()
+                              : "?";
                 actual += "\n";
                 a += 2;
             }
@@ -142,7 +156,8 @@ TEST(TimeComparatorGforth, WrapKeepsTheHandlerBesideTheTimerThatRunsIt)
     // Sundays, re-armed every second: cut at 50 characters, the line would
     // part "TIMER!" from "OnTimer1" and the controller would read the next
     // line's first word as the handler.
-    struct Case {
+    struct Case
+    {
         int days;
         const char* interval;
     } cases[] = {{1, "1.0"}, {1 | 64, "1.0"}, {1, "12.5"}, {8, "0.1"}};
@@ -155,8 +170,9 @@ TEST(TimeComparatorGforth, WrapKeepsTheHandlerBesideTheTimerThatRunsIt)
         TCommandList commands;
         element->GenerateCode(commands, model);
         const QString program = TSchemeConverter::WrapLines(
-            commands.LinesOf({TPartKind::pkDefinition}).join(QLatin1Char('\r')) + QStringLiteral("\r: INIT ")
-            + commands.LinesOf({TPartKind::pkInit}).join(QLatin1Char('\r')) + QStringLiteral(" ;\rINIT\r"));
+            commands.LinesOf({TPartKind::pkDefinition}).join(QLatin1Char('\r')) +
+            QStringLiteral("\r: INIT ") + commands.LinesOf({TPartKind::pkInit}).join(QLatin1Char('\r')) +
+            QStringLiteral(" ;\rINIT\r"));
         EXPECT_TRUE(program.contains(QStringLiteral("TIMER! OnTimer1"))) << program.toStdString();
         // Sunday 2024-03-17 and Monday 2024-03-18.
         const GforthRun run = RunGforth(program.toLatin1(), "0 0 12 2024 3 17 CLOCK-SET 1 FIRE 1 FLAG? . "

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct ToolRun {
+struct ToolRun
+{
     int exitCode = -1;
     QByteArray out;
     QString err;
@@ -21,8 +22,9 @@ struct ToolRun {
 ToolRun RunTool(const QString& diagram)
 {
     QProcess process;
-    process.start(QStringLiteral(LDCONVERT_PATH),
-                  {QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.xml"), diagram, QStringLiteral("CP1252")});
+    process.start(
+        QStringLiteral(LDCONVERT_PATH),
+        {QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.xml"), diagram, QStringLiteral("CP1252")});
     ToolRun run;
     if (!process.waitForFinished(patience::EventMs)) {
         ADD_FAILURE() << "ldconvert did not finish";
@@ -71,7 +73,8 @@ TEST(Tool, RefusedDiagramGivesTheUsersMessageAndExitOne)
     const ToolRun run = RunTool(file);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("Some scheme elements are not fully connected. Check scheme.")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Some scheme elements are not fully connected. Check scheme."))
+        << run.err.toStdString();
 }
 
 TEST(Tool, DiagramOfEveryKindIsConvertedByteForByteAndRunsInGforth)
@@ -163,62 +166,61 @@ TEST(Tool, CellsAndATimeComparatorConvertExactlyAndRunInGforth)
     // time comparator (Monday to Friday at 8 o'clock) drives relay 1.
     const ToolRun run = RunTool(kCells);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.toStdString(),
-        "FORGET PRG_START\r\n"
-        "STOPALL\r\n"
-        ": PRG_START ;\r\n"
-        ": WORD1\r\n"
-        ".\" +380501234567 Tank <full> & pump off \" SMS NOT\r\n"
-        " IF 3.0 1 TIMER! WORD1 ELSE FALSE 1 FLAG! THEN ;\r\n"
-        ": WORD2 IF 1 FLAG? NOT IF TRUE 1 FLAG! WORD1 THEN\r\n"
-        " THEN ;\r\n"
-        ": WORD3 2 FLAG? IF GREEN\r\n"
-        ".\" Level \" ELSE GREEN\r\n"
-        ".\"       \" THEN 2 1 PRINT 1.0 2 TIMER! WORD3 ;\r\n"
-        ": WORD4 2 FLAG! ;\r\n"
-        ": WORD5 FALSE 3 FLAG! HOLD ;\r\n"
-        ": WORD6\r\n"
-        ".\" alarm.wav \" PLAY WORD5 NOT IF WORD5 THEN ;\r\n"
-        ": WORD7\r\n"
-        ".\" 222 \" DIAL WORD6 WORD5 DROP ;\r\n"
-        ": WORD8\r\n"
-        ".\" 111 \" DIAL WORD6 WORD7 DROP ;\r\n"
-        ": WORD9 IF 3 FLAG? NOT IF TRUE 3 FLAG! WORD8 \r\n"
-        " THEN THEN ;\r\n"
-        ": OnTimer3 WDAY? 1 =  WDAY? 2 =  OR WDAY? 3 =  OR\r\n"
-        " WDAY? 4 =  OR WDAY? 5 =  OR TIME? 4 VAR? = ROT\r\n"
-        " ROT DROP DROP  AND 4 FLAG! 1.0 3 TIMER! OnTimer3\r\n"
-        " ;\r\n"
-        ": INIT  FALSE 2 FLAG! WORD3\r\n"
-        "0 4 FLAG!\r\n"
-        "0 1 VAR! \r\n"
-        "0 2 VAR! \r\n"
-        "0 3 VAR! \r\n"
-        "8 4 VAR! \r\n"
-        "0 5 VAR! \r\n"
-        "0 6 VAR! \r\n"
-        " OnTimer3 ;\r\n"
-        ": EXEC    1 DI?  WORD2\r\n"
-        "   2 DI?  WORD4\r\n"
-        "   3 DI?  WORD9\r\n"
-        "   4 FLAG?  1 RO!\r\n"
-        " 0.1 4 TIMER! EXEC ;\r\n"
-        " .\" INIT EXEC \" BOOT\r\n"
-        "INIT\r\n"
-        "EXEC\r\n");
+    EXPECT_EQ(run.out.toStdString(), "FORGET PRG_START\r\n"
+                                     "STOPALL\r\n"
+                                     ": PRG_START ;\r\n"
+                                     ": WORD1\r\n"
+                                     ".\" +380501234567 Tank <full> & pump off \" SMS NOT\r\n"
+                                     " IF 3.0 1 TIMER! WORD1 ELSE FALSE 1 FLAG! THEN ;\r\n"
+                                     ": WORD2 IF 1 FLAG? NOT IF TRUE 1 FLAG! WORD1 THEN\r\n"
+                                     " THEN ;\r\n"
+                                     ": WORD3 2 FLAG? IF GREEN\r\n"
+                                     ".\" Level \" ELSE GREEN\r\n"
+                                     ".\"       \" THEN 2 1 PRINT 1.0 2 TIMER! WORD3 ;\r\n"
+                                     ": WORD4 2 FLAG! ;\r\n"
+                                     ": WORD5 FALSE 3 FLAG! HOLD ;\r\n"
+                                     ": WORD6\r\n"
+                                     ".\" alarm.wav \" PLAY WORD5 NOT IF WORD5 THEN ;\r\n"
+                                     ": WORD7\r\n"
+                                     ".\" 222 \" DIAL WORD6 WORD5 DROP ;\r\n"
+                                     ": WORD8\r\n"
+                                     ".\" 111 \" DIAL WORD6 WORD7 DROP ;\r\n"
+                                     ": WORD9 IF 3 FLAG? NOT IF TRUE 3 FLAG! WORD8 \r\n"
+                                     " THEN THEN ;\r\n"
+                                     ": OnTimer3 WDAY? 1 =  WDAY? 2 =  OR WDAY? 3 =  OR\r\n"
+                                     " WDAY? 4 =  OR WDAY? 5 =  OR TIME? 4 VAR? = ROT\r\n"
+                                     " ROT DROP DROP  AND 4 FLAG! 1.0 3 TIMER! OnTimer3\r\n"
+                                     " ;\r\n"
+                                     ": INIT  FALSE 2 FLAG! WORD3\r\n"
+                                     "0 4 FLAG!\r\n"
+                                     "0 1 VAR! \r\n"
+                                     "0 2 VAR! \r\n"
+                                     "0 3 VAR! \r\n"
+                                     "8 4 VAR! \r\n"
+                                     "0 5 VAR! \r\n"
+                                     "0 6 VAR! \r\n"
+                                     " OnTimer3 ;\r\n"
+                                     ": EXEC    1 DI?  WORD2\r\n"
+                                     "   2 DI?  WORD4\r\n"
+                                     "   3 DI?  WORD9\r\n"
+                                     "   4 FLAG?  1 RO!\r\n"
+                                     " 0.1 4 TIMER! EXEC ;\r\n"
+                                     " .\" INIT EXEC \" BOOT\r\n"
+                                     "INIT\r\n"
+                                     "EXEC\r\n");
     // Loaded with an empty stack. An SMS that fails arms its timer with the
     // send word and keeps its flag; sent, it clears the flag. The display
     // shows its colour; the voice chain dials, plays and ends with its flag
     // clear. The comparator follows the clock.
-    const GforthRun forth = RunGforth(
-        run.out, ".( depth=) depth . "
-                 "0 SEND-OK ! -1 1 DI-SET 4 FIRE 1 FLAG? . 1 TIMER-WORD. space 1 TIMER-PERIOD d. "
-                 "-1 SEND-OK ! 1 FIRE 1 FLAG? . "
-                 "-1 2 DI-SET 4 FIRE 2 FIRE colour @ . "
-                 "-1 3 DI-SET 4 FIRE 3 FLAG? . "
-                 "0 15 8 2026 12 14 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . "
-                 "0 15 8 2026 12 13 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . "
-                 "0 0 9 2026 12 14 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . depth .");
+    const GforthRun forth =
+        RunGforth(run.out, ".( depth=) depth . "
+                           "0 SEND-OK ! -1 1 DI-SET 4 FIRE 1 FLAG? . 1 TIMER-WORD. space 1 TIMER-PERIOD d. "
+                           "-1 SEND-OK ! 1 FIRE 1 FLAG? . "
+                           "-1 2 DI-SET 4 FIRE 2 FIRE colour @ . "
+                           "-1 3 DI-SET 4 FIRE 3 FLAG? . "
+                           "0 15 8 2026 12 14 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . "
+                           "0 15 8 2026 12 13 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . "
+                           "0 0 9 2026 12 14 CLOCK-SET 3 FIRE 4 FIRE 1 RO? . depth .");
     EXPECT_EQ(forth.exitCode, 0) << forth.err.toStdString();
     EXPECT_EQ(forth.out.toStdString(), "depth=0 -1 WORD1 30 0 5 0 -1 0 0 0 ") << forth.err.toStdString();
 }
@@ -226,12 +228,14 @@ TEST(Tool, CellsAndATimeComparatorConvertExactlyAndRunInGforth)
 TEST(Tool, CellsOnADeviceWithoutTheirFeatureAreRefusedByName)
 {
     QTemporaryDir dir;
-    struct Case {
+    struct Case
+    {
         int device;
         const char* message;
     } cases[] = {
         {2, "The diagram's device lacks the feature these elements need: SMS1, Voice1."}, // the display only
-        {1, "The diagram's device lacks the feature these elements need: SMS1, Print1, Voice1."}, // no features
+        {1,
+         "The diagram's device lacks the feature these elements need: SMS1, Print1, Voice1."}, // no features
         {-1, "The diagram has no device of the device list."},
     };
     for (const Case& c : cases) {
@@ -239,7 +243,6 @@ TEST(Tool, CellsOnADeviceWithoutTheirFeatureAreRefusedByName)
         const ToolRun run = RunTool(CellsOnDevice(dir, c.device));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.message)))
-            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.message))) << run.err.toStdString();
     }
 }

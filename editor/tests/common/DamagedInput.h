@@ -27,7 +27,7 @@ namespace damage {
 // splitmix64: the same sequence on every platform and library.
 class Rng
 {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next()
     {
@@ -39,7 +39,7 @@ public:
     // 0..n-1; 0 for n <= 0.
     int Below(int n) { return n <= 0 ? 0 : int(Next() % std::uint64_t(n)); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -60,7 +60,7 @@ inline void Trace(const Sample& sample)
 // stalling the run.
 class Watchdog
 {
-public:
+  public:
     Watchdog(std::chrono::seconds limit, std::string what)
         : what_(std::move(what)), thread_([this, limit] {
               std::unique_lock lock(mutex_);
@@ -83,7 +83,7 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-private:
+  private:
     std::string what_;
     std::mutex mutex_;
     std::condition_variable done_;
@@ -94,10 +94,29 @@ private:
 // Values that break naive number and text handling.
 inline const std::vector<std::string>& HostileValues()
 {
-    static const std::vector<std::string> values{
-        "", " ", "-1", "0", "-0", "2147483647", "-2147483648", "2147483648", "4294967296",
-        "99999999999999999999999", "-99999999999999999999999", "1e309", "nan", "inf", "0x7f", "1.5", "1,5",
-        " 12 ", "+3", "\xff\xfe\x80", "%s%s%s%n", "\t", "abc"};
+    static const std::vector<std::string> values{"",
+                                                 " ",
+                                                 "-1",
+                                                 "0",
+                                                 "-0",
+                                                 "2147483647",
+                                                 "-2147483648",
+                                                 "2147483648",
+                                                 "4294967296",
+                                                 "99999999999999999999999",
+                                                 "-99999999999999999999999",
+                                                 "1e309",
+                                                 "nan",
+                                                 "inf",
+                                                 "0x7f",
+                                                 "1.5",
+                                                 "1,5",
+                                                 " 12 ",
+                                                 "+3",
+                                                 "\xff\xfe\x80",
+                                                 "%s%s%s%n",
+                                                 "\t",
+                                                 "abc"};
     return values;
 }
 

@@ -30,7 +30,7 @@ long long MsSince(Clock::time_point start)
 // The device end of the pair, raw, as the test plays the device itself.
 class DeviceEnd
 {
-public:
+  public:
     explicit DeviceEnd(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
     {
         termios t{};
@@ -45,7 +45,10 @@ public:
             ::close(fd_);
     }
     bool Ok() const { return fd_ >= 0; }
-    void Send(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const std::string& bytes)
+    {
+        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     std::string Receive(std::size_t count, int timeoutMs = patience::EventMs)
     {
         std::string got;
@@ -62,13 +65,13 @@ public:
         return got;
     }
 
-private:
+  private:
     int fd_;
 };
 
 class ComPortTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(pair.Ready()) << "socat is needed for the pty pair"; }
     PtyPair pair;
 };
@@ -164,7 +167,7 @@ TEST(ComPortOpen, WhatIsNotASerialPortStaysClosedWithoutLeakingADescriptor)
     const std::string regular = (std::filesystem::temp_directory_path() / "ks_not_a_port").string();
     std::ofstream(regular) << "text";
     for (const std::string& name : {std::string("/nonexistent/ttyX"), regular, std::string("/dev/null"),
-                                   std::string("ttyKOLVANE_NONE")}) {
+                                    std::string("ttyKOLVANE_NONE")}) {
         const int descriptors = OpenDescriptorCount();
         TComPort port(name);
         EXPECT_FALSE(port.Open()) << name;
@@ -182,7 +185,8 @@ TEST_F(ComPortTest, OpenFailureSaysWhy)
     const int holder = ::open(pair.ProgramSide().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    const struct {
+    const struct
+    {
         std::string name;
         TPortOpenFailure::Kind kind;
         std::string device;
@@ -211,15 +215,14 @@ TEST_F(ComPortTest, OpenFailureSaysWhy)
 // members may read and write it, and its owner where no one else may.
 TEST(ComPortOpen, DeviceWithoutRightsNamesWhoMayOpenIt)
 {
-    const struct {
+    const struct
+    {
         mode_t mode;
         bool group, owner; // named
     } cases[] = {
-        {0660, true, false},
-        {0600, false, true},
-        {0640, false, true}, // the group may only read
-        {0620, false, true}, // the group may only write
-        {0000, false, false}, // not even the owner
+        {0660, true, false},  {0600, false, true}, {0640, false, true}, // the group may only read
+        {0620, false, true},                                            // the group may only write
+        {0000, false, false},                                           // not even the owner
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << c.mode);
@@ -312,8 +315,8 @@ TEST_F(ComPortTest, SettingsAreAppliedAndSeenFromOutside)
     };
     // A Linux pty always reports cs8 -parenb, whatever is set; the byte size
     // and parity reach the driver of a real port the same way as the rest.
-    for (const char* word : {"speed 115200 baud", "cstopb", "-icrnl", "-opost", "-echo", "-icanon", "-crtscts",
-                             "-ixon", "clocal"})
+    for (const char* word : {"speed 115200 baud", "cstopb", "-icrnl", "-opost", "-echo", "-icanon",
+                             "-crtscts", "-ixon", "clocal"})
         EXPECT_TRUE(has(word)) << word << "\n" << stty;
     EXPECT_FALSE(port.RTS());
     EXPECT_FALSE(port.DTR());
@@ -325,9 +328,9 @@ TEST_F(ComPortTest, SettingsTextRoundTripsAllBytes)
     ASSERT_TRUE(port.Open());
     TCommConfig block = port.GetConfig();
     block.SetBaudRate(19200);
-    block.SetFlag(TCommConfig::fNull, true);      // no termios counterpart
-    block.SetU16(22, 1234);                        // XonLim
-    block.bytes[51] = 0xEE;                        // the last group
+    block.SetFlag(TCommConfig::fNull, true); // no termios counterpart
+    block.SetU16(22, 1234);                  // XonLim
+    block.bytes[51] = 0xEE;                  // the last group
     const std::string text = EncodeConfigText(block);
     ASSERT_TRUE(port.SetConfigText(text));
     EXPECT_EQ(port.GetConfigText(), text);
@@ -382,8 +385,11 @@ TEST(SystemPorts, ListsDeviceNamesOnceEach)
 // those with hardware behind them, "type" for serial-core ports.
 class FakeTtyClass
 {
-public:
-    FakeTtyClass() : root_(std::filesystem::temp_directory_path() / ("ks_tty_class_" + std::to_string(::getpid()))) {}
+  public:
+    FakeTtyClass()
+        : root_(std::filesystem::temp_directory_path() / ("ks_tty_class_" + std::to_string(::getpid())))
+    {
+    }
     ~FakeTtyClass() { std::filesystem::remove_all(root_); }
     void Add(const std::string& name, bool device, const char* type = nullptr)
     {
@@ -396,7 +402,7 @@ public:
     }
     std::string Path() const { return root_.string(); }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
@@ -414,8 +420,8 @@ TEST(SystemPorts, SysfsListsEverySerialDeviceInNameOrder)
     tty.Add("ttyUSB0", true);
     tty.Add("ttyACM0", true);
     tty.Add("rfcomm0", true);
-    EXPECT_EQ(SysfsPortNames(tty.Path()), (std::vector<std::string>{"rfcomm0", "ttyACM0", "ttyS0", "ttyS2", "ttyS10",
-                                                                     "ttyUSB0", "ttyUSB1"}));
+    EXPECT_EQ(SysfsPortNames(tty.Path()), (std::vector<std::string>{"rfcomm0", "ttyACM0", "ttyS0", "ttyS2",
+                                                                    "ttyS10", "ttyUSB0", "ttyUSB1"}));
     EXPECT_TRUE(SysfsPortNames(tty.Path() + "/missing").empty());
 }
 

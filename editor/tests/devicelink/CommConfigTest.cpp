@@ -10,10 +10,11 @@ namespace {
 
 TEST(ConfigText, EachByteBecomesASignedHexGroup)
 {
-    const struct {
+    const struct
+    {
         std::uint8_t byte;
         const char* group;
-    } cases[] = {{0x00, "0x00"}, {0x0A, "0x0A"}, {0x34, "0x34"},
+    } cases[] = {{0x00, "0x00"}, {0x0A, "0x0A"},       {0x34, "0x34"},
                  {0x7F, "0x7F"}, {0x80, "0xFFFFFF80"}, {0xFF, "0xFFFFFFFF"}};
     for (const auto& c : cases)
         EXPECT_EQ(EncodeConfigByte(c.byte), c.group) << int(c.byte);
@@ -81,10 +82,11 @@ TEST(ConfigText, Parsing)
 
 TEST(ComPortNumber, Table)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         int number; // -1: failure
-    } cases[] = {{"COM1", 1}, {"com12", 12}, {"COM3A", 3}, {"MYCOM4", 4},
+    } cases[] = {{"COM1", 1}, {"com12", 12}, {"COM3A", 3},   {"MYCOM4", 4},
                  {"AB5", 5},  {"COM", -1},   {"ttyUSB0", -1}};
     for (const auto& c : cases) {
         if (c.number < 0)

@@ -13,7 +13,7 @@
 // Collects log and trace lines.
 class RecordingLog final : public TLog
 {
-public:
+  public:
     void Write(const std::string& text) override
     {
         std::lock_guard guard(lock_);
@@ -32,7 +32,7 @@ public:
         return false;
     }
 
-private:
+  private:
     mutable std::mutex lock_;
     std::vector<std::string> lines_;
 };

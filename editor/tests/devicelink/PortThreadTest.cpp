@@ -1,12 +1,11 @@
 #include "LinkTestSupport.h"
+#include "WaitPumping.h"
 #include "u_ComPort.h"
 #include "u_PortMessages.h"
 #include "u_PortThread.h"
 #include "u_ThreadManager.h"
 #include "u_VCLThread.h"
 #include "u_XModem.h"
-#include "WaitPumping.h"
-
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // A trace sink that fails inside a transfer, as a failing library call would.
 class FailingTrace final : public TLog
 {
-public:
+  public:
     void Write(const std::string& text) override
     {
         if (text.rfind("crc : ", 0) == 0)
@@ -33,22 +32,20 @@ public:
 // program builds them.
 class PortThreadTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { Start(GenerousTiming(), &trace); }
 
     void Start(TLinkTiming timing, TLog* log)
     {
-        router = std::make_unique<TThreadManager>([&](TThreadManager& m) {
-            m.Register(std::make_unique<TPortThread>(&m, timing, log));
-        });
+        router = std::make_unique<TThreadManager>(
+            [&](TThreadManager& m) { m.Register(std::make_unique<TPortThread>(&m, timing, log)); });
         auto vcl = std::make_unique<TVCLThread>(router.get());
         endpoint = vcl.get();
         router->Register(std::move(vcl));
     }
 
     // Sends a request and collects the replies that come back to it.
-    template <class M>
-    void Post(std::unique_ptr<M> request)
+    template <class M> void Post(std::unique_ptr<M> request)
     {
         endpoint->Request(std::move(request), [this](TThreadMessage* reply) {
             callbackThreads.push_back(std::this_thread::get_id());
@@ -56,15 +53,15 @@ protected:
         });
     }
 
-    template <class M>
-    M* Reply(std::size_t index)
+    template <class M> M* Reply(std::size_t index)
     {
         if (!WaitPumping([&] { return replies.size() > index; }, patience::EventMs, 1))
             return nullptr;
         return dynamic_cast<M*>(replies[index].get());
     }
 
-    static std::unique_ptr<TOpenPortMessage> OpenRequest(const std::string& name, const std::string& settings = "")
+    static std::unique_ptr<TOpenPortMessage> OpenRequest(const std::string& name,
+                                                         const std::string& settings = "")
     {
         auto request = std::make_unique<TOpenPortMessage>();
         request->SetText(name);
@@ -189,7 +186,8 @@ TEST_F(PortThreadTest, ChangeSettingsAppliesTheCarriedSettingsAndIsAlwaysAnswere
     auto* opened = Reply<TOpenPortMessage>(1);
     ASSERT_NE(opened, nullptr);
     TCommConfig running;
-    ASSERT_TRUE(ParseConfigText(opened->GetSettings(), running)) << "the open reply carries the port's settings";
+    ASSERT_TRUE(ParseConfigText(opened->GetSettings(), running))
+        << "the open reply carries the port's settings";
     EXPECT_NE(running.BaudRate(), 19200u);
 
     Post(change(EncodeConfigText(wanted)));
@@ -232,8 +230,8 @@ std::string ForthProgram(std::size_t minimumSize)
 {
     std::string text;
     for (int i = 0; text.size() < minimumSize; ++i)
-        text += ": WORD" + std::to_string(i) + " " + std::to_string(i) + " FLAG? IF " + std::to_string(i % 7) +
-                " FLAG! THEN ;\r\n";
+        text += ": WORD" + std::to_string(i) + " " + std::to_string(i) + " FLAG? IF " +
+                std::to_string(i % 7) + " FLAG! THEN ;\r\n";
     return text;
 }
 
@@ -278,7 +276,8 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
     afterBadAck.blockAnswerTimeout = std::chrono::milliseconds(300); // nothing follows the bad ACK
     TLinkTiming whilePrinting = GenerousTiming();
     whilePrinting.blockAnswerTimeout = std::chrono::milliseconds(1000); // lines every 20 ms meanwhile
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<std::string> options;
         std::string line;
@@ -286,11 +285,14 @@ TEST_F(PortThreadTest, XModemFaultyPeers)
     } cases[] = {
         {"silent device", {"--silent"}, "Device isn't ready!!!", SilentDeviceTiming()},
         {"always NAK", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
-        {"corrupted ACK", {"--xmodem", "badack"}, "Xmodem error: Timed out waiting for ACK or NAK to block 1",
+        {"corrupted ACK",
+         {"--xmodem", "badack"},
+         "Xmodem error: Timed out waiting for ACK or NAK to block 1",
          afterBadAck},
         {"device that stops answering and keeps printing",
          {"--xmodem", "mute", "--chatter", "status: ready\r\n", "--chatter-every", "20"},
-         "Xmodem error: Timed out waiting for ACK or NAK to block 1", whilePrinting},
+         "Xmodem error: Timed out waiting for ACK or NAK to block 1",
+         whilePrinting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 class TerminalTest : public ::testing::Test
 {
-protected:
+  protected:
     // Starts the fake controller with the given options and opens the port.
     void Connect(std::vector<std::string> options = {})
     {
@@ -72,7 +72,8 @@ TEST_F(TerminalTest, ProgramWithAWordDefinition)
     const TLinkTiming timing = GenerousTiming();
     const auto start = Clock::now();
     TTerminalProgrammer programmer(&port, timing, &trace);
-    const std::string transcript = programmer.Program({"FORGET PRG_START", ": W", "1 2 +", ";", ": X 1 ;", "W"});
+    const std::string transcript =
+        programmer.Program({"FORGET PRG_START", ": W", "1 2 +", ";", ": X 1 ;", "W"});
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 
     EXPECT_TRUE(programmer.Completed()) << "waits inside a definition never stop the transfer";
@@ -95,15 +96,23 @@ long VoluntaryWaits()
 }
 
 // Each wait of the link on a device that sends nothing, given a duration.
-struct LinkWait {
+struct LinkWait
+{
     const char* name;
     std::function<void(TComPort&, std::chrono::milliseconds)> wait;
 };
 
 const LinkWait linkWaits[] = {
-    {"read", [](TComPort& port, std::chrono::milliseconds d) { char b[4]; port.Read(b, 4, int(d.count())); }},
+    {"read",
+     [](TComPort& port, std::chrono::milliseconds d) {
+         char b[4];
+         port.Read(b, 4, int(d.count()));
+     }},
     {"read of what arrives",
-     [](TComPort& port, std::chrono::milliseconds d) { char b[4]; port.ReadAvailable(b, 4, int(d.count())); }},
+     [](TComPort& port, std::chrono::milliseconds d) {
+         char b[4];
+         port.ReadAvailable(b, 4, int(d.count()));
+     }},
     {"prompt",
      [](TComPort& port, std::chrono::milliseconds d) {
          std::string transcript;
@@ -173,7 +182,8 @@ TEST_F(TerminalTest, MissingEchoStopsTheTransfer)
 
 TEST_F(TerminalTest, PromptTimeOutPaths)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<std::string> options;
         std::string transcript;
@@ -200,7 +210,8 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
         TTerminalProgrammer programmer(&link, timing, &trace);
         const auto start = Clock::now();
         EXPECT_EQ(programmer.Program({"A", "B"}), c.transcript);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         EXPECT_EQ(programmer.Completed(), c.completed);
         EXPECT_GE(elapsed, timing.promptTimeout.count());
         fake.Stop();
@@ -208,7 +219,8 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
     }
 }
 
-const std::string Lost = "The connection to the device was lost: the line was hung up or the device was unplugged.";
+const std::string Lost =
+    "The connection to the device was lost: the line was hung up or the device was unplugged.";
 
 // A line that hangs up while the programmer waits for the prompt ends the
 // wait at once.
@@ -222,7 +234,8 @@ TEST_F(TerminalTest, HangUpEndsTheWaitForThePrompt)
         std::launch::async, [&] { return programmer.WaitPrompt("> ", patience::EventMs, transcript); });
     const auto start = Clock::now();
     pair.HangUp();
-    ASSERT_EQ(prompted.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
+    ASSERT_EQ(prompted.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)),
+              std::future_status::ready);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
               patience::EventMs / 2)
         << "not the prompt time-out";
@@ -238,12 +251,14 @@ TEST_F(TerminalTest, TranscriptOfATransferWhoseLineHangsUpSaysWhy)
 {
     Connect({"--no-reply"});
     TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
-    std::future<std::string> transcript =
-        std::async(std::launch::async, [&] { return programmer.Program({"A", "B"}); });
+    std::future<std::string> transcript = std::async(std::launch::async, [&] {
+        return programmer.Program({"A", "B"});
+    });
     ASSERT_TRUE(WaitForReceived(*device, [](const std::string& wire) { return wire == "A\r"; }));
     const auto start = Clock::now();
     pair.HangUp();
-    ASSERT_EQ(transcript.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
+    ASSERT_EQ(transcript.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)),
+              std::future_status::ready);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
               patience::EventMs / 2)
         << "not a time-out";
@@ -272,7 +287,8 @@ TEST(TerminalDefinitions, FlagFollowsColonAndSemicolon)
     TComPort closed("/nonexistent");
     TLinkTiming timing;
     timing.promptTimeout = timing.definitionTimeout = std::chrono::milliseconds(0);
-    const struct {
+    const struct
+    {
         std::vector<std::string> lines;
         bool inside;
     } cases[] = {

@@ -12,7 +12,8 @@ namespace {
 const std::string Finished = "Programming finished!";
 const std::string Sending = "XModem data sending.";
 const std::string NoEnd = "Xmodem error: No ACK or EOT";
-const std::string Lost = "The connection to the device was lost: the line was hung up or the device was unplugged.";
+const std::string Lost =
+    "The connection to the device was lost: the line was hung up or the device was unplugged.";
 const std::string BlockTimedOut = "Xmodem error: Timed out waiting for ACK or NAK to block ";
 const std::string EndTimedOut = "Xmodem error: Timed out waiting for ACK to the end of transmission";
 
@@ -54,14 +55,15 @@ TEST(XModemBlock, EveryByteOfABlock)
 
 TEST(XModemBlock, ChunkingAndNumbering)
 {
-    const struct {
+    const struct
+    {
         std::size_t length;
         std::size_t blocks;
-        std::size_t lastNumber;  // number of the last block
-        std::size_t lastData;    // text bytes in the last block
+        std::size_t lastNumber; // number of the last block
+        std::size_t lastData;   // text bytes in the last block
     } cases[] = {
-        {0, 0, 0, 0},         {1, 1, 1, 1},           {128, 1, 1, 128},       {129, 2, 2, 1},
-        {32640, 255, 255, 128}, {32641, 256, 0, 1},   {32769, 257, 1, 1},
+        {0, 0, 0, 0},           {1, 1, 1, 1},       {128, 1, 1, 128},   {129, 2, 2, 1},
+        {32640, 255, 255, 128}, {32641, 256, 0, 1}, {32769, 257, 1, 1},
     };
     for (const auto& c : cases) {
         std::string text(c.length, '\0');
@@ -81,7 +83,8 @@ TEST(XModemBlock, ChunkingAndNumbering)
 }
 
 // A TXModem on a pty pair against the fake controller.
-struct Session {
+struct Session
+{
     // withRx: the controller hands the transfer to lrzsz rx, which stores
     // the file at RxFile().
     explicit Session(std::vector<std::string> options, TLinkTiming linkTiming = GenerousTiming(),
@@ -164,7 +167,8 @@ TEST(XModemSender, BlocksAndEndOnTheWire)
     EXPECT_EQ(s.result, TXModem::Finished);
     EXPECT_EQ(s.FileBytes(), Blocks(text, 0, 1) + Blocks(text, 1, 1) + "\x04");
     const std::string all = s.device->Received();
-    EXPECT_NE(all.find("\r;\rSTOPALL\rRECEIVE FILE\r"), std::string::npos) << "preamble typed before the command";
+    EXPECT_NE(all.find("\r;\rSTOPALL\rRECEIVE FILE\r"), std::string::npos)
+        << "preamble typed before the command";
     EXPECT_TRUE(s.trace.Contains("crc : "));
 }
 
@@ -180,8 +184,8 @@ TEST(XModemSender, StartRequestsThatQueuedUpAskForBlockOneOnce)
     }
     {
         Session s({"--xmodem", "cancel", "--extra-c", "2"});
-        EXPECT_EQ(s.Send(text),
-                  (std::vector<std::string>{Sending, "Xmodem error: Transferring stopped by remote system."}));
+        EXPECT_EQ(s.Send(text), (std::vector<std::string>{
+                                    Sending, "Xmodem error: Transferring stopped by remote system."}));
     }
 }
 
@@ -213,23 +217,40 @@ TEST(XModemSender, FailureLines)
     using ms = std::chrono::milliseconds;
     // The wait that runs out, where the device has fallen silent, is short;
     // every wait for an answer that comes is long.
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<std::string> options;
         std::string line;
         int result;
         ms TLinkTiming::*silentWait = nullptr;
     } cases[] = {
-        {"no C", {"--xmodem", "silent"}, "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart,
+        {"no C",
+         {"--xmodem", "silent"},
+         "Xmodem error: Spurious char or no C in 10 seconds",
+         TXModem::NoStart,
          &TLinkTiming::startTimeout},
-        {"noise uses up the C reads", {"--xmodem", "ack", "--noise-before-c", "10"},
-         "Xmodem error: Spurious char or no C in 10 seconds", TXModem::NoStart},
-        {"nine noise bytes leave the C its read", {"--xmodem", "ack", "--noise-before-c", "9"}, Finished,
+        {"noise uses up the C reads",
+         {"--xmodem", "ack", "--noise-before-c", "10"},
+         "Xmodem error: Spurious char or no C in 10 seconds",
+         TXModem::NoStart},
+        {"nine noise bytes leave the C its read",
+         {"--xmodem", "ack", "--noise-before-c", "9"},
+         Finished,
          TXModem::Finished},
-        {"cancel", {"--xmodem", "cancel"}, "Xmodem error: Transferring stopped by remote system.", TXModem::Aborted},
-        {"silence after a block", {"--xmodem", "mute"}, BlockTimedOut + "1", TXModem::NoBlockAnswer,
+        {"cancel",
+         {"--xmodem", "cancel"},
+         "Xmodem error: Transferring stopped by remote system.",
+         TXModem::Aborted},
+        {"silence after a block",
+         {"--xmodem", "mute"},
+         BlockTimedOut + "1",
+         TXModem::NoBlockAnswer,
          &TLinkTiming::blockAnswerTimeout},
-        {"corrupted ACK", {"--xmodem", "badack"}, BlockTimedOut + "1", TXModem::NoBlockAnswer,
+        {"corrupted ACK",
+         {"--xmodem", "badack"},
+         BlockTimedOut + "1",
+         TXModem::NoBlockAnswer,
          &TLinkTiming::blockAnswerTimeout},
     };
     for (const auto& c : cases) {
@@ -247,12 +268,13 @@ TEST(XModemSender, FailureLines)
 // a NAK that asks for a second EOT.
 TEST(XModemSender, EndOfTransmission)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<std::string> options;
         std::string line;
         int result;
-        int eots; // EOT bytes on the wire
+        int eots;            // EOT bytes on the wire
         bool silent = false; // no answer to EOT ever comes
     } cases[] = {
         {"ACK", {"--eot-answer", "ack"}, Finished, TXModem::Finished, 1},
@@ -286,7 +308,8 @@ TEST(XModemSender, PrintingDeviceDoesNotPutOffTheDeadline)
 {
     using ms = std::chrono::milliseconds;
     const std::string text(200, 'p');
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<std::string> options;
         ms TLinkTiming::*wait;
@@ -294,10 +317,18 @@ TEST(XModemSender, PrintingDeviceDoesNotPutOffTheDeadline)
         int result;
         std::string wire;
     } cases[] = {
-        {"after block 1", {"--xmodem", "mute"}, &TLinkTiming::blockAnswerTimeout, BlockTimedOut + "1",
-         TXModem::NoBlockAnswer, Blocks(text, 0, 1)},
-        {"after the end", {"--xmodem", "ack", "--eot-answer", "silent"}, &TLinkTiming::endAnswerTimeout,
-         EndTimedOut, TXModem::NoEndAnswer, Blocks(text, 0, 1) + Blocks(text, 1, 1) + "\x04"},
+        {"after block 1",
+         {"--xmodem", "mute"},
+         &TLinkTiming::blockAnswerTimeout,
+         BlockTimedOut + "1",
+         TXModem::NoBlockAnswer,
+         Blocks(text, 0, 1)},
+        {"after the end",
+         {"--xmodem", "ack", "--eot-answer", "silent"},
+         &TLinkTiming::endAnswerTimeout,
+         EndTimedOut,
+         TXModem::NoEndAnswer,
+         Blocks(text, 0, 1) + Blocks(text, 1, 1) + "\x04"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +339,8 @@ TEST(XModemSender, PrintingDeviceDoesNotPutOffTheDeadline)
         TLinkTiming timing = GenerousTiming();
         timing.*c.wait = ms(1000);
         Session s(options, timing);
-        std::future<std::vector<std::string>> log = std::async(std::launch::async, [&] { return s.Send(text); });
+        std::future<std::vector<std::string>> log =
+            std::async(std::launch::async, [&] { return s.Send(text); });
         if (log.wait_for(ms(patience::EventMs)) != std::future_status::ready) {
             s.pair.HangUp(); // ends the transfer so the test can report
             log.wait();
@@ -327,7 +359,8 @@ TEST(XModemSender, PrintingDeviceDoesNotPutOffTheDeadline)
 TEST(XModemSender, DamagedBlocksAreSentAgainToRx)
 {
     const std::string text = std::string(128, 'a') + std::string(72, 'b');
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<std::string> damagedSends; // counted over all sends, resends included
         int block1Sends, block2Sends;
@@ -372,7 +405,8 @@ TEST(XModemSender, HangUpEndsTheTransferAtOnce)
     ASSERT_EQ(log.wait_for(std::chrono::milliseconds(3 * patience::EventMs / 2)), std::future_status::ready);
     const double used = ProcessCpuSeconds() - cpu;
     const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     EXPECT_EQ(log.get(), (std::vector<std::string>{Sending, Lost}));
     EXPECT_EQ(s.result, TXModem::ConnectionLost);
     EXPECT_LT(used, 0.2) << "processor time between the hang-up and the end";

@@ -117,8 +117,8 @@ void CheckModel(const damage::Sample& sample)
         model.LoadVariables(document.document_element());
     } catch (const TDeviceModelError& error) {
         EXPECT_FALSE(error.Text().isEmpty());
-        EXPECT_TRUE(model.GetIntPool().empty() && model.GetFloatPool().empty() && model.GetBoolPool().empty()
-                    && model.GetTimerPool().empty());
+        EXPECT_TRUE(model.GetIntPool().empty() && model.GetFloatPool().empty() &&
+                    model.GetBoolPool().empty() && model.GetTimerPool().empty());
         return;
     }
     pugi::xml_document saved;
@@ -145,10 +145,10 @@ TEST(DamagedDeviceModel, HostileIndexAndValueTextsLoadWholeOrNotAtAll)
 {
     for (const char* type : {"int", "float", "bool", "timer", "TIMER", ""})
         for (const std::string& value : damage::HostileValues()) {
-            const std::string asValue =
-                "<model><variables><item index=\"1\" type=\"" + std::string(type) + "\">" + value + "</item></variables></model>";
-            const std::string asIndex = "<model><variables><item index=\"" + value + "\" type=\"" + type
-                                      + "\">1</item></variables></model>";
+            const std::string asValue = "<model><variables><item index=\"1\" type=\"" + std::string(type) +
+                                        "\">" + value + "</item></variables></model>";
+            const std::string asIndex = "<model><variables><item index=\"" + value + "\" type=\"" + type +
+                                        "\">1</item></variables></model>";
             for (const std::string& text : {asValue, asIndex}) {
                 pugi::xml_document document;
                 document.load_string(text.c_str());

@@ -62,8 +62,8 @@ struct DamagedDiagram : ::testing::Test
             EXPECT_EQ(diagram.FileName(), QString());
             return;
         }
-        ASSERT_TRUE(result == DiagramFormat::Loaded || result == DiagramFormat::TooOld
-                    || result == DiagramFormat::TooNew)
+        ASSERT_TRUE(result == DiagramFormat::Loaded || result == DiagramFormat::TooOld ||
+                    result == DiagramFormat::TooNew)
             << result;
         if (result != DiagramFormat::Loaded)
             return;
@@ -107,12 +107,23 @@ TEST_F(DamagedDiagram, HostileNumbersInTheHeaderAndPlacementsAreReadOrRefused)
         const char* attribute;
     };
     const Place places[] = {
-        {"/diagram", "rows"},          {"/diagram", "columns"},         {"/diagram", "cellsize"},
-        {"/diagram", "build"},         {"/diagram", "supported_build"}, {"/diagram", "period"},
-        {"/diagram", "device"},        {"/diagram/element", "id"},      {"/diagram/element", "left"},
-        {"/diagram/element", "top"},   {"/diagram/element", "width"},   {"/diagram/element", "realwidth"},
-        {"/diagram/element", "realheight"}, {"/diagram/element/io/pin", "x"}, {"/diagram/element/rect", "height"},
-        {"/diagram/element/g/line", "y2"}, {"/diagram/element/g/text", "font-size"},
+        {"/diagram", "rows"},
+        {"/diagram", "columns"},
+        {"/diagram", "cellsize"},
+        {"/diagram", "build"},
+        {"/diagram", "supported_build"},
+        {"/diagram", "period"},
+        {"/diagram", "device"},
+        {"/diagram/element", "id"},
+        {"/diagram/element", "left"},
+        {"/diagram/element", "top"},
+        {"/diagram/element", "width"},
+        {"/diagram/element", "realwidth"},
+        {"/diagram/element", "realheight"},
+        {"/diagram/element/io/pin", "x"},
+        {"/diagram/element/rect", "height"},
+        {"/diagram/element/g/line", "y2"},
+        {"/diagram/element/g/text", "font-size"},
     };
     for (const Place& place : places) {
         for (const std::string& value : damage::HostileValues()) {
@@ -150,8 +161,8 @@ TEST_F(DamagedDiagram, GridsBeyondTheCanvasReachAreRefused)
     const Case cases[] = {
         {"<diagram rows=\"2147483647\" cellsize=\"1\"/>", true},
         {"<diagram columns=\"10001\"/>", true},
-        {"<diagram rows=\"21475\"/>", true},               // 21475 x 100000 > 2^31 - 1
-        {"<diagram cellsize=\"2147483647\"/>", true},      // the canvas's own 10 rows no longer fit
+        {"<diagram rows=\"21475\"/>", true},                        // 21475 x 100000 > 2^31 - 1
+        {"<diagram cellsize=\"2147483647\"/>", true},               // the canvas's own 10 rows no longer fit
         {"<diagram columns=\"21474\" cellsize=\"100000\"/>", true}, // the rails do not fit beside them
         {"<diagram rows=\"10000\" columns=\"10000\" cellsize=\"214000\"/>", false},
         {"<diagram rows=\"-5\" columns=\"0\"/>", false},
@@ -190,8 +201,10 @@ TEST_F(DamagedDiagram, OversizeGridIsRefusedFromTheRootBeforeTheRestIsRead)
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by hand > -->\n"
          "<!DOCTYPE diagram [ <!ENTITY big \"x>\"> ]>\n<diagram title=\"a > b\"\n\tcolumns=\"10001\">",
          "attribute \"columns\": 10001 columns are more than the 10000 a diagram can have"},
-        {"rows beyond the canvas's reach", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><diagram rows='10000' cellsize='214749'>",
-         "attribute \"rows\": 10000 rows of 214749 units are more than the 2147483647 units the canvas reaches"},
+        {"rows beyond the canvas's reach",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><diagram rows='10000' cellsize='214749'>",
+         "attribute \"rows\": 10000 rows of 214749 units are more than the 2147483647 units the canvas "
+         "reaches"},
     };
     const QString path = dir.filePath(QStringLiteral("huge.lds"));
     for (const Case& c : cases) {
@@ -202,12 +215,14 @@ TEST_F(DamagedDiagram, OversizeGridIsRefusedFromTheRootBeforeTheRestIsRead)
             diagram.LoadDiagram(path, devices);
             ADD_FAILURE() << "loaded";
         } catch (const TDiagramFileError& error) {
-            EXPECT_EQ(error.Text().toStdString(), FileProblemText(TFileProblem::Damaged, path, c.message).toStdString());
+            EXPECT_EQ(error.Text().toStdString(),
+                      FileProblemText(TFileProblem::Damaged, path, c.message).toStdString());
         }
         EXPECT_EQ(diagram.Controls().size(), 2u);
     }
 
-    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><diagram rows=\"20000\"/>");
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><diagram rows=\"20000\"/>");
     QByteArray utf16("\xFF\xFE");
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     WriteAll(path, utf16);
@@ -234,7 +249,8 @@ TEST_F(DamagedDiagram, AnElementAtTheLowestPositionIsPlacedOnTheGrid)
 TEST_F(DamagedDiagram, AWireAcrossTheWholeRangeIsReadAndShown)
 {
     QByteArray text = Example(QStringLiteral("start-stop.lds"));
-    text.replace("points=\"5000,55000 105000,55000\"", "points=\"-2147483648,-2147483648 2147483647,2147483647\"");
+    text.replace("points=\"5000,55000 105000,55000\"",
+                 "points=\"-2147483648,-2147483648 2147483647,2147483647\"");
     Check({"wire across the whole range", text});
     const QString path = dir.filePath(QStringLiteral("damaged.lds"));
     TFlexDiagram diagram;

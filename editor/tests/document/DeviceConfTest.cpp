@@ -149,7 +149,8 @@ TEST(DeviceConf, EditingAPinKeepsAccessAndSurvivesSaveAndReload)
     EXPECT_EQ(again.Get_Pin(0).Get_Number(), -1);
     EXPECT_EQ(again.Get_Pin(1).Get_Number(), 7);
     EXPECT_EQ(again.Get_Pin(1).Get_Access(), "read only");
-    EXPECT_EQ(XmlToRawString(again.Get_Pin(1).Node()), R"(<pin number="7" name="AI" code="AI" access="read only"/>)");
+    EXPECT_EQ(XmlToRawString(again.Get_Pin(1).Node()),
+              R"(<pin number="7" name="AI" code="AI" access="read only"/>)");
     EXPECT_EQ(again.Get_Pin(2).Get_Name(), QString::fromUtf8("Вхід"));
     EXPECT_EQ(again.Get_Pin(2).Get_Access(), QString());
 }

@@ -207,7 +207,8 @@ TEST(DeviceModel, LoadAcceptsWhatTheFormatAllowsAndSkipsTheRest)
 
 TEST(DeviceModel, LoadRefusesIndexesOutsideThePoolAndTextsThatAreNotNumbers)
 {
-    struct Case {
+    struct Case
+    {
         const char* item;
         const char* text; // the error's text, naming the attribute and the value
     };
@@ -220,12 +221,16 @@ TEST(DeviceModel, LoadRefusesIndexesOutsideThePoolAndTextsThatAreNotNumbers)
         {R"(<item index="1" type="timer">0,5</item>)", "is not a number"},
         {R"(<item index="1" type="timer">nan</item>)", "is not a number"},
         // Each pool takes 1 up to its capacity, and nothing else.
-        {R"(<item index="-1" type="bool">1</item>)", "The variable item's index \"-1\" is outside 1..128 of its type bool"},
+        {R"(<item index="-1" type="bool">1</item>)",
+         "The variable item's index \"-1\" is outside 1..128 of its type bool"},
         {R"(<item index="0" type="bool">1</item>)", "The variable item's index \"0\" is outside 1..128"},
         {R"(<item index="129" type="bool">1</item>)", "The variable item's index \"129\" is outside 1..128"},
-        {R"(<item index="129" type="int">1</item>)", "The variable item's index \"129\" is outside 1..128 of its type int"},
-        {R"(<item index="65" type="float">1</item>)", "The variable item's index \"65\" is outside 1..64 of its type float"},
-        {R"(<item index="65" type=" Timer ">1</item>)", "The variable item's index \"65\" is outside 1..64 of its type timer"},
+        {R"(<item index="129" type="int">1</item>)",
+         "The variable item's index \"129\" is outside 1..128 of its type int"},
+        {R"(<item index="65" type="float">1</item>)",
+         "The variable item's index \"65\" is outside 1..64 of its type float"},
+        {R"(<item index="65" type=" Timer ">1</item>)",
+         "The variable item's index \"65\" is outside 1..64 of its type timer"},
         {R"(<item index="2147483647" type="bool">1</item>)", "index \"2147483647\" is outside"},
         {R"(<item index="-2147483648" type="int">1</item>)", "index \"-2147483648\" is outside"},
     };

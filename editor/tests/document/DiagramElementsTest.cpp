@@ -13,7 +13,7 @@ namespace {
 // A readable connector: its id, and its ends by link id (0: free).
 class Wire : public TFlexConnector, public TIOInterface
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TLDConnector"); }
     void Paint(DrawSurface& canvas, const QRect& rect) override { TFlexConnector::Paint(canvas, rect); }
     void LoadSymbol(pugi::xml_node) override {}
@@ -34,7 +34,7 @@ public:
         SetAttr(element, "b", LinkProp(1).ControlId());
     }
 
-protected:
+  protected:
     friend class TFlexControl;
     Wire() = default;
 };
@@ -62,8 +62,7 @@ std::unique_ptr<TLDElement> Factory(const QString& className)
     return nullptr;
 }
 
-template <class T = TLDElement>
-std::vector<T*> Controls(const TFlexDocument& page)
+template <class T = TLDElement> std::vector<T*> Controls(const TFlexDocument& page)
 {
     std::vector<T*> controls;
     for (TFlexControl* control : page.Controls())
@@ -194,10 +193,11 @@ TEST(DiagramConnectors, AnEndThatNamesNoElementStopsThePassNamingTheWire)
     for (const auto& [entry, expected] : cases) {
         Page page;
         pugi::xml_document document;
-        const QByteArray pins = "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io>";
-        LoadXml(document, "<diagram><element id=\"3\"><cid>TLDMakeContact</cid>" + pins
-                              + "</element><element id=\"4\"><cid>TLDMakeContact</cid>" + pins + "</element>" + entry
-                              + "</diagram>");
+        const QByteArray pins =
+            "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io>";
+        LoadXml(document, "<diagram><element id=\"3\"><cid>TLDMakeContact</cid>" + pins +
+                              "</element><element id=\"4\"><cid>TLDMakeContact</cid>" + pins + "</element>" +
+                              entry + "</diagram>");
         ReadDiagramElements(page, document.document_element(), Factory);
         try {
             ReadDiagramConnectors(page, document.document_element());

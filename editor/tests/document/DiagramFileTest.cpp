@@ -24,7 +24,8 @@ pugi::xml_node Parse(pugi::xml_document& document, const char* text)
 
 TEST(DiagramHeader, ReadsEachAttributeOrItsDefault)
 {
-    struct Case {
+    struct Case
+    {
         const char* root;
         std::optional<int32_t> rows, columns;
         int32_t cellSize, build, supportedBuild;
@@ -57,9 +58,9 @@ TEST(DiagramHeader, ReadsEachAttributeOrItsDefault)
 TEST(DiagramHeader, NumberThatIsNoIntegerFailsNamingTheAttribute)
 {
     const char* roots[] = {
-        "<diagram rows=\"x\"/>",         "<diagram columns=\"7.5\"/>",  "<diagram cellsize=\"\"/>",
-        "<diagram cellsize=\"0\"/>",     "<diagram build=\"2 6\"/>",    "<diagram supported_build=\"0x1A\"/>",
-        "<diagram device=\"one\"/>",     "<diagram rows=\"99999999999\"/>",
+        "<diagram rows=\"x\"/>",     "<diagram columns=\"7.5\"/>",      "<diagram cellsize=\"\"/>",
+        "<diagram cellsize=\"0\"/>", "<diagram build=\"2 6\"/>",        "<diagram supported_build=\"0x1A\"/>",
+        "<diagram device=\"one\"/>", "<diagram rows=\"99999999999\"/>",
     };
     for (const char* root : roots) {
         pugi::xml_document document;
@@ -75,7 +76,8 @@ TEST(DiagramHeader, NumberThatIsNoIntegerFailsNamingTheAttribute)
 
 TEST(DiagramHeader, WritesAttributesInFileOrderWithBuild26)
 {
-    struct Case {
+    struct Case
+    {
         int32_t device;
         int32_t supportedBuild;
         const char* expected;
@@ -129,33 +131,50 @@ TEST(DiagramHeader, WrittenHeaderReadsBack)
 
 TEST(DiagramPeriod, PositiveDecimalWithPointIsKeptAnythingElseBecomesDefaultWithALogLine)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* period;
         bool logged;
     };
     const Case cases[] = {
-        {"0.1", "0.1", false},         {"0.25", "0.25", false},     {"12.5", "12.5", false},
-        {" 0.5 ", "0.5", false},       {"1234567.8", "1234567.8", false}, {"0.0000001", "0.0000001", false},
-        {"00.50", "00.50", false},     {"0,5", "0.1", true},        {"", "0.1", true},
-        {"-1", "0.1", true},           {"1e3", "0.1", true},        {"0.5.1", "0.1", true},
-        {"0.5 BYE", "0.1", true},      {".", "0.1", true},          {"2", "0.1", true},
-        {".5", "0.1", true},           {"0.", "0.1", true},         {"0", "0.1", true},
-        {"00000", "0.1", true},        {"0.0", "0.1", true},        {"000.00000", "0.1", true},
-        {"12345678.9", "0.1", true},   {"0.00000001", "0.1", true},
+        {"0.1", "0.1", false},
+        {"0.25", "0.25", false},
+        {"12.5", "12.5", false},
+        {" 0.5 ", "0.5", false},
+        {"1234567.8", "1234567.8", false},
+        {"0.0000001", "0.0000001", false},
+        {"00.50", "00.50", false},
+        {"0,5", "0.1", true},
+        {"", "0.1", true},
+        {"-1", "0.1", true},
+        {"1e3", "0.1", true},
+        {"0.5.1", "0.1", true},
+        {"0.5 BYE", "0.1", true},
+        {".", "0.1", true},
+        {"2", "0.1", true},
+        {".5", "0.1", true},
+        {"0.", "0.1", true},
+        {"0", "0.1", true},
+        {"00000", "0.1", true},
+        {"0.0", "0.1", true},
+        {"000.00000", "0.1", true},
+        {"12345678.9", "0.1", true},
+        {"0.00000001", "0.1", true},
     };
     for (const Case& c : cases) {
         RecordingLog log;
         EXPECT_EQ(CheckedPeriod(QString::fromLatin1(c.text), &log), QString::fromLatin1(c.period)) << c.text;
         ASSERT_EQ(log.lines.size(), c.logged ? 1u : 0u) << c.text;
         if (c.logged) {
-            EXPECT_EQ(log.lines[0], std::string("Main cycle period \"") + c.text
-                                        + "\" of the diagram is not a decimal number; 0.1 is used.");
+            EXPECT_EQ(log.lines[0], std::string("Main cycle period \"") + c.text +
+                                        "\" of the diagram is not a decimal number; 0.1 is used.");
         }
     }
     pugi::xml_document document;
     RecordingLog log;
-    EXPECT_EQ(ReadDiagramHeader(Parse(document, "<diagram period=\"0,5\"/>"), &log).period, QStringLiteral("0.1"));
+    EXPECT_EQ(ReadDiagramHeader(Parse(document, "<diagram period=\"0,5\"/>"), &log).period,
+              QStringLiteral("0.1"));
     EXPECT_EQ(log.lines.size(), 1u);
 
     // A period of 60 digits would be cut by the line wrap into two numbers;
@@ -163,8 +182,8 @@ TEST(DiagramPeriod, PositiveDecimalWithPointIsKeptAnythingElseBecomesDefaultWith
     RecordingLog longLog;
     EXPECT_EQ(CheckedPeriod(QString(60, u'1'), &longLog), QStringLiteral("0.1"));
     ASSERT_EQ(longLog.lines.size(), 1u);
-    EXPECT_EQ(longLog.lines[0], "Main cycle period \"" + std::string(40, '1')
-                                    + "...\" of the diagram is not a decimal number; 0.1 is used.");
+    EXPECT_EQ(longLog.lines[0], "Main cycle period \"" + std::string(40, '1') +
+                                    "...\" of the diagram is not a decimal number; 0.1 is used.");
 }
 
 TEST(DiagramVersion, RefusesOldAndNewFilesWithTheirMessages)
@@ -172,7 +191,8 @@ TEST(DiagramVersion, RefusesOldAndNewFilesWithTheirMessages)
     const QString tooOld = QStringLiteral("Deprecated format of diagram.\nCreated by Kolvane build: ");
     const QString tooNew = QStringLiteral("Diagram format is too new.\nCreated by Kolvane build: ");
     const QString file = QStringLiteral("\n\n/plans/pump.lds");
-    struct Case {
+    struct Case
+    {
         int32_t build, supportedBuild;
         int result;
         QStringList messages;
@@ -195,9 +215,14 @@ TEST(DiagramVersion, RefusesOldAndNewFilesWithTheirMessages)
 TEST(DiagramTitle, IsTheCaptionAfterItsLastSeparator)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\a\\b.lds", "b.lds"},   {"x.lds", "x.lds"},         {"C:\\dir\\", "C:\\dir\\"},
-        {"/home/u/b.lds", "b.lds"},  {"/home/u\\v/w.lds", "w.lds"}, {"/home/u/", "/home/u/"},
-        {"", ""},                    {"No name", "No name"},
+        {"C:\\a\\b.lds", "b.lds"},
+        {"x.lds", "x.lds"},
+        {"C:\\dir\\", "C:\\dir\\"},
+        {"/home/u/b.lds", "b.lds"},
+        {"/home/u\\v/w.lds", "w.lds"},
+        {"/home/u/", "/home/u/"},
+        {"", ""},
+        {"No name", "No name"},
     };
     for (const auto& [caption, title] : cases)
         EXPECT_EQ(DiagramTitle(QString::fromUtf8(caption)), QString::fromUtf8(title)) << caption;
@@ -205,15 +230,17 @@ TEST(DiagramTitle, IsTheCaptionAfterItsLastSeparator)
 
 TEST(DiagramMessages, UnmatchedDeviceNamesTheId)
 {
-    EXPECT_TRUE(UnmatchedDeviceMessage(17).startsWith(QStringLiteral("The device with id 17 is not in the device list.\n")));
+    EXPECT_TRUE(UnmatchedDeviceMessage(17).startsWith(
+        QStringLiteral("The device with id 17 is not in the device list.\n")));
 }
 
 TEST(KeptDevice, WritesTheModelBackAsRead)
 {
     pugi::xml_document file;
-    const pugi::xml_node root = Parse(file, "<diagram><model><variables><item index=\"5\" type=\"bool\">1</item>"
-                                            "<item index=\"2\" type=\"timer\">0.5</item></variables><note a=\"b\"/>"
-                                            "</model></diagram>");
+    const pugi::xml_node root =
+        Parse(file, "<diagram><model><variables><item index=\"5\" type=\"bool\">1</item>"
+                    "<item index=\"2\" type=\"timer\">0.5</item></variables><note a=\"b\"/>"
+                    "</model></diagram>");
     TKeptDevice kept;
     EXPECT_FALSE(kept.IsSet());
     kept.Keep(7, root.child("model"));
@@ -252,10 +279,12 @@ TEST(DiagramDocument, ReaderErrorsNameTheFileAndSayWhatIsWrongInPlainWords)
     };
     const Case cases[] = {
         {"text.lds", "this is not XML", "is not a diagram", "No document element found"},
-        {"comment.lds", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "is not a diagram", "No document element found"},
+        {"comment.lds", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "is not a diagram",
+         "No document element found"},
         {"cut.lds", "<?xml version=\"1.0\"?>\n<diagram rows=\"3\">\n\t<title>a</title>\n", "is cut short",
          "Start-end tags mismatch"},
-        {"cut-in-tag.lds", "<?xml version=\"1.0\"?>\n<diagram rows=\"3\">\n\t<elem", "is cut short", "at offset"},
+        {"cut-in-tag.lds", "<?xml version=\"1.0\"?>\n<diagram rows=\"3\">\n\t<elem", "is cut short",
+         "at offset"},
         {"broken.lds", "<diagram><title>a</oops></diagram>", "is not a diagram", "Start-end tags mismatch"},
         {"empty.lds", "", "is not a diagram", "No document element found"},
     };
@@ -278,7 +307,8 @@ TEST(DiagramDocument, ReaderErrorsNameTheFileAndSayWhatIsWrongInPlainWords)
         LoadDiagramDocument(document, dir.filePath(QStringLiteral("missing.lds")));
         ADD_FAILURE() << "a missing file was read";
     } catch (const TDiagramFileError& error) {
-        EXPECT_TRUE(error.Text().startsWith("The file \"" + dir.filePath("missing.lds") + "\" cannot be read."))
+        EXPECT_TRUE(
+            error.Text().startsWith("The file \"" + dir.filePath("missing.lds") + "\" cannot be read."))
             << error.Text().toStdString();
     }
 }
@@ -295,8 +325,9 @@ TEST(DiagramDocument, SaveWritesExactlyTheTextBytes)
     SetNodeText(root.append_child("title"), QStringLiteral("Насос & <вентиль>"));
     root.append_child("model");
     const QByteArray bytes = DiagramDocumentBytes(document);
-    EXPECT_EQ(bytes, QByteArray("<?xml version=\"1.0\"?>\n<diagram>\n\t<title>Насос &amp; &lt;вентиль&gt;</title>\n"
-                                "\t<model />\n</diagram>\n"));
+    EXPECT_EQ(bytes,
+              QByteArray("<?xml version=\"1.0\"?>\n<diagram>\n\t<title>Насос &amp; &lt;вентиль&gt;</title>\n"
+                         "\t<model />\n</diagram>\n"));
     SaveDiagramDocument(path, document);
     EXPECT_EQ(ReadAll(path), bytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("d.lds")});
@@ -327,7 +358,8 @@ TEST(DiagramSchema, AcceptsEveryExampleThatTheReaderLoads)
         pugi::xml_document document;
         LoadDiagramDocument(document, path);
         const TDiagramHeader header = ReadDiagramHeader(document.document_element(), nullptr);
-        EXPECT_EQ(CheckDiagramVersion(header.build, header.supportedBuild, "x.lds").result, DiagramFormat::Loaded);
+        EXPECT_EQ(CheckDiagramVersion(header.build, header.supportedBuild, "x.lds").result,
+                  DiagramFormat::Loaded);
         EXPECT_EQ(QString::fromUtf8(document.document_element().child("title").text().get()), name);
     }
 }
@@ -338,12 +370,15 @@ TEST(DiagramSchema, RefusesMisplacedChildrenAndMissingAttributes)
     ASSERT_TRUE(dir.isValid());
     const char* root = "<diagram rows=\"1\" columns=\"1\" cellsize=\"100000\" build=\"26\" period=\"0.1\" "
                        "supported_build=\"10\">";
-    const char* connector = "<connector id=\"4\" left=\"0\" top=\"0\" height=\"0\" width=\"0\"><cid>TLDConnector</cid>"
-                            "<types/><io><pin/><pin/></io></connector>";
-    const char* element = "<element id=\"3\" left=\"0\" top=\"0\" width=\"100\" height=\"100\" realwidth=\"1\" "
-                          "realheight=\"1\"><cid>TLDConstant</cid><g stroke=\"black\"/><io/><options/><forth/>"
-                          "<rect x=\"0\" y=\"0\" width=\"0\" height=\"0\" fill=\"none\" inside=\"true\"/></element>";
-    struct Case {
+    const char* connector =
+        "<connector id=\"4\" left=\"0\" top=\"0\" height=\"0\" width=\"0\"><cid>TLDConnector</cid>"
+        "<types/><io><pin/><pin/></io></connector>";
+    const char* element =
+        "<element id=\"3\" left=\"0\" top=\"0\" width=\"100\" height=\"100\" realwidth=\"1\" "
+        "realheight=\"1\"><cid>TLDConstant</cid><g stroke=\"black\"/><io/><options/><forth/>"
+        "<rect x=\"0\" y=\"0\" width=\"0\" height=\"0\" fill=\"none\" inside=\"true\"/></element>";
+    struct Case
+    {
         QByteArray text;
         bool valid;
     };

@@ -120,23 +120,25 @@ TEST_F(DiagramFile, ConnectorsKeepTheirOrderBehindTheElements)
     const std::vector<uint32_t> order = ZOrder(*diagram);
     // Connectors 7..12 in file order, then the rails and elements.
     ASSERT_GE(order.size(), 6u);
-    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 6), (std::vector<uint32_t>{7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 6),
+              (std::vector<uint32_t>{7, 8, 9, 10, 11, 12}));
     const std::vector<TLDConnector*> connectors = CollectConnectors(*diagram);
     ASSERT_EQ(connectors.size(), 6u);
     EXPECT_EQ(connectors[0]->getLinkAProp().Control(), diagram->LeftRail());
     EXPECT_EQ(connectors[3]->getLinkBProp().Control(), diagram->RightRail());
     EXPECT_TRUE(std::all_of(connectors.begin(), connectors.end(), [](const TLDConnector* c) {
-        return IsConnectorLinked(*c) && c->BeginCapProp().Value() == TFlexSchemeControl::MarkerCircle
-            && c->EndCapProp().Value() == TFlexSchemeControl::MarkerCircle;
+        return IsConnectorLinked(*c) && c->BeginCapProp().Value() == TFlexSchemeControl::MarkerCircle &&
+               c->EndCapProp().Value() == TFlexSchemeControl::MarkerCircle;
     }));
 }
 
 TEST_F(DiagramFile, ReadsTheRootAttributesCellSizeFirst)
 {
     RecordingLog log;
-    auto diagram = LoadText("<diagram rows=\"4\" columns=\"3\" cellsize=\"50000\" build=\"12\" period=\"0,5\" "
-                            "supported_build=\"10\"><title>C:\\plans\\pump.lds</title></diagram>",
-                            nullptr, std::nullopt, &log);
+    auto diagram =
+        LoadText("<diagram rows=\"4\" columns=\"3\" cellsize=\"50000\" build=\"12\" period=\"0,5\" "
+                 "supported_build=\"10\"><title>C:\\plans\\pump.lds</title></diagram>",
+                 nullptr, std::nullopt, &log);
     EXPECT_EQ(diagram->CellSize(), 50000);
     EXPECT_EQ(diagram->RowCount(), 4);
     EXPECT_EQ(diagram->ColumnCount(), 3);
@@ -149,9 +151,9 @@ TEST_F(DiagramFile, ReadsTheRootAttributesCellSizeFirst)
     EXPECT_EQ(diagram->DeviceId(), -1);
 
     // Written back: build 26 whatever was read, no device, the title cut.
-    EXPECT_TRUE(DiagramToText(*diagram).startsWith(
-        QStringLiteral("<?xml version=\"1.0\"?>\n<diagram rows=\"4\" columns=\"3\" cellsize=\"50000\" build=\"26\" "
-                       "period=\"0.1\" supported_build=\"10\">\n\t<title>pump.lds</title>\n\t<model />\n")));
+    EXPECT_TRUE(DiagramToText(*diagram).startsWith(QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<diagram rows=\"4\" columns=\"3\" cellsize=\"50000\" build=\"26\" "
+        "period=\"0.1\" supported_build=\"10\">\n\t<title>pump.lds</title>\n\t<model />\n")));
 }
 
 TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
@@ -161,8 +163,10 @@ TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
     // Each message names the file after its build.
     const QString file = QStringLiteral("\n\n") + Path(QStringLiteral("case.lds"));
     const QByteArray body = "<title>t</title><element id=\"3\"><cid>TLDMakeContact</cid>"
-                            "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io></element></diagram>";
-    struct Case {
+                            "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" "
+                            "type=\"output\"/></io></element></diagram>";
+    struct Case
+    {
         QByteArray root;
         int result;
         QStringList messages;
@@ -172,7 +176,8 @@ TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
         {"<diagram build=\"9\">", DiagramFormat::TooOld, {tooOld + "1.9" + file}},
         {"<diagram build=\"10\">", DiagramFormat::Loaded, {}},
         {"<diagram build=\"26\" supported_build=\"27\">", DiagramFormat::TooNew, {tooNew + "1.26" + file}},
-        {"<diagram build=\"5\" supported_build=\"30\">", DiagramFormat::TooNew,
+        {"<diagram build=\"5\" supported_build=\"30\">",
+         DiagramFormat::TooNew,
          {tooOld + "1.5" + file, tooNew + "1.5" + file}},
     };
     for (const Case& c : cases) {
@@ -196,8 +201,7 @@ TEST_F(DiagramFile, XmlThatIsNotADiagramIsSaidToBeNone)
 {
     const QString path = Path(QStringLiteral("other.lds"));
     const QByteArray refused[] = {
-        "<foo><bar/></foo>",
-        "<foo build=\"26\" rows=\"3\"><title>t</title></foo>",
+        "<foo><bar/></foo>", "<foo build=\"26\" rows=\"3\"><title>t</title></foo>",
         "<foo rows=\"99999\"/>", // a grid the canvas could not hold
     };
     for (const QByteArray& text : refused) {
@@ -208,7 +212,8 @@ TEST_F(DiagramFile, XmlThatIsNotADiagramIsSaidToBeNone)
             diagram.LoadDiagram(path, {});
             ADD_FAILURE() << "not refused";
         } catch (const TDiagramFileError& error) {
-            EXPECT_TRUE(error.Text().startsWith("The file \"" + path + "\" is not a diagram.")) << error.Text().toStdString();
+            EXPECT_TRUE(error.Text().startsWith("The file \"" + path + "\" is not a diagram."))
+                << error.Text().toStdString();
             EXPECT_TRUE(error.Text().contains("<foo>"));
         }
         EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
@@ -240,14 +245,15 @@ TEST_F(DiagramFile, ADisplayRaisesTheSupportedBuildUntilItIsGone)
 
 TEST_F(DiagramFile, AnUnknownDeviceIsKeptWithItsModelAndReported)
 {
-    const QByteArray file = "<?xml version=\"1.0\"?>\n"
-                            "<diagram rows=\"1\" columns=\"2\" cellsize=\"100000\" build=\"26\" period=\"0.1\" "
-                            "device=\"9\" supported_build=\"10\">\n"
-                            "\t<title>kept.lds</title>\n"
-                            "\t<model>\n\t\t<variables>\n"
-                            "\t\t\t<item index=\"4\" type=\"bool\">1</item>\n"
-                            "\t\t</variables>\n\t</model>\n"
-                            "</diagram>\n";
+    const QByteArray file =
+        "<?xml version=\"1.0\"?>\n"
+        "<diagram rows=\"1\" columns=\"2\" cellsize=\"100000\" build=\"26\" period=\"0.1\" "
+        "device=\"9\" supported_build=\"10\">\n"
+        "\t<title>kept.lds</title>\n"
+        "\t<model>\n\t\t<variables>\n"
+        "\t\t\t<item index=\"4\" type=\"bool\">1</item>\n"
+        "\t\t</variables>\n\t</model>\n"
+        "</diagram>\n";
     for (const IDevices& list : {devices, IDevices()}) {
         prompter.Clear();
         int result = -1;
@@ -276,8 +282,9 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
         const char* plain;
         QString detail;
     };
-    const QByteArray contact = "<element id=\"4\"><cid>TLDMakeContact</cid>"
-                               "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io>";
+    const QByteArray contact =
+        "<element id=\"4\"><cid>TLDMakeContact</cid>"
+        "<io><pin x=\"0\" y=\"55\" type=\"input\"/><pin x=\"100\" y=\"55\" type=\"output\"/></io>";
     const QByteArray wire = "<connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"3\"/><pin x=\"0\" y=\"0\" "
                             "linkid=\"4\"/></io></connector>";
     const QByteArray longName(5000, 'L');
@@ -285,38 +292,46 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
     const Case cases[] = {
         {"this is not XML", "is not a diagram", "No document element"},
         {"<diagram rows=\"x\"><title>t</title></diagram>", damaged, "attribute \"rows\""},
-        {"<diagram build=\"26\"><title>t</title>" + contact + "</element>"
-         "<connector id=\"5\" left=\"ten\"/></diagram>", damaged, "'ten' is not a valid integer value"},
+        {"<diagram build=\"26\"><title>t</title>" + contact +
+             "</element>"
+             "<connector id=\"5\" left=\"ten\"/></diagram>",
+         damaged, "'ten' is not a valid integer value"},
         {"<diagram build=\"26\" device=\"2\"><model><variables><item index=\"x\" type=\"bool\">1</item>"
-         "</variables></model></diagram>", damaged, "index \"x\""},
+         "</variables></model></diagram>",
+         damaged, "index \"x\""},
         // A writer newer than this reader, with a value this one cannot take.
         {"<diagram build=\"31\" supported_build=\"10\" cellsize=\"wide\"><title>t</title></diagram>",
          "was made by a newer version of Kolvane", "'wide'"},
         // An element of a class nobody knows, with or without its wires.
-        {"<diagram build=\"26\"><element id=\"3\"><cid>TLDLamp</cid></element>" + contact + "</element>" + wire
-             + "</diagram>",
+        {"<diagram build=\"26\"><element id=\"3\"><cid>TLDLamp</cid></element>" + contact + "</element>" +
+             wire + "</diagram>",
          damaged, "element 3 is of the unknown class \"TLDLamp\""},
         {"<diagram build=\"26\"><element id=\"3\"><title>no class</title></element></diagram>", damaged,
          "element 3 is of the unknown class \"\""},
         // An element inside another is never read: its wires would lead nowhere.
-        {"<diagram build=\"26\">" + contact + "<element id=\"3\"><cid>TLDMakeContact</cid></element></element>" + wire
-             + "</diagram>",
+        {"<diagram build=\"26\">" + contact +
+             "<element id=\"3\"><cid>TLDMakeContact</cid></element></element>" + wire + "</diagram>",
          damaged, "element 4 holds another element"},
         // Wire ends that name no element: a deleted one, another wire, none at all.
         {"<diagram build=\"26\">" + contact + "</element>" + wire + "</diagram>", damaged,
          "wire 6: end A names no element"},
-        {"<diagram build=\"26\">" + contact + "</element>" + wire
-             + "<connector id=\"3\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
-               "</io></connector></diagram>",
+        {"<diagram build=\"26\">" + contact + "</element>" + wire +
+             "<connector id=\"3\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
+             "</io></connector></diagram>",
          damaged, "wire 6: end A names no element"},
-        {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
+        {"<diagram build=\"26\">" + contact +
+             "</element><connector id=\"6\"><io><pin x=\"0\" y=\"0\" linkid=\"4\"/>"
              "<pin x=\"0\" y=\"0\"/></io></connector></diagram>",
          damaged, "wire 6: end B names no element"},
-        {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"/></diagram>", damaged, "wire 6: end A"},
+        {"<diagram build=\"26\">" + contact + "</element><connector id=\"6\"/></diagram>", damaged,
+         "wire 6: end A"},
         // Texts of the file appear in the message only elided.
-        {"<diagram build=\"26\"><element id=\"" + longName + "\"><cid>" + longName + "</cid></element></diagram>",
-         damaged, "element " + QString(40, u'L') + "... is of the unknown class \"" + QString(40, u'L') + "...\""},
-        {"<diagram rows=\"" + longName + "\"/>", damaged, "'" + QString(40, u'L') + "...' is not a valid integer value"},
+        {"<diagram build=\"26\"><element id=\"" + longName + "\"><cid>" + longName +
+             "</cid></element></diagram>",
+         damaged,
+         "element " + QString(40, u'L') + "... is of the unknown class \"" + QString(40, u'L') + "...\""},
+        {"<diagram rows=\"" + longName + "\"/>", damaged,
+         "'" + QString(40, u'L') + "...' is not a valid integer value"},
     };
     for (const auto& [text, plain, detail] : cases) {
         const QString path = Path(QStringLiteral("bad.lds"));
@@ -336,7 +351,8 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
         EXPECT_EQ(diagram.History().ActionCount(), 0);
         EXPECT_EQ(diagram.FileName(), QString());
         EXPECT_EQ(diagram.DeviceId(), -1);
-        EXPECT_EQ(ZOrder(diagram), (std::vector<uint32_t>{diagram.LeftRail()->ID(), diagram.RightRail()->ID()}));
+        EXPECT_EQ(ZOrder(diagram),
+                  (std::vector<uint32_t>{diagram.LeftRail()->ID(), diagram.RightRail()->ID()}));
         EXPECT_EQ(ReadAll(path), text);
     }
 }

@@ -10,7 +10,7 @@
 // A log that keeps every line it receives.
 class RecordingLog : public TLog
 {
-public:
+  public:
     std::vector<std::string> lines;
     void Write(const std::string& text) override { lines.push_back(text); }
 };

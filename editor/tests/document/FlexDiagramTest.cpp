@@ -7,8 +7,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -38,7 +38,7 @@ int markerCleanups = 0;
 
 class TestElement : public TLDInput
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("TestElement"); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     QString GenerateCode(TCommandList&, TDeviceModel&) override { return {}; }
@@ -50,14 +50,15 @@ public:
     // A marker contact forgets its flag when it goes from a canvas.
     ~TestElement() override
     {
-        if (const auto* diagram = dynamic_cast<const TFlexDiagram*>(Owner()); diagram && diagram->GetModel()) {
+        if (const auto* diagram = dynamic_cast<const TFlexDiagram*>(Owner());
+            diagram && diagram->GetModel()) {
             diagram->GetModel()->RemoveBool(markerFlag);
             ++markerCleanups;
         }
     }
     int markerFlag = 3;
 
-protected:
+  protected:
     friend class TFlexControl;
     TestElement() = default;
     TestElement(const TestElement&) = default;
@@ -97,7 +98,8 @@ struct DiagramFixture : ::testing::Test
     }
     ~DiagramFixture() override { UnregisterElementKind(QStringLiteral("TestElement")); }
 
-    TestElement* Place(QPoint topLeft, const QString& name = QStringLiteral("PT1"), const char* symbol = TwoPinSymbol)
+    TestElement* Place(QPoint topLeft, const QString& name = QStringLiteral("PT1"),
+                       const char* symbol = TwoPinSymbol)
     {
         TFlexHistory::TRecordingOff off(&diagram.History());
         auto element = MakeElement(symbol);
@@ -166,7 +168,11 @@ TEST_F(DiagramFixture, GeometryFollowsRowsAndColumns)
         std::vector<int> ys;
     };
     const Case cases[] = {
-        {10, 7, 710000, 1000000, 705000,
+        {10,
+         7,
+         710000,
+         1000000,
+         705000,
          {55000, 155000, 255000, 355000, 455000, 555000, 655000, 755000, 855000, 955000}},
         {1, 1, 110000, 100000, 105000, {55000}},
         {3, 12, 1210000, 300000, 1205000, {55000, 155000, 255000}},
@@ -214,7 +220,8 @@ TEST_F(DiagramFixture, ColumnsGrowSoEveryElementStaysLeftOfTheRightRail)
         int columns;
     };
     // The 90000 wide element reaches into the third column.
-    const Case cases[] = {{1, 205000, 100000, 3}, {1, 205000, 90000, 3}, {9, 205000, 90000, 9}, {1, 5000, 100000, 1}};
+    const Case cases[] = {
+        {1, 205000, 100000, 3}, {1, 205000, 90000, 3}, {9, 205000, 90000, 9}, {1, 5000, 100000, 1}};
     for (const Case& c : cases) {
         diagram.SetColumnCount(7);
         TestElement* element = Place(QPoint(c.left, 0));
@@ -236,7 +243,8 @@ TEST_F(DiagramFixture, RailEndsStayOnTheirPointsAsTheRailsChange)
     TestElement* element = Place(QPoint(205000, 200000));
     TLDConnector* left = Wire(diagram.LeftRail(), QPoint(5000, 255000), element, element->LinkPointPos(0));
     TLDConnector* shared = Wire(diagram.LeftRail(), QPoint(5000, 255000), nullptr, QPoint(100000, 400000));
-    TLDConnector* right = Wire(element, element->LinkPointPos(1), diagram.RightRail(), QPoint(705000, 255000));
+    TLDConnector* right =
+        Wire(element, element->LinkPointPos(1), diagram.RightRail(), QPoint(705000, 255000));
 
     diagram.SetRowCount(20);
     EXPECT_EQ(left->getLinkAProp().LinkPoint(), QPoint(5000, 255000));
@@ -259,8 +267,11 @@ TEST_F(DiagramFixture, HoverOverAPinShowsPointEditAndOffThePinsSelect)
         QPoint at;
         TFlexToolMode mode;
     };
-    const Step steps[] = {{{107, 148}, ftmPointEdit}, {{150, 130}, ftmSelect}, {{201, 153}, ftmPointEdit},
-                          {{150, 160}, ftmSelect},    {{400, 600}, ftmSelect}};
+    const Step steps[] = {{{107, 148}, ftmPointEdit},
+                          {{150, 130}, ftmSelect},
+                          {{201, 153}, ftmPointEdit},
+                          {{150, 160}, ftmSelect},
+                          {{400, 600}, ftmSelect}};
     for (const Step& step : steps) {
         Mouse(view, QEvent::MouseMove, step.at, Qt::NoButton, Qt::NoButton);
         EXPECT_EQ(diagram.ToolMode(), step.mode) << step.at.x() << "," << step.at.y();
@@ -277,9 +288,9 @@ TEST_F(DiagramFixture, AReleaseKeepsOnlyLinkedAllowedWiresAsOneStep)
         bool kept;
     };
     const Case cases[] = {
-        {{205, 150}, {305, 150}, true},   // a's output to b's input
-        {{105, 150}, {203, 151}, false},  // both ends on a: refused, shown red, gone
-        {{405, 150}, {500, 400}, false},  // free end in empty space
+        {{205, 150}, {305, 150}, true},  // a's output to b's input
+        {{105, 150}, {203, 151}, false}, // both ends on a: refused, shown red, gone
+        {{405, 150}, {500, 400}, false}, // free end in empty space
     };
     int steps = 0;
     for (const Case& c : cases) {
@@ -372,10 +383,10 @@ TEST_F(DiagramFixture, ADroppedElementLandsInTheCellUnderThePointer)
         QPoint cell;
     };
     const Case cases[] = {
-        {{10, 10}, {5000, 0}},         // top left of the first cell
-        {{104, 99}, {5000, 0}},        // its bottom right corner, over the right and bottom halves
-        {{60, 60}, {5000, 0}},         // its right and bottom halves
-        {{2, 50}, {5000, 0}},          // over the left rail
+        {{10, 10}, {5000, 0}},          // top left of the first cell
+        {{104, 99}, {5000, 0}},         // its bottom right corner, over the right and bottom halves
+        {{60, 60}, {5000, 0}},          // its right and bottom halves
+        {{2, 50}, {5000, 0}},           // over the left rail
         {{105, 100}, {105000, 100000}}, // the next cell's first point
         {{299, 250}, {205000, 200000}},
     };
@@ -395,7 +406,8 @@ TEST_F(DiagramFixture, ADropOnATakenCellIsRefused)
 {
     Place(QPoint(605000, 300000), QStringLiteral("PT1")); // the last column
     Place(QPoint(205000, 100000), QStringLiteral("PT2"));
-    const struct {
+    const struct
+    {
         const char* name;
         QPoint client;
         bool lands;
@@ -429,7 +441,8 @@ TEST_F(DiagramFixture, AMoveOntoATakenCellIsRefused)
 {
     TestElement* moved = Place(QPoint(205000, 200000), QStringLiteral("PT1"));
     TestElement* other = Place(QPoint(405000, 200000), QStringLiteral("PT2"));
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<QPoint> path; // mouse moves with the button held; the release is at the last
         QPoint waitsAt;           // where the element is before the release
@@ -475,8 +488,8 @@ TEST_F(DiagramFixture, WheelScrollsAFifthOfTheDeltaAndZoomIsClamped)
 {
     diagram.resize(300, 200);
     diagram.verticalScrollBar()->setValue(100);
-    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view, &wheel);
     EXPECT_EQ(diagram.verticalScrollBar()->value(), 76);
 
@@ -500,7 +513,8 @@ TEST_F(DiagramFixture, PaintingAnExposedAreaDrawsItExactlyAndOnlyWhatIsNearIt)
         Wire(diagram.LeftRail(), diagram.LeftRail()->LinkPointPos(row), element, element->LinkPointPos(0));
         // A long wire down to a far row, as a rung joining a distant one.
         if (row % 250 == 0)
-            Wire(element, element->LinkPointPos(1), diagram.RightRail(), diagram.RightRail()->LinkPointPos(999 - row));
+            Wire(element, element->LinkPointPos(1), diagram.RightRail(),
+                 diagram.RightRail()->LinkPointPos(999 - row));
     }
     diagram.Select(diagram.ControlsMeeting(QRect(5000, 50000000, 1, 1)).back());
     for (const int zoom : {10, 100, 250}) {
@@ -516,15 +530,17 @@ TEST_F(DiagramFixture, PaintingAnExposedAreaDrawsItExactlyAndOnlyWhatIsNearIt)
             diagram.PaintTo(painter, origin, clip);
             return image;
         };
-        const QRect everything(origin, QSize(diagram.ScaleValue(diagram.DocWidth()), diagram.ScaleValue(diagram.DocHeight())));
+        const QRect everything(
+            origin, QSize(diagram.ScaleValue(diagram.DocWidth()), diagram.ScaleValue(diagram.DocHeight())));
         EXPECT_TRUE(render(exposed) == render(everything));
 
         RecordingSurface surface;
         surface.clip = exposed;
         diagram.SetOrigin(origin);
         diagram.Paint(surface);
-        const auto markers = std::count_if(surface.calls.begin(), surface.calls.end(),
-                                           [](const RecordingSurface::Call& call) { return call.op == "Ellipse"; });
+        const auto markers =
+            std::count_if(surface.calls.begin(), surface.calls.end(),
+                          [](const RecordingSurface::Call& call) { return call.op == "Ellipse"; });
         const int rowsShown = exposed.height() / std::max(1, diagram.ScaleValue(100000)) + 1;
         // Two rails, an element and a wire end per row, a few rows either side.
         EXPECT_LE(markers, 6 * (rowsShown + 2 * 2)) << "rows shown: " << rowsShown;
@@ -542,7 +558,8 @@ pugi::xml_document Devices(const char* xml)
 TEST(FlexDiagramDevice, TheSameDeviceKeepsTheModelAndAReloadedDocumentIsBoundById)
 {
     auto document = std::make_unique<pugi::xml_document>();
-    document->load_string(R"(<devices><device id="1"><name>A</name></device><device id="2"><name>B</name></device></devices>)");
+    document->load_string(
+        R"(<devices><device id="1"><name>A</name></device><device id="2"><name>B</name></device></devices>)");
     TFlexDiagram diagram;
     diagram.SetDeviceSource([&document] { return DevicesOfDocument(*document); });
     diagram.SetDevice(DevicesOfDocument(*document).FindById(1));

@@ -21,12 +21,12 @@ const char* const Symbol = R"(<symbol width="100" height="100"><cid>Shown</cid>
 
 class Shown : public TLDInput
 {
-public:
+  public:
     QString ClassName() const override { return QStringLiteral("Shown"); }
     TframeOptions* CreateOptionsFrame(pugi::xml_node) override { return nullptr; }
     QString GenerateCode(TCommandList&, TDeviceModel&) override { return {}; }
 
-protected:
+  protected:
     friend class TFlexControl;
     Shown() = default;
 };

@@ -18,9 +18,9 @@ TEST(AnalogContact, CodeAndDisplayNameFollowTheNumberAndTheSpecialValues)
         {"AI", 2, "", "2 AI?", "AI 2", "%d AI?"},
         {"POW", -1, "", " POW?", "POW", " POW?"},
         {"BAT", -1, "", " BAT?", "BAT", " BAT?"},
-        {"POW", 0, "", "0 AI?", "AI 0", "%d AI?"}, // a number makes it an analog input
-        {"pow", -1, "", "-1 AI?", "Proto", "%d AI?"},   // the special names are exact
-        {"pow", -1, "POW", " POW?", "POW", " POW?"},    // the template follows the display name
+        {"POW", 0, "", "0 AI?", "AI 0", "%d AI?"},    // a number makes it an analog input
+        {"pow", -1, "", "-1 AI?", "Proto", "%d AI?"}, // the special names are exact
+        {"pow", -1, "POW", " POW?", "POW", " POW?"},  // the template follows the display name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.number) + " " + c.name);

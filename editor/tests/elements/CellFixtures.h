@@ -13,8 +13,7 @@
 // A kind made as the element library makes its prototype from the shipped
 // symbol file (LDLib/<file>): default construction, the symbol, the name
 // from its text.
-template <class T>
-std::unique_ptr<T> MakeFromSymbol(const char* file)
+template <class T> std::unique_ptr<T> MakeFromSymbol(const char* file)
 {
     pugi::xml_document doc;
     const std::string path = std::string(KS_SOURCE_DIR "/editor/LDLib/") + file;
@@ -28,7 +27,7 @@ std::unique_ptr<T> MakeFromSymbol(const char* file)
 // A device node with the given features, kept alive by its document.
 class FeatureDevice
 {
-public:
+  public:
     explicit FeatureDevice(std::initializer_list<const char*> features)
     {
         pugi::xml_node device = doc_.append_child("devices").append_child("device");
@@ -40,22 +39,21 @@ public:
     }
     const IDevice& Device() const { return device_; }
 
-private:
+  private:
     pugi::xml_document doc_;
     IDevice device_;
 };
 
 class CollectingLog : public TLog
 {
-public:
+  public:
     std::vector<std::string> texts;
     void Write(const std::string& text) override { texts.push_back(text); }
 };
 
 // The element saved as a diagram's "element" child and read back, as a
 // diagram file would, into a fresh element of the same kind.
-template <class T>
-std::unique_ptr<T> SavedAndLoaded(T& element, std::string* xml = nullptr)
+template <class T> std::unique_ptr<T> SavedAndLoaded(T& element, std::string* xml = nullptr)
 {
     const std::string saved = SavedScheme(element);
     if (xml)

@@ -20,8 +20,7 @@
 
 namespace {
 
-template <class T>
-T* Find(const TFlexDiagram& diagram)
+template <class T> T* Find(const TFlexDiagram& diagram)
 {
     for (TLDElement* element : CollectElements(diagram))
         if (auto* found = dynamic_cast<T*>(element))
@@ -57,7 +56,8 @@ TEST(CellsDiagram, TextsWithMarkupQuotesAndCyrillicSaveToAValidFileAndReadBack)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cells.lds"));
     diagram.SaveDiagram(path);
-    EXPECT_EQ(Xmllint({"--noout", "--relaxng", QStringLiteral(KS_SOURCE_DIR "/editor/data/lds.rng"), path}), QString());
+    EXPECT_EQ(Xmllint({"--noout", "--relaxng", QStringLiteral(KS_SOURCE_DIR "/editor/data/lds.rng"), path}),
+              QString());
     EXPECT_TRUE(ReadAll(path).contains("supported_build=\"15\""));
 
     TFlexDiagram again;

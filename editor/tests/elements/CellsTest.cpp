@@ -4,8 +4,8 @@
 #include "NumberFormat.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
-#include "u_FlexControl.h"
 #include "u_DiagramFile.h"
+#include "u_FlexControl.h"
 #include "u_FlexDocument.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
@@ -45,7 +45,8 @@ using Defs = std::vector<std::string>;
 
 TEST(CellSMS, WordsFlagAndTimerComeInTheirOrderAndTheLinesAreExact)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int flagsTaken, timersTaken;
         const char* phone;
@@ -53,19 +54,35 @@ TEST(CellSMS, WordsFlagAndTimerComeInTheirOrderAndTheLinesAreExact)
         Defs definitions;
         int flag, timer;
     } cases[] = {
-        {"flags 1 to 4 taken", 4, 0, "123", "Alarm",
+        {"flags 1 to 4 taken",
+         4,
+         0,
+         "123",
+         "Alarm",
          {": WORD1\r.\" 123 Alarm \" SMS NOT IF 3.0 1 TIMER! WORD1 ELSE FALSE 5 FLAG! THEN ;",
           ": WORD2 IF 5 FLAG? NOT IF TRUE 5 FLAG! WORD1 THEN THEN ;"},
-         5, 1},
-        {"flag 2, timer 3", 1, 2, "+380501234567", "Pump stopped",
-         {": WORD1\r.\" +380501234567 Pump stopped \" SMS NOT IF 3.0 3 TIMER! WORD1 ELSE FALSE 2 FLAG! THEN ;",
+         5,
+         1},
+        {"flag 2, timer 3",
+         1,
+         2,
+         "+380501234567",
+         "Pump stopped",
+         {": WORD1\r.\" +380501234567 Pump stopped \" SMS NOT IF 3.0 3 TIMER! WORD1 ELSE FALSE 2 FLAG! THEN "
+          ";",
           ": WORD2 IF 2 FLAG? NOT IF TRUE 2 FLAG! WORD1 THEN THEN ;"},
-         2, 3},
+         2,
+         3},
         // An empty text leaves two blanks before the closing quote.
-        {"empty text", 0, 0, "123", "",
+        {"empty text",
+         0,
+         0,
+         "123",
+         "",
          {": WORD1\r.\" 123  \" SMS NOT IF 3.0 1 TIMER! WORD1 ELSE FALSE 1 FLAG! THEN ;",
           ": WORD2 IF 1 FLAG? NOT IF TRUE 1 FLAG! WORD1 THEN THEN ;"},
-         1, 1},
+         1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,8 +132,10 @@ TEST(CellSMS, OnlyPhoneAndTextAreSavedAndTheyRoundTripWithMarkupAndCyrillic)
     sms->SetText(text);
     std::string xml;
     auto loaded = SavedAndLoaded(*sms, &xml);
-    EXPECT_NE(xml.find("<options><phone>+380501234567</phone><sms>Насос &lt;2&gt; &amp; \"стоп\" 100%</sms></options>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(
+            "<options><phone>+380501234567</phone><sms>Насос &lt;2&gt; &amp; \"стоп\" 100%</sms></options>"),
+        std::string::npos)
         << xml;
     EXPECT_EQ(xml.find("number"), std::string::npos) << xml;
     EXPECT_EQ(loaded->GetPhone().toStdString(), "+380501234567");
@@ -146,7 +165,8 @@ TEST(Cells, EachIsSupportedOnlyByADeviceWithItsFeatureExactly)
     auto sms = MakeFromSymbol<TLDCellSMS>("CellSMS.svg");
     auto display = MakeFromSymbol<TLDDisplay>("Display.svg");
     auto voice = MakeFromSymbol<TLDCellVoice>("CellVoice.svg");
-    struct Case {
+    struct Case
+    {
         const char* name;
         FeatureDevice device;
         bool sms, display, voice;
@@ -170,7 +190,8 @@ TEST(Cells, EachIsSupportedOnlyByADeviceWithItsFeatureExactly)
 
 TEST(CellTexts, BadTextsAreRefusedNamingTheElementAndGoodOnesPassUnchanged)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(TLDCellSMS&, TLDDisplay&, TLDCellVoice&)> set;
         int refused; // 0 none, 1 SMS, 2 display, 3 voice
@@ -181,18 +202,23 @@ TEST(CellTexts, BadTextsAreRefusedNamingTheElementAndGoodOnesPassUnchanged)
         {"letter in the SMS phone", [](auto& s, auto&, auto&) { s.SetPhone("12a"); }, 1, "\"12a\""},
         {"blank in the SMS phone", [](auto& s, auto&, auto&) { s.SetPhone("123 4"); }, 1, "digits"},
         {"empty SMS phone", [](auto& s, auto&, auto&) { s.SetPhone(""); }, 1, "empty"},
-        {"quote in the display text", [](auto&, auto& d, auto&) { d.SetText("\" 1 RO!"); }, 2, "double quote"},
+        {"quote in the display text", [](auto&, auto& d, auto&) { d.SetText("\" 1 RO!"); }, 2,
+         "double quote"},
         {"line feed in the display text", [](auto&, auto& d, auto&) { d.SetText("a\nb"); }, 2, "line break"},
-        {"line separator in the display text", [](auto&, auto& d, auto&) { d.SetText(QString(QChar(0x2028))); }, 2,
-         "line break"},
+        {"line separator in the display text",
+         [](auto&, auto& d, auto&) { d.SetText(QString(QChar(0x2028))); }, 2, "line break"},
         {"lower-case colour", [](auto&, auto& d, auto&) { d.SetTextColor("red"); }, 2, "\"red\""},
-        {"colour that is other words", [](auto&, auto& d, auto&) { d.SetTextColor("RED 1 RO!"); }, 2, "colour"},
+        {"colour that is other words", [](auto&, auto& d, auto&) { d.SetTextColor("RED 1 RO!"); }, 2,
+         "colour"},
         {"empty colour", [](auto&, auto& d, auto&) { d.SetTextColor(""); }, 2, "colour"},
         {"quote in the voice file", [](auto&, auto&, auto& v) { v.SetFile("a\".wav"); }, 3, "file name"},
         {"DEL in the voice file", [](auto&, auto&, auto& v) { v.SetFile(QString("a") + QChar(0x7f)); }, 3,
          "control character"},
-        {"bad second voice phone", [](auto&, auto&, auto& v) { v.GetPhones().SetValue({"123", "12-3"}); }, 3,
-         "\"12-3\""},
+        {"bad second voice phone",
+         [](auto&, auto&, auto& v) {
+             v.GetPhones().SetValue({"123", "12-3"});
+         },
+         3, "\"12-3\""},
         {"empty voice phone", [](auto&, auto&, auto& v) { v.GetPhones().SetValue({""}); }, 3, "empty"},
         {"good texts", [](auto&, auto&, auto&) {}, 0, ""},
     };
@@ -221,14 +247,15 @@ TEST(CellTexts, BadTextsAreRefusedNamingTheElementAndGoodOnesPassUnchanged)
                 QString all;
                 for (const auto& line : commands.Lines())
                     all += line.text;
-                const char* expected[] = {".\" +12 Ωmega {<&>} 50% ok \"", "DEEPBLUE\r.\"   Tank <&> Ёмкость   \"",
-                                          ".\" alarm 1.wav \""};
+                const char* expected[] = {".\" +12 Ωmega {<&>} 50% ok \"",
+                                          "DEEPBLUE\r.\"   Tank <&> Ёмкость   \"", ".\" alarm 1.wav \""};
                 EXPECT_TRUE(all.contains(QString::fromUtf8(expected[k]))) << all.toStdString();
             } catch (const TGenerationError& error) {
                 EXPECT_EQ(c.refused, k + 1) << error.Text().toStdString();
                 EXPECT_EQ(error.Element(), elements[k]);
                 EXPECT_TRUE(error.Text().contains(elements[k]->GetName())) << error.Text().toStdString();
-                EXPECT_TRUE(error.Text().contains(QString::fromUtf8(c.message))) << error.Text().toStdString();
+                EXPECT_TRUE(error.Text().contains(QString::fromUtf8(c.message)))
+                    << error.Text().toStdString();
             }
         }
     }
@@ -236,7 +263,8 @@ TEST(CellTexts, BadTextsAreRefusedNamingTheElementAndGoodOnesPassUnchanged)
 
 TEST(Display, PrintStoreAndInitLinesAreExact)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* text;
         const char* color;
@@ -246,21 +274,47 @@ TEST(Display, PrintStoreAndInitLinesAreExact)
         Defs init;
     } cases[] = {
         // Column before row; as many blanks as the text has characters.
-        {"the example", "Hi", "RED", 4, 1, 2, 0,
+        {"the example",
+         "Hi",
+         "RED",
+         4,
+         1,
+         2,
+         0,
          {": WORD1 3 FLAG? IF RED\r.\" Hi \" ELSE RED\r.\"    \" THEN 4 1 PRINT 1.0 1 TIMER! WORD1 ;",
           ": WORD2 3 FLAG! ;"},
          {" FALSE 3 FLAG! WORD1"}},
-        {"a new cell", "", "BLACK", 0, 0, 0, 2,
+        {"a new cell",
+         "",
+         "BLACK",
+         0,
+         0,
+         0,
+         2,
          {": WORD1 1 FLAG? IF BLACK\r.\"  \" ELSE BLACK\r.\"  \" THEN 0 0 PRINT 1.0 3 TIMER! WORD1 ;",
           ": WORD2 1 FLAG! ;"},
          {" FALSE 1 FLAG! WORD1"}},
-        {"five characters", "Level", "GREEN", 14, 5, 0, 0,
-         {": WORD1 1 FLAG? IF GREEN\r.\" Level \" ELSE GREEN\r.\"       \" THEN 14 5 PRINT 1.0 1 TIMER! WORD1 ;",
+        {"five characters",
+         "Level",
+         "GREEN",
+         14,
+         5,
+         0,
+         0,
+         {": WORD1 1 FLAG? IF GREEN\r.\" Level \" ELSE GREEN\r.\"       \" THEN 14 5 PRINT 1.0 1 TIMER! "
+          "WORD1 ;",
           ": WORD2 1 FLAG! ;"},
          {" FALSE 1 FLAG! WORD1"}},
         // Characters, not UTF-8 bytes: six letters give six blanks.
-        {"Cyrillic", "Привіт", "VIOLET", 1, 2, 0, 0,
-         {": WORD1 1 FLAG? IF VIOLET\r.\" Привіт \" ELSE VIOLET\r.\"        \" THEN 1 2 PRINT 1.0 1 TIMER! WORD1 ;",
+        {"Cyrillic",
+         "Привіт",
+         "VIOLET",
+         1,
+         2,
+         0,
+         0,
+         {": WORD1 1 FLAG? IF VIOLET\r.\" Привіт \" ELSE VIOLET\r.\"        \" THEN 1 2 PRINT 1.0 1 TIMER! "
+          "WORD1 ;",
           ": WORD2 1 FLAG! ;"},
          {" FALSE 1 FLAG! WORD1"}},
     };
@@ -310,7 +364,8 @@ TEST(Display, ADiagramWithADisplayNeedsTheNewerReader)
 
 TEST(Display, ColumnAndRowReadAsZeroTogetherWhenEitherIsNotANumber)
 {
-    struct Case {
+    struct Case
+    {
         const char* options;
         int x, y;
     } cases[] = {
@@ -353,7 +408,8 @@ TEST(Display, TextKeepsItsBlanksThroughAFileAndMarkupAndCyrillicRoundTrip)
 
 TEST(CellVoice, DefinitionsComeEndPlayDialsFromTheLastAndTrigger)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QStringList phones;
         Defs definitions;
@@ -368,7 +424,8 @@ TEST(CellVoice, DefinitionsComeEndPlayDialsFromTheLastAndTrigger)
         {"one phone goes on to the end word",
          {"+7"},
          {": WORD1 FALSE 1 FLAG! HOLD ;", ": WORD2\r.\" msg \" PLAY WORD1 NOT IF WORD1 THEN ;",
-          ": WORD3\r.\" +7 \" DIAL WORD2 WORD1 DROP ;", ": WORD4 IF 1 FLAG? NOT IF TRUE 1 FLAG! WORD3  THEN THEN ;"},
+          ": WORD3\r.\" +7 \" DIAL WORD2 WORD1 DROP ;",
+          ": WORD4 IF 1 FLAG? NOT IF TRUE 1 FLAG! WORD3  THEN THEN ;"},
          " WORD4"},
         {"no phones",
          {},
@@ -392,20 +449,24 @@ TEST(CellVoice, DefinitionsComeEndPlayDialsFromTheLastAndTrigger)
 
 TEST(CellVoice, PhonesLoadFromTheNumberedOptionsThatExist)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* options;
         const char* phones; // joined by ","
         bool logged;
     } cases[] = {
-        {"phone2 missing", "<phonecount>3</phonecount><phone1>11</phone1><phone3>33</phone3>", "11,33", false},
-        {"empty entry skipped", "<phonecount>2</phonecount><phone1> </phone1><phone2>22</phone2>", "22", false},
+        {"phone2 missing", "<phonecount>3</phonecount><phone1>11</phone1><phone3>33</phone3>", "11,33",
+         false},
+        {"empty entry skipped", "<phonecount>2</phonecount><phone1> </phone1><phone2>22</phone2>", "22",
+         false},
         {"beyond the count", "<phonecount>1</phonecount><phone1>11</phone1><phone2>22</phone2>", "11", false},
         {"not a count", "<phonecount>abc</phonecount><phone1>11</phone1>", "", true},
         {"no count", "<phone1>11</phone1>", "", false},
-        {"numbered oddly", "<phonecount>3</phonecount><phone01>1</phone01><phone2x>2</phone2x><phone3>3</phone3>", "3",
-         false},
-        {"numeric order", "<phonecount>12</phonecount><phone10>A</phone10><phone2>B</phone2><phone1>C</phone1>", "C,B,A",
+        {"numbered oddly",
+         "<phonecount>3</phonecount><phone01>1</phone01><phone2x>2</phone2x><phone3>3</phone3>", "3", false},
+        {"numeric order",
+         "<phonecount>12</phonecount><phone10>A</phone10><phone2>B</phone2><phone1>C</phone1>", "C,B,A",
          false},
     };
     for (const Case& c : cases) {
@@ -447,11 +508,14 @@ TEST(CellVoice, TenOrMorePhonesRoundTripInOrderAndShorterListsDropTheRest)
     EXPECT_EQ(loaded->GetPhones().Value(), phones);
     EXPECT_EQ(loaded->GetFile(), voice->GetFile());
     // Options in byte order of their names.
-    EXPECT_NE(xml.find("<options><file>тривога &lt;1&gt; &amp; 2.wav</file><phone1>101</phone1><phone10>110</phone10>"
-                       "<phone11>111</phone11><phone2>102</phone2>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(
+            "<options><file>тривога &lt;1&gt; &amp; 2.wav</file><phone1>101</phone1><phone10>110</phone10>"
+            "<phone11>111</phone11><phone2>102</phone2>"),
+        std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("<phone9>109</phone9><phonecount>11</phonecount></options>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<phone9>109</phone9><phonecount>11</phonecount></options>"), std::string::npos)
+        << xml;
 
     loaded->GetPhones().SetValue({"7"});
     auto shorter = SavedAndLoaded(*loaded, &xml);

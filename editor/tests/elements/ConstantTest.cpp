@@ -56,7 +56,7 @@ TEST(Constant, CodeIsTheValueOfItsType)
         {"float", "-3.4e38", " -339999995214436420000000000000000000000.00"},
         {"float", "1e39", ""}, // beyond the float range
         {"float", "-1e300", ""},
-        {"boolean", "1", " 1.00"},  // every type but "integer" is written as a float
+        {"boolean", "1", " 1.00"}, // every type but "integer" is written as a float
     };
     UnderEveryLocale([&](const char* locale) {
         for (const Case& c : cases) {
@@ -73,7 +73,8 @@ TEST(Constant, CodeIsTheValueOfItsType)
                 Generate(*constant);
                 ADD_FAILURE() << "not refused";
             } catch (const TGenerationError& error) {
-                EXPECT_TRUE(error.Text().contains(QStringLiteral(" of element C4 is not between "))) << error.what();
+                EXPECT_TRUE(error.Text().contains(QStringLiteral(" of element C4 is not between ")))
+                    << error.what();
             }
         }
     });

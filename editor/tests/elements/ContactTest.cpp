@@ -10,7 +10,8 @@
 
 namespace {
 
-struct ContactCase {
+struct ContactCase
+{
     bool breakContact;
     const char* type;
     int number;
@@ -31,14 +32,13 @@ std::unique_ptr<TLDContact> MakeContact(bool breakContact)
 TEST(Contact, CodeNameAndStoredTemplateFollowThePin)
 {
     const ContactCase cases[] = {
-        {false, "DI", 3, "3 DI?", "DI3", "%d DI?"},
-        {true, "DI", 3, "3 DI? NOT", "DI3", "%d DI? NOT"},
-        {false, "M", 7, "7 FLAG?", "M7", "%d FLAG?"},
-        {true, "M", 5, "5 FLAG? NOT", "M5", "%d FLAG? NOT"},
+        {false, "DI", 3, "3 DI?", "DI3", "%d DI?"},   {true, "DI", 3, "3 DI? NOT", "DI3", "%d DI? NOT"},
+        {false, "M", 7, "7 FLAG?", "M7", "%d FLAG?"}, {true, "M", 5, "5 FLAG? NOT", "M5", "%d FLAG? NOT"},
         {false, "m", 2, "2 m?", "m2", "%d m?"}, // the marker word is case-sensitive
     };
     for (const ContactCase& c : cases) {
-        SCOPED_TRACE(std::string(c.breakContact ? "break " : "make ") + c.type + " " + std::to_string(c.number));
+        SCOPED_TRACE(std::string(c.breakContact ? "break " : "make ") + c.type + " " +
+                     std::to_string(c.number));
         auto contact = MakeContact(c.breakContact);
         contact->SetContactType(QString::fromUtf8(c.type));
         contact->SetNumber(c.number);
@@ -89,14 +89,15 @@ TEST(Contact, CloneCopiesThePinAndTakesItsOwnCaptionButKeepsTheName)
 
 TEST(Contact, OptionsReadBack)
 {
-    struct Case {
+    struct Case
+    {
         const char* options;
         int number;
         const char* type;
     } cases[] = {
         {"<number>4</number><type>DI</type>", 4, "DI"},
         {"<number>x1</number><type>DI</type>", -1, "DI"}, // not a number: none chosen
-        {"<number>12</number>", 12, ""},                   // no type option
+        {"<number>12</number>", 12, ""},                  // no type option
         {"<number></number><type>M</type>", -1, "M"},
         {"<type>RO</type>", -1, "RO"},
     };
@@ -138,7 +139,8 @@ TEST(Contact, LeavingMarkerContactErasesTheInitialValueOnlyWhenNoOtherElementUse
     auto otherContact = MakeFromFixture<TLDBreakContact>();
     auto coil = MakeFromFixture<TLDRelayCoil>();
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         const char* otherContactType;
         int otherContactNumber;

@@ -123,7 +123,9 @@ TEST(TimeCounter, LinesAndResultWithTheFirstFreeResources)
 TEST(TimeCounter, PrecisionGivesTheDivisor)
 {
     const std::pair<int, const char*> table[] = {
-        {0, "1 VAR?"},         {1, "1 VAR? 60 /"}, {2, "1 VAR? 3600 /"},
+        {0, "1 VAR?"},
+        {1, "1 VAR? 60 /"},
+        {2, "1 VAR? 3600 /"},
         {3, "1 VAR? 86400 /"},
     };
     for (const auto& [precision, result] : table) {
@@ -145,9 +147,11 @@ TEST(TimeCounter, PrecisionTheFrameDoesNotOfferIsRefused)
             counter->GenerateCode(commands, model);
             ADD_FAILURE() << "not refused: " << precision;
         } catch (const TGenerationError& error) {
-            EXPECT_EQ(error.Text(),
-                      QStringLiteral("The precision %1 of element CNT1 is not between 0 and 3. The program is not generated.")
-                          .arg(precision));
+            EXPECT_EQ(
+                error.Text(),
+                QStringLiteral(
+                    "The precision %1 of element CNT1 is not between 0 and 3. The program is not generated.")
+                    .arg(precision));
         }
         EXPECT_EQ(commands.Count(), 0u);
     }

@@ -54,7 +54,8 @@ struct SmallDevice
 
 TEST(DevicePin, OnlyAPinOfTheDeviceReachesTheProgram)
 {
-    struct Case {
+    struct Case
+    {
         Kind kind;
         bool withDevice;
         const char* type;
@@ -83,7 +84,8 @@ TEST(DevicePin, OnlyAPinOfTheDeviceReachesTheProgram)
         {Kind::Analog, true, "POW", 3, "uses POW pin 3", true},
         {Kind::Analog, true, "DI", 1, "uses the pin type \"DI\"", true},
         // Pin types the device lacks for the kind, or spells otherwise.
-        {Kind::Make, true, "di", 1, "uses the pin type \"di\", which the diagram's device does not have", true},
+        {Kind::Make, true, "di", 1, "uses the pin type \"di\", which the diagram's device does not have",
+         true},
         {Kind::Make, true, "AI", 1, "uses the pin type \"AI\"", true},
         {Kind::Make, true, "POW", -1, "uses the pin type \"POW\"", true},
         {Kind::Make, true, "NaN", 1, "uses the pin type \"NaN\"", true},
@@ -91,7 +93,8 @@ TEST(DevicePin, OnlyAPinOfTheDeviceReachesTheProgram)
         {Kind::Coil, true, "DI", 1, "uses the pin type \"DI\"", true},
         {Kind::Coil, true, "FLAG", 1, "uses the pin type \"FLAG\"", true},
         // Numbers the device has no such pin of.
-        {Kind::Make, true, "DI", 0, "Element DI0 uses DI pin 0, which the diagram's device does not have", true},
+        {Kind::Make, true, "DI", 0, "Element DI0 uses DI pin 0, which the diagram's device does not have",
+         true},
         {Kind::Make, true, "DI", 99, "uses DI pin 99", true},
         {Kind::Break, true, "DI", 2147483647, "uses DI pin 2147483647", true},
         {Kind::Coil, true, "RO", 0, "uses RO pin 0", true},
@@ -117,7 +120,8 @@ TEST(DevicePin, OnlyAPinOfTheDeviceReachesTheProgram)
     ASSERT_FALSE(small.device.IsNull());
     const std::string before = XmlToString(small.document);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.number) + (c.withDevice ? " on the device" : ""));
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.number) +
+                     (c.withDevice ? " on the device" : ""));
         auto element = Element(c.kind, QString::fromUtf8(c.type), c.number);
         TDeviceModel model(c.withDevice ? small.device : IDevice());
         TCommandList commands;
@@ -145,8 +149,8 @@ TEST(DevicePin, AHugeTypeIsRefusedAtOnceWithItsNameElided)
         element->GenerateCode(commands, model);
         ADD_FAILURE() << "not refused";
     } catch (const TGenerationError& error) {
-        EXPECT_EQ(error.Text(), "Pin type \"" + QString(40, u'A') + "...\" of element " + QString(40, u'A')
-                                    + "... cannot stand in the program.");
+        EXPECT_EQ(error.Text(), "Pin type \"" + QString(40, u'A') + "...\" of element " + QString(40, u'A') +
+                                    "... cannot stand in the program.");
     }
     EXPECT_LT(patience::ThreadCpuTime() - started, std::chrono::seconds(1));
 }

@@ -34,7 +34,8 @@ QPoint FreeCell(const TFlexDiagram& diagram, const TFlexSchemeControl& prototype
 {
     for (int row = 0; row < diagram.RowCount(); ++row)
         for (int column = 0; column < diagram.ColumnCount(); ++column) {
-            const QPoint corner(diagram.GridHOffset() + column * diagram.CellSize(), row * diagram.CellSize());
+            const QPoint corner(diagram.GridHOffset() + column * diagram.CellSize(),
+                                row * diagram.CellSize());
             if (diagram.IsPlaceFree(QRect(corner, QSize(prototype.Width(), prototype.Height()))))
                 return corner / 1000 + QPoint(10, 10);
         }
@@ -69,7 +70,8 @@ TEST(DropNames, DroppedKindsAreNumberedPerStemAndSharedStemsShareTheNumbering)
     for (const auto& [className, name] : drops) {
         TFlexSchemeControl* prototype = library.Find(QString::fromLatin1(className));
         ASSERT_NE(prototype, nullptr) << className;
-        auto* element = dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, FreeCell(diagram, *prototype)));
+        auto* element =
+            dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, FreeCell(diagram, *prototype)));
         ASSERT_NE(element, nullptr) << className;
         EXPECT_EQ(element->GetName().toStdString(), name) << className;
     }
@@ -79,15 +81,15 @@ TEST(DropNames, DroppedKindsAreNumberedPerStemAndSharedStemsShareTheNumbering)
         if (element->GetName() == QLatin1String("CNT1"))
             diagram.History().DestroyControl(element);
     TFlexSchemeControl* counterPrototype = library.Find("TLDTimeCounter");
-    auto* counter =
-        dynamic_cast<TLDElement*>(diagram.DropElement(*counterPrototype, FreeCell(diagram, *counterPrototype)));
+    auto* counter = dynamic_cast<TLDElement*>(
+        diagram.DropElement(*counterPrototype, FreeCell(diagram, *counterPrototype)));
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->GetName(), "CNT1");
 
     // The analog contact takes no name of its own.
     TFlexSchemeControl* contactPrototype = library.Find("TLDAnalogContact");
-    auto* contact =
-        dynamic_cast<TLDElement*>(diagram.DropElement(*contactPrototype, FreeCell(diagram, *contactPrototype)));
+    auto* contact = dynamic_cast<TLDElement*>(
+        diagram.DropElement(*contactPrototype, FreeCell(diagram, *contactPrototype)));
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(contact->GetName(), static_cast<TLDElement*>(library.Find("TLDAnalogContact"))->GetName());
 }
@@ -111,10 +113,10 @@ TEST(DropNames, DropTakesWhatEachKindCopiesFromItsPrototype)
 
     auto* comparator = dynamic_cast<TLDAnalogComparator*>(
         diagram.DropElement(*comparatorPrototype, FreeCell(diagram, *comparatorPrototype)));
-    auto* counter =
-        dynamic_cast<TLDTimeCounter*>(diagram.DropElement(*counterPrototype, FreeCell(diagram, *counterPrototype)));
-    auto* constant =
-        dynamic_cast<TLDConstant*>(diagram.DropElement(*constantPrototype, FreeCell(diagram, *constantPrototype)));
+    auto* counter = dynamic_cast<TLDTimeCounter*>(
+        diagram.DropElement(*counterPrototype, FreeCell(diagram, *counterPrototype)));
+    auto* constant = dynamic_cast<TLDConstant*>(
+        diagram.DropElement(*constantPrototype, FreeCell(diagram, *constantPrototype)));
     ASSERT_TRUE(comparator && counter && constant);
     EXPECT_EQ(comparator->GetCompareType(), ">=");
     EXPECT_EQ(counter->GetPrecision(), 2);
@@ -147,9 +149,10 @@ TEST(DropNames, CellsDropOnlyOnADeviceWithTheirFeatureAndTheTimeComparatorCounts
     const auto drop = [&](const char* className) {
         TFlexSchemeControl* prototype = library.Find(QString::fromLatin1(className));
         EXPECT_NE(prototype, nullptr) << className;
-        auto* element = prototype
-            ? dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, FreeCell(diagram, *prototype)))
-            : nullptr;
+        auto* element =
+            prototype
+                ? dynamic_cast<TLDElement*>(diagram.DropElement(*prototype, FreeCell(diagram, *prototype)))
+                : nullptr;
         return element ? element->GetName().toStdString() : std::string("refused");
     };
     // Without a device no cell is supported; a refused drop leaves no step.
@@ -157,8 +160,8 @@ TEST(DropNames, CellsDropOnlyOnADeviceWithTheirFeatureAndTheTimeComparatorCounts
     EXPECT_EQ(diagram.History().ActionCount(), 0);
     diagram.SetDevice(list.Get_Device(0));
     const std::pair<const char*, const char*> drops[] = {
-        {"TLDCellSMS", "SMS1"},          {"TLDCellVoice", "Voice1"},         {"TLDCellSMS", "SMS2"},
-        {"TLDDisplay", "refused"},       {"TLDAnalogComparator", "CMP1"},    {"TLDTimeComparator", "CMP2"},
+        {"TLDCellSMS", "SMS1"},           {"TLDCellVoice", "Voice1"},      {"TLDCellSMS", "SMS2"},
+        {"TLDDisplay", "refused"},        {"TLDAnalogComparator", "CMP1"}, {"TLDTimeComparator", "CMP2"},
         {"TLDDigitalComparator", "CMP3"}, {"TLDTimeComparator", "CMP4"},
     };
     for (const auto& [className, name] : drops)

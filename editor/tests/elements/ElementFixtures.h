@@ -15,8 +15,7 @@
 
 // A kind made as the element library makes its prototypes: default
 // construction, the symbol of a two-pin fixture, the name from its text.
-template <class T>
-std::unique_ptr<T> MakeFromFixture()
+template <class T> std::unique_ptr<T> MakeFromFixture()
 {
     pugi::xml_document doc;
     const std::string path = KS_SOURCE_DIR "/editor/tests/elements/fixtures/twopin.xml";
@@ -42,8 +41,9 @@ std::unique_ptr<T> LoadedWithOptions(const std::string& optionsXml, const std::s
 {
     pugi::xml_document doc;
     const std::string xml = "<element id=\"3\" left=\"0\" top=\"0\" width=\"100\" height=\"100\">"
-                            "<g><text x=\"1\" y=\"1\">Saved</text></g><io>"
-                            + ioXml + "</io><options>" + optionsXml + "</options><forth>%d DI?</forth></element>";
+                            "<g><text x=\"1\" y=\"1\">Saved</text></g><io>" +
+                            ioXml + "</io><options>" + optionsXml +
+                            "</options><forth>%d DI?</forth></element>";
     EXPECT_TRUE(doc.load_string(xml.c_str()));
     auto element = TFlexControl::Make<T>();
     element->LoadFromScheme(doc.document_element());

@@ -25,7 +25,8 @@ void Fill(TDeviceModel& model, TResourcePool pool, int taken)
 TEST(Kinds, LastFreeIndexIsHandedOutAndAFullPoolIsRefusedNamingPoolAndElement)
 {
     auto element = MakeFromFixture<TLDMakeContact>();
-    struct Case {
+    struct Case
+    {
         TResourcePool pool;
         int capacity;
         const char* name;

@@ -15,7 +15,7 @@ namespace {
 // A diagram on a device, with the marker 5 initialised to 1 in its model.
 class MarkerDeletion : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         RegisterElementKinds();
@@ -25,8 +25,7 @@ protected:
         diagram.GetModel()->SetBool(5, true);
     }
 
-    template <class T>
-    T* AddContact(const char* type, int number)
+    template <class T> T* AddContact(const char* type, int number)
     {
         auto contact = MakeFromFixture<T>();
         contact->SetContactType(QString::fromLatin1(type));

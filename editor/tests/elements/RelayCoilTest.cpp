@@ -7,7 +7,8 @@
 
 TEST(RelayCoil, CodeNameAndStoredTemplateFollowTheOutput)
 {
-    struct Case {
+    struct Case
+    {
         const char* type;
         int number;
         const char* code;
@@ -60,7 +61,8 @@ TEST(RelayCoil, CloneCopiesTheNumberButStartsAsRelayOutput)
 
 TEST(RelayCoil, OptionsReadBackWithRelayOutputForAMissingType)
 {
-    struct Case {
+    struct Case
+    {
         const char* options;
         int number;
         const char* type;

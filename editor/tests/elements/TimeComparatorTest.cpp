@@ -15,8 +15,11 @@ const QDateTime kNow(QDate(2024, 2, 29), QTime(13, 45, 30));
 // Every test runs with the clock at kNow; the system clock comes back after.
 class TimeComparator : public ::testing::Test
 {
-protected:
-    void SetUp() override { previous_ = TLDTimeComparator::SetClock([] { return kNow; }); }
+  protected:
+    void SetUp() override
+    {
+        previous_ = TLDTimeComparator::SetClock([] { return kNow; });
+    }
     void TearDown() override { TLDTimeComparator::SetClock(previous_); }
 
     static std::unique_ptr<TLDTimeComparator> Make()
@@ -24,12 +27,13 @@ protected:
         return MakeFromSymbol<TLDTimeComparator>("TimeComparator.svg");
     }
 
-private:
+  private:
     TLDTimeComparator::TClock previous_;
 };
 
 // Which fields the element uses, with their values, and its week days.
-struct Uses {
+struct Uses
+{
     bool year = false, month = false, day = false, hour = false, minute = false, second = false;
     int days = 0;
     const char* ct = "=";
@@ -84,12 +88,14 @@ TEST_F(TimeComparator, NewElementComparesNothingWithEqualsAndTakesItsFieldsFromN
     const int fields[] = {element->YearProp().Value(),   element->MonthProp().Value(),
                           element->DayProp().Value(),    element->HourProp().Value(),
                           element->MinuteProp().Value(), element->SecondProp().Value()};
-    EXPECT_EQ(std::vector<int>(std::begin(fields), std::end(fields)), (std::vector<int>{2024, 2, 29, 13, 45, 30}));
+    EXPECT_EQ(std::vector<int>(std::begin(fields), std::end(fields)),
+              (std::vector<int>{2024, 2, 29, 13, 45, 30}));
 }
 
 TEST_F(TimeComparator, ModeIsTheFirstRuleThatApplies)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         Uses setup;
         int mode;
@@ -139,11 +145,12 @@ TEST_F(TimeComparator, HourAndMinuteExampleIsExact)
     std::vector<std::string> definitions;
     for (const auto& line : commands.Lines())
         (line.tag.Kind() == TPartKind::pkInit ? init : definitions).push_back(line.text.toStdString());
-    EXPECT_EQ(definitions, (std::vector<std::string>{
-                               ": OnTimer2 TIME? 4 VAR? = ROT ROT 5 VAR? = ROT ROT DROP  AND  5 FLAG! 0.1 2 TIMER! "
-                               "OnTimer2 ;"}));
-    EXPECT_EQ(init, (std::vector<std::string>{"0 5 FLAG!", "0 1 VAR! ", "0 2 VAR! ", "0 3 VAR! ", "13 4 VAR! ",
-                                              "45 5 VAR! ", "0 6 VAR! ", " OnTimer2"}));
+    EXPECT_EQ(definitions,
+              (std::vector<std::string>{
+                  ": OnTimer2 TIME? 4 VAR? = ROT ROT 5 VAR? = ROT ROT DROP  AND  5 FLAG! 0.1 2 TIMER! "
+                  "OnTimer2 ;"}));
+    EXPECT_EQ(init, (std::vector<std::string>{"0 5 FLAG!", "0 1 VAR! ", "0 2 VAR! ", "0 3 VAR! ",
+                                              "13 4 VAR! ", "45 5 VAR! ", "0 6 VAR! ", " OnTimer2"}));
     EXPECT_EQ(model.GetTimer(2), 0.1f);
     EXPECT_TRUE(model.GetBool(5));
     EXPECT_EQ(model.GetIntPool().size(), 6u);
@@ -151,35 +158,44 @@ TEST_F(TimeComparator, HourAndMinuteExampleIsExact)
 
 TEST_F(TimeComparator, HandlerTextPerModeAndCondition)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         Uses setup;
         const char* head; // between ": OnTimer1" and the flag's store
     } cases[] = {
         // Time of day, the five forms.
-        {"hour minute second", {.hour = true, .minute = true, .second = true},
+        {"hour minute second",
+         {.hour = true, .minute = true, .second = true},
          " TIME? 4 VAR? = ROT ROT 5 VAR? = ROT ROT 6 VAR? = AND  AND "},
-        {"hour minute", {.hour = true, .minute = true}, " TIME? 4 VAR? = ROT ROT 5 VAR? = ROT ROT DROP  AND "},
+        {"hour minute",
+         {.hour = true, .minute = true},
+         " TIME? 4 VAR? = ROT ROT 5 VAR? = ROT ROT DROP  AND "},
         {"hour", {.hour = true, .second = true}, " TIME? 4 VAR? = ROT ROT DROP DROP "},
         {"minute second", {.minute = true, .second = true}, " TIME? DROP 5 VAR? = SWAP 6 VAR? = AND "},
         {"minute", {.minute = true}, " TIME? DROP 5 VAR? = SWAP DROP "},
         // "<>" is the "=" test negated.
-        {"hour minute unequal", {.hour = true, .minute = true, .ct = "<>"},
+        {"hour minute unequal",
+         {.hour = true, .minute = true, .ct = "<>"},
          " TIME? 4 VAR? = ROT ROT 5 VAR? = ROT ROT DROP  AND  NOT"},
         // Week days, joined by OR, then the time of day.
-        {"Monday and Saturday at an hour", {.hour = true, .days = 2 + 64},
+        {"Monday and Saturday at an hour",
+         {.hour = true, .days = 2 + 64},
          " WDAY? 1 =  WDAY? 6 =  OR TIME? 4 VAR? = ROT ROT DROP DROP  AND"},
-        {"week days not at that hour", {.hour = true, .days = 1, .ct = "<>"},
+        {"week days not at that hour",
+         {.hour = true, .days = 1, .ct = "<>"},
          " WDAY? 0 =  TIME? 4 VAR? = ROT ROT DROP DROP  NOT AND"},
         {"week days only", {.days = 1 + 64}, " WDAY? 0 =  WDAY? 6 =  OR"},
         {"week days only keep an ordered condition out", {.days = 8, .ct = "<"}, " WDAY? 3 = "},
         // Day and month.
-        {"day and month at an hour", {.month = true, .day = true, .hour = true},
+        {"day and month at an hour",
+         {.month = true, .day = true, .hour = true},
          " DATE? 3 VAR? = ROT ROT 2 VAR? = ROT ROT DROP AND  TIME? 4 VAR? = ROT ROT DROP DROP  AND"},
         {"day and month", {.month = true, .day = true}, " DATE? 3 VAR? = ROT ROT 2 VAR? = ROT ROT DROP AND "},
         {"the whole month", {.month = true}, " DATE? DROP 2 VAR? = SWAP DROP "},
         {"not that month", {.month = true, .ct = "<>"}, " DATE? DROP 2 VAR? = SWAP DROP  NOT"},
-        {"day at a minute", {.day = true, .minute = true},
+        {"day at a minute",
+         {.day = true, .minute = true},
          " DATE? 3 VAR? = ROT ROT DROP DROP  TIME? DROP 5 VAR? = SWAP DROP  AND"},
         {"day", {.day = true}, " DATE? 3 VAR? = ROT ROT DROP DROP "},
         {"other days", {.day = true, .ct = "<>"}, " DATE? 3 VAR? = ROT ROT DROP DROP  NOT"},
@@ -197,20 +213,31 @@ TEST_F(TimeComparator, HandlerTextPerModeAndCondition)
 
 TEST_F(TimeComparator, PeriodComparesTheClockWithTheStartOrEndOfTheFinestField)
 {
-    const std::string y = "1 VAR? ", m = "2 VAR? ", d = "3 VAR? ", h = "4 VAR? ", n = "5 VAR? ", s = "6 VAR? ";
-    struct Finest {
+    const std::string y = "1 VAR? ", m = "2 VAR? ", d = "3 VAR? ", h = "4 VAR? ", n = "5 VAR? ",
+                      s = "6 VAR? ";
+    struct Finest
+    {
         const char* name;
         Uses setup;
         std::string start, end;
     } finest[] = {
-        {"minute", {.year = true, .month = true, .day = true, .hour = true, .minute = true},
-         "0 " + n + h + y + m + d + ">UTC ", "59 " + n + h + y + m + d + ">UTC "},
-        {"hour", {.year = true, .month = true, .day = true, .hour = true}, "0 0 " + h + y + m + d + ">UTC ",
+        {"minute",
+         {.year = true, .month = true, .day = true, .hour = true, .minute = true},
+         "0 " + n + h + y + m + d + ">UTC ",
+         "59 " + n + h + y + m + d + ">UTC "},
+        {"hour",
+         {.year = true, .month = true, .day = true, .hour = true},
+         "0 0 " + h + y + m + d + ">UTC ",
          "59 59 " + h + y + m + d + ">UTC "},
-        {"day", {.year = true, .month = true, .day = true}, "0 0 0 " + y + m + d + ">UTC ",
+        {"day",
+         {.year = true, .month = true, .day = true},
+         "0 0 0 " + y + m + d + ">UTC ",
          "59 59 23 " + y + m + d + ">UTC "},
         // The clock's February 2024 has 29 days.
-        {"month", {.year = true, .month = true}, "0 0 0 " + y + m + "1 >UTC ", "59 59 23 " + y + m + "29 >UTC "},
+        {"month",
+         {.year = true, .month = true},
+         "0 0 0 " + y + m + "1 >UTC ",
+         "59 59 23 " + y + m + "29 >UTC "},
         {"year", {.year = true}, "0 0 0 " + y + "1 1 >UTC ", "59 59 23 " + y + "12 31 >UTC "},
     };
     for (const Finest& f : finest) {
@@ -232,8 +259,9 @@ TEST_F(TimeComparator, PeriodComparesTheClockWithTheStartOrEndOfTheFinestField)
         }
     }
     auto element = Make();
-    Apply(*element,
-          {.year = true, .month = true, .day = true, .hour = true, .minute = true, .second = true, .ct = "<="});
+    Apply(
+        *element,
+        {.year = true, .month = true, .day = true, .hour = true, .minute = true, .second = true, .ct = "<="});
     EXPECT_EQ(Handler(*element), ": OnTimer1 UTC? " + s + n + h + y + m + d + ">UTC <=" + kTail);
 }
 
@@ -257,7 +285,8 @@ TEST_F(TimeComparator, MonthLengthCountsLeapYears)
 
 TEST_F(TimeComparator, BadSettingsAreRefusedNamingTheElementAndGoodOnesPass)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(TLDTimeComparator&)> set;
         const char* message; // nullptr: accepted
@@ -267,15 +296,16 @@ TEST_F(TimeComparator, BadSettingsAreRefusedNamingTheElementAndGoodOnesPass)
         {"condition with a word", [](auto& e) { e.SetCompareType("= 1 RO!"); }, "none of <, ="},
         {"ordered condition on the time of day", [](auto& e) { Apply(e, {.hour = true, .ct = "<"}); },
          "only be \"=\" or \"<>\""},
-        {"ordered condition on week days and hour", [](auto& e) { Apply(e, {.hour = true, .days = 2, .ct = ">="}); },
-         "only be"},
-        {"ordered condition with the year", [](auto& e) { Apply(e, {.year = true, .hour = true, .ct = "<"}); },
-         nullptr},
+        {"ordered condition on week days and hour",
+         [](auto& e) { Apply(e, {.hour = true, .days = 2, .ct = ">="}); }, "only be"},
+        {"ordered condition with the year",
+         [](auto& e) { Apply(e, {.year = true, .hour = true, .ct = "<"}); }, nullptr},
         {"month 13", [](auto& e) { Apply(e, {.month = true}), e.MonthProp().SetValue(13); }, "month 13"},
-        {"month 0 with the year", [](auto& e) { Apply(e, {.year = true, .month = true}), e.MonthProp().SetValue(0); },
-         "month 0"},
+        {"month 0 with the year",
+         [](auto& e) { Apply(e, {.year = true, .month = true}), e.MonthProp().SetValue(0); }, "month 0"},
         {"month 13 unused", [](auto& e) { Apply(e, {.hour = true}), e.MonthProp().SetValue(13); }, nullptr},
-        {"30 February", [](auto& e) { Apply(e, {.month = true, .day = true}), e.DayProp().SetValue(30); }, "day 30"},
+        {"30 February", [](auto& e) { Apply(e, {.month = true, .day = true}), e.DayProp().SetValue(30); },
+         "day 30"},
         {"29 February in 2023",
          [](auto& e) {
              Apply(e, {.year = true, .month = true, .day = true});
@@ -379,10 +409,11 @@ TEST_F(TimeComparator, OptionsRoundTripInByteOrderAndTheLimitWithinASecond)
                        "<interval>1.5</interval><limit>"),
               std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("</limit><minute>45</minute><month>2</month><second>30</second><useday>1</useday>"
-                       "<usehour>0</usehour><useminute>0</useminute><usemonth>1</usemonth><usesecond>0</usesecond>"
-                       "<useyear>1</useyear><year>2031</year></options>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find("</limit><minute>45</minute><month>2</month><second>30</second><useday>1</useday>"
+                 "<usehour>0</usehour><useminute>0</useminute><usemonth>1</usemonth><usesecond>0</usesecond>"
+                 "<useyear>1</useyear><year>2031</year></options>"),
+        std::string::npos)
         << xml;
     EXPECT_LE(std::abs(loaded->GetLimit().msecsTo(limit)), 1000);
     EXPECT_EQ(loaded->GetCompareType().toStdString(), ">=");

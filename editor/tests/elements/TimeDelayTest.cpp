@@ -12,7 +12,8 @@ namespace {
 // A timer of one second.
 std::unique_ptr<TLDTimeOnDelay> MakeDelay(bool off)
 {
-    std::unique_ptr<TLDTimeOnDelay> timer = off ? MakeFromFixture<TLDTimeOffDelay>() : MakeFromFixture<TLDTimeOnDelay>();
+    std::unique_ptr<TLDTimeOnDelay> timer =
+        off ? MakeFromFixture<TLDTimeOffDelay>() : MakeFromFixture<TLDTimeOnDelay>();
     timer->SetDelay(1.0f);
     return timer;
 }
@@ -55,8 +56,12 @@ TEST(TimeDelay, LinesAndResultOfBothKinds)
 TEST(TimeDelay, DelayIsWrittenWithTwoDecimalsRoundedHalfAwayFromZero)
 {
     const std::pair<const char*, const char*> table[] = {
-        {"0.005", "IF 0.01 1 TIMER!"}, {"2.346", "IF 2.35 1 TIMER!"}, {"10", "IF 10.00 1 TIMER!"},
-        {"0.125", "IF 0.13 1 TIMER!"}, {"0.1", "IF 0.10 1 TIMER!"},   {"1234.5", "IF 1234.50 1 TIMER!"},
+        {"0.005", "IF 0.01 1 TIMER!"},
+        {"2.346", "IF 2.35 1 TIMER!"},
+        {"10", "IF 10.00 1 TIMER!"},
+        {"0.125", "IF 0.13 1 TIMER!"},
+        {"0.1", "IF 0.10 1 TIMER!"},
+        {"1234.5", "IF 1234.50 1 TIMER!"},
         {"21474836.47", "IF 21474836.47 1 TIMER!"},
     };
     UnderEveryLocale([&](const char* locale) {
@@ -87,9 +92,10 @@ TEST(TimeDelay, DelayBeyondTheFrameRangeIsRefusedNamingIt)
             timer->GenerateCode(commands, model);
             ADD_FAILURE() << "not refused: " << delay;
         } catch (const TGenerationError& error) {
-            EXPECT_EQ(error.Text(), QStringLiteral("The delay %1 of element TON2 is not between 0.01 and 21474836.47. "
-                                                   "The program is not generated.")
-                                        .arg(QString::fromLatin1(shown)));
+            EXPECT_EQ(error.Text(),
+                      QStringLiteral("The delay %1 of element TON2 is not between 0.01 and 21474836.47. "
+                                     "The program is not generated.")
+                          .arg(QString::fromLatin1(shown)));
         }
         EXPECT_EQ(commands.Count(), 0u);
     }

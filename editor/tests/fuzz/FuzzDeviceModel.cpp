@@ -11,8 +11,7 @@
 
 namespace {
 
-template <class Pool>
-bool SameBits(const Pool& a, const Pool& b)
+template <class Pool> bool SameBits(const Pool& a, const Pool& b)
 {
     if (a.size() != b.size())
         return false;
@@ -20,7 +19,8 @@ bool SameBits(const Pool& a, const Pool& b)
         if (i->first != j->first)
             return false;
         if constexpr (std::is_same_v<typename Pool::mapped_type, float>) {
-            if (std::bit_cast<uint32_t>(i->second) != std::bit_cast<uint32_t>(j->second) && i->second == i->second)
+            if (std::bit_cast<uint32_t>(i->second) != std::bit_cast<uint32_t>(j->second) &&
+                i->second == i->second)
                 return false;
         } else if (i->second != j->second) {
             return false;
@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const TDeviceModelError&) {
         std::abort(); // the reader refuses what the writer wrote
     }
-    if (!SameBits(model.GetIntPool(), reread.GetIntPool()) || !SameBits(model.GetBoolPool(), reread.GetBoolPool())
-        || !SameBits(model.GetFloatPool(), reread.GetFloatPool())
-        || !SameBits(model.GetTimerPool(), reread.GetTimerPool()))
+    if (!SameBits(model.GetIntPool(), reread.GetIntPool()) ||
+        !SameBits(model.GetBoolPool(), reread.GetBoolPool()) ||
+        !SameBits(model.GetFloatPool(), reread.GetFloatPool()) ||
+        !SameBits(model.GetTimerPool(), reread.GetTimerPool()))
         std::abort();
     return 0;
 }

@@ -14,16 +14,16 @@
 // INIT and EXEC.
 #include "EightBit.h"
 #include "FuzzInputFile.h"
+#include "NumberFormat.h"
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
 #include "device_conf.h"
 #include "u_Converter.h"
 #include "u_FlexDiagram.h"
-#include "NumberFormat.h"
+#include "u_LDAnalogContact.h"
 #include "u_LDConnector.h"
 #include "u_LDConstant.h"
 #include "u_LDContact.h"
-#include "u_LDAnalogContact.h"
 #include "u_LDDisplay.h"
 #include "u_LDKinds.h"
 #include "u_LDRelayCoil.h"
@@ -40,14 +40,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <map>
-#include <set>
-#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -113,10 +113,12 @@ void CheckProgram(const QString& program, const IDevice& device)
                 Fail(QStringLiteral("the device has no %1").arg(stem), program);
         } else {
             const unsigned lists = word == u"AI?" ? unsigned(PinsAnalogInputs)
-                : word.endsWith(u'!')             ? unsigned(PinsDigitalOutputs | PinsRelayOutputs)
-                                                  : unsigned(PinsDigitalInputs | PinsDigitalOutputs | PinsRelayOutputs);
+                                   : word.endsWith(u'!')
+                                       ? unsigned(PinsDigitalOutputs | PinsRelayOutputs)
+                                       : unsigned(PinsDigitalInputs | PinsDigitalOutputs | PinsRelayOutputs);
             if (!isNumber || !DeviceHasPin(device, lists, stem, number))
-                Fail(QStringLiteral("the device has no %1 %2").arg(word, i > 0 ? words[i - 1] : QString()), program);
+                Fail(QStringLiteral("the device has no %1 %2").arg(word, i > 0 ? words[i - 1] : QString()),
+                     program);
         }
     }
 }
@@ -126,7 +128,8 @@ void CheckProgram(const QString& program, const IDevice& device)
 void CheckNumbers(const QString& program)
 {
     for (const QString& word : Words(program)) {
-        if (word.isEmpty() || !(word[0].isDigit() || ((word[0] == u'-' || word[0] == u'.') && word.size() > 1)))
+        if (word.isEmpty() ||
+            !(word[0].isDigit() || ((word[0] == u'-' || word[0] == u'.') && word.size() > 1)))
             continue;
         const std::optional<double> value = ParseDecimal(word);
         if (!value)
@@ -178,7 +181,8 @@ std::set<const TLDElement*> WiredToRightRail(TFlexDiagram& diagram)
                 continue;
             bool leads = false;
             for (int i = 0; i < element->Pins().Count() && !leads; ++i)
-                leads = element->Pins()[i].direction == TLDPin::Output && goodRoots.count(pinRoot(element, i));
+                leads =
+                    element->Pins()[i].direction == TLDPin::Output && goodRoots.count(pinRoot(element, i));
             if (!leads)
                 continue;
             wired.insert(element);
@@ -202,9 +206,13 @@ void CheckWiredElements(TFlexDiagram& diagram, const QString& program)
                 return true;
         return false;
     };
-    const auto within = [&](const TLDElement* element, const char* what, double value, double low, double high) {
+    const auto within = [&](const TLDElement* element, const char* what, double value, double low,
+                            double high) {
         if (!(value >= low && value <= high))
-            Fail(QStringLiteral("the %1 %2 of %3").arg(QString::fromLatin1(what)).arg(value).arg(element->ID()),
+            Fail(QStringLiteral("the %1 %2 of %3")
+                     .arg(QString::fromLatin1(what))
+                     .arg(value)
+                     .arg(element->ID()),
                  program);
     };
     constexpr double maxSeconds = 21474836.47;
@@ -234,8 +242,10 @@ void CheckWiredElements(TFlexDiagram& diagram, const QString& program)
             };
             for (const auto& [what, field] : fields)
                 if (std::get<0>(field)->Value())
-                    within(element, what, std::get<1>(field)->Value(), std::get<2>(field), std::get<3>(field));
-            within(element, "interval", ParseDecimal(clock->IntervalProp().Value()).value_or(-1), 1e-9, maxSeconds);
+                    within(element, what, std::get<1>(field)->Value(), std::get<2>(field),
+                           std::get<3>(field));
+            within(element, "interval", ParseDecimal(clock->IntervalProp().Value()).value_or(-1), 1e-9,
+                   maxSeconds);
         } else if (const auto* constant = dynamic_cast<const TLDConstant*>(element)) {
             const double value = ParseDecimal(constant->GetValue()).value_or(std::nan(""));
             if (constant->GetConstantType() == QLatin1String("integer"))
@@ -268,7 +278,9 @@ void CheckWiring(TFlexDiagram& diagram, const QString& program)
             for (int i = 0; i < element->Pins().Count() && !onPin; ++i)
                 onPin = element->LinkPointPos(i) == end->LinkPoint();
             if (!onPin)
-                Fail(QStringLiteral("wire %1 ends on element %2 beside its pins").arg(wire->ID()).arg(element->ID()),
+                Fail(QStringLiteral("wire %1 ends on element %2 beside its pins")
+                         .arg(wire->ID())
+                         .arg(element->ID()),
                      program);
         }
     }
@@ -276,12 +288,15 @@ void CheckWiring(TFlexDiagram& diagram, const QString& program)
         for (int i = 0; i < element->Pins().Count(); ++i) {
             const QPoint at = element->LinkPointPos(i);
             if (!ends.count(TPoint(element->ID(), at.x(), at.y())))
-                Fail(QStringLiteral("pin %1 of element %2 has no wire").arg(i + 1).arg(element->ID()), program);
+                Fail(QStringLiteral("pin %1 of element %2 has no wire").arg(i + 1).arg(element->ID()),
+                     program);
         }
         if (const auto* constant = dynamic_cast<const TLDConstant*>(element))
-            if (constant->GetConstantType() != QLatin1String("integer")
-                && constant->GetConstantType() != QLatin1String("float"))
-                Fail(QStringLiteral("constant %1 of type %2").arg(element->ID()).arg(constant->GetConstantType()),
+            if (constant->GetConstantType() != QLatin1String("integer") &&
+                constant->GetConstantType() != QLatin1String("float"))
+                Fail(QStringLiteral("constant %1 of type %2")
+                         .arg(element->ID())
+                         .arg(constant->GetConstantType()),
                      program);
     }
     // Pairwise: inputs this harness keeps within its length hold few elements.
@@ -289,9 +304,10 @@ void CheckWiring(TFlexDiagram& diagram, const QString& program)
         for (std::size_t b = a + 1; b < elements.size(); ++b) {
             const TLDElement& p = *elements[a];
             const TLDElement& q = *elements[b];
-            const bool apart = int64_t(p.Left()) + p.Width() <= q.Left() || int64_t(q.Left()) + q.Width() <= p.Left()
-                || int64_t(p.Top()) + p.Height() <= q.Top() || int64_t(q.Top()) + q.Height() <= p.Top()
-                || p.Width() <= 0 || p.Height() <= 0 || q.Width() <= 0 || q.Height() <= 0;
+            const bool apart =
+                int64_t(p.Left()) + p.Width() <= q.Left() || int64_t(q.Left()) + q.Width() <= p.Left() ||
+                int64_t(p.Top()) + p.Height() <= q.Top() || int64_t(q.Top()) + q.Height() <= p.Top() ||
+                p.Width() <= 0 || p.Height() <= 0 || q.Width() <= 0 || q.Height() <= 0;
             if (!apart)
                 Fail(QStringLiteral("elements %1 and %2 overlap").arg(p.ID()).arg(q.ID()), program);
         }
@@ -303,7 +319,7 @@ void CheckWiring(TFlexDiagram& diagram, const QString& program)
 // program would cost far more than converting it.
 class Gforth
 {
-public:
+  public:
     explicit Gforth(const QString& programPath) : programPath_(programPath)
     {
         process_.setStandardErrorFile(QProcess::nullDevice());
@@ -325,8 +341,11 @@ public:
         // "[" leaves a definition the program did not close; the result line
         // is spelt in two parts so that gforth's echo of the command never
         // reads as one.
-        const QByteArray command = "marker FUZZ-MARK s\" " KS_SOURCE_DIR "/editor/tests/codegen/controller.fs\" included\n"
-                                   "s\" " + programPath_.toUtf8() + "\" ' included catch [ .( @@) .( R=) . depth . cr "
+        const QByteArray command = "marker FUZZ-MARK s\" " KS_SOURCE_DIR
+                                   "/editor/tests/codegen/controller.fs\" included\n"
+                                   "s\" " +
+                                   programPath_.toUtf8() +
+                                   "\" ' included catch [ .( @@) .( R=) . depth . cr "
                                    "clearstack FUZZ-MARK\n";
         process_.write(command);
         if (!process_.waitForBytesWritten(30000))
@@ -337,7 +356,9 @@ public:
             if (end >= 0) {
                 const QByteArray result = output_.mid(at + 4, end - at - 4).trimmed();
                 output_.remove(0, end + 1);
-                return result == "0 0" ? QString() : QStringLiteral("error code and depth ") + QString::fromLatin1(result);
+                return result == "0 0"
+                           ? QString()
+                           : QStringLiteral("error code and depth ") + QString::fromLatin1(result);
             }
             if (at < 0 && output_.size() > 4096)
                 output_.remove(0, output_.size() - 4); // echoes and warnings
@@ -347,7 +368,7 @@ public:
         }
     }
 
-private:
+  private:
     QString programPath_;
     QProcess process_;
     QByteArray output_;

@@ -1,14 +1,14 @@
 // An element symbol file beside the program, read as the element library
 // loader reads it; the element it gives is written back and painted.
 #include "DrawSurface.h"
-#include "u_ThreadMessage.h"
+#include "NumberFormat.h"
 #include "u_FlexDocument.h"
 #include "u_KolvaneError.h"
 #include "u_LDElement.h"
 #include "u_LDKinds.h"
 #include "u_LDLibrary.h"
+#include "u_ThreadMessage.h"
 #include "u_XmlUtil.h"
-#include "NumberFormat.h"
 
 #include <QApplication>
 #include <QImage>

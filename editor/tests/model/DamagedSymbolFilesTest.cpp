@@ -115,9 +115,8 @@ TEST_F(DamagedSymbols, DeeplyNestedDrawingIsReadOrRefused)
 {
     const QByteArray original = Shipped_(QStringLiteral("MakeContact.svg"));
     for (const char* marker : {"<cid>", "<forth>", "<g stroke=\"black\">", "<options>"})
-        Check(QStringLiteral("MakeContact.svg"),
-              {std::string("nested 200000 deep after ") + marker, damage::DeeplyNested(original, marker, 200000)});
+        Check(QStringLiteral("MakeContact.svg"), {std::string("nested 200000 deep after ") + marker,
+                                                  damage::DeeplyNested(original, marker, 200000)});
 }
 
 } // namespace
-

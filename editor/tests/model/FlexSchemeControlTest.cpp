@@ -7,7 +7,7 @@ namespace {
 
 class ProbeScheme : public TFlexSchemeControl
 {
-public:
+  public:
     ProbeScheme() = default;
     ProbeScheme(const ProbeScheme& source) : TFlexSchemeControl(source) {}
 
@@ -17,7 +17,7 @@ public:
     QStringList seenAtCreation; // property names present when CreateProperties ran
     int notifications = 0;
 
-protected:
+  protected:
     void CreateProperties() override
     {
         TFlexSchemeControl::CreateProperties();
@@ -112,8 +112,8 @@ TEST(SchemeControl, DerivedPropertiesExistInsideConstructionAfterBrushAndPen)
 {
     auto control = TFlexControl::Make<ProbeScheme>();
     EXPECT_EQ(control->seenAtCreation,
-              QStringList({"Name", "Left", "Top", "Width", "Height", "Hint", "ShowHint", "Tag", "Transparency",
-                           "Visible", "Selectable", "Brush", "Pen"}));
+              QStringList({"Name", "Left", "Top", "Width", "Height", "Hint", "ShowHint", "Tag",
+                           "Transparency", "Visible", "Selectable", "Brush", "Pen"}));
     EXPECT_EQ(control->Brush().Value(), (TBrushValue{clBlack, BrushStyle::Solid}));
     EXPECT_EQ(control->Pen().Value().width, 2000);
     EXPECT_EQ(control->Pen().Value().color, clBlack);

@@ -11,7 +11,7 @@ namespace {
 // Counts which of its own operations the scheme form reaches.
 class CountingObject : public TIOWithLog
 {
-public:
+  public:
     int loads = 0;
     int saves = 0;
     int paints = 0;

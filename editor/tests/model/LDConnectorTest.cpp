@@ -15,14 +15,17 @@ namespace {
 // A power rail as the rules see it: three link points on its inner edge.
 class RailStub : public TFlexControl, public IFlexRail
 {
-public:
+  public:
     explicit RailStub(int side) : side_(side) {}
     QString ClassName() const override { return QStringLiteral("TestRail"); }
     int GetSide() const override { return side_; }
     int GetDefaultLinkPointCount() const override { return 3; }
-    QPoint GetDefaultLinkPoint(int i) const override { return QPoint(side_ == IFlexRail::Left ? Width() : 0, 100000 * i + 55000); }
+    QPoint GetDefaultLinkPoint(int i) const override
+    {
+        return QPoint(side_ == IFlexRail::Left ? Width() : 0, 100000 * i + 55000);
+    }
 
-private:
+  private:
     int side_;
 };
 
@@ -32,8 +35,8 @@ std::string Symbol(int height, const std::string& pins)
 }
 std::string Pin(int x, int y, const char* type, const char* valueType)
 {
-    return "<pin x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" type=\"" + type
-        + "\" valuetype=\"" + valueType + "\"/>";
+    return "<pin x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" type=\"" + type +
+           "\" valuetype=\"" + valueType + "\"/>";
 }
 const std::string TwoPins(const char* in, const char* out)
 {
@@ -47,7 +50,7 @@ const std::string ThreePins(const char* in, const char* out)
 // A canvas with both rails and one element of each shape the rules tell apart.
 class Ladder
 {
-public:
+  public:
     Ladder()
     {
         canvas.SetDocWidth(1010000);
@@ -66,14 +69,12 @@ public:
         timer = Element<TestFunctional>(10, TwoPins("boolean", "boolean"), 705000, 0);
     }
 
-    template <class Kind>
-    TLDElement* Element(uint32_t id, const std::string& symbol, int left, int top)
+    template <class Kind> TLDElement* Element(uint32_t id, const std::string& symbol, int left, int top)
     {
         return Put(ElementFromSymbol<Kind>(symbol), id, left, top);
     }
 
-    template <class T>
-    T* Put(std::unique_ptr<T> control, uint32_t id, int left, int top)
+    template <class T> T* Put(std::unique_ptr<T> control, uint32_t id, int left, int top)
     {
         control->SetID(id);
         T* result = control.get();
@@ -113,11 +114,12 @@ TEST(ConnectionRules, EveryRuleInBothDirections)
 {
     Ladder l;
     const std::map<std::string, TFlexControl*> controls{
-        {"left", l.left},       {"right", l.right},           {"contact", l.contact},     {"contact2", l.contact2},
-        {"analog", l.analog},   {"coil", l.coil},             {"counter", l.counter},     {"dcmp", l.digitalCmp},
-        {"acmp", l.analogCmp},  {"timer", l.timer}};
+        {"left", l.left},      {"right", l.right}, {"contact", l.contact}, {"contact2", l.contact2},
+        {"analog", l.analog},  {"coil", l.coil},   {"counter", l.counter}, {"dcmp", l.digitalCmp},
+        {"acmp", l.analogCmp}, {"timer", l.timer}};
     // "<control> <link point>" or "free".
-    const struct {
+    const struct
+    {
         const char* a;
         const char* b;
         bool allowed;
@@ -210,7 +212,8 @@ TEST(Connector, LinkedAndEndOnFollowTheAttachedControls)
 {
     Ladder l;
     TLDConnector* wire = l.Wire();
-    const struct {
+    const struct
+    {
         TFlexControl* a;
         TFlexControl* b;
         bool linked;
@@ -260,20 +263,19 @@ TEST(ConnectorFile, WritesIdBoundsRouteAndBothLinkedEnds)
     Attach(*wire, TLDConnector::EndB, l.counter, l.counter->LinkPointPos(1));
     wire->SetPointPositions(QPolygon({QPoint(5000, 55000), QPoint(5000, 155000), QPoint(305000, 155000)}));
     const std::string text = Written(*wire);
-    EXPECT_EQ(text,
-              "<connector id=\"20\" left=\"5000\" top=\"55000\" height=\"100000\" width=\"300000\">\n"
-              "\t<cid>TLDConnector</cid>\n"
-              "\t<types>\n"
-              "\t\t<point number=\"0\" type=\"ptNode\" />\n"
-              "\t\t<point number=\"1\" type=\"ptNode\" />\n"
-              "\t\t<point number=\"2\" type=\"ptEndNode\" />\n"
-              "\t</types>\n"
-              "\t<polyline points=\"5000,55000 5000,155000 305000,155000\" fill=\"none\" />\n"
-              "\t<io>\n"
-              "\t\t<pin x=\"5000\" y=\"55000\" name=\"\" linkid=\"1\">1</pin>\n"
-              "\t\t<pin x=\"305000\" y=\"155000\" name=\"\" linkid=\"7\">2</pin>\n"
-              "\t</io>\n"
-              "</connector>\n");
+    EXPECT_EQ(text, "<connector id=\"20\" left=\"5000\" top=\"55000\" height=\"100000\" width=\"300000\">\n"
+                    "\t<cid>TLDConnector</cid>\n"
+                    "\t<types>\n"
+                    "\t\t<point number=\"0\" type=\"ptNode\" />\n"
+                    "\t\t<point number=\"1\" type=\"ptNode\" />\n"
+                    "\t\t<point number=\"2\" type=\"ptEndNode\" />\n"
+                    "\t</types>\n"
+                    "\t<polyline points=\"5000,55000 5000,155000 305000,155000\" fill=\"none\" />\n"
+                    "\t<io>\n"
+                    "\t\t<pin x=\"5000\" y=\"55000\" name=\"\" linkid=\"1\">1</pin>\n"
+                    "\t\t<pin x=\"305000\" y=\"155000\" name=\"\" linkid=\"7\">2</pin>\n"
+                    "\t</io>\n"
+                    "</connector>\n");
     EXPECT_EQ(XmllintComplaint(text), "");
 
     // Read back, its ends are attached where the route ends: the route stays.
@@ -337,21 +339,18 @@ TEST(ConnectorFile, AnEndWhoseLinkIdNamesNoElementOrRailStaysFree)
     Ladder l;
     TLDConnector* other = l.Wire();
     other->SetID(30);
-    const struct {
+    const struct
+    {
         const char* linkId;
         TFlexControl* control;
     } rows[] = {
-        {" linkid=\"3\"", l.contact},
-        {" linkid=\"2\"", l.right},
-        {"", nullptr},
-        {" linkid=\"-1\"", nullptr},
-        {" linkid=\"99\"", nullptr},
-        {" linkid=\"30\"", nullptr}, // another connector
+        {" linkid=\"3\"", l.contact}, {" linkid=\"2\"", l.right},  {"", nullptr}, {" linkid=\"-1\"", nullptr},
+        {" linkid=\"99\"", nullptr},  {" linkid=\"30\"", nullptr}, // another connector
     };
     for (const auto& row : rows) {
         TLDConnector* wire = l.Wire();
-        Read(*wire, std::string("<connector><io><pin x=\"7\" y=\"8\" name=\"\"") + row.linkId
-                        + ">1</pin><pin x=\"9\" y=\"10\" name=\"\" linkid=\"1\">2</pin></io></connector>");
+        Read(*wire, std::string("<connector><io><pin x=\"7\" y=\"8\" name=\"\"") + row.linkId +
+                        ">1</pin><pin x=\"9\" y=\"10\" name=\"\" linkid=\"1\">2</pin></io></connector>");
         EXPECT_EQ(wire->getLinkAProp().Control(), row.control) << row.linkId;
         EXPECT_EQ(wire->getLinkAProp().LinkPoint(), QPoint(7, 8));
         EXPECT_EQ(wire->getLinkBProp().Control(), l.left);

@@ -22,8 +22,7 @@ QByteArray Fixture()
     return file.readAll();
 }
 
-template <class Kind = TestInput>
-std::unique_ptr<Kind> Read(const QByteArray& xml, TLog* log = nullptr)
+template <class Kind = TestInput> std::unique_ptr<Kind> Read(const QByteArray& xml, TLog* log = nullptr)
 {
     pugi::xml_document document;
     LoadXml(document, xml);
@@ -71,19 +70,52 @@ TEST(ElementSymbol, ReadsSizesLinkPointsAndTheInnerRectangle)
 {
     const SymbolCase cases[] = {
         {"<s/>", {100, 100}, {100000, 100000}, {}, {}, 0},
-        {"<s width=\"50\"><io><pin x=\"50\" y=\"100\"/></io></s>", {50, 100}, {50000, 100000}, {50000, 100000}, {}, 0},
-        {"<s width=\"100\" realwidth=\"200000\"><io><pin x=\"100\" y=\"50\"/></io></s>", {100, 100}, {200000, 100000},
-         {200000, 50000}, {}, 0},
-        {"<s height=\"200\" realheight=\"-1\"><io><pin x=\"1\" y=\"1\"/></io></s>", {100, 200}, {100000, -1}, {1000, 0}, {}, 0},
-        {"<s><rect x=\"1\" y=\"1\" width=\"2\" height=\"2\" inside=\"false\"/><Rect x=\"5\" y=\"5\" width=\"10\" "
-         "height=\"10\" inside=\"true\"/><rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" inside=\"true\"/></s>",
-         {100, 100}, {100000, 100000}, {}, {5, 5, 15, 15}, 0},
-        {"<s><rect x=\"a\" y=\"1\" width=\"2\" height=\"2\" inside=\"true\"/></s>", {100, 100}, {100000, 100000}, {}, {}, 0},
+        {"<s width=\"50\"><io><pin x=\"50\" y=\"100\"/></io></s>",
+         {50, 100},
+         {50000, 100000},
+         {50000, 100000},
+         {},
+         0},
+        {"<s width=\"100\" realwidth=\"200000\"><io><pin x=\"100\" y=\"50\"/></io></s>",
+         {100, 100},
+         {200000, 100000},
+         {200000, 50000},
+         {},
+         0},
+        {"<s height=\"200\" realheight=\"-1\"><io><pin x=\"1\" y=\"1\"/></io></s>",
+         {100, 200},
+         {100000, -1},
+         {1000, 0},
+         {},
+         0},
+        {"<s><rect x=\"1\" y=\"1\" width=\"2\" height=\"2\" inside=\"false\"/><Rect x=\"5\" y=\"5\" "
+         "width=\"10\" "
+         "height=\"10\" inside=\"true\"/><rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" "
+         "inside=\"true\"/></s>",
+         {100, 100},
+         {100000, 100000},
+         {},
+         {5, 5, 15, 15},
+         0},
+        {"<s><rect x=\"a\" y=\"1\" width=\"2\" height=\"2\" inside=\"true\"/></s>",
+         {100, 100},
+         {100000, 100000},
+         {},
+         {},
+         0},
         // Zero and negative sizes are logged and read as 100: nothing divides by them.
-        {"<s width=\"0\" height=\"-5\"><io><pin x=\"100\" y=\"100\"/></io></s>", {100, 100}, {100000, 100000},
-         {100000, 100000}, {}, 2},
-        {"<s><notsupported><device>3</device><device>x</device><device>5</device></notsupported></s>", {100, 100},
-         {100000, 100000}, {}, {}, 1},
+        {"<s width=\"0\" height=\"-5\"><io><pin x=\"100\" y=\"100\"/></io></s>",
+         {100, 100},
+         {100000, 100000},
+         {100000, 100000},
+         {},
+         2},
+        {"<s><notsupported><device>3</device><device>x</device><device>5</device></notsupported></s>",
+         {100, 100},
+         {100000, 100000},
+         {},
+         {},
+         1},
     };
     for (const SymbolCase& c : cases) {
         TestLog log;
@@ -94,9 +126,10 @@ TEST(ElementSymbol, ReadsSizesLinkPointsAndTheInnerRectangle)
         EXPECT_EQ(element->InnerRect(), c.inner) << c.xml;
         EXPECT_EQ(log.texts.size(), c.logTexts) << c.xml;
     }
-    EXPECT_EQ(Read("<s><notsupported><device>3</device><device>x</device><device>5</device></notsupported></s>")
-                  ->UnsupportedDevices(),
-              (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(
+        Read("<s><notsupported><device>3</device><device>x</device><device>5</device></notsupported></s>")
+            ->UnsupportedDevices(),
+        (std::vector<int32_t>{3, 5}));
 }
 
 TEST(ElementSymbol, ABadSizeRaisesAndStopsReadingThere)
@@ -117,25 +150,27 @@ TEST(ElementSymbol, ABadSizeRaisesAndStopsReadingThere)
 
 TEST(ElementSymbol, WritesChildrenInOrderWithExactlyOneInnerRectangle)
 {
-    auto element = Read("<anything width=\"40\" height=\"20\"><forth>F</forth><options><b>2</b><a>1</a></options>"
-                        "<io><pin x=\"0\" y=\"10\" valuetype=\"float\"/></io><g><line x1=\"0\" y1=\"10\" x2=\"40\" "
-                        "y2=\"10\"/></g><cid>TLDConstant</cid></anything>");
-    EXPECT_EQ(SymbolText(*element), "<?xml version=\"1.0\"?>\n"
-                                    "<symbol width=\"40\" height=\"20\" realwidth=\"40000\" realheight=\"20000\">\n"
-                                    "\t<cid>TLDConstant</cid>\n"
-                                    "\t<g stroke=\"black\">\n"
-                                    "\t\t<line x1=\"0\" y1=\"10\" x2=\"40\" y2=\"10\" />\n"
-                                    "\t</g>\n"
-                                    "\t<io>\n"
-                                    "\t\t<pin x=\"0\" y=\"10\" name=\"\" valuetype=\"float\" />\n"
-                                    "\t</io>\n"
-                                    "\t<options>\n"
-                                    "\t\t<a>1</a>\n"
-                                    "\t\t<b>2</b>\n"
-                                    "\t</options>\n"
-                                    "\t<forth>F</forth>\n"
-                                    "\t<rect x=\"0\" y=\"0\" width=\"0\" height=\"0\" fill=\"none\" inside=\"true\" />\n"
-                                    "</symbol>\n");
+    auto element =
+        Read("<anything width=\"40\" height=\"20\"><forth>F</forth><options><b>2</b><a>1</a></options>"
+             "<io><pin x=\"0\" y=\"10\" valuetype=\"float\"/></io><g><line x1=\"0\" y1=\"10\" x2=\"40\" "
+             "y2=\"10\"/></g><cid>TLDConstant</cid></anything>");
+    EXPECT_EQ(SymbolText(*element),
+              "<?xml version=\"1.0\"?>\n"
+              "<symbol width=\"40\" height=\"20\" realwidth=\"40000\" realheight=\"20000\">\n"
+              "\t<cid>TLDConstant</cid>\n"
+              "\t<g stroke=\"black\">\n"
+              "\t\t<line x1=\"0\" y1=\"10\" x2=\"40\" y2=\"10\" />\n"
+              "\t</g>\n"
+              "\t<io>\n"
+              "\t\t<pin x=\"0\" y=\"10\" name=\"\" valuetype=\"float\" />\n"
+              "\t</io>\n"
+              "\t<options>\n"
+              "\t\t<a>1</a>\n"
+              "\t\t<b>2</b>\n"
+              "\t</options>\n"
+              "\t<forth>F</forth>\n"
+              "\t<rect x=\"0\" y=\"0\" width=\"0\" height=\"0\" fill=\"none\" inside=\"true\" />\n"
+              "</symbol>\n");
 }
 
 TEST(ElementSymbol, ReadWriteReadWriteIsStableAndValidXml)
@@ -238,7 +273,8 @@ TEST(ElementOutput, NumberComesFromTheNumberOption)
     output->SetNumber(42);
     EXPECT_NE(SchemeText(*output).find("<number>42</number>"), std::string::npos);
     EXPECT_EQ(output->Options().GetValue("number"), "42");
-    EXPECT_EQ(output->Props().Names().mid(output->Props().Count() - 2), QStringList({"Element name", "Number"}));
+    EXPECT_EQ(output->Props().Names().mid(output->Props().Count() - 2),
+              QStringList({"Element name", "Number"}));
 }
 
 TEST(ElementKinds, AnswerTheirKind)
@@ -250,7 +286,8 @@ TEST(ElementKinds, AnswerTheirKind)
 
 TEST(ElementPaint, ScalesTheSymbolIntoTheRectangle)
 {
-    auto element = Read("<s width=\"100\" height=\"50\"><g><line x1=\"0\" y1=\"50\" x2=\"100\" y2=\"25\"/></g></s>");
+    auto element =
+        Read("<s width=\"100\" height=\"50\"><g><line x1=\"0\" y1=\"50\" x2=\"100\" y2=\"25\"/></g></s>");
     RecordingSurface surface;
     element->Paint(surface, QRect(10, 20, 50, 40));
     ASSERT_EQ(surface.calls.size(), 2u);
@@ -263,9 +300,9 @@ TEST(ElementPaint, MarkerShapeFollowsThePinValueType)
 {
     Page page;
     page.SetScale(100);
-    auto* element = static_cast<TestInput*>(page.Add(
-        Read("<s><io><pin x=\"0\" y=\"10\" valuetype=\"boolean\"/><pin x=\"0\" y=\"20\" valuetype=\"integer\"/>"
-             "<pin x=\"0\" y=\"30\" valuetype=\"float\"/><pin x=\"0\" y=\"40\"/><pin x=\"a\"/></io></s>")));
+    auto* element = static_cast<TestInput*>(page.Add(Read(
+        "<s><io><pin x=\"0\" y=\"10\" valuetype=\"boolean\"/><pin x=\"0\" y=\"20\" valuetype=\"integer\"/>"
+        "<pin x=\"0\" y=\"30\" valuetype=\"float\"/><pin x=\"0\" y=\"40\"/><pin x=\"a\"/></io></s>")));
     element->SetLeft(5000);
     RecordingSurface surface;
     page.Paint(surface);
@@ -297,9 +334,9 @@ TEST(ElementHit, OnlyTheInnerRectangleAtAThousandUnitsPerSymbolUnit)
     for (const auto& [x, y, inside] : cases)
         EXPECT_EQ(element->IsPointInside(x, y), inside) << x << "," << y;
 
-    auto* wide = static_cast<TestInput*>(
-        page.Add(Read("<s width=\"100\" realwidth=\"200000\"><rect x=\"0\" y=\"0\" width=\"100\" height=\"10\" "
-                      "inside=\"true\"/></s>")));
+    auto* wide = static_cast<TestInput*>(page.Add(
+        Read("<s width=\"100\" realwidth=\"200000\"><rect x=\"0\" y=\"0\" width=\"100\" height=\"10\" "
+             "inside=\"true\"/></s>")));
     wide->SetLeft(5000);
     EXPECT_TRUE(wide->IsPointInside(105, 5));
     EXPECT_FALSE(wide->IsPointInside(106, 5));
@@ -319,11 +356,8 @@ TEST(ElementNames, MakeUniqueNameTakesTheSmallestFreeNumber)
         const char* expected;
     };
     const NameCase cases[] = {
-        {{"PT1", "PT3"}, 1, "PT2"},
-        {{"PT1", "PT1"}, 1, "PT2"},
-        {{}, 1, "PT1"},
-        {{"PT1", "pt2", "PT 2"}, 1, "PT2"},
-        {{"PT5"}, 5, "PT6"},
+        {{"PT1", "PT3"}, 1, "PT2"},         {{"PT1", "PT1"}, 1, "PT2"}, {{}, 1, "PT1"},
+        {{"PT1", "pt2", "PT 2"}, 1, "PT2"}, {{"PT5"}, 5, "PT6"},
     };
     for (const NameCase& c : cases) {
         Page page;

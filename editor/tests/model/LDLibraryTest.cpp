@@ -15,12 +15,18 @@ namespace {
 // A stub kind that counts its destructions.
 class CountedKind : public TestFunctional
 {
-public:
+  public:
     static inline int destroyed = 0;
-    explicit CountedKind(QString className = QStringLiteral("TLDPulseCounter")) : TestFunctional(std::move(className)) {}
+    explicit CountedKind(QString className = QStringLiteral("TLDPulseCounter"))
+        : TestFunctional(std::move(className))
+    {
+    }
     CountedKind(const CountedKind&) = default;
     ~CountedKind() override { ++destroyed; }
-    std::unique_ptr<TFlexSchemeControl> Clone() const override { return TFlexControl::MakeCopy<CountedKind>(*this); }
+    std::unique_ptr<TFlexSchemeControl> Clone() const override
+    {
+        return TFlexControl::MakeCopy<CountedKind>(*this);
+    }
 };
 
 std::string ReadFile(const QString& path)
@@ -61,7 +67,8 @@ TEST(ElementFactory, KnowsOnlyTheSeventeenKindsAndOnlyOnceTheyAreBuilt)
 
 TEST(DirectoryOfPath, CutsAfterTheLastSlashOrBackslash)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         const char* directory;
     } rows[] = {
@@ -147,7 +154,7 @@ TEST(ElementDragObject, CarriesThePrototypeAndItsClassName)
 // a copy of the shipped symbol folder that each test may change.
 class LibraryLoader : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         const QDir shipped(ProgramDirectory() + "LDLib");
@@ -244,20 +251,20 @@ TEST_F(LibraryLoader, TheClassIsTheFilesCidAndTheLaterFileOfAClassStays)
     auto* breakContact = dynamic_cast<TLDElement*>(library.Find("TLDBreakContact"));
     ASSERT_TRUE(breakContact);
     EXPECT_EQ(breakContact->CodeTemplate(), "%d DI?"); // from MakeContact.svg
-    EXPECT_TRUE(loaderLog.texts.empty()); // unknown names are passed over silently
+    EXPECT_TRUE(loaderLog.texts.empty());              // unknown names are passed over silently
 }
 
 TEST_F(LibraryLoader, AMalformedFileRegistersNothingAndTheFilesAfterItStillLoad)
 {
     StubKinds stubs;
-    Replace("AnalogContact.svg", "</svg>", "</sv");          // third file: not well-formed
+    Replace("AnalogContact.svg", "</svg>", "</sv");              // third file: not well-formed
     Replace("RelayCoil.svg", "height=\"100\"", "height=\"1x\""); // fourth: the symbol reading raises
     ASSERT_TRUE(LoadAndSettle(rt.endpoint));
     EXPECT_EQ(library.Find("TLDAnalogContact"), nullptr);
     EXPECT_EQ(library.Find("TLDRelayCoil"), nullptr);
     EXPECT_EQ(library.Count(), 15);
     EXPECT_NE(library.Find("TLDDisplay"), nullptr); // the last file
-    EXPECT_EQ(escaped.size(), 2u); // both errors reached the endpoint, which went on
+    EXPECT_EQ(escaped.size(), 2u);                  // both errors reached the endpoint, which went on
 }
 
 TEST_F(LibraryLoader, KindsNotBuiltYetAreSkippedAndLogged)

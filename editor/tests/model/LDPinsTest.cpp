@@ -49,13 +49,15 @@ TEST_P(PinReadTest, ReadsAttributesInTheirOrderAndMarksFailures)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PinReadTest,
-    ::testing::Values(
-        PinCase{"<pin x=\"0\" y=\"50\" type=\" Output \" valuetype=\"BOOLEAN\" name=\" q \"/>", 1, 0, "q", -1, 0, 50, 0},
-        PinCase{"<pin x=\"1\" y=\"2\" type=\"in\" valuetype=\"real\"/>", 2, 3, "", -1, 1, 2, 0},
-        PinCase{"<pin x=\"1\" y=\"2\" type=\"input\" valuetype=\"float\" linkid=\" 7 \"/>", 0, 2, "", 7, 1, 2, 0},
-        PinCase{"<pin x=\"1\" y=\"2\" valuetype=\"Integer\" linkid=\"abc\" name=\"n\"/>", 3, 4, "n", -1, 0, 0, 1},
-        PinCase{"<pin x=\"100\" type=\"input\"/>", 3, 4, "", -1, 100, 0, 1},
-        PinCase{"<pin x=\" 1\" y=\"2\"/>", 3, 4, "", -1, 0, 0, 1}));
+    ::testing::Values(PinCase{"<pin x=\"0\" y=\"50\" type=\" Output \" valuetype=\"BOOLEAN\" name=\" q \"/>",
+                              1, 0, "q", -1, 0, 50, 0},
+                      PinCase{"<pin x=\"1\" y=\"2\" type=\"in\" valuetype=\"real\"/>", 2, 3, "", -1, 1, 2, 0},
+                      PinCase{"<pin x=\"1\" y=\"2\" type=\"input\" valuetype=\"float\" linkid=\" 7 \"/>", 0,
+                              2, "", 7, 1, 2, 0},
+                      PinCase{"<pin x=\"1\" y=\"2\" valuetype=\"Integer\" linkid=\"abc\" name=\"n\"/>", 3, 4,
+                              "n", -1, 0, 0, 1},
+                      PinCase{"<pin x=\"100\" type=\"input\"/>", 3, 4, "", -1, 100, 0, 1},
+                      PinCase{"<pin x=\" 1\" y=\"2\"/>", 3, 4, "", -1, 0, 0, 1}));
 
 TEST(Pin, FailureMessageIsTheConversionsAndNamesTheText)
 {
@@ -91,8 +93,10 @@ struct WriteCase
 TEST(Pin, WritesAttributesInOrderAndOnlyWhatIsSet)
 {
     const WriteCase cases[] = {
-        {1, 0, 5, " out ", "t", "<pin x=\"10\" y=\"20\" name=\"out\" type=\"output\" valuetype=\"boolean\" linkid=\"5\">t</pin>\n"},
-        {0, 2, 0, "", "", "<pin x=\"10\" y=\"20\" name=\"\" type=\"input\" valuetype=\"float\" linkid=\"0\" />\n"},
+        {1, 0, 5, " out ", "t",
+         "<pin x=\"10\" y=\"20\" name=\"out\" type=\"output\" valuetype=\"boolean\" linkid=\"5\">t</pin>\n"},
+        {0, 2, 0, "", "",
+         "<pin x=\"10\" y=\"20\" name=\"\" type=\"input\" valuetype=\"float\" linkid=\"0\" />\n"},
         {2, 3, -1, "", "1", "<pin x=\"10\" y=\"20\" name=\"\">1</pin>\n"},
         {3, 4, 5, "n", "t", "<pin />\n"},
     };
@@ -122,8 +126,9 @@ TEST(Pins, InvalidPinKeepsItsIndexThroughWriteAndRead)
 {
     pugi::xml_document document;
     TLDPins pins;
-    pins.LoadSymbol(Parse(document, "<io><pin x=\"0\" y=\"50\" type=\"input\">1</pin><pin x=\"a\"/>"
-                                    "<pin x=\"100\" y=\"50\" type=\"output\" valuetype=\"boolean\">2</pin></io>"));
+    pins.LoadSymbol(Parse(document,
+                          "<io><pin x=\"0\" y=\"50\" type=\"input\">1</pin><pin x=\"a\"/>"
+                          "<pin x=\"100\" y=\"50\" type=\"output\" valuetype=\"boolean\">2</pin></io>"));
     ASSERT_EQ(pins.Count(), 3);
     EXPECT_FALSE(pins[1].IsValid());
 
@@ -143,7 +148,8 @@ TEST(Pins, OnlyPinChildrenCountWhateverTheirCase)
 {
     pugi::xml_document document;
     TLDPins pins;
-    pins.LoadSymbol(Parse(document, "<io><Pin x=\"1\" y=\"1\"/><PIN x=\"2\" y=\"2\"/><wire x=\"3\" y=\"3\"/></io>"));
+    pins.LoadSymbol(
+        Parse(document, "<io><Pin x=\"1\" y=\"1\"/><PIN x=\"2\" y=\"2\"/><wire x=\"3\" y=\"3\"/></io>"));
     ASSERT_EQ(pins.Count(), 2);
     EXPECT_EQ(pins[1].x, 2);
 }
@@ -174,7 +180,8 @@ TEST(Pins, CloneCopiesEveryPinWithoutTheListLog)
     TestLog log;
     TLDPins pins;
     pins.SetLog(&log);
-    pins.LoadSymbol(Parse(document, "<io><pin x=\"1\" y=\"2\" linkid=\"3\">a</pin><pin x=\"4\" y=\"5\"/></io>"));
+    pins.LoadSymbol(
+        Parse(document, "<io><pin x=\"1\" y=\"2\" linkid=\"3\">a</pin><pin x=\"4\" y=\"5\"/></io>"));
     const std::unique_ptr<TLDPins> clone = pins.Clone();
     EXPECT_EQ(clone->GetLog(), nullptr);
     EXPECT_EQ(WriteList(*clone), WriteList(pins));

@@ -59,8 +59,9 @@ TEST(Options, WritesInByteOrderOfTheNames)
     options.Add("number", "3");
     options.Add("Z", "z");
     options.Add("a", "  padded");
-    EXPECT_EQ(Written(options),
-              "<options>\n\t<z>z</z>\n\t<a>  padded</a>\n\t<number>3</number>\n\t<type>NO</type>\n</options>\n");
+    EXPECT_EQ(
+        Written(options),
+        "<options>\n\t<z>z</z>\n\t<a>  padded</a>\n\t<number>3</number>\n\t<type>NO</type>\n</options>\n");
 }
 
 TEST(Options, ValuesKeepTheirBlanksUntilTheyAreReadBack)
@@ -78,7 +79,7 @@ int destroyed = 0;
 
 class CountedOption : public TLDProperty
 {
-public:
+  public:
     using TLDProperty::TLDProperty;
     ~CountedOption() override { ++destroyed; }
 };

@@ -12,8 +12,8 @@
 // The kind base each of the seventeen class names stands on.
 inline int KindOfClass(const QString& className)
 {
-    static const QStringList inputs{"TLDAnalogContact", "TLDMakeContact", "TLDBreakContact", "TLDTimeComparator",
-                                    "TLDConstant"};
+    static const QStringList inputs{"TLDAnalogContact", "TLDMakeContact", "TLDBreakContact",
+                                    "TLDTimeComparator", "TLDConstant"};
     static const QStringList outputs{"TLDRelayCoil", "TLDCellSMS", "TLDCellVoice", "TLDDisplay"};
     if (inputs.contains(className))
         return TLDElement::KindInput;
@@ -25,9 +25,12 @@ inline int KindOfClass(const QString& className)
 inline std::unique_ptr<TLDElement> MakeStubKind(const QString& className)
 {
     switch (KindOfClass(className)) {
-    case TLDElement::KindInput: return TFlexControl::Make<TestInput>(className);
-    case TLDElement::KindOutput: return TFlexControl::Make<TestOutput>(className);
-    default: return TFlexControl::Make<TestFunctional>(className);
+    case TLDElement::KindInput:
+        return TFlexControl::Make<TestInput>(className);
+    case TLDElement::KindOutput:
+        return TFlexControl::Make<TestOutput>(className);
+    default:
+        return TFlexControl::Make<TestFunctional>(className);
     }
 }
 
@@ -35,7 +38,7 @@ inline std::unique_ptr<TLDElement> MakeStubKind(const QString& className)
 // (all seventeen by default) and removes them again at the end of the scope.
 class StubKinds
 {
-public:
+  public:
     explicit StubKinds(QStringList names = LDElementClassNames()) : names_(std::move(names))
     {
         for (const QString& name : names_)
@@ -49,7 +52,7 @@ public:
     StubKinds(const StubKinds&) = delete;
     StubKinds& operator=(const StubKinds&) = delete;
 
-private:
+  private:
     QStringList names_;
 };
 

@@ -73,7 +73,8 @@ TEST(PointList, PolylineAndPathShareOneParser)
             else
                 primitive = std::make_unique<TSVGPolyLine>(&log);
             primitive->LoadSymbol(element);
-            EXPECT_EQ(Describe(primitive->points), QString::fromUtf8(c.points)) << tag << " \"" << c.text << "\"";
+            EXPECT_EQ(Describe(primitive->points), QString::fromUtf8(c.points))
+                << tag << " \"" << c.text << "\"";
             EXPECT_EQ(log.texts.size(), c.logTexts) << tag << " \"" << c.text << "\"";
         }
     }
@@ -140,7 +141,8 @@ TEST(Shapes, ReadAndWriteBack)
         {"<polyline points=\"1 2 3\"/>", "1,2", ""},
         {"<path d=\"M10,20 C30,40 50,60 70,80\"/>", "10,20 30,40 50,60 70,80",
          "<path d=\"M10,20 C30,40 50,60 70,80\" fill=\"none\" />\n"},
-        {"<path d=\"M10,20 C30,40 50,60\"/>", "10,20 30,40 50,60", "<path d=\"M10,20 C30,40 50,60\" fill=\"none\" />\n"},
+        {"<path d=\"M10,20 C30,40 50,60\"/>", "10,20 30,40 50,60",
+         "<path d=\"M10,20 C30,40 50,60\" fill=\"none\" />\n"},
         {"<path d=\"M10,20 C30,40\"/>", "10,20 30,40", ""},
     };
     for (const ShapeCase& c : cases) {
@@ -200,10 +202,14 @@ TEST(ShapePaint, DrawsWithTheMappingRuleAtSeveralScales)
         const char* ops;
     };
     const PaintCase cases[] = {
-        {"<line x1=\"0\" y1=\"50\" x2=\"100\" y2=\"50\"/>", {10, 20, 500, 500}, "MoveTo(10,45) LineTo(60,45)"},
-        {"<rect x=\"3\" y=\"3\" width=\"3\" height=\"3\"/>", {0, 0, 1500, 1500},
+        {"<line x1=\"0\" y1=\"50\" x2=\"100\" y2=\"50\"/>",
+         {10, 20, 500, 500},
+         "MoveTo(10,45) LineTo(60,45)"},
+        {"<rect x=\"3\" y=\"3\" width=\"3\" height=\"3\"/>",
+         {0, 0, 1500, 1500},
          "MoveTo(4,4) LineTo(8,4) LineTo(8,8) LineTo(4,8) LineTo(4,4)"},
-        {"<rect x=\"10\" y=\"0\" width=\"0\" height=\"40\"/>", {0, 0, 1000, 1000},
+        {"<rect x=\"10\" y=\"0\" width=\"0\" height=\"40\"/>",
+         {0, 0, 1000, 1000},
          "MoveTo(10,0) LineTo(10,0) LineTo(10,40) LineTo(10,40) LineTo(10,0)"},
         {"<ellipse cx=\"50\" cy=\"50\" rx=\"10\" ry=\"10\"/>", {0, 0, 1000, 1000}, "Ellipse(40,40 61,61)"},
         {"<circle cx=\"50\" cy=\"50\" r=\"10\"/>", {0, 0, 1000, 1000}, "Ellipse(40,40 60,60)"},
@@ -233,7 +239,8 @@ TEST(ShapePaint, StateLeftByAPrimitiveCarriesOverToTheNextOnes)
     EXPECT_EQ(calls[4].pen.color, clBlack);
     EXPECT_EQ(calls.back().pen.color, clWhite);
 
-    calls = PaintOne("<circle cx=\"5\" cy=\"5\" r=\"2\"/><rect x=\"0\" y=\"0\" width=\"5\" height=\"5\"/>", scale);
+    calls = PaintOne("<circle cx=\"5\" cy=\"5\" r=\"2\"/><rect x=\"0\" y=\"0\" width=\"5\" height=\"5\"/>",
+                     scale);
     EXPECT_EQ(calls[0].brush.style, BrushStyle::Clear);
 }
 
@@ -262,7 +269,8 @@ TEST(PrimitiveList, HandsItsLogToThePrimitivesItCreates)
     TestLog log;
     TSVGPrimitives list;
     list.SetLog(&log);
-    list.LoadSymbol(Parse(document, "<g><line x1=\"1.5\" y1=\"0\" x2=\"1\" y2=\"1\"/><polyline points=\"x,1\"/></g>"));
+    list.LoadSymbol(
+        Parse(document, "<g><line x1=\"1.5\" y1=\"0\" x2=\"1\" y2=\"1\"/><polyline points=\"x,1\"/></g>"));
     EXPECT_EQ(log.texts.size(), 2u);
     EXPECT_EQ(list[0].GetLog(), &log);
     EXPECT_EQ(list[1].Clone()->GetLog(), &log);
@@ -275,9 +283,10 @@ TEST(PrimitiveList, TextAndCopies)
     EXPECT_EQ(list.GetText(), "");
 
     pugi::xml_document document;
-    list.LoadSymbol(Parse(document, "<g><line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/>"
-                                    "<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"10pt\">a</text>"
-                                    "<text x=\"5\" y=\"60\" font-family=\"Arial\" font-size=\"10pt\">b</text></g>"));
+    list.LoadSymbol(Parse(document,
+                          "<g><line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/>"
+                          "<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"10pt\">a</text>"
+                          "<text x=\"5\" y=\"60\" font-family=\"Arial\" font-size=\"10pt\">b</text></g>"));
     EXPECT_EQ(list.GetText(), "a");
     list.SetText("C1");
     EXPECT_EQ(list.GetText(), "C1");
@@ -305,15 +314,23 @@ struct TextReadCase
 TEST(TextPrimitive, ReadsAnchorFontAndContent)
 {
     const TextReadCase cases[] = {
-        {"<text x=\"5\" y=\"40\" font-family=\"Verdana\" font-size=\" 12PX \"> C1 </text>", QPoint(5, 40), "C1", "Verdana", 12, 0},
-        {"<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"12pt\">x</text>", QPoint(5, 40), "x", "Arial", 12, 0},
-        {"<text x=\" 5 \" y=\"40\" font-family=\"Arial\" font-size=\"9\">x</text>", QPoint(5, 40), "x", "Arial", 9, 0},
-        {"<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"12 px\">x</text>", std::nullopt, "", "Arial", 10, 1},
-        {"<text x=\"5\" y=\"40\" font-family=\"Courier\" font-size=\"big\">x</text>", std::nullopt, "", "Courier", 10, 1},
-        {"<text x=\"5.5\" y=\"40\" font-family=\"Arial\" font-size=\"14pt\">x</text>", std::nullopt, "", "Arial", 14, 1},
-        {"<text y=\"40\" font-family=\"Arial\" font-size=\"10pt\">x</text>", std::nullopt, "", "Arial", 10, 1},
+        {"<text x=\"5\" y=\"40\" font-family=\"Verdana\" font-size=\" 12PX \"> C1 </text>", QPoint(5, 40),
+         "C1", "Verdana", 12, 0},
+        {"<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"12pt\">x</text>", QPoint(5, 40), "x",
+         "Arial", 12, 0},
+        {"<text x=\" 5 \" y=\"40\" font-family=\"Arial\" font-size=\"9\">x</text>", QPoint(5, 40), "x",
+         "Arial", 9, 0},
+        {"<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"12 px\">x</text>", std::nullopt, "",
+         "Arial", 10, 1},
+        {"<text x=\"5\" y=\"40\" font-family=\"Courier\" font-size=\"big\">x</text>", std::nullopt, "",
+         "Courier", 10, 1},
+        {"<text x=\"5.5\" y=\"40\" font-family=\"Arial\" font-size=\"14pt\">x</text>", std::nullopt, "",
+         "Arial", 14, 1},
+        {"<text y=\"40\" font-family=\"Arial\" font-size=\"10pt\">x</text>", std::nullopt, "", "Arial", 10,
+         1},
         // Empty content keeps the anchor and font, with the text "".
-        {"<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"11pt\"></text>", QPoint(5, 40), "", "Arial", 11, 0},
+        {"<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"11pt\"></text>", QPoint(5, 40), "",
+         "Arial", 11, 0},
     };
     for (const TextReadCase& c : cases) {
         pugi::xml_document document;
@@ -337,7 +354,8 @@ TEST(TextPrimitive, WritesAttributesInOrderWithThePointUnit)
 {
     pugi::xml_document document;
     TSVGText text;
-    text.LoadSymbol(Parse(document, "<text font-size=\"12px\" y=\"40\" x=\"5\" font-family=\"Arial\">C1</text>"));
+    text.LoadSymbol(
+        Parse(document, "<text font-size=\"12px\" y=\"40\" x=\"5\" font-family=\"Arial\">C1</text>"));
     EXPECT_EQ(WrittenOne(text),
               "<text x=\"5\" y=\"40\" font-family=\"Arial\" font-size=\"12pt\" stroke=\"none\">C1</text>\n");
     text.text.clear();

@@ -62,8 +62,8 @@ std::string PinsText(const TLDElement& element)
     static const char* const types[] = {"boolean", "integer", "float", "unset", "invalid"};
     std::string text;
     for (int i = 0; i < element.Pins().Count(); ++i)
-        text += std::string(i ? " " : "") + directions[element.Pins()[i].direction] + ":"
-            + types[element.Pins()[i].valueType];
+        text += std::string(i ? " " : "") + directions[element.Pins()[i].direction] + ":" +
+                types[element.Pins()[i].valueType];
     return text;
 }
 
@@ -170,7 +170,8 @@ TEST(SymbolFiles, RenderToASheetAPersonCanLookAt)
         canvas.Paint(surface);
         painter.setPen(Qt::darkGray);
         for (size_t i = 0; i < std::size(Kinds); ++i) {
-            const QPoint at = canvas.DocToClient(QPoint(int(i % columns) * cell + 5000, int(i / columns) * 2 * cell + 10000));
+            const QPoint at = canvas.DocToClient(
+                QPoint(int(i % columns) * cell + 5000, int(i / columns) * 2 * cell + 10000));
             painter.drawText(at, QString(Kinds[i].file).chopped(4));
         }
     }

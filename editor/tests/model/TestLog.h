@@ -8,7 +8,7 @@
 // A log that keeps every text it receives.
 class TestLog : public TLog
 {
-public:
+  public:
     std::vector<std::string> texts;
     void Write(const std::string& text) override { texts.push_back(text); }
 };

@@ -24,13 +24,15 @@ TEST(XmlUtil, KeepsAttributeOrderAndWritesWithTabs)
     SetAttr(e, "z", 2);
     SetNodeText(e.append_child("t"), "v");
     e.append_child("u").append_child("w");
-    EXPECT_EQ(XmlToString(document), "<?xml version=\"1.0\"?>\n<e z=\"2\" a=\"x\">\n\t<t>v</t>\n\t<u>\n\t\t<w />\n\t</u>\n</e>\n");
+    EXPECT_EQ(XmlToString(document),
+              "<?xml version=\"1.0\"?>\n<e z=\"2\" a=\"x\">\n\t<t>v</t>\n\t<u>\n\t\t<w />\n\t</u>\n</e>\n");
 }
 
 TEST(XmlUtil, RawTextHasNoLayoutAndNoDeclaration)
 {
     pugi::xml_document document;
-    LoadXml(document, "<?xml version=\"1.0\"?>\n<e b=\"1\" a=\"&lt;\">\n\t<t>v w</t>\n\t<u>\n\t\t<w/>\n\t</u>\n</e>\n");
+    LoadXml(document,
+            "<?xml version=\"1.0\"?>\n<e b=\"1\" a=\"&lt;\">\n\t<t>v w</t>\n\t<u>\n\t\t<w/>\n\t</u>\n</e>\n");
     const std::string expected = "<e b=\"1\" a=\"&lt;\"><t>v w</t><u><w/></u></e>";
     EXPECT_EQ(XmlToRawString(document), expected);
     EXPECT_EQ(XmlToRawString(document.first_child()), expected);

@@ -94,16 +94,20 @@ TEST(FileNames, AFileWhoseNameIsNotUtf8IsFoundReadAndWritten)
     EXPECT_EQ(file.readAll(), "old");
     file.close();
 
-    ASSERT_TRUE(WriteFileWhole(path, [](QIODevice& out) { return out.write("new text") == 8; }, error))
+    ASSERT_TRUE(WriteFileWhole(
+        path, [](QIODevice& out) { return out.write("new text") == 8; }, error))
         << error.toStdString();
     EXPECT_EQ(ReadRaw(raw), "new text");
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(raw.constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("kolvane"), QStringList());
 
     // A write that fails part-way leaves the old file as it was.
-    EXPECT_FALSE(WriteFileWhole(path, [](QIODevice& out) { return out.write("cut") < 0; }, error));
+    EXPECT_FALSE(WriteFileWhole(
+        path, [](QIODevice& out) { return out.write("cut") < 0; }, error));
     EXPECT_EQ(ReadRaw(raw), "new text");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("kolvane"), QStringList());
 

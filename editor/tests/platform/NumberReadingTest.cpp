@@ -29,18 +29,15 @@ TEST_P(StrToInt32Test, ConvertsOnlyStrictDecimals)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrToInt32Test,
-                         ::testing::Values(IntCase{"0", 0}, IntCase{"42", 42}, IntCase{"-7", -7},
-                                           IntCase{"+7", 7}, IntCase{"007", 7},
-                                           IntCase{"2147483647", 2147483647},
-                                           IntCase{"-2147483648", INT32_MIN},
-                                           IntCase{"2147483648", std::nullopt},
-                                           IntCase{"-2147483649", std::nullopt},
-                                           IntCase{"99999999999999999999", std::nullopt},
-                                           IntCase{"", std::nullopt}, IntCase{"-", std::nullopt},
-                                           IntCase{" 5", std::nullopt}, IntCase{"5 ", std::nullopt},
-                                           IntCase{"0x10", std::nullopt}, IntCase{"1.5", std::nullopt},
-                                           IntCase{"1e3", std::nullopt}, IntCase{"x7", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrToInt32Test,
+    ::testing::Values(IntCase{"0", 0}, IntCase{"42", 42}, IntCase{"-7", -7}, IntCase{"+7", 7},
+                      IntCase{"007", 7}, IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT32_MIN},
+                      IntCase{"2147483648", std::nullopt}, IntCase{"-2147483649", std::nullopt},
+                      IntCase{"99999999999999999999", std::nullopt}, IntCase{"", std::nullopt},
+                      IntCase{"-", std::nullopt}, IntCase{" 5", std::nullopt}, IntCase{"5 ", std::nullopt},
+                      IntCase{"0x10", std::nullopt}, IntCase{"1.5", std::nullopt},
+                      IntCase{"1e3", std::nullopt}, IntCase{"x7", std::nullopt}));
 
 TEST(StrToUInt32, CoversTheUnsignedRangeOnly)
 {
@@ -65,8 +62,7 @@ TEST_P(ParseInt32HeldTest, HoldsWholeNumbersAtTheLimits)
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseInt32HeldTest,
                          ::testing::Values(IntCase{"14", 14}, IntCase{"-3", -3}, IntCase{"+3", 3},
-                                           IntCase{"2147483648", INT32_MAX},
-                                           IntCase{"4294967297", INT32_MAX},
+                                           IntCase{"2147483648", INT32_MAX}, IntCase{"4294967297", INT32_MAX},
                                            IntCase{"+99999999999999999999999", INT32_MAX},
                                            IntCase{"-2147483649", INT32_MIN},
                                            IntCase{"-99999999999999999999999", INT32_MIN},

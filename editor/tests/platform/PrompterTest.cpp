@@ -105,7 +105,8 @@ TEST(QtPrompter, AShortBoxIsWideEnoughForItsWholeTitle)
             width = box->width();
             QFont bold = box->font();
             bold.setBold(true);
-            needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle() + QStringLiteral(" \u2014 Kolvane"));
+            needed =
+                QFontMetrics(bold).horizontalAdvance(box->windowTitle() + QStringLiteral(" \u2014 Kolvane"));
             box->button(QMessageBox::Ok)->click();
         });
         poll.start(5);

@@ -4,7 +4,8 @@
 
 TEST(TextFormat, SubstitutesPlaceholdersOfTheirOwnKindInOrder)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         std::initializer_list<FormatArg> args;
         QString expected;

@@ -1,5 +1,5 @@
-#include "../common/Patience.h"
 #include "WaitPumping.h"
+#include "../common/Patience.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

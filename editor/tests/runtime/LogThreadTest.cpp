@@ -26,7 +26,7 @@ TLogClock FixedClock(const QLocale& locale = QLocale(QLocale::German, QLocale::G
 // scripted prompter record it.
 class ThreadCheckingPrompter final : public IPrompter
 {
-public:
+  public:
     ScriptedPrompter inner;
     std::vector<bool> onMainThread;
 
@@ -51,7 +51,7 @@ public:
     }
     void SetButtonText(PromptButton, const QString&) override {}
 
-private:
+  private:
     void Record()
     {
         onMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
@@ -61,7 +61,7 @@ private:
 // Captures what the log sends to its debug output.
 class DebugCapture
 {
-public:
+  public:
     DebugCapture()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("kolvane.log.debug=true"));
@@ -80,7 +80,7 @@ public:
         return texts_;
     }
 
-private:
+  private:
     static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         if (type == QtDebugMsg && context.category && QByteArray(context.category) == "kolvane.log") {

@@ -27,8 +27,9 @@ using Handler = std::function<void(TClientThread&, std::unique_ptr<TThreadMessag
 // request with a copy whose addresses are swapped.
 class TestWorker final : public TClientThread
 {
-public:
-    TestWorker(TQueuedThread* owner, TThreadIdentifier id, Handler handler = {}, std::vector<int>* stopLog = nullptr)
+  public:
+    TestWorker(TQueuedThread* owner, TThreadIdentifier id, Handler handler = {},
+               std::vector<int>* stopLog = nullptr)
         : TClientThread(owner, id), handler_(std::move(handler)), stopLog_(stopLog)
     {
     }
@@ -41,7 +42,7 @@ public:
     std::atomic<int> handled{0};
     std::atomic<std::thread::id> lastThread;
 
-protected:
+  protected:
     void ProcessMessage(std::unique_ptr<TThreadMessage> message) override
     {
         ++handled;
@@ -55,7 +56,7 @@ protected:
         Forward(std::move(reply));
     }
 
-private:
+  private:
     Handler handler_;
     std::vector<int>* stopLog_;
 };
@@ -102,9 +103,12 @@ ThreadUse UseOf(pid_t tid, pthread_t thread)
 
 class RouterTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { baseline_ = TThreadMessage::LiveCount(); }
-    void TearDown() override { EXPECT_EQ(TThreadMessage::LiveCount(), baseline_) << "a message was leaked or freed twice"; }
+    void TearDown() override
+    {
+        EXPECT_EQ(TThreadMessage::LiveCount(), baseline_) << "a message was leaked or freed twice";
+    }
     long baseline_ = 0;
 };
 
@@ -149,7 +153,8 @@ TEST_F(RouterTest, UnregisteredReceiversAndTheRouterItselfDropTheMessage)
     router.Register(std::move(endpoint));
 
     bool called = false;
-    for (TThreadIdentifier receiver : {TThreadIdentifier(4, 0), TThreadIdentifier(1, 0), TThreadIdentifier(3, 7)}) {
+    for (TThreadIdentifier receiver :
+         {TThreadIdentifier(4, 0), TThreadIdentifier(1, 0), TThreadIdentifier(3, 7)}) {
         auto message = MessageTo(receiver);
         vcl->Request(std::move(message), [&](TThreadMessage*) { called = true; });
     }
@@ -180,7 +185,8 @@ TEST_F(RouterTest, StopAllStopsInRegistryOrderAndDeletesQueuedMessages)
         // stop, so the other four are still queued when StopAll reaches it.
         Handler block = [&](TClientThread& self, std::unique_ptr<TThreadMessage>) {
             ++started;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
             while (!self.StopRequested() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
@@ -348,8 +354,7 @@ TEST_F(RouterTest, IdleWorkerSleepsWithoutProcessorTimeAndTakesAPostedMessageAtO
     worker->Post(MessageTo({2, 0}));
     ASSERT_TRUE(PumpUntil([&] { return handled.load() == 2; }, patience::EventMs));
     const auto latency = Clock::time_point(Clock::duration(handledAt.load())) - posted;
-    RecordProperty("latency_us",
-                   int(std::chrono::duration_cast<std::chrono::microseconds>(latency).count()));
+    RecordProperty("latency_us", int(std::chrono::duration_cast<std::chrono::microseconds>(latency).count()));
 }
 
 TEST_F(RouterTest, IdleEndpointArmsNoTimerAndRunsAReplyOnTheNextPassOfTheEventLoop)

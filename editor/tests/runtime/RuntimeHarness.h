@@ -1,11 +1,11 @@
 #pragma once
 
 #include "../common/Patience.h"
+#include "WaitPumping.h"
 #include "u_FileThread.h"
 #include "u_LogThread.h"
 #include "u_ThreadManager.h"
 #include "u_VCLThread.h"
-#include "WaitPumping.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ inline void WriteAll(const QString& path, const std::string& bytes)
 // main-thread endpoint. Every reply that reaches the endpoint is kept.
 class RuntimeHarness
 {
-public:
+  public:
     explicit RuntimeHarness(TLogFailureSink logFailure = ReportOnMainThread)
     {
         router = std::make_unique<TThreadManager>([this](TThreadManager& r) {
@@ -137,6 +137,6 @@ public:
     TLogThread* logThread = nullptr;
     TVCLThread* endpoint = nullptr;
 
-private:
+  private:
     int barriers_ = 0;
 };

@@ -6,7 +6,8 @@
 
 TEST(ThreadIdentifier, OrdersLargerKindThenLargerInstanceFirst)
 {
-    struct Case {
+    struct Case
+    {
         TThreadIdentifier a, b;
         bool less, equal;
     };
@@ -15,11 +16,13 @@ TEST(ThreadIdentifier, OrdersLargerKindThenLargerInstanceFirst)
         {{3, 0}, {3, 1}, false, false}, {{4, 0}, {4, 0}, false, true},  {{0, 0}, {}, false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.a < c.b, c.less) << c.a.kind << "," << c.a.instance << " vs " << c.b.kind << "," << c.b.instance;
+        EXPECT_EQ(c.a < c.b, c.less) << c.a.kind << "," << c.a.instance << " vs " << c.b.kind << ","
+                                     << c.b.instance;
         EXPECT_EQ(c.a == c.b, c.equal);
     }
 
-    std::map<TThreadIdentifier, int> registry{{{2, 0}, 0}, {{3, 0}, 0}, {{5, 0}, 0}, {{3, 1}, 0}, {{4, 0}, 0}};
+    std::map<TThreadIdentifier, int> registry{
+        {{2, 0}, 0}, {{3, 0}, 0}, {{5, 0}, 0}, {{3, 1}, 0}, {{4, 0}, 0}};
     std::vector<TThreadIdentifier> order;
     for (const auto& entry : registry)
         order.push_back(entry.first);

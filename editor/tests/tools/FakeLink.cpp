@@ -11,8 +11,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -78,7 +78,8 @@ PtyPair::PtyPair() : dir_(MakeTempFolder()), a_(dir_ + "/program"), b_(dir_ + "/
     int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_ = Spawn({"socat", "pty,rawer,link=" + a_, "pty,rawer,link=" + b_}, null, null, null);
     ::close(null);
-    ready_ = pid_ > 0 && PollUntil([this] { return std::filesystem::exists(a_) && std::filesystem::exists(b_); });
+    ready_ =
+        pid_ > 0 && PollUntil([this] { return std::filesystem::exists(a_) && std::filesystem::exists(b_); });
 }
 
 void PtyPair::HangUp()
@@ -184,7 +185,9 @@ PtyWithoutRights::PtyWithoutRights(mode_t mode) : master_(::posix_openpt(O_RDWR 
     const group* dialout = ::getgrnam("dialout");
     if (dialout && ::chown(device_.c_str(), uid_t(-1), dialout->gr_gid) != 0) {
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::chmod(device_.c_str(), mode) != 0 || ::stat(device_.c_str(), &info) != 0)
         return;
     if (const passwd* user = ::getpwuid(info.st_uid))

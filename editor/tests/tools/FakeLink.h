@@ -17,7 +17,7 @@
 // The program opens ProgramSide(); the fake controller opens DeviceSide().
 class PtyPair
 {
-public:
+  public:
     PtyPair();
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -30,7 +30,7 @@ public:
     // Ends socat, which closes both masters: each side's line hangs up.
     void HangUp();
 
-private:
+  private:
     std::string dir_, a_, b_;
     pid_t pid_ = -1;
     bool ready_ = false;
@@ -40,8 +40,9 @@ private:
 // its options. Received() is what it got in terminal mode.
 class FakeController
 {
-public:
-    FakeController(const std::string& devicePath, const std::string& folder, std::vector<std::string> options = {});
+  public:
+    FakeController(const std::string& devicePath, const std::string& folder,
+                   std::vector<std::string> options = {});
     ~FakeController();
     FakeController(const FakeController&) = delete;
     FakeController& operator=(const FakeController&) = delete;
@@ -51,7 +52,7 @@ public:
     // Ends the program and waits for it.
     void Stop();
 
-private:
+  private:
     std::string record_;
     pid_t pid_ = -1;
     bool ready_ = false;
@@ -63,7 +64,7 @@ private:
 // mode lets others do so. The test holds its master end.
 class PtyWithoutRights
 {
-public:
+  public:
     explicit PtyWithoutRights(mode_t mode);
     ~PtyWithoutRights();
     PtyWithoutRights(const PtyWithoutRights&) = delete;
@@ -75,7 +76,7 @@ public:
     const std::string& Group() const { return group_; }
     const std::string& Owner() const { return owner_; }
 
-private:
+  private:
     int master_ = -1;
     std::string device_, group_, owner_;
 };
@@ -84,7 +85,7 @@ private:
 // root, for whom file modes deny nothing; an ordinary user stays as it is.
 class UnprivilegedScope
 {
-public:
+  public:
     UnprivilegedScope();
     ~UnprivilegedScope();
     UnprivilegedScope(const UnprivilegedScope&) = delete;
@@ -92,7 +93,7 @@ public:
     // Whether file modes now apply to the process.
     bool Ok() const;
 
-private:
+  private:
     bool dropped_ = false;
 };
 
@@ -103,8 +104,7 @@ std::string ReadFileBytes(const std::string& path);
 int OpenDescriptorCount();
 // Polls every 10 ms until done() holds or a test's patience is used up;
 // returns done() then.
-template <class Done>
-bool PollUntil(Done done)
+template <class Done> bool PollUntil(Done done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
     while (!done()) {
@@ -116,8 +116,7 @@ bool PollUntil(Done done)
 }
 // Polls the fake controller's record until it satisfies the test; false when
 // it never did.
-template <class Test>
-bool WaitForReceived(const FakeController& device, Test test)
+template <class Test> bool WaitForReceived(const FakeController& device, Test test)
 {
     return PollUntil([&] { return test(device.Received()); });
 }

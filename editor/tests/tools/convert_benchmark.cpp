@@ -14,9 +14,9 @@
 #include "u_Converter.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDocument.h"
-#include "u_LDConnector.h"
 #include "u_LDAnalogContact.h"
 #include "u_LDComparator.h"
+#include "u_LDConnector.h"
 #include "u_LDConstant.h"
 #include "u_LDContact.h"
 #include "u_LDPulseCounter.h"
@@ -48,11 +48,11 @@ namespace {
 
 class BenchRail : public TFlexControl, public IFlexRail
 {
-public:
+  public:
     int side = 0;
     int GetSide() const override { return side; }
 
-protected:
+  protected:
     friend class TFlexControl;
     BenchRail() = default;
 };
@@ -60,8 +60,7 @@ protected:
 constexpr int Cell = 100000;
 constexpr int Offset = 5000;
 
-template <class T>
-T* Place(TFlexDocument& canvas, const pugi::xml_node symbol, int column, int row)
+template <class T> T* Place(TFlexDocument& canvas, const pugi::xml_node symbol, int column, int row)
 {
     auto element = TFlexControl::Make<T>();
     element->LoadSymbol(symbol);
@@ -93,7 +92,8 @@ void Build(TFlexDocument& canvas, int rungs, pugi::xml_node contactSymbol, pugi:
         auto* b = Place<TLDMakeContact>(canvas, contactSymbol, 1, row);
         auto* c = Place<TLDMakeContact>(canvas, contactSymbol, 0, row + 1);
         auto* coil = Place<TLDRelayCoil>(canvas, coilSymbol, 2, row);
-        for (TLDContact* contact : {static_cast<TLDContact*>(a), static_cast<TLDContact*>(b), static_cast<TLDContact*>(c)}) {
+        for (TLDContact* contact :
+             {static_cast<TLDContact*>(a), static_cast<TLDContact*>(b), static_cast<TLDContact*>(c)}) {
             contact->SetContactType(QStringLiteral("DI"));
             contact->SetNumber(pinPerRung ? r + 1 : r % 60);
         }
@@ -110,7 +110,8 @@ void Build(TFlexDocument& canvas, int rungs, pugi::xml_node contactSymbol, pugi:
         Wire(canvas, b, b->LinkPointPos(1), coil, coil->LinkPointPos(0));
         Wire(canvas, leftRail, QPoint(Offset, c->LinkPointPos(0).y()), c, c->LinkPointPos(0));
         Wire(canvas, c, c->LinkPointPos(1), coil, coil->LinkPointPos(0));
-        Wire(canvas, coil, coil->LinkPointPos(1), rightRail, QPoint(Offset + 3 * Cell, coil->LinkPointPos(1).y()));
+        Wire(canvas, coil, coil->LinkPointPos(1), rightRail,
+             QPoint(Offset + 3 * Cell, coil->LinkPointPos(1).y()));
     }
 }
 
@@ -337,8 +338,8 @@ void Print(const std::vector<Page>& pages)
     for (const Page& page : pages) {
         const std::string rungs = page.rungs ? " (" + std::to_string(page.rungs) + " rungs)" : "";
         std::printf("%6d %-17s elements%s: %9.2f ms (wall %9.2f), quickest %9.2f, %8lld program bytes",
-                    page.elements, page.label.c_str(), rungs.c_str(), 1e3 * page.cpu.Median(), 1e3 * page.wall.Median(),
-                    1e3 * page.cpu.Quickest(), (long long)page.bytes);
+                    page.elements, page.label.c_str(), rungs.c_str(), 1e3 * page.cpu.Median(),
+                    1e3 * page.wall.Median(), 1e3 * page.cpu.Quickest(), (long long)page.bytes);
         if (before && before->label == page.label) {
             const double n = page.elements;
             const double m = before->elements;

@@ -32,11 +32,11 @@
 
 #include <pugixml.hpp>
 
-#include <ctime>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,8 +100,7 @@ struct Symbols
     pugi::xml_document coil;
 };
 
-template <class T>
-T* Place(TFlexDiagram& diagram, pugi::xml_node symbol, int column, int row)
+template <class T> T* Place(TFlexDiagram& diagram, pugi::xml_node symbol, int column, int row)
 {
     auto element = TFlexControl::Make<T>();
     element->LoadSymbol(symbol);
@@ -189,7 +188,8 @@ struct Figures
     bench::BesideXmllint processes;
 };
 
-const char* const Steps[] = {"build", "save", "load", "paint", "move", "undo", "delete", "undelete", "convert", "walk"};
+const char* const Steps[] = {"build", "save",   "load",     "paint",   "move",
+                             "undo",  "delete", "undelete", "convert", "walk"};
 
 // The shared machine makes single runs noisy: each step is run several
 // times, each time from the same starting state, and the quickest counts.
@@ -217,7 +217,8 @@ bool MeasureOnce(int elements, int round, const Symbols& symbols, const QString&
 {
     const int rungs = elements / ElementsPerRung;
     figures.elements = rungs * ElementsPerRung;
-    const QString path = folder + QStringLiteral("/bench-") + QString::number(elements) + QStringLiteral(".lds");
+    const QString path =
+        folder + QStringLiteral("/bench-") + QString::number(elements) + QStringLiteral(".lds");
     auto& s = figures.seconds;
 
     QByteArray saved;
@@ -267,10 +268,10 @@ bool MeasureOnce(int elements, int round, const Symbols& symbols, const QString&
     // growth is the memory of a larger diagram, not the step's work.
     qsizetype length = 0;
     Keep(s["walk"], Seconds("walk", [&] {
-        for (const TFlexControl* control : loaded.Controls())
-            for (const auto& [name, text] : control->SaveState().props)
-                length += text.size();
-    }));
+             for (const TFlexControl* control : loaded.Controls())
+                 for (const auto& [name, text] : control->SaveState().props)
+                     length += text.size();
+         }));
     if (length == 0)
         return false;
 
@@ -306,12 +307,12 @@ bool MeasureOnce(int elements, int round, const Symbols& symbols, const QString&
         addPin(relays, QStringLiteral("RO") + Letters(r), r % 60);
     QString program;
     Keep(s["convert"], Seconds("convert", [&] {
-        TSchemeSource source;
-        source.canvas = &loaded;
-        source.device = IDevice(device);
-        source.period = loaded.Period();
-        program = TSchemeConverter::Convert(source);
-    }));
+             TSchemeSource source;
+             source.canvas = &loaded;
+             source.device = IDevice(device);
+             source.period = loaded.Period();
+             program = TSchemeConverter::Convert(source);
+         }));
     if (program.isEmpty()) {
         std::fprintf(stderr, "%d elements: conversion refused\n", elements);
         return false;
@@ -328,8 +329,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterElementKinds();
     Symbols symbols;
-    if (!symbols.contact.load_file(KS_SOURCE_DIR "/editor/LDLib/MakeContact.svg")
-        || !symbols.coil.load_file(KS_SOURCE_DIR "/editor/LDLib/RelayCoil.svg")) {
+    if (!symbols.contact.load_file(KS_SOURCE_DIR "/editor/LDLib/MakeContact.svg") ||
+        !symbols.coil.load_file(KS_SOURCE_DIR "/editor/LDLib/RelayCoil.svg")) {
         std::fprintf(stderr, "cannot read the symbol files\n");
         return 1;
     }
@@ -357,8 +358,9 @@ int main(int argc, char** argv)
             if (round < RunsFor(sizes[i]) && !MeasureOnce(sizes[i], round, symbols, folder.path(), all[i]))
                 return 1;
 
-    std::printf("microseconds per element (controls with wires in brackets); caches emptied by writing %zu MB\n",
-                ColdBufferBytes() >> 20);
+    std::printf(
+        "microseconds per element (controls with wires in brackets); caches emptied by writing %zu MB\n",
+        ColdBufferBytes() >> 20);
     std::printf("%-8s", "step");
     for (const Figures& f : all)
         std::printf(" %9d (%6d)", f.elements, f.controls);
@@ -384,13 +386,15 @@ int main(int argc, char** argv)
         std::printf("  %6d elements, %9lld bytes: load %8.1f ms, xmllint %8.1f ms, ratio %.2f\n", f.elements,
                     (long long)f.fileBytes, 1e3 * f.seconds.at("load"), 1e3 * f.xmllint,
                     f.xmllint > 0 ? f.seconds.at("load") / f.xmllint : 0.0);
-    std::printf("whole process, each started fresh, quickest of %d alternating runs, processor (wall) time:\n",
-                rounds);
+    std::printf(
+        "whole process, each started fresh, quickest of %d alternating runs, processor (wall) time:\n",
+        rounds);
     for (const Figures& f : all)
-        std::printf("  %6d elements: ldconvert --load-only %8.1f (%8.1f) ms, xmllint --noout %8.1f (%8.1f) ms, "
-                    "ratio %.2f\n",
-                    f.elements, 1e3 * f.processes.ownCpu.Quickest(), 1e3 * f.processes.ownWall.Quickest(),
-                    1e3 * f.processes.lintCpu.Quickest(), 1e3 * f.processes.lintWall.Quickest(),
-                    f.processes.ownCpu.Quickest() / f.processes.lintCpu.Quickest());
+        std::printf(
+            "  %6d elements: ldconvert --load-only %8.1f (%8.1f) ms, xmllint --noout %8.1f (%8.1f) ms, "
+            "ratio %.2f\n",
+            f.elements, 1e3 * f.processes.ownCpu.Quickest(), 1e3 * f.processes.ownWall.Quickest(),
+            1e3 * f.processes.lintCpu.Quickest(), 1e3 * f.processes.lintWall.Quickest(),
+            f.processes.ownCpu.Quickest() / f.processes.lintCpu.Quickest());
     return 0;
 }

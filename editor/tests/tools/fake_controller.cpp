@@ -71,13 +71,15 @@ void OnSignal(int)
     stopping = 1;
 }
 
-struct Options {
+struct Options
+{
     std::string port, record, reply, prompt = "> ", receiveReply = "...", xmodem = "rx", rxFile, times;
     std::string noise, eotAnswer = "ack", chatter;
     std::vector<int> damagedSends;
     int chatterEvery = 50;
     int eotDelay = 0;
-    int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0, noiseBeforeC = 0;
+    int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0,
+        noiseBeforeC = 0;
     int extraC = 0;
     bool split = false, noReply = false, silent = false, xmodemNow = false;
 };
@@ -105,7 +107,7 @@ long long NowNs()
 
 class Controller
 {
-public:
+  public:
     Controller(Options options, int fd) : o_(std::move(options)), fd_(fd)
     {
         if (!o_.record.empty())
@@ -128,7 +130,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     // 1 byte read, 0 time-out, -1 hang-up.
     int ReadByte(unsigned char& byte, int timeoutMs)
     {
@@ -249,7 +251,8 @@ private:
         }
         std::vector<unsigned char> block;
         int sends = 0, eots = 0;
-        const auto chatterUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
+        const auto chatterUntil =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
         while (!stopping) {
             unsigned char byte;
             const bool chatty = !o_.chatter.empty();
@@ -423,32 +426,58 @@ int main(int argc, char** argv)
             }
             return argv[++i];
         };
-        if (a == "--port") o.port = next();
-        else if (a == "--record") o.record = next();
-        else if (a == "--reply") o.reply = Unescape(next());
-        else if (a == "--prompt") o.prompt = Unescape(next());
-        else if (a == "--prompt-delay") o.promptDelay = std::atoi(next().c_str());
-        else if (a == "--split") o.split = true;
-        else if (a == "--echo-limit") o.echoLimit = std::atoi(next().c_str());
-        else if (a == "--wrong-echo") o.wrongEcho = static_cast<unsigned char>(next()[0]);
-        else if (a == "--no-reply") o.noReply = true;
-        else if (a == "--silent") o.silent = true;
-        else if (a == "--receive-reply") o.receiveReply = Unescape(next());
-        else if (a == "--xmodem") o.xmodem = next();
-        else if (a == "--start-delay") o.startDelay = std::atoi(next().c_str());
-        else if (a == "--rx-file") o.rxFile = next();
-        else if (a == "--rx-errors") o.rxErrors = std::atoi(next().c_str());
-        else if (a == "--xmodem-now") o.xmodemNow = true;
-        else if (a == "--times") o.times = next();
-        else if (a == "--naks") o.naks = std::atoi(next().c_str());
-        else if (a == "--noise") o.noise = Unescape(next());
-        else if (a == "--noise-before-c") o.noiseBeforeC = std::atoi(next().c_str());
-        else if (a == "--extra-c") o.extraC = std::atoi(next().c_str());
-        else if (a == "--eot-answer") o.eotAnswer = next();
-        else if (a == "--eot-delay") o.eotDelay = std::atoi(next().c_str());
-        else if (a == "--damage-send") o.damagedSends.push_back(std::atoi(next().c_str()));
-        else if (a == "--chatter") o.chatter = Unescape(next());
-        else if (a == "--chatter-every") o.chatterEvery = std::atoi(next().c_str());
+        if (a == "--port")
+            o.port = next();
+        else if (a == "--record")
+            o.record = next();
+        else if (a == "--reply")
+            o.reply = Unescape(next());
+        else if (a == "--prompt")
+            o.prompt = Unescape(next());
+        else if (a == "--prompt-delay")
+            o.promptDelay = std::atoi(next().c_str());
+        else if (a == "--split")
+            o.split = true;
+        else if (a == "--echo-limit")
+            o.echoLimit = std::atoi(next().c_str());
+        else if (a == "--wrong-echo")
+            o.wrongEcho = static_cast<unsigned char>(next()[0]);
+        else if (a == "--no-reply")
+            o.noReply = true;
+        else if (a == "--silent")
+            o.silent = true;
+        else if (a == "--receive-reply")
+            o.receiveReply = Unescape(next());
+        else if (a == "--xmodem")
+            o.xmodem = next();
+        else if (a == "--start-delay")
+            o.startDelay = std::atoi(next().c_str());
+        else if (a == "--rx-file")
+            o.rxFile = next();
+        else if (a == "--rx-errors")
+            o.rxErrors = std::atoi(next().c_str());
+        else if (a == "--xmodem-now")
+            o.xmodemNow = true;
+        else if (a == "--times")
+            o.times = next();
+        else if (a == "--naks")
+            o.naks = std::atoi(next().c_str());
+        else if (a == "--noise")
+            o.noise = Unescape(next());
+        else if (a == "--noise-before-c")
+            o.noiseBeforeC = std::atoi(next().c_str());
+        else if (a == "--extra-c")
+            o.extraC = std::atoi(next().c_str());
+        else if (a == "--eot-answer")
+            o.eotAnswer = next();
+        else if (a == "--eot-delay")
+            o.eotDelay = std::atoi(next().c_str());
+        else if (a == "--damage-send")
+            o.damagedSends.push_back(std::atoi(next().c_str()));
+        else if (a == "--chatter")
+            o.chatter = Unescape(next());
+        else if (a == "--chatter-every")
+            o.chatterEvery = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
@@ -458,7 +487,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--port is required\n");
         return 2;
     }
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnSignal;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);

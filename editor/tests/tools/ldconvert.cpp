@@ -5,10 +5,10 @@
 // diagram loaded), for timing a whole process that opens a file. Not
 // installed with the product.
 #include "EightBit.h"
+#include "device_conf.h"
 #include "u_Converter.h"
 #include "u_FlexDiagram.h"
 #include "u_LDKinds.h"
-#include "device_conf.h"
 
 #include <QApplication>
 
@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     if (loadOnly)
         args.removeAt(1);
     if (args.size() < 3 || args.size() > 4)
-        return Fail(QStringLiteral("usage: ldconvert [--load-only] <device file> <diagram file> [CP1250|CP1251|CP1252]"));
+        return Fail(QStringLiteral(
+            "usage: ldconvert [--load-only] <device file> <diagram file> [CP1250|CP1251|CP1252]"));
     CodePage codePage = CodePage::CP1252;
     if (args.size() == 4) {
         if (args[3] == QLatin1String("CP1250"))

@@ -91,7 +91,8 @@ double WheelStep(TFlexDiagram& diagram, int delta)
 {
     const QPointF at(WindowSize.width() / 2.0, WindowSize.height() / 2.0);
     const double start = bench::ThreadSeconds();
-    QWheelEvent wheel(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
     QCoreApplication::sendEvent(diagram.viewport(), &wheel);
     diagram.viewport()->repaint();
     return bench::ThreadSeconds() - start;
@@ -157,10 +158,11 @@ bool MeasureIdle(const QString& program, const QString& example)
         return false;
     }
     const double msPerSecond = 1e3 * (after.cpu - before.cpu) / seconds;
-    std::printf("idle, Kolvane with %s open (%.0f ms of processor time to start): %.3f ms of processor time per "
-                "second (%.3f %% of a core), %.1f waits per second (goal: below 3 ms per second)\n",
-                qPrintable(QFileInfo(example).fileName()), 1e3 * before.cpu, msPerSecond, msPerSecond / 10,
-                double(after.waits - before.waits) / seconds);
+    std::printf(
+        "idle, Kolvane with %s open (%.0f ms of processor time to start): %.3f ms of processor time per "
+        "second (%.3f %% of a core), %.1f waits per second (goal: below 3 ms per second)\n",
+        qPrintable(QFileInfo(example).fileName()), 1e3 * before.cpu, msPerSecond, msPerSecond / 10,
+        double(after.waits - before.waits) / seconds);
     return true;
 }
 
@@ -185,8 +187,8 @@ int main(int argc, char** argv)
     const std::string devicesFile = (source + "data/device_conf.xml").toStdString();
     pugi::xml_document devicesDocument;
     pugi::xml_document symbolDocument;
-    if (!devicesDocument.load_file(devicesFile.c_str())
-        || !symbolDocument.load_file((source + "LDLib/MakeContact.svg").toUtf8().constData())) {
+    if (!devicesDocument.load_file(devicesFile.c_str()) ||
+        !symbolDocument.load_file((source + "LDLib/MakeContact.svg").toUtf8().constData())) {
         std::fprintf(stderr, "cannot read the shipped data below %s\n", qPrintable(source));
         return 1;
     }
@@ -228,16 +230,20 @@ int main(int argc, char** argv)
     }
     for (size_t i = 1; i < sizes.size(); ++i)
         for (const int zoom : {100, 50})
-            std::printf("wheel step at %d %%: %d rungs cost %.2fx what %d rungs cost (goal: at most 1.5x)\n", zoom,
-                        sizes[i], all[i].wheel.at(zoom).Median() / all[0].wheel.at(zoom).Median(), sizes[0]);
+            std::printf("wheel step at %d %%: %d rungs cost %.2fx what %d rungs cost (goal: at most 1.5x)\n",
+                        zoom, sizes[i], all[i].wheel.at(zoom).Median() / all[0].wheel.at(zoom).Median(),
+                        sizes[0]);
     std::printf("whole process, started fresh, processor (wall) time, median and quickest:\n");
     for (size_t i = 0; i < sizes.size(); ++i) {
         const bench::BesideXmllint& f = all[i].processes;
-        std::printf("%6d rungs: ldconvert --load-only %8.1f (%8.1f) ms, quickest %8.1f; xmllint --noout %8.1f "
-                    "(%8.1f) ms, quickest %8.1f; ratio %.2f (quickest %.2f)\n",
-                    sizes[i], 1e3 * f.ownCpu.Median(), 1e3 * f.ownWall.Median(), 1e3 * f.ownCpu.Quickest(),
-                    1e3 * f.lintCpu.Median(), 1e3 * f.lintWall.Median(), 1e3 * f.lintCpu.Quickest(),
-                    f.ownCpu.Median() / f.lintCpu.Median(), f.ownCpu.Quickest() / f.lintCpu.Quickest());
+        std::printf(
+            "%6d rungs: ldconvert --load-only %8.1f (%8.1f) ms, quickest %8.1f; xmllint --noout %8.1f "
+            "(%8.1f) ms, quickest %8.1f; ratio %.2f (quickest %.2f)\n",
+            sizes[i], 1e3 * f.ownCpu.Median(), 1e3 * f.ownWall.Median(), 1e3 * f.ownCpu.Quickest(),
+            1e3 * f.lintCpu.Median(), 1e3 * f.lintWall.Median(), 1e3 * f.lintCpu.Quickest(),
+            f.ownCpu.Median() / f.lintCpu.Median(), f.ownCpu.Quickest() / f.lintCpu.Quickest());
     }
-    return MeasureIdle(QStringLiteral(KS_KOLVANE), QStringLiteral(KS_KOLVANE_DIR "/examples/start-stop.lds")) ? 0 : 1;
+    return MeasureIdle(QStringLiteral(KS_KOLVANE), QStringLiteral(KS_KOLVANE_DIR "/examples/start-stop.lds"))
+               ? 0
+               : 1;
 }

@@ -15,11 +15,11 @@
 // Build it in a Release tree for meaningful figures.
 
 #include "FakeLink.h"
+#include "WaitPumping.h"
 #include "u_PortMessages.h"
 #include "u_PortThread.h"
 #include "u_ThreadManager.h"
 #include "u_VCLThread.h"
-#include "WaitPumping.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,8 +48,8 @@ std::string ForthProgram(std::size_t size)
 {
     std::string text;
     for (int i = 0; text.size() < size; ++i)
-        text += ": WORD" + std::to_string(i) + " " + std::to_string(i % 64) + " FLAG? IF " + std::to_string(i % 7) +
-                " FLAG! THEN ;\r\n";
+        text += ": WORD" + std::to_string(i) + " " + std::to_string(i % 64) + " FLAG? IF " +
+                std::to_string(i % 7) + " FLAG! THEN ;\r\n";
     text.resize(size);
     return text;
 }
@@ -85,7 +85,8 @@ long ProcessWaits()
     return usage.ru_nvcsw;
 }
 
-struct Run {
+struct Run
+{
     double total = 0;
     double stage = 0;
     double cpu = 0;
@@ -168,9 +169,9 @@ Run WithSx(const std::string& data)
     ::close(fd);
     // sx waits for the receiver's first "C"; start the receiver after it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    FakeController device(pair.DeviceSide(), pair.Folder(),
-                          {"--xmodem-now", "--xmodem", "rx", "--start-delay", "0", "--rx-file", file, "--times",
-                           times});
+    FakeController device(
+        pair.DeviceSide(), pair.Folder(),
+        {"--xmodem-now", "--xmodem", "rx", "--start-delay", "0", "--rx-file", file, "--times", times});
     int status = -1;
     rusage usage{};
     if (sx > 0 && ::wait4(sx, &status, 0, &usage) == sx) {
@@ -212,12 +213,13 @@ int main(int argc, char** argv)
             ours = ThroughPortThread(data);
         }
         std::printf("round %d\n", round);
-        std::printf("  port thread: XModem stage %.3f s, whole request %.3f s (wake-up and preamble included), "
-                    "processor %.3f s, %ld waits, %s, file %s\n",
-                    ours.stage, ours.total, ours.cpu, ours.waits, ours.outcome.c_str(),
-                    ours.ok ? "identical" : "WRONG (left out)");
-        std::printf("  lrzsz sx   : XModem stage %.3f s, processor %.3f s, %ld waits, %s, file %s\n", reference.stage,
-                    reference.cpu, reference.waits, reference.outcome.c_str(),
+        std::printf(
+            "  port thread: XModem stage %.3f s, whole request %.3f s (wake-up and preamble included), "
+            "processor %.3f s, %ld waits, %s, file %s\n",
+            ours.stage, ours.total, ours.cpu, ours.waits, ours.outcome.c_str(),
+            ours.ok ? "identical" : "WRONG (left out)");
+        std::printf("  lrzsz sx   : XModem stage %.3f s, processor %.3f s, %ld waits, %s, file %s\n",
+                    reference.stage, reference.cpu, reference.waits, reference.outcome.c_str(),
                     reference.ok ? "identical" : "WRONG (left out)");
         allOk = allOk && ours.ok && reference.ok;
         if (ours.ok) {
@@ -238,10 +240,11 @@ int main(int argc, char** argv)
         const size_t n = v.size();
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     };
-    std::printf("median XModem stage of the successful rounds: port thread %.3f s (%zu of %d), sx %.3f s (%zu of "
-                "%d), ratio %.2f\n",
-                median(oursStages), oursStages.size(), rounds, median(sxStages), sxStages.size(), rounds,
-                median(oursStages) / median(sxStages));
+    std::printf(
+        "median XModem stage of the successful rounds: port thread %.3f s (%zu of %d), sx %.3f s (%zu of "
+        "%d), ratio %.2f\n",
+        median(oursStages), oursStages.size(), rounds, median(sxStages), sxStages.size(), rounds,
+        median(oursStages) / median(sxStages));
     // sx may use less than the clock's resolution; the ratio is then left
     // out rather than divided by nothing.
     const double sxMedianCpu = median(sxCpu);

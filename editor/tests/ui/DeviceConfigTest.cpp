@@ -35,7 +35,7 @@ const QString ValidDocument = QStringLiteral(KS_SOURCE_DIR "/editor/data/device_
 
 class DeviceConfigTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(document.load_string(Devices));
@@ -115,8 +115,12 @@ TEST(DevicePinKindTest, ListsGiveTheirPinNamesAndCodes)
         const char* code;
     };
     const Case cases[] = {
-        {"/d/markers/pin", 1, "M", "FLAG"},     {"/d/analog_inputs", 2, "AI", "AI"}, {"/d/digital_inputs", 3, "DI", "DI"},
-        {"/d/digital_outputs", 4, "DO", "DO"}, {"/d/relay_outputs", 5, "RO", "RO"}, {"/d/features", 6, "", ""},
+        {"/d/markers/pin", 1, "M", "FLAG"},
+        {"/d/analog_inputs", 2, "AI", "AI"},
+        {"/d/digital_inputs", 3, "DI", "DI"},
+        {"/d/digital_outputs", 4, "DO", "DO"},
+        {"/d/relay_outputs", 5, "RO", "RO"},
+        {"/d/features", 6, "", ""},
         {"/d/inputs", 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -150,8 +154,9 @@ TEST_F(DeviceConfigTest, TheTreeShowsEveryDeviceWithItsListsAndCreatesMissingOne
     // A device with only an id and a name gains its lists, in the order asked.
     std::ostringstream two;
     Xpath("/devices/device[@id='2']").print(two, "", pugi::format_raw);
-    EXPECT_EQ(two.str(), "<device id=\"2\"><name>Two</name><inputs><analog_inputs/><digital_inputs/></inputs>"
-                         "<outputs><relay_outputs/><digital_outputs/></outputs><markers/><features/></device>");
+    EXPECT_EQ(two.str(),
+              "<device id=\"2\"><name>Two</name><inputs><analog_inputs/><digital_inputs/></inputs>"
+              "<outputs><relay_outputs/><digital_outputs/></outputs><markers/><features/></device>");
 }
 
 TEST_F(DeviceConfigTest, ANewDeviceTakesTheSmallestFreeId)
@@ -183,14 +188,16 @@ TEST_F(DeviceConfigTest, NewPinsAreNumberedWithoutDuplicates)
 
     QueuePinNumber(1); // refused, then cancelled
     editor->actNewPinExecute();
-    EXPECT_TRUE(prompter.Texts().contains("Element with such number already exists. Please, type another one."));
+    EXPECT_TRUE(
+        prompter.Texts().contains("Element with such number already exists. Please, type another one."));
     EXPECT_EQ(Labels("//device[@id='1']/inputs/digital_inputs"), QStringList{"DI 1"});
 
     // Editing a pin and keeping its number is accepted.
     Select(Xpath("//device[@id='1']/inputs/digital_inputs/pin"));
     prompter.QueueForm([](IModalForm& form) { return dynamic_cast<TfrmPinEditor&>(form).btnOkClick(); });
     editor->actEditPinExecute();
-    EXPECT_EQ(prompter.Texts().count("Element with such number already exists. Please, type another one."), 1);
+    EXPECT_EQ(prompter.Texts().count("Element with such number already exists. Please, type another one."),
+              1);
 }
 
 TEST_F(DeviceConfigTest, SourceInputsStandFirstAndBecomeAnalogInputsWhenEdited)
@@ -219,8 +226,10 @@ TEST_F(DeviceConfigTest, ResetByRangeReplacesTheWholeList)
     Select(Xpath("//device[@id='1']/outputs/relay_outputs/pin"));
     QueueRange(1, 4);
     editor->actPinRangeExecute();
-    EXPECT_EQ(Labels("//device[@id='1']/outputs/relay_outputs"), (QStringList{"RO 1", "RO 2", "RO 3", "RO 4"}));
-    EXPECT_EQ(TreeLabels("//device[@id='1']/outputs/relay_outputs"), (QStringList{"RO 1", "RO 2", "RO 3", "RO 4"}));
+    EXPECT_EQ(Labels("//device[@id='1']/outputs/relay_outputs"),
+              (QStringList{"RO 1", "RO 2", "RO 3", "RO 4"}));
+    EXPECT_EQ(TreeLabels("//device[@id='1']/outputs/relay_outputs"),
+              (QStringList{"RO 1", "RO 2", "RO 3", "RO 4"}));
 
     const char* analog = "//device[@id='1']/inputs/analog_inputs";
     Select(Xpath(analog));
@@ -254,7 +263,8 @@ TEST_F(DeviceConfigTest, ThePopupOffersWhatFitsTheNode)
         {"//device[@id='1']/inputs", {e.actNewDevice}},
         {"//device[@id='1']/outputs/relay_outputs/pin",
          {e.actNewDevice, e.actRemove, e.actNewPin, e.actEditPin, e.actPinRange}},
-        {"//device[@id='1']/inputs/analog_inputs", {e.actNewDevice, e.actBat, e.actPow, e.actNewPin, e.actPinRange}},
+        {"//device[@id='1']/inputs/analog_inputs",
+         {e.actNewDevice, e.actBat, e.actPow, e.actNewPin, e.actPinRange}},
         {"//device[@id='1']/markers", {e.actNewDevice, e.actNewPin, e.actPinRange}},
         {"//device[@id='1']/features",
          {e.actNewDevice, e.actAddSMSFeature, e.actAddVoiceFeature, e.actAddScreenFeature}},
@@ -263,7 +273,8 @@ TEST_F(DeviceConfigTest, ThePopupOffersWhatFitsTheNode)
         Select(Xpath(c.path));
         editor->mnuPopup();
         for (QAction* action : editor->mnu->actions())
-            EXPECT_EQ(action->isVisible(), c.visible.contains(action)) << c.path << " " << action->objectName().toStdString();
+            EXPECT_EQ(action->isVisible(), c.visible.contains(action))
+                << c.path << " " << action->objectName().toStdString();
     }
 }
 
@@ -274,7 +285,8 @@ TEST_F(DeviceConfigTest, FeaturesAreAddedOnceAndRemoveTakesOnlyDevicesPinsAndFea
     editor->actAddSMSFeatureExecute();
     editor->actAddScreenFeatureExecute();
     EXPECT_EQ(document.select_nodes("//device[@id='1']/features/feature").size(), 2u);
-    EXPECT_EQ(Xpath("//device[@id='1']/features/feature[1]").attribute("name").as_string(), std::string("LCD Display"));
+    EXPECT_EQ(Xpath("//device[@id='1']/features/feature[1]").attribute("name").as_string(),
+              std::string("LCD Display"));
 
     // Two sibling pins at once.
     Select(Xpath("//device[@id='1']/outputs/relay_outputs/pin[1]"))->setSelected(true);
@@ -315,7 +327,7 @@ namespace {
 
 class DeviceEditorWindowTest : public MainWindowTest
 {
-protected:
+  protected:
     QByteArray FileBytes() const
     {
         QFile file(Path("device_conf.xml"));
@@ -353,20 +365,19 @@ TEST_F(DeviceEditorWindowTest, CancelWritesNothingAndOkWritesAValidFileTheDiagra
     AddDevice("Kept in memory", false);
     EXPECT_EQ(FileBytes(), before);
     AddDevice("Written", true);
-    EXPECT_TRUE(prompter.Texts().contains("Please reopen all active diagrams after saving new configuration!"));
+    EXPECT_TRUE(
+        prompter.Texts().contains("Please reopen all active diagrams after saving new configuration!"));
     EXPECT_EQ(Xmllint({"--noout", "--relaxng", ValidDocument, Path("device_conf.xml")}), "");
     pugi::xml_document written;
     ASSERT_TRUE(written.load_file(Path("device_conf.xml").toStdString().c_str()));
     // Both devices: the one added before Cancel stayed in memory.
     EXPECT_TRUE(written.select_node("/devices/device/name[text()='Kept in memory']"));
     EXPECT_TRUE(written.select_node("/devices/device/name[text()='Written']"));
-    EXPECT_EQ(written.select_nodes("//pin[@access]").size(),
-              [&] {
-                  pugi::xml_document original;
-                  original.load_buffer(before.constData(), size_t(before.size()));
-                  return original.select_nodes("//pin[@access]").size();
-              }())
-        << "the access attributes stay";
+    EXPECT_EQ(written.select_nodes("//pin[@access]").size(), [&] {
+        pugi::xml_document original;
+        original.load_buffer(before.constData(), size_t(before.size()));
+        return original.select_nodes("//pin[@access]").size();
+    }()) << "the access attributes stay";
 
     // The open diagram is bound to its device in the document read again.
     ASSERT_TRUE(diagram->GetDeviceNode());
@@ -394,6 +405,7 @@ TEST_F(DeviceEditorWindowTest, ADiagramWhoseDeviceWasRemovedSaysSo)
     prompter.QueueAnswer(PromptButton::Yes);
     form->actEditDevice->trigger();
     EXPECT_FALSE(diagram->GetDeviceNode());
-    EXPECT_TRUE(form->StatusText().startsWith("The device of this diagram was removed")) << form->StatusText().toStdString();
+    EXPECT_TRUE(form->StatusText().startsWith("The device of this diagram was removed"))
+        << form->StatusText().toStdString();
     EXPECT_EQ(Xmllint({"--noout", "--relaxng", ValidDocument, Path("device_conf.xml")}), "");
 }

@@ -15,8 +15,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +35,7 @@ const char* const TwoDevices = R"(<devices>
 
 class ItemsTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(document.load_string(TwoDevices)); }
     IDevices Devices() { return DevicesOfDocument(document); }
 
@@ -116,9 +116,15 @@ TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharacters)
         bool okAccepted;
     };
     const Case cases[] = {
-        {"0.25", "0.25", true}, {"a1.5", "1.5", true}, {"-3.0", "3.0", true},
+        {"0.25", "0.25", true},
+        {"a1.5", "1.5", true},
+        {"-3.0", "3.0", true},
         // The period the diagram reader takes back: digits on both sides of one point.
-        {"3", "3", false}, {"0.0", "0.0", false}, {"1..2", "1..2", false}, {".", ".", false}, {"", "", false},
+        {"3", "3", false},
+        {"0.0", "0.0", false},
+        {"1..2", "1..2", false},
+        {".", ".", false},
+        {"", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -224,7 +230,8 @@ TEST(CommunicationLogTest, OpensReadableClosesOnEscAndKeepsItsPlace)
     SettingsFile settings(ini);
     EXPECT_EQ(settings.Value("TfrmCodeViewer", "Width"), QString::number(closedAt.width()));
     EXPECT_EQ(settings.Value("TfrmCodeViewer", "Height"), QString::number(closedAt.height()));
-    EXPECT_EQ(settings.Value("TfrmCodeViewer", "cbxLang.Tag"), QString()) << "the language stays the main window's";
+    EXPECT_EQ(settings.Value("TfrmCodeViewer", "cbxLang.Tag"), QString())
+        << "the language stays the main window's";
 
     TCodeViewerForm again(lines, ini);
     EXPECT_EQ(again.Viewer().geometry(), closedAt);
@@ -233,9 +240,9 @@ TEST(CommunicationLogTest, OpensReadableClosesOnEscAndKeepsItsPlace)
 class UrlCatcher : public QObject
 {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public slots:
+  public slots:
     void open(const QUrl& url) { urls << url; }
 };
 

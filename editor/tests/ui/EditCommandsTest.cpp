@@ -1,22 +1,22 @@
 #include "../common/Patience.h"
 #include "MainWindowSupport.h"
-#include "u_LDElement.h"
-#include "u_LangManager.h"
-#include "u_Pages.h"
 #include "WaitPumping.h"
 #include "u_LDConnector.h"
+#include "u_LDElement.h"
 #include "u_LDLibrary.h"
+#include "u_LangManager.h"
 #include "u_MainRuntime.h"
+#include "u_Pages.h"
 
 #include "u_DiagramClipboard.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -29,7 +29,7 @@ namespace {
 // The main window with the start-stop example open (DI1, DI2, RO1 and wires).
 class EditCommandsTest : public MainWindowTest
 {
-protected:
+  protected:
     TFlexDiagram* OpenExample()
     {
         form->OpenDiagramFile(Example("start-stop.lds", "edit.lds"));
@@ -164,9 +164,9 @@ TEST_F(EditCommandsTest, FittingZoomLeavesAMarginOf25Pixels)
 TEST_F(EditCommandsTest, CommandStatesFollowPagesAndHistory)
 {
     Make();
-    const QList<QAction*> pageCommands = {form->actClosePage,     form->actCloseAll,      form->actSaveScheme,
-                                          form->actSaveAsScheme,  form->actSchemeOptions, form->actGetForthCode,
-                                          form->actPrint};
+    const QList<QAction*> pageCommands = {
+        form->actClosePage,     form->actCloseAll,     form->actSaveScheme, form->actSaveAsScheme,
+        form->actSchemeOptions, form->actGetForthCode, form->actPrint};
     auto editItems = [&] {
         QList<QAction*> items = form->mnuEdit->actions();
         return items.mid(items.size() - 3);
@@ -242,11 +242,11 @@ TEST_F(EditCommandsTest, CommandStatesFollowPagesAndHistory)
 // Counts the paintings of a widget.
 class PaintCounter final : public QObject
 {
-public:
+  public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
     int count = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         count += event->type() == QEvent::Paint;
@@ -263,7 +263,8 @@ TEST_F(EditCommandsTest, TheUndoAndRedoListsRepaintTheCanvasAsTheButtonsDo)
     TFlexDiagram* diagram = OpenExample();
     ASSERT_NE(diagram, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), patience::EventMs));
-    ASSERT_NE(diagram->DropElement(*form->Runtime()->Library()->Find("TLDMakeContact"), QPoint(500, 50)), nullptr);
+    ASSERT_NE(diagram->DropElement(*form->Runtime()->Library()->Find("TLDMakeContact"), QPoint(500, 50)),
+              nullptr);
     PaintCounter paints(diagram->viewport());
     const int elements = int(CollectElements(*diagram).size());
 
@@ -286,7 +287,8 @@ TEST_F(EditCommandsTest, TheUndoAndRedoListsRepaintTheCanvasAsTheButtonsDo)
         paints.count = 0;
         step.list->actions().front()->trigger();
         EXPECT_EQ(int(CollectElements(*diagram).size()), step.elementsAfter);
-        EXPECT_TRUE(WaitPumping([&] { return paints.count > 0; }, patience::EventMs, 1)) << "the canvas is painted again";
+        EXPECT_TRUE(WaitPumping([&] { return paints.count > 0; }, patience::EventMs, 1))
+            << "the canvas is painted again";
     }
 }
 
@@ -343,17 +345,22 @@ TEST(HistoryCaptions, KindsTakeTheirTextInTheActiveLanguage)
         const char* ukrainian;
     };
     const Case cases[] = {
-        {{THistoryKind::PropAction, true, "C1", "C1.Name"}, "changing 'C1.Name' property",
+        {{THistoryKind::PropAction, true, "C1", "C1.Name"},
+         "changing 'C1.Name' property",
          "зміна властивості 'C1.Name'"},
-        {{THistoryKind::PropAction, false, "", "Name"}, "changing 'Name' property", "зміна властивості 'Name'"},
+        {{THistoryKind::PropAction, false, "", "Name"},
+         "changing 'Name' property",
+         "зміна властивості 'Name'"},
         {{THistoryKind::PropAction, true, "C1", ""}, "", ""},
-        {{THistoryKind::ControlCreateGroup, true, "<TLDMakeContact>", ""}, "creating '<TLDMakeContact>' element",
+        {{THistoryKind::ControlCreateGroup, true, "<TLDMakeContact>", ""},
+         "creating '<TLDMakeContact>' element",
          "створення елемента '<TLDMakeContact>'"},
         {{THistoryKind::ControlDestroyGroup, false, "", ""}, "", ""},
         {{THistoryKind::DocRectAction, true, "C1", ""}, "change position of C1", "зміна положення C1"},
         {{THistoryKind::PointsAction, false, "", ""}, "", ""},
         {{THistoryKind::PanelSizeMoveGroup, false, "", ""}, "element moving", "переміщення елемента"},
-        {{THistoryKind::PanelPropsGroup, true, "C1", ""}, "change control(s) properties",
+        {{THistoryKind::PanelPropsGroup, true, "C1", ""},
+         "change control(s) properties",
          "зміна властивостей об’єктів"},
     };
     for (const Case& c : cases) {
@@ -441,8 +448,9 @@ TEST_F(EditCommandsTest, PrintingToAPdfFileShowsTheDiagramsElementsOnOnePage)
     const double fit = std::min(area.width() / docWidth, area.height() / docHeight);
     const double toPixels = dpi / 72.0;
     auto onPage = [&](const QRect& rect) {
-        return QRectF((area.left() + rect.left() * fit) * toPixels, (area.top() + rect.top() * fit) * toPixels,
-                      rect.width() * fit * toPixels, rect.height() * fit * toPixels)
+        return QRectF((area.left() + rect.left() * fit) * toPixels,
+                      (area.top() + rect.top() * fit) * toPixels, rect.width() * fit * toPixels,
+                      rect.height() * fit * toPixels)
             .toAlignedRect()
             .intersected(page.rect());
     };

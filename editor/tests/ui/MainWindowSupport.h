@@ -26,11 +26,11 @@ inline void PrintTo(const QString& text, std::ostream* out)
 // is raised (Seen, with whether it asks a question), before it is answered.
 class WatchingPrompter : public IPrompter
 {
-public:
+  public:
     explicit WatchingPrompter(ScriptedPrompter& inner) : inner_(inner) {}
 
-    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
-                     PromptButton defaultButton) override
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text,
+                     const QList<PromptButton>& buttons, PromptButton defaultButton) override
     {
         Seen(text, true);
         return inner_.Ask(kind, caption, text, buttons, defaultButton);
@@ -49,13 +49,16 @@ public:
     {
         return inner_.SaveFileName(caption, directory, filter, suggestedName);
     }
-    void SetButtonText(PromptButton button, const QString& text) override { inner_.SetButtonText(button, text); }
+    void SetButtonText(PromptButton button, const QString& text) override
+    {
+        inner_.SetButtonText(button, text);
+    }
     bool RunForm(IModalForm& form) override { return inner_.RunForm(form); }
 
-protected:
+  protected:
     virtual void Seen(const QString& text, bool question) = 0;
 
-private:
+  private:
     ScriptedPrompter& inner_;
 };
 
@@ -65,7 +68,7 @@ private:
 // busy machine never runs them out; the pauses are none.
 class MainWindowTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

@@ -2,23 +2,23 @@
 #include "MainWindowSupport.h"
 #include "WaitPumping.h"
 #include "Xmllint.h"
-#include "u_MainPlacement.h"
-#include "u_frmItems.h"
-#include "u_frmCodeViewer.h"
 #include "u_Logo.h"
+#include "u_MainPlacement.h"
+#include "u_frmCodeViewer.h"
+#include "u_frmItems.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMimeData>
-#include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -66,10 +66,10 @@ std::string Name(Saved state)
 // shown, each in a loop of its own (the splash closes itself).
 class ShowsFormsPrompter final : public IPrompter
 {
-public:
+  public:
     explicit ShowsFormsPrompter(ScriptedPrompter& script) : script_(script) {}
-    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text, const QList<PromptButton>& buttons,
-                     PromptButton defaultButton) override
+    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text,
+                     const QList<PromptButton>& buttons, PromptButton defaultButton) override
     {
         return script_.Ask(kind, caption, text, buttons, defaultButton);
     }
@@ -86,9 +86,12 @@ public:
     {
         return script_.SaveFileName(caption, directory, filter, suggestedName);
     }
-    void SetButtonText(PromptButton button, const QString& text) override { script_.SetButtonText(button, text); }
+    void SetButtonText(PromptButton button, const QString& text) override
+    {
+        script_.SetButtonText(button, text);
+    }
 
-private:
+  private:
     ScriptedPrompter& script_;
 };
 
@@ -151,21 +154,21 @@ TEST_F(MainWindowTest, CloseAsksExactlyWhenTheDiagramDiffersFromItsFileAndKeepsT
 // The scripted prompter, noting which tab is on screen at each question.
 class OnScreenPrompter final : public WatchingPrompter
 {
-public:
+  public:
     OnScreenPrompter(ScriptedPrompter& inner, std::function<QString()> onScreen)
         : WatchingPrompter(inner), onScreen_(std::move(onScreen))
     {
     }
     QStringList onScreen;
 
-protected:
+  protected:
     void Seen(const QString&, bool question) override
     {
         if (question)
             onScreen << onScreen_();
     }
 
-private:
+  private:
     std::function<QString()> onScreen_;
 };
 
@@ -178,7 +181,8 @@ TEST_F(MainWindowTest, TheCloseQuestionIsAskedAboutThePageOnScreenAndNamesIt)
     NewDiagram();
     form->ActiveDiagram()->SetPeriod(QStringLiteral("0.5"));
     form->PageControl()->setCurrentIndex(1); // the saved, unchanged diagram
-    OnScreenPrompter watching(prompter, [&] { return form->PageControl()->tabText(form->PageControl()->currentIndex()); });
+    OnScreenPrompter watching(
+        prompter, [&] { return form->PageControl()->tabText(form->PageControl()->currentIndex()); });
     const PrompterGuard guard(watching);
     prompter.Clear();
     prompter.QueueAnswer(PromptButton::No);
@@ -321,7 +325,8 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheirDiagramsInDropOrder)
     const QString first = Example("marker-display.lds", "first.lds");
     WriteAll(Path("readme.txt"), "text");
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(second), QUrl::fromLocalFile(Path("readme.txt")), QUrl::fromLocalFile(first)});
+    data.setUrls(
+        {QUrl::fromLocalFile(second), QUrl::fromLocalFile(Path("readme.txt")), QUrl::fromLocalFile(first)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -444,7 +449,8 @@ TEST_F(MainWindowTest, ForthCodeOfADisplayOnADeviceWithTheScreenFeature)
     form->actGetForthCodeExecute();
     TDiagramElements* code = form->ActivePageRecord();
     ASSERT_TRUE(code && code->Code()) << prompter.Texts().join("|").toStdString();
-    EXPECT_TRUE(code->Code()->Viewer()->Text().contains(" PRINT 1.0 ")) << code->Code()->Viewer()->Text().toStdString();
+    EXPECT_TRUE(code->Code()->Viewer()->Text().contains(" PRINT 1.0 "))
+        << code->Code()->Viewer()->Text().toStdString();
 }
 
 TEST_F(MainWindowTest, TheLastDirectoryFollowsOpenAndSaveAs)
@@ -473,7 +479,8 @@ TEST_F(MainWindowTest, TheLogSaysWhenTheProgramStartedAndClosed)
     const QList<QByteArray> lines = ReadAll(log).split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines.first().endsWith(": Application started")) << lines.first().toStdString();
-    EXPECT_TRUE(lines[lines.size() - 2].endsWith(": Application close")) << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(": Application close"))
+        << lines[lines.size() - 2].toStdString();
     EXPECT_TRUE(lines.last().isEmpty());
 }
 
@@ -528,7 +535,8 @@ TEST_F(MainWindowTest, OpeningAFileAlreadyOpenShowsItsPageInsteadOfASecond)
     QDir().mkpath(Path("sub"));
     ASSERT_TRUE(QFile::link(a, Path("sub/link.lds")));
     enum class Way { Open, CommandLine, HandOver };
-    const struct {
+    const struct
+    {
         Way way;
         QString name;
     } cases[] = {
@@ -562,7 +570,8 @@ TEST_F(MainWindowTest, OpeningAFileAlreadyOpenShowsItsPageInsteadOfASecond)
         EXPECT_EQ(FileNames(), QStringList({a, b}));
         EXPECT_EQ(form->ActiveDiagram(), first);
         EXPECT_EQ(first->Period(), "0.7");
-        EXPECT_TRUE(prompter.Texts().filter("Diagram").isEmpty()) << prompter.Texts().join('\n').toStdString();
+        EXPECT_TRUE(prompter.Texts().filter("Diagram").isEmpty())
+            << prompter.Texts().join('\n').toStdString();
         form.reset();
         prompter.Clear();
     }
@@ -690,7 +699,8 @@ TEST_F(MainWindowTest, AnXmlFileThatIsNotADiagramIsNamedAndSaidToBeNone)
 TEST_F(MainWindowTest, AFileNameThatIsNotUtf8OpensAndSaves)
 {
     const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.lds";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/examples/start-stop.lds"), Path("plain.lds")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/examples/start-stop.lds"), Path("plain.lds")));
     ASSERT_EQ(::rename(QFile::encodeName(Path("plain.lds")).constData(), raw.constData()), 0);
     const QString name = PathFromBytes(raw);
 

@@ -12,10 +12,10 @@
 #include "u_frameOptions.h"
 #include "u_frmOptions.h"
 
-#include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -41,7 +41,7 @@ bool MakeActive(QWidget* window)
 // test fails on what it expects instead of hanging.
 class DialogAnswerer : public QObject
 {
-public:
+  public:
     DialogAnswerer()
     {
         timer_.setInterval(5);
@@ -55,7 +55,7 @@ public:
     // Per dialog: whether its parent was an options window.
     QList<bool> overOptions;
 
-private:
+  private:
     void Tick()
     {
         // Answered as a person would: once it has the focus.
@@ -106,7 +106,7 @@ private:
 
 class OptionsWindowCommandsTest : public MainWindowTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -164,16 +164,17 @@ TEST_F(OptionsWindowCommandsTest, EachWindowClosingCommandFirstClosesTheOptionsW
         const char* what;
         const char* element;
         Qt::Key key;
-        bool neverSaved;  // a new diagram instead of a file
-        bool edited;      // changed since it was read
-        bool saveDialog;  // a file name is given to the save dialog
+        bool neverSaved; // a new diagram instead of a file
+        bool edited;     // changed since it was read
+        bool saveDialog; // a file name is given to the save dialog
         int pagesAfter;
         bool windowShownAfter;
     };
     const Case cases[] = {
         {"Ctrl+O, dialog cancelled", "TLDMakeContact", Qt::Key_O, false, false, false, 1, true},
         {"Ctrl+S on a new diagram", "TLDMakeContact", Qt::Key_S, true, true, true, 1, true},
-        {"Ctrl+F4 on an edited diagram, not saved", "TLDMakeContact", Qt::Key_F4, false, true, false, 0, true},
+        {"Ctrl+F4 on an edited diagram, not saved", "TLDMakeContact", Qt::Key_F4, false, true, false, 0,
+         true},
         {"Ctrl+F4 from the constant's window", "TLDConstant", Qt::Key_F4, false, true, false, 0, true},
         {"Ctrl+Q on an edited diagram, not saved", "TLDConstant", Qt::Key_Q, false, true, false, 0, false},
     };
@@ -182,7 +183,8 @@ TEST_F(OptionsWindowCommandsTest, EachWindowClosingCommandFirstClosesTheOptionsW
         Make();
         form->resize(900, 700);
         form->show();
-        ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, patience::EventMs, 1));
+        ASSERT_TRUE(
+            WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, patience::EventMs, 1));
         if (c.neverSaved) {
             NewDiagram();
             TFlexDiagram* canvas = form->ActiveDiagram();
@@ -221,7 +223,8 @@ TEST_F(OptionsWindowCommandsTest, EachWindowClosingCommandFirstClosesTheOptionsW
             EXPECT_TRUE(QFile::exists(saved));
         if (c.key == Qt::Key_F4 || c.key == Qt::Key_Q) {
             ASSERT_EQ(answers.seen.size(), 1);
-            EXPECT_TRUE(answers.seen.front().startsWith("Diagram is not saved.")) << answers.seen.front().toStdString();
+            EXPECT_TRUE(answers.seen.front().startsWith("Diagram is not saved."))
+                << answers.seen.front().toStdString();
         }
         form.reset();
     }
@@ -251,7 +254,8 @@ TEST_F(OptionsWindowCommandsTest, UndoRedoAndDeleteInAnOptionsWindowLeaveTheDiag
         Make();
         form->resize(900, 700);
         form->show();
-        ASSERT_TRUE(WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, patience::EventMs, 1));
+        ASSERT_TRUE(
+            WaitPumping([&] { return form->Runtime()->Library()->Count() > 0; }, patience::EventMs, 1));
         TFlexDiagram* canvas = NewDiagram();
         ASSERT_NE(canvas, nullptr);
         const TLDControlsLibrary& library = *form->Runtime()->Library();
@@ -269,8 +273,9 @@ TEST_F(OptionsWindowCommandsTest, UndoRedoAndDeleteInAnOptionsWindowLeaveTheDiag
         ASSERT_NE(control, nullptr);
         control->setFocus();
         ASSERT_TRUE(control->hasFocus());
-        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-            {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_Delete, Qt::NoModifier}};
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Z, Qt::ControlModifier},
+                                                                  {Qt::Key_Y, Qt::ControlModifier},
+                                                                  {Qt::Key_Delete, Qt::NoModifier}};
         for (const auto& [key, modifiers] : keys) {
             QTest::keyClick(control, key, modifiers);
             QCoreApplication::processEvents();
@@ -298,7 +303,8 @@ TEST_F(OptionsWindowCommandsTest, UndoRedoAndDeleteInAnOptionsWindowLeaveTheDiag
             EXPECT_EQ(dynamic_cast<TLDConstant*>(element)->GetValue(), "42");
         else if (c.edit)
             EXPECT_EQ(element->GetName(), "42");
-        EXPECT_TRUE(WaitPumping([&] { return canvas->hasFocus(); }, patience::EventMs, 1)) << "the canvas has the focus";
+        EXPECT_TRUE(WaitPumping([&] { return canvas->hasFocus(); }, patience::EventMs, 1))
+            << "the canvas has the focus";
         form.reset();
     }
 }

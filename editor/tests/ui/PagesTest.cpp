@@ -11,8 +11,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QTest>
 #include <QMimeData>
+#include <QTest>
 
 #include <pugixml.hpp>
 
@@ -22,7 +22,7 @@ namespace {
 // DI2 (break contact), RO1 (coil), and six wires.
 class PageTest : public MainWindowTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -153,7 +153,8 @@ QByteArray Contacts(std::initializer_list<QPoint> places)
 // (column, row) 1,0 3,0 5,0 and 1,1 taken.
 TEST_F(PageTest, PastedCopiesLandInFreeCellsKeepingTheirArrangement)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QByteArray payload;
         std::vector<QPoint> places; // none: nothing pasted, the box says why
@@ -161,15 +162,18 @@ TEST_F(PageTest, PastedCopiesLandInFreeCellsKeepingTheirArrangement)
         {"taken cell: the row below", Contacts({{305000, 0}}), {{305000, 100000}}},
         {"row below taken too: the next column", Contacts({{105000, 0}}), {{205000, 0}}},
         {"off the grid lines: the cell that holds its corner", Contacts({{208000, 3000}}), {{205000, 0}}},
-        {"a pair keeps its spacing", Contacts({{305000, 0}, {505000, 0}}), {{305000, 100000}, {505000, 100000}}},
+        {"a pair keeps its spacing",
+         Contacts({{305000, 0}, {505000, 0}}),
+         {{305000, 100000}, {505000, 100000}}},
         {"beyond the grid: the nearest column that fits", Contacts({{5005000, 0}}), {{605000, 0}}},
-        {"a whole row needs a free row", Contacts({{5000, 0}, {105000, 0}, {205000, 0}, {305000, 0}, {405000, 0},
-                                                   {505000, 0}, {605000, 0}}),
+        {"a whole row needs a free row",
+         Contacts({{5000, 0}, {105000, 0}, {205000, 0}, {305000, 0}, {405000, 0}, {505000, 0}, {605000, 0}}),
          {}},
         {"copies sharing a cell", Contacts({{405000, 0}, {405000, 0}}), {}},
     };
-    const QString noPlace = "There is no free place in the diagram for the pasted elements; nothing was pasted. "
-                            "Make room or add rows in Scheme options.";
+    const QString noPlace =
+        "There is no free place in the diagram for the pasted elements; nothing was pasted. "
+        "Make room or add rows in Scheme options.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.Clear();
@@ -202,16 +206,18 @@ TEST_F(PageTest, PasteReadsLikeADiagramFile)
     const QByteArray contact = QString::fromLatin1(OneContact).arg("TLDMakeContact").toUtf8();
     const Case cases[] = {
         {"known class", contact + '\0', 1, false},
-        {"upper-case tag", QByteArray(contact).replace("<element", "<ELEMENT").replace("</element", "</ELEMENT"), 1,
-         false},
+        {"upper-case tag",
+         QByteArray(contact).replace("<element", "<ELEMENT").replace("</element", "</ELEMENT"), 1, false},
         {"unknown class", QString::fromLatin1(OneContact).arg("TNoSuchKind").toUtf8(), 0, true},
         {"no class", QByteArray(contact).replace("<cid>TLDMakeContact</cid>", ""), 0, true},
         {"text after the end byte", contact + '\0' + "<garbage", 1, false},
         {"not XML", "<clipboard><element>", 0, true},
-        {"a position that is no number", QByteArray(contact).replace("left=\"105000\"", "left=\"1e5\""), 0, true},
-        {"a contact without its output pin",
-         QByteArray(contact).replace("<pin x=\"100\" y=\"55\" type=\"output\" valuetype=\"boolean\">2</pin>", ""), 0,
+        {"a position that is no number", QByteArray(contact).replace("left=\"105000\"", "left=\"1e5\""), 0,
          true},
+        {"a contact without its output pin",
+         QByteArray(contact).replace("<pin x=\"100\" y=\"55\" type=\"output\" valuetype=\"boolean\">2</pin>",
+                                     ""),
+         0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,10 @@
 #include "../common/Patience.h"
+#include "DrawSurface.h"
 #include "MainWindowSupport.h"
+#include "u_LDElement.h"
 #include "u_LDLibrary.h"
 #include "u_MainRuntime.h"
 #include "u_Palette.h"
-#include "DrawSurface.h"
-#include "u_LDElement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ std::set<QString> AllBut(std::set<QString> excluded)
 
 class PaletteTest : public MainWindowTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -197,8 +197,10 @@ TEST_F(PaletteTest, PicturesShowTheWholeSymbolLargeAndWithoutItsName)
         EXPECT_EQ(TElementPalette::DrawLooks(element)[0].toImage(), picture);
         // The symbol fills the picture, and nothing of it is cut at its edges.
         const QRect drawn = DrawnArea(picture);
-        EXPECT_GE(std::max(drawn.width(), drawn.height()), TElementPalette::PictureSize - 10) << drawn.width() << "x" << drawn.height();
-        EXPECT_TRUE(QRect(2, 2, TElementPalette::PictureSize - 4, TElementPalette::PictureSize - 4).contains(drawn))
+        EXPECT_GE(std::max(drawn.width(), drawn.height()), TElementPalette::PictureSize - 10)
+            << drawn.width() << "x" << drawn.height();
+        EXPECT_TRUE(
+            QRect(2, 2, TElementPalette::PictureSize - 4, TElementPalette::PictureSize - 4).contains(drawn))
             << drawn.left() << "," << drawn.top() << " " << drawn.width() << "x" << drawn.height();
     }
 }

@@ -4,18 +4,18 @@
 #include "FormTextTable.h"
 #include "LinkTimings.h"
 #include "PortConfigDialog.h"
+#include "QtPrompter.h"
 #include "SettingsFile.h"
 #include "WaitPumping.h"
-#include "u_LangManager.h"
-#include "u_PortCommands.h"
-#include "u_frmCodeViewer.h"
 #include "u_ComPort.h"
+#include "u_LDConnector.h"
+#include "u_LangManager.h"
+#include "u_Pages.h"
+#include "u_PortCommands.h"
 #include "u_PortFailure.h"
+#include "u_frmCodeViewer.h"
 #include "u_frmFileTransfer.h"
 #include "u_frmPortPath.h"
-#include "u_LDConnector.h"
-#include "QtPrompter.h"
-#include "u_Pages.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -37,7 +37,8 @@ namespace {
 
 TEST(CodeLines, SplitAtEveryLineBreakWithoutATrailingEmptyLine)
 {
-    const struct {
+    const struct
+    {
         QString text;
         QStringList lines;
     } cases[] = {
@@ -54,21 +55,25 @@ TEST(CodeLines, SplitAtEveryLineBreakWithoutATrailingEmptyLine)
 TEST(XModemCode, PreambleEndsWithTheFirstProgramStartLine)
 {
     using Lines = std::vector<std::string>;
-    const struct {
+    const struct
+    {
         const char* name;
         QStringList code;
         Lines preamble;
         std::string data;
     } cases[] = {
         {"worked example",
-         {"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": INIT  ;", ": EXEC    1 DI? 1 RO!", " 0.1 1 TIMER! EXEC ;",
-          " .\" INIT EXEC \" BOOT", "INIT", "EXEC"},
+         {"FORGET PRG_START", "STOPALL", ": PRG_START ;", ": INIT  ;", ": EXEC    1 DI? 1 RO!",
+          " 0.1 1 TIMER! EXEC ;", " .\" INIT EXEC \" BOOT", "INIT", "EXEC"},
          {"\r;", "FORGET PRG_START", "STOPALL", ": PRG_START ;"},
-         ": INIT  ;\r\n: EXEC    1 DI? 1 RO!\r\n 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" BOOT\r\nINIT\r\nEXEC\r\n"},
+         ": INIT  ;\r\n: EXEC    1 DI? 1 RO!\r\n 0.1 1 TIMER! EXEC ;\r\n .\" INIT EXEC \" "
+         "BOOT\r\nINIT\r\nEXEC\r\n"},
         {"no start line", {"A", "B"}, {"\r;", "A", "B"}, ""},
         {"trailing blank is no match", {"A", ": PRG_START ; ", "B"}, {"\r;", "A", ": PRG_START ; ", "B"}, ""},
         {"start line last", {"A", ": PRG_START ;"}, {"\r;", "A", ": PRG_START ;"}, ""},
-        {"only the first start line counts", {": PRG_START ;", ": PRG_START ;"}, {"\r;", ": PRG_START ;"},
+        {"only the first start line counts",
+         {": PRG_START ;", ": PRG_START ;"},
+         {"\r;", ": PRG_START ;"},
          ": PRG_START ;\r\n"},
     };
     for (const auto& c : cases) {
@@ -80,22 +85,24 @@ TEST(XModemCode, PreambleEndsWithTheFirstProgramStartLine)
 
 TEST(PortNames, ComNumberStandsForTheSerialPortBeforeIt)
 {
-    const struct {
+    const struct
+    {
         const char* stored;
         const char* device;
     } cases[] = {
-        {"COM1", "ttyS0"}, {"com3", "ttyS2"},     {"COM12", "ttyS11"},  {"COM0", "COM0"},
-        {"COM", "COM"},    {"COM1x", "COM1x"},    {"ttyUSB0", "ttyUSB0"}, {"/tmp/link", "/tmp/link"},
+        {"COM1", "ttyS0"}, {"com3", "ttyS2"},  {"COM12", "ttyS11"},    {"COM0", "COM0"},
+        {"COM", "COM"},    {"COM1x", "COM1x"}, {"ttyUSB0", "ttyUSB0"}, {"/tmp/link", "/tmp/link"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DevicePortName(c.stored), QString(c.device)) << c.stored;
     // The serial ports are stored as COM<n>, every other device by its name.
-    const struct {
+    const struct
+    {
         const char* device;
         const char* stored;
     } back[] = {
-        {"ttyS0", "COM1"}, {"ttyS11", "COM12"}, {"ttyUSB0", "ttyUSB0"}, {"ttyACM1", "ttyACM1"},
-        {"ttyS", "ttyS"},  {"/dev/pts/3", "/dev/pts/3"},
+        {"ttyS0", "COM1"},      {"ttyS11", "COM12"}, {"ttyUSB0", "ttyUSB0"},
+        {"ttyACM1", "ttyACM1"}, {"ttyS", "ttyS"},    {"/dev/pts/3", "/dev/pts/3"},
     };
     for (const auto& c : back) {
         EXPECT_EQ(StoredPortName(c.device), QString(c.stored)) << c.device;
@@ -107,7 +114,7 @@ TEST(PortNames, ComNumberStandsForTheSerialPortBeforeIt)
 
 class PortCommandsTest : public MainWindowTest
 {
-protected:
+  protected:
     TMainSettings PortSettings()
     {
         TMainSettings settings = Settings();
@@ -141,7 +148,10 @@ protected:
         QFile file(form->LogFileName());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    QString Stored(const char* key) const { return SettingsFile(form->SettingsFileName()).Value("Options", key); }
+    QString Stored(const char* key) const
+    {
+        return SettingsFile(form->SettingsFileName()).Value("Options", key);
+    }
 
     // A fresh window over the start-stop example, the port closed.
     TfrmMain& FreshOnExample()
@@ -236,7 +246,8 @@ TEST_F(PortCommandsTest, PortMenuListsEverySerialDeviceAndTakesOthersByPath)
     main.BuildPortMenu();
     EXPECT_EQ(Ports(), QStringList({"ttyACM0", "ttyS0", "ttyUSB0", "/dev/pts/7*"}));
 
-    const struct {
+    const struct
+    {
         const char* name;
         QString typed;
         bool ok;
@@ -247,7 +258,8 @@ TEST_F(PortCommandsTest, PortMenuListsEverySerialDeviceAndTakesOthersByPath)
         {"the first serial port is stored as COM1", "/dev/ttyS0", true, "COM1", ""},
         {"cancelled", "/dev/ttyACM0", false, "COM1", ""},
         {"not a path", "ttyX", true, "COM1", "\"ttyX\" is not the path of a device file."},
-        {"control character", "/dev/tty\x01", true, "COM1", "\"/dev/tty\x01\" is not the path of a device file."},
+        {"control character", "/dev/tty\x01", true, "COM1",
+         "\"/dev/tty\x01\" is not the path of a device file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +302,8 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
         ASSERT_TRUE(main.LoadPortSettings());
         EXPECT_EQ(main.PortSettings(), "");
         main.PortMenuItemClick("ttyS2");
-        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "COM3"; }, patience::EventMs, 2)) << "stored as COM<n>";
+        ASSERT_TRUE(WaitPumping([&] { return Stored("Port") == "COM3"; }, patience::EventMs, 2))
+            << "stored as COM<n>";
         EXPECT_EQ(Stored("Settings"), "");
     }
     form.reset();
@@ -320,12 +333,14 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReportedWithTheReason)
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     const QString locked = QString::fromStdString(pair.ProgramSide());
-    const struct {
+    const struct
+    {
         const char* name;
         QString device;
         QString reason;
     } cases[] = {
-        {"no such device", Path("no-such-device"), "Reason: there is no device " + Path("no-such-device") + "."},
+        {"no such device", Path("no-such-device"),
+         "Reason: there is no device " + Path("no-such-device") + "."},
         {"locked by another program", locked, "Reason: " + locked + " is busy or locked by another program."},
     };
     for (const auto& c : cases) {
@@ -336,11 +351,13 @@ TEST_F(PortCommandsTest, PortThatDoesNotOpenIsReportedWithTheReason)
         WriteOptions(c.device, "");
         main.OpenDiagramFile(Example("start-stop.lds", "a.lds"));
         main.actOpenPort->trigger();
-        ASSERT_TRUE(WaitPumping([&] { return main.StatusText() == "Port is closed."; }, patience::EventMs, 2));
+        ASSERT_TRUE(
+            WaitPumping([&] { return main.StatusText() == "Port is closed."; }, patience::EventMs, 2));
         ASSERT_EQ(prompter.Prompts().size(), 1u);
         EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
         EXPECT_EQ(prompter.Prompts().back().text, NotOpened + "\n" + c.reason);
-        EXPECT_TRUE(WaitPumping([&] { return LogText().contains(NotOpened + " " + c.reason); }, patience::EventMs, 2))
+        EXPECT_TRUE(
+            WaitPumping([&] { return LogText().contains(NotOpened + " " + c.reason); }, patience::EventMs, 2))
             << "the log gets the same line: " << LogText().toStdString();
         EXPECT_FALSE(main.PortOpened());
         EXPECT_TRUE(main.actOpenPort->isEnabled());
@@ -367,7 +384,8 @@ TEST_F(PortCommandsTest, PortWithoutRightsNamesTheGroupThatOwnsIt)
     ASSERT_TRUE(WaitPumping([&] { return LogText().contains("Application started"); }, patience::EventMs, 2));
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
     ASSERT_EQ(::chmod(main.LogFileName().toLocal8Bit().constData(), 0666), 0);
-    const QString reason = "Reason: permission denied for " + device + ". The user must be a member of the group \"" +
+    const QString reason = "Reason: permission denied for " + device +
+                           ". The user must be a member of the group \"" +
                            QString::fromStdString(pty.Group()) +
                            "\", which owns the device (and log in again after joining it).";
     bool shown = false, logged = false;
@@ -376,7 +394,8 @@ TEST_F(PortCommandsTest, PortWithoutRightsNamesTheGroupThatOwnsIt)
         ASSERT_TRUE(unprivileged.Ok()) << "the test needs to open the device as an ordinary user";
         main.actOpenPort->trigger();
         shown = WaitPumping([&] { return main.StatusText() == "Port is closed."; }, patience::EventMs, 2);
-        logged = WaitPumping([&] { return LogText().contains(NotOpened + " " + reason); }, patience::EventMs, 2);
+        logged =
+            WaitPumping([&] { return LogText().contains(NotOpened + " " + reason); }, patience::EventMs, 2);
     }
     ASSERT_TRUE(shown);
     EXPECT_EQ(prompter.Texts(), QStringList({NotOpened + "\n" + reason}));
@@ -389,7 +408,8 @@ TEST(PortFailure, EveryReasonNamesTheDevice)
         static const FormTextTable table = MainFormTexts();
         return table.Text(QLatin1String(key), 1);
     };
-    const struct {
+    const struct
+    {
         TPortOpenFailure::Kind kind;
         const char* group;
         QString reason;
@@ -398,11 +418,14 @@ TEST(PortFailure, EveryReasonNamesTheDevice)
         {TPortOpenFailure::None, "", ""},
         {TPortOpenFailure::NoDevice, "", "Reason: there is no device /dev/ttyUSB0."},
         {TPortOpenFailure::NoPermission, "dialout",
-         "Reason: permission denied for /dev/ttyUSB0. The user must be a member of the group \"dialout\", which owns "
+         "Reason: permission denied for /dev/ttyUSB0. The user must be a member of the group \"dialout\", "
+         "which owns "
          "the device (and log in again after joining it)."},
         {TPortOpenFailure::NoPermission, "", "Reason: permission denied for /dev/ttyUSB0."},
-        {TPortOpenFailure::NoPermission, "", "Reason: permission denied for /dev/ttyUSB0, which only its owner (root) "
-                                             "may open.", "root"},
+        {TPortOpenFailure::NoPermission, "",
+         "Reason: permission denied for /dev/ttyUSB0, which only its owner (root) "
+         "may open.",
+         "root"},
         {TPortOpenFailure::Busy, "", "Reason: /dev/ttyUSB0 is busy or locked by another program."},
         {TPortOpenFailure::NotSerial, "", "Reason: /dev/ttyUSB0 is not a serial device."},
         {TPortOpenFailure::Other, "", "Reason: /dev/ttyUSB0: Input/output error %s."},
@@ -488,7 +511,8 @@ TEST_F(PortCommandsTest, ChangePortSettingsSendsTheDialogsChoiceOnlyOnOk)
 
 TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         bool codePage;
         bool edited;
@@ -532,7 +556,8 @@ TEST_F(PortCommandsTest, ConfirmBeforeTransfer)
 // left from before.
 TEST_F(PortCommandsTest, NoTransferStartsAfterARefusedRegeneration)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         bool xmodem;
         bool codePage;
@@ -612,7 +637,7 @@ TEST_F(PortCommandsTest, TransferWindowPlaysTheAnimationOrShowsTheLabel)
 // test.
 class BoxParentPrompter final : public WatchingPrompter
 {
-public:
+  public:
     using WatchingPrompter::WatchingPrompter;
 
     QStringList over; // per box, the object name of its parent ("" for none)
@@ -620,7 +645,7 @@ public:
     std::function<bool()> release;
     QPointer<QMessageBox> held;
 
-protected:
+  protected:
     void Seen(const QString& text, bool) override
     {
         QWidget* parent = QtPrompter::DialogParent();
@@ -772,7 +797,8 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
     // The relay holds rx's answer to the end longer than the sender waits
     // for it, so only the hang-up ends that wait.
     const std::string beyondTheWait = std::to_string(2 * patience::EventMs);
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<std::string> options;
         QString failure;
@@ -839,7 +865,7 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
 
     QString shown;
-    prompter.QueueAnswer(PromptButton::No); // send the code as it stands
+    prompter.QueueAnswer(PromptButton::No);  // send the code as it stands
     prompter.QueueAnswer(PromptButton::Yes); // see the log
     prompter.QueueForm([&](IModalForm& form) {
         if (auto* viewer = dynamic_cast<TCodeViewerForm*>(&form))

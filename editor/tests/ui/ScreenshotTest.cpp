@@ -43,7 +43,7 @@ double ShareShown(const QImage& screen, const QImage& part, QPoint at)
 
 class ScreenshotTest : public MainWindowTest
 {
-protected:
+  protected:
     void TearDown() override
     {
         TfrmOptions::DefaultTiming() = savedTiming;
@@ -119,7 +119,8 @@ TEST_F(ScreenshotTest, TheScreenShowsTheWindowWithItsPaletteADiagramAndAnOptions
     Make();
     ASSERT_TRUE(WaitFor([&] { return form->Runtime()->Library()->Count() == TElementPalette::ButtonCount; }));
     const QString diagram = Path("all-kinds.lds");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/all-kinds.lds"), diagram));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/tests/codegen/fixtures/all-kinds.lds"), diagram));
     form->OpenDiagramFile(diagram);
     TFlexDiagram* canvas = form->ActiveDiagram();
     ASSERT_NE(canvas, nullptr);
@@ -186,7 +187,8 @@ TEST_F(ScreenshotTest, TheScreenShowsTwoTabsOfDifferentFilesAndAPaletteWhoseKind
                                      [&](const QImage& shot) { return AllShown(shot, parts); });
     ExpectShown(screen, parts);
     // The palette three times its size, to be looked at.
-    EXPECT_TRUE(palette.scaled(palette.size() * 3).save(QCoreApplication::applicationDirPath() + "/kolvane-palette.png"));
+    EXPECT_TRUE(palette.scaled(palette.size() * 3)
+                    .save(QCoreApplication::applicationDirPath() + "/kolvane-palette.png"));
 }
 
 } // namespace

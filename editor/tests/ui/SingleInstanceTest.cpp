@@ -17,7 +17,7 @@ namespace {
 
 class SingleInstanceTest : public ::testing::Test
 {
-protected:
+  protected:
     // A probe started in folder; waits until it has said what it is.
     std::unique_ptr<QProcess> Start(const QStringList& files, const QString& folder = {})
     {
@@ -120,7 +120,8 @@ TEST_F(SingleInstanceTest, AHandOverIsAcknowledgedBeforeItsFilesAreOpenedAndSurv
     ASSERT_TRUE(running.Listen([&](const QStringList& files) {
         handed = files;
         // The sender has its answer already, before anything can wait.
-        ackBeforeHandler = sender.bytesAvailable() > 0 || sender.waitForReadyRead(0) || sender.bytesAvailable() > 0;
+        ackBeforeHandler =
+            sender.bytesAvailable() > 0 || sender.waitForReadyRead(0) || sender.bytesAvailable() > 0;
         // A box stays open; meanwhile the sender ends and its socket goes.
         sender.abort();
         WaitPumping([&] { return running.findChildren<QLocalSocket*>().isEmpty(); }, patience::EventMs, 1);
@@ -148,7 +149,8 @@ TEST_F(MainWindowTest, ALaterStartThatGetsNoAnswerSaysSoInABox)
     EXPECT_EQ(HandOver(nobody, {Path("a.lds")}, 0), 1);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
-    EXPECT_TRUE(prompter.Prompts().front().text.contains("does not answer")) << prompter.Texts().join("").toStdString();
+    EXPECT_TRUE(prompter.Prompts().front().text.contains("does not answer"))
+        << prompter.Texts().join("").toStdString();
 }
 
 // The running instance is stopped (its event loop does not run while the
@@ -156,7 +158,8 @@ TEST_F(MainWindowTest, ALaterStartThatGetsNoAnswerSaysSoInABox)
 // that the files wait for it, and so they do: it takes them once it runs.
 TEST_F(MainWindowTest, ALaterStartToAStoppedWindowSaysTheFilesWaitForIt)
 {
-    TSingleInstance running(QStringLiteral("KolvaneStopped%1").arg(QCoreApplication::applicationPid()), dir.path());
+    TSingleInstance running(QStringLiteral("KolvaneStopped%1").arg(QCoreApplication::applicationPid()),
+                            dir.path());
     ASSERT_TRUE(running.TryLock());
     QStringList handed;
     ASSERT_TRUE(running.Listen([&](const QStringList& files) { handed = files; }));
@@ -166,7 +169,8 @@ TEST_F(MainWindowTest, ALaterStartToAStoppedWindowSaysTheFilesWaitForIt)
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
     const QString text = prompter.Prompts().front().text;
-    EXPECT_TRUE(text.startsWith("Kolvane is already running but did not answer within 1 seconds;")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Kolvane is already running but did not answer within 1 seconds;"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("opens the files named")) << text.toStdString();
     EXPECT_FALSE(text.contains("nothing was handed over")) << text.toStdString();
 
@@ -235,7 +239,8 @@ TEST_F(MainWindowTest, TakeOverOpensTheDiagramsAndRestoresTheWindow)
     EXPECT_EQ(main.Flashes(), 5) << "and no more than five";
     main.TakeOver({});
     EXPECT_EQ(main.ActivationRequests(), 2);
-    ASSERT_TRUE(WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, patience::EventMs, 1));
+    ASSERT_TRUE(
+        WaitPumping([&] { return main.Flashes() >= 2 * TfrmMain::FlashCount; }, patience::EventMs, 1));
     PumpEventsFor(50);
     EXPECT_EQ(main.Flashes(), 10);
     EXPECT_EQ(FileNames(), QStringList({a, b}));

@@ -179,7 +179,8 @@ TEST(FormLanguage, FailingHandlerIsReportedAndOtherFormsStillSwitch)
     TestForm other;
     auto* failingLang = new FormLanguage(failing.form.get(), TestTable(), &dispatcher);
     new FormLanguage(other.form.get(), TestTable(), &dispatcher);
-    QObject::connect(failingLang, &FormLanguage::applied, [](int) { throw std::runtime_error("no list items"); });
+    QObject::connect(failingLang, &FormLanguage::applied,
+                     [](int) { throw std::runtime_error("no list items"); });
     ScriptedPrompter prompter;
     PrompterGuard guard(prompter);
 

@@ -1,9 +1,9 @@
 #include "FramesTestSupport.h"
 
+#include "u_FlexProps.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
 #include "u_LDDisplay.h"
-#include "u_FlexProps.h"
 #include "u_frameCells.h"
 
 #include <QAction>
@@ -38,10 +38,12 @@ struct KeyCase
 };
 
 const KeyCase PhoneKeys[] = {
-    {Qt::Key_A, 'a', "12", false},         {Qt::Key_Space, ' ', "12", false}, {Qt::Key_Minus, '-', "12", false},
-    {Qt::Key_ParenLeft, '(', "12", false}, {Qt::Key_Plus, '+', "12+", false}, {Qt::Key_0, '0', "120", false},
-    {Qt::Key_9, '9', "129", false},        {Qt::Key_5, '5', "125", false},    {Qt::Key_Backspace, 0, "1", false},
-    {Qt::Key_Return, 0, "12", true},       {Qt::Key_Enter, 0, "12", true},
+    {Qt::Key_A, 'a', "12", false},      {Qt::Key_Space, ' ', "12", false},
+    {Qt::Key_Minus, '-', "12", false},  {Qt::Key_ParenLeft, '(', "12", false},
+    {Qt::Key_Plus, '+', "12+", false},  {Qt::Key_0, '0', "120", false},
+    {Qt::Key_9, '9', "129", false},     {Qt::Key_5, '5', "125", false},
+    {Qt::Key_Backspace, 0, "1", false}, {Qt::Key_Return, 0, "12", true},
+    {Qt::Key_Enter, 0, "12", true},
 };
 
 // enterTakes: Enter takes the number away from the field (the voice cell
@@ -55,7 +57,8 @@ void CheckPhoneKeys(QLineEdit& edit, const char* field, bool enterTakes = false)
             QTest::keyClick(&edit, c.character);
         else
             QTest::keyClick(&edit, c.key);
-        EXPECT_EQ(edit.text(), QString::fromLatin1(enterTakes && c.enter ? "" : c.after)) << field << " key " << c.key;
+        EXPECT_EQ(edit.text(), QString::fromLatin1(enterTakes && c.enter ? "" : c.after))
+            << field << " key " << c.key;
         EXPECT_EQ(enter.count(), c.enter ? 1 : 0) << field << " key " << c.key;
     }
 }
@@ -162,12 +165,10 @@ TEST_F(CellFrames, TextFieldsRefuseWhatTheProgramCannotCarry)
         bool refused;
     };
     const Case cases[] = {
-        {"a\"b", "", "ab", true},
-        {"", "say \"hi\"", "", true},
-        {"\xe4\xb8\xad", "", "", true}, // a CJK character: in no code page of the controller
+        {"a\"b", "", "ab", true},         {"", "say \"hi\"", "", true},
+        {"\xe4\xb8\xad", "", "", true},   // a CJK character: in no code page of the controller
         {"", "x\xe2\x86\x92y", "", true}, // an arrow: neither
-        {"Pump 2", "", "Pump 2", false},
-        {"", "msg.wav", "msg.wav", false},
+        {"Pump 2", "", "Pump 2", false},  {"", "msg.wav", "msg.wav", false},
     };
     for (const Field& field : fields) {
         field.edit->window()->show();
@@ -197,7 +198,8 @@ TEST_F(CellFrames, TheMessagesMenuHoldsTheEditActionsInOrderWithTheirShortcuts)
     QStringList menu;
     for (QAction* action : frame->PopupMenu->actions())
         menu << action->text() + " " + action->shortcut().toString();
-    EXPECT_EQ(menu, QStringList({"&Copy Ctrl+C", "Cu&t Ctrl+X", "&Delete Del", "&Paste Ctrl+V", "Select &All Ctrl+A"}));
+    EXPECT_EQ(menu, QStringList({"&Copy Ctrl+C", "Cu&t Ctrl+X", "&Delete Del", "&Paste Ctrl+V",
+                                 "Select &All Ctrl+A"}));
     EXPECT_EQ(frame->EditUndo->text(), "&Undo");
     EXPECT_EQ(frame->EditUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
 
@@ -220,14 +222,15 @@ TEST_F(CellFrames, TheDisplayFrameShowsAKnownColourOrBlackWithoutWritingIt)
         const char* held;
         const char* shown;
     };
-    const Case cases[] = {{"RED", "RED"}, {"VIOLET", "VIOLET"}, {"PINK", "BLACK"}, {"red", "BLACK"}, {"", "BLACK"}};
+    const Case cases[] = {
+        {"RED", "RED"}, {"VIOLET", "VIOLET"}, {"PINK", "BLACK"}, {"red", "BLACK"}, {"", "BLACK"}};
     for (const Case& c : cases) {
         auto* display = AddKind<TLDDisplay>();
         display->SetTextColor(QString::fromLatin1(c.held));
         auto frame = OpenFrame<TframeDisplay>(*display);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(Items(*frame->cbxColor), QStringList({"BLACK", "WHITE", "RED", "ORANGE", "YELLOW", "GREEN", "BLUE",
-                                                        "DEEPBLUE", "VIOLET"}));
+        EXPECT_EQ(Items(*frame->cbxColor), QStringList({"BLACK", "WHITE", "RED", "ORANGE", "YELLOW", "GREEN",
+                                                        "BLUE", "DEEPBLUE", "VIOLET"}));
         EXPECT_EQ(frame->cbxColor->currentText(), QString::fromLatin1(c.shown)) << c.held;
         EXPECT_EQ(display->GetTextColor(), QString::fromLatin1(c.held)) << "opening writes nothing";
     }
@@ -296,7 +299,8 @@ TEST_F(CellFrames, VoicePhonesAreAddedAsTypedAndRemovedInStepWithTheList)
     EXPECT_EQ(listed(), voice->GetPhones().Value());
     EXPECT_EQ(frame->cbxPhonesText->text(), "");
     frame->btnRemove->click();
-    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"})) << "the removed phone was the selection";
+    EXPECT_EQ(voice->GetPhones().Value(), QStringList({"101", "101"}))
+        << "the removed phone was the selection";
 
     frame->cbxPhones->setCurrentRow(0);
     frame->btnRemove->click();

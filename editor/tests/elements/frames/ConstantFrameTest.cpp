@@ -25,7 +25,7 @@ namespace {
 
 class ConstantFrame : public FrameFixture
 {
-protected:
+  protected:
     void TearDown() override { TframeConstant::SetScalingDialogRunner({}); }
 
     TLDConstant* AddConstant(const QString& type, const QString& value)
@@ -36,8 +36,7 @@ protected:
         return constant;
     }
     // An element of the kind with a shipped symbol, at row 0 of a column.
-    template <class T>
-    static std::unique_ptr<T> FromSymbol(const char* symbol, int column)
+    template <class T> static std::unique_ptr<T> FromSymbol(const char* symbol, int column)
     {
         pugi::xml_document doc;
         const std::string path = std::string(KS_SOURCE_DIR "/editor/LDLib/") + symbol + ".svg";
@@ -50,7 +49,8 @@ protected:
     }
     std::unique_ptr<TframeConstant> Open(TLDConstant& constant)
     {
-        return std::unique_ptr<TframeConstant>(dynamic_cast<TframeConstant*>(constant.CreateOptionsFrame(Device())));
+        return std::unique_ptr<TframeConstant>(
+            dynamic_cast<TframeConstant*>(constant.CreateOptionsFrame(Device())));
     }
     // The user types into the value edit and leaves it.
     static void Type(CurrencyEdit& edit, const QString& text)
@@ -136,9 +136,11 @@ TEST_F(ConstantFrame, ChoosingATypeWritesItsInternalName)
 // wire's other end.
 TEST_F(ConstantFrame, AWireThatForbidsTheOtherTypeKeepsTheTypeAndSaysWhy)
 {
-    const QString refused = "The type cannot be changed: the constant is wired to CMP1, which cannot take a value of "
-                            "that type. Remove the wire first.";
-    const struct {
+    const QString refused =
+        "The type cannot be changed: the constant is wired to CMP1, which cannot take a value of "
+        "that type. Remove the wire first.";
+    const struct
+    {
         const char* name;
         const char* comparator; // the symbol wired to; none: no wire
         const char* type;
@@ -146,9 +148,12 @@ TEST_F(ConstantFrame, AWireThatForbidsTheOtherTypeKeepsTheTypeAndSaysWhy)
         const char* after;
         bool box;
     } cases[] = {
-        {"integer into a digital comparator, float chosen", "DigitalComparator", "integer", "float", "integer", true},
-        {"float into an analog comparator, integer chosen", "AnalogComparator", "float", "integer", "float", true},
-        {"float into a digital comparator, integer chosen", "DigitalComparator", "float", "integer", "integer", false},
+        {"integer into a digital comparator, float chosen", "DigitalComparator", "integer", "float",
+         "integer", true},
+        {"float into an analog comparator, integer chosen", "AnalogComparator", "float", "integer", "float",
+         true},
+        {"float into a digital comparator, integer chosen", "DigitalComparator", "float", "integer",
+         "integer", false},
         {"no wire", nullptr, "integer", "float", "float", false},
     };
     for (const auto& c : cases) {
@@ -172,7 +177,8 @@ TEST_F(ConstantFrame, AWireThatForbidsTheOtherTypeKeepsTheTypeAndSaysWhy)
         auto frame = Open(*constant);
         Choose(*frame->cbxType, c.chosen);
         EXPECT_EQ(constant->GetConstantType(), c.after);
-        EXPECT_EQ(constant->GetPinValueType(1), TLDConstant::PinValueTypeOf(c.after)) << "the pin follows the type";
+        EXPECT_EQ(constant->GetPinValueType(1), TLDConstant::PinValueTypeOf(c.after))
+            << "the pin follows the type";
         EXPECT_EQ(frame->cbxType->currentText(), c.after) << "the box shows the type the constant has";
         EXPECT_EQ(prompter.Texts(), c.box ? QStringList({refused}) : QStringList());
         if (c.box) {
@@ -284,7 +290,8 @@ TEST_F(ConstantFrame, ScalingSetsTheValueHeldToTheSameRangeAsOneUndoStep)
         {0, 0, 100, 1, "0.100000001490116", "0.10", ""},
         {2, 0, 100, 50, "12", "12.00", ""},
         {0, 0, 100, -10, "0", "0.00",
-         "The scaled value -1.00 lies outside the values a constant holds (0.00 to 21,474,836.47): the constant "
+         "The scaled value -1.00 lies outside the values a constant holds (0.00 to 21,474,836.47): the "
+         "constant "
          "takes 0.00."},
     };
     for (const Case& c : cases) {
@@ -320,7 +327,8 @@ TEST_F(ConstantFrame, ScalingThatCannotOpenShowsWhyAndChangesNothing)
     EXPECT_FALSE(cancelled);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
-    EXPECT_TRUE(prompter.Prompts().front().text.contains("is not a valid")) << prompter.Texts().join('|').toStdString();
+    EXPECT_TRUE(prompter.Prompts().front().text.contains("is not a valid"))
+        << prompter.Texts().join('|').toStdString();
     EXPECT_EQ(constant->GetValue(), "3");
     EXPECT_EQ(frame->edtValue->text(), "3.00");
 }

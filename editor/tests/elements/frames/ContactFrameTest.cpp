@@ -10,10 +10,11 @@ namespace {
 
 class ContactFrame : public FrameFixture
 {
-protected:
+  protected:
     std::unique_ptr<TframeContact> Open(TLDContact& contact)
     {
-        return std::unique_ptr<TframeContact>(dynamic_cast<TframeContact*>(contact.CreateOptionsFrame(Device())));
+        return std::unique_ptr<TframeContact>(
+            dynamic_cast<TframeContact*>(contact.CreateOptionsFrame(Device())));
     }
 };
 
@@ -156,8 +157,8 @@ TEST_F(ContactFrame, TheAnalogFrameListsAnalogInputsAndFindsNegativeNumbers)
         int number;
         const char* selected;
     };
-    const Case cases[] = {{"POW", -1, "POW"}, {"BAT", -1, "BAT"}, {"AI", 0, "AI"}, {"AI", 1, "AI1"}, {"AI", 5, ""},
-                          {"", -1, ""}};
+    const Case cases[] = {{"POW", -1, "POW"}, {"BAT", -1, "BAT"}, {"AI", 0, "AI"},
+                          {"AI", 1, "AI1"},   {"AI", 5, ""},      {"", -1, ""}};
     for (const Case& c : cases) {
         auto* contact = AddContact<TLDMakeContact>(QString::fromLatin1(c.type), c.number);
         TframeAnalogContact frame(nullptr, *contact, Device());

@@ -20,13 +20,13 @@
 // The default locale for the guard's lifetime.
 class LocaleGuard
 {
-public:
+  public:
     explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
     ~LocaleGuard() { QLocale::setDefault(previous_); }
     LocaleGuard(const LocaleGuard&) = delete;
     LocaleGuard& operator=(const LocaleGuard&) = delete;
 
-private:
+  private:
     QLocale previous_;
 };
 
@@ -36,7 +36,7 @@ private:
 // and the program's activation is driven by the test.
 class FrameFixture : public ::testing::Test
 {
-protected:
+  protected:
     static constexpr const char* DeviceXml = R"(<devices><device id="1"><name>Fixture</name>
         <inputs>
           <digital_inputs><pin number="1" name="DI"/><pin number="2" name="DI"/></digital_inputs>
@@ -65,8 +65,7 @@ protected:
 
     pugi::xml_node Device() { return diagram.GetDeviceNode().Node(); }
 
-    template <class T>
-    T* AddContact(const QString& type = {}, int number = -1)
+    template <class T> T* AddContact(const QString& type = {}, int number = -1)
     {
         auto contact = MakeFromFixture<T>();
         contact->SetContactType(type);
@@ -75,15 +74,10 @@ protected:
     }
 
     // An element of the kind on the canvas, made from the two-pin symbol.
-    template <class T>
-    T* AddKind()
-    {
-        return static_cast<T*>(diagram.Add(MakeFromFixture<T>()));
-    }
+    template <class T> T* AddKind() { return static_cast<T*>(diagram.Add(MakeFromFixture<T>())); }
 
     // The element's frame (made through the frame table) as frame class F.
-    template <class F>
-    std::unique_ptr<F> OpenFrame(TLDElement& element)
+    template <class F> std::unique_ptr<F> OpenFrame(TLDElement& element)
     {
         TframeOptions* frame = element.CreateOptionsFrame(Device());
         auto* typed = dynamic_cast<F*>(frame);

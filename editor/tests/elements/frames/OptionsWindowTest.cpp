@@ -1,17 +1,17 @@
 #include "../../common/Patience.h"
 #include "FramesTestSupport.h"
 
-#include "u_frameCells.h"
-#include "u_frameCoil.h"
-#include "u_frameConstant.h"
-#include "u_frameFunctional.h"
-#include "u_frameTimeComparator.h"
-#include "u_frameContact.h"
 #include "u_LDComparator.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
 #include "u_LDTimeComparator.h"
+#include "u_frameCells.h"
+#include "u_frameCoil.h"
+#include "u_frameConstant.h"
+#include "u_frameContact.h"
+#include "u_frameFunctional.h"
 #include "u_frameOptions.h"
+#include "u_frameTimeComparator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,7 +33,7 @@ namespace {
 // window and the canvas at that moment.
 class SpyFrame : public TframeOptions
 {
-public:
+  public:
     SpyFrame(std::vector<std::string>& log, std::function<std::string()> state, int height)
         : TframeOptions(nullptr, pugi::xml_node()), log_(log), state_(std::move(state))
     {
@@ -49,7 +49,7 @@ public:
     void OpenModalChild() { emit modalChildOpened(); }
     void CloseModalChild() { emit modalChildClosed(); }
 
-private:
+  private:
     std::vector<std::string>& log_;
     std::function<std::string()> state_;
 };
@@ -57,8 +57,11 @@ private:
 // Writes down every hide of a window.
 class HideSpy : public QObject
 {
-public:
-    HideSpy(std::vector<std::string>& log, std::function<std::string()> state) : log_(log), state_(std::move(state)) {}
+  public:
+    HideSpy(std::vector<std::string>& log, std::function<std::string()> state)
+        : log_(log), state_(std::move(state))
+    {
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Hide)
@@ -66,14 +69,14 @@ public:
         return false;
     }
 
-private:
+  private:
     std::vector<std::string>& log_;
     std::function<std::string()> state_;
 };
 
 class OptionsWindow : public FrameFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
@@ -120,7 +123,8 @@ TEST_F(OptionsWindow, LiesOnThePagesBottomEdgeAsWideAsThePageLessTwo)
     EXPECT_EQ(window->Caption(), "   " + contact->HintProp().Value());
 
     const QPoint pageBottomLeft = page.mapToGlobal(QPoint(0, page.height()));
-    EXPECT_EQ(window->geometry(), QRect(pageBottomLeft.x() + 1, pageBottomLeft.y() - (45 + 18), 638, 45 + 18));
+    EXPECT_EQ(window->geometry(),
+              QRect(pageBottomLeft.x() + 1, pageBottomLeft.y() - (45 + 18), 638, 45 + 18));
     EXPECT_EQ(window->Frame()->width(), 638 - 2);
     EXPECT_EQ(diagram.focusPolicy(), Qt::NoFocus) << "the canvas is no tab stop while the window is shown";
 
@@ -169,8 +173,8 @@ TEST_F(OptionsWindow, DeactivationCommitsHidesFreesTheCanvasClosesThenEndsTheGro
     std::vector<std::string> log;
     QPointer<TfrmOptions> window = new TfrmOptions(&page);
     const auto state = [&] {
-        return std::string(window && window->isVisible() ? "shown" : "hidden")
-            + (diagram.focusPolicy() == Qt::NoFocus ? " canvas-off" : " canvas-on");
+        return std::string(window && window->isVisible() ? "shown" : "hidden") +
+               (diagram.focusPolicy() == Qt::NoFocus ? " canvas-off" : " canvas-on");
     };
     diagram.setFocusPolicy(Qt::StrongFocus);
     window->SetDiagram(&diagram);
@@ -271,8 +275,10 @@ TEST_F(OptionsWindow, OpeningOptionsAgainClosesThePagesOpenWindowFirst)
     auto* a = AddContact<TLDMakeContact>(QStringLiteral("DI"), 1);
     auto* b = AddContact<TLDMakeContact>(QStringLiteral("M"), 2);
     std::vector<std::string> log;
-    TfrmOptions* first = TfrmOptions::ShowFor(*a, diagram, page, [&](TfrmOptions*) { log.push_back("first closed"); });
-    TfrmOptions* second = TfrmOptions::ShowFor(*b, diagram, page, [&](TfrmOptions*) { log.push_back("second closed"); });
+    TfrmOptions* first =
+        TfrmOptions::ShowFor(*a, diagram, page, [&](TfrmOptions*) { log.push_back("first closed"); });
+    TfrmOptions* second =
+        TfrmOptions::ShowFor(*b, diagram, page, [&](TfrmOptions*) { log.push_back("second closed"); });
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
     EXPECT_EQ(log, std::vector<std::string>{"first closed"});
@@ -348,7 +354,8 @@ TEST_F(OptionsWindow, AModalDialogOfTheFrameKeepsTheWindowOpenUntilItCloses)
         std::vector<std::string> log;
         AppActivity::Instance().SetActive(true);
         QPointer<TfrmOptions> window = new TfrmOptions(&page);
-        auto* frame = new SpyFrame(log, [] { return std::string(); }, 33);
+        auto* frame = new SpyFrame(
+            log, [] { return std::string(); }, 33);
         window->SetFrame(frame);
         window->show();
 
@@ -364,7 +371,8 @@ TEST_F(OptionsWindow, AModalDialogOfTheFrameKeepsTheWindowOpenUntilItCloses)
         EXPECT_FALSE(window->Closing()) << c.name << ": never under the frame's running handler";
         QCoreApplication::processEvents();
         EXPECT_EQ(window && window->Closing(), c.closedAfterwards) << c.name;
-        EXPECT_EQ(std::find(log.begin(), log.end(), "frame deleted") != log.end(), c.closedAfterwards) << c.name;
+        EXPECT_EQ(std::find(log.begin(), log.end(), "frame deleted") != log.end(), c.closedAfterwards)
+            << c.name;
         if (window && !window->Closing())
             window->FormDeactivate();
         DeleteClosedWindows();
@@ -383,15 +391,23 @@ TEST_F(OptionsWindow, EachKindMakesItsOwnFrameThroughTheTable)
         const std::type_info* frameType;
     };
     const Case cases[] = {
-        {"TLDMakeContact", &typeid(TframeContact)},          {"TLDBreakContact", &typeid(TframeContact)},
-        {"TLDAnalogContact", &typeid(TframeAnalogContact)},  {"TLDPositiveTransition", &typeid(TframeNameEditor)},
-        {"TLDNegativeTransition", &typeid(TframeNameEditor)}, {"TLDPulseCounter", &typeid(TframeNameEditor)},
+        {"TLDMakeContact", &typeid(TframeContact)},
+        {"TLDBreakContact", &typeid(TframeContact)},
+        {"TLDAnalogContact", &typeid(TframeAnalogContact)},
+        {"TLDPositiveTransition", &typeid(TframeNameEditor)},
+        {"TLDNegativeTransition", &typeid(TframeNameEditor)},
+        {"TLDPulseCounter", &typeid(TframeNameEditor)},
         {"TLDConstant", &typeid(TframeConstant)},
-        {"TLDRelayCoil", &typeid(TframeCoil)},                {"TLDCellSMS", &typeid(TframeSMS)},
-        {"TLDDisplay", &typeid(TframeDisplay)},               {"TLDCellVoice", &typeid(TframeCellVoice)},
-        {"TLDAnalogComparator", &typeid(TframeComparator)},   {"TLDDigitalComparator", &typeid(TframeComparator)},
-        {"TLDTimeCounter", &typeid(TframeTimeCounter)},       {"TLDTimeOnDelay", &typeid(TframeTimerOptions)},
-        {"TLDTimeOffDelay", &typeid(TframeTimerOptions)},     {"TLDTimeComparator", &typeid(TframeTimeComparator)},
+        {"TLDRelayCoil", &typeid(TframeCoil)},
+        {"TLDCellSMS", &typeid(TframeSMS)},
+        {"TLDDisplay", &typeid(TframeDisplay)},
+        {"TLDCellVoice", &typeid(TframeCellVoice)},
+        {"TLDAnalogComparator", &typeid(TframeComparator)},
+        {"TLDDigitalComparator", &typeid(TframeComparator)},
+        {"TLDTimeCounter", &typeid(TframeTimeCounter)},
+        {"TLDTimeOnDelay", &typeid(TframeTimerOptions)},
+        {"TLDTimeOffDelay", &typeid(TframeTimerOptions)},
+        {"TLDTimeComparator", &typeid(TframeTimeComparator)},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TLDElement> element = CreateElementByClassName(QString::fromLatin1(c.className));
@@ -401,8 +417,10 @@ TEST_F(OptionsWindow, EachKindMakesItsOwnFrameThroughTheTable)
         EXPECT_EQ(typeid(*frame), *c.frameType) << c.className;
     }
     UnregisterOptionsFrame(QStringLiteral("TLDPulseCounter"));
-    EXPECT_EQ(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))->CreateOptionsFrame(Device()), nullptr);
-    auto* counter = static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))));
+    EXPECT_EQ(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))->CreateOptionsFrame(Device()),
+              nullptr);
+    auto* counter =
+        static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QStringLiteral("TLDPulseCounter"))));
     EXPECT_EQ(TfrmOptions::ShowFor(*counter, diagram, page), nullptr) << "no frame, no window";
     EXPECT_EQ(TfrmOptions::OpenOn(page), nullptr);
     RegisterOptionFrames();
@@ -442,7 +460,8 @@ TEST_F(OptionsWindow, FocusLeavingTheFrameCommitsIt)
 {
     std::vector<std::string> log;
     auto* window = new TfrmOptions(&page);
-    auto* frame = new SpyFrame(log, [] { return std::string(); }, 33);
+    auto* frame = new SpyFrame(
+        log, [] { return std::string(); }, 33);
     auto* inside = new QLineEdit(frame);
     window->SetFrame(frame);
     auto* outside = new QLineEdit(&page);
@@ -472,7 +491,8 @@ TEST_F(OptionsWindow, APageClosedWithItsWindowOpenEndsTheFramesGroupWithoutCalli
     auto closing = std::make_unique<QWidget>();
     closing->show();
     bool called = false;
-    TfrmOptions* window = TfrmOptions::ShowFor(*contact, diagram, *closing, [&](TfrmOptions*) { called = true; });
+    TfrmOptions* window =
+        TfrmOptions::ShowFor(*contact, diagram, *closing, [&](TfrmOptions*) { called = true; });
     ASSERT_NE(window, nullptr);
     Choose(*static_cast<TframeContact*>(window->Frame())->cbxContacts, "M1");
     closing.reset();

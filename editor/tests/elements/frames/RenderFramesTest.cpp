@@ -1,5 +1,6 @@
 #include "FramesTestSupport.h"
 
+#include "u_FlexProps.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
 #include "u_LDConstant.h"
@@ -7,10 +8,9 @@
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
 #include "u_LDTimeDelay.h"
-#include "u_FlexProps.h"
+#include "u_LangManager.h"
 #include "u_frameContact.h"
 #include "u_frmScaling.h"
-#include "u_LangManager.h"
 
 #include <QTemporaryDir>
 
@@ -20,12 +20,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
-#include <QLabel>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <functional>
 
@@ -35,7 +35,7 @@ namespace {
 // for a look: the picture must be the window's size and not blank.
 class RenderOptions : public FrameFixture
 {
-protected:
+  protected:
     void Render(TLDElement& element, const QString& fileName,
                 const std::function<void(const TfrmOptions&)>& check = {})
     {
@@ -84,7 +84,10 @@ std::string CutTexts(const QWidget& window)
     QStringList cut;
     const auto note = [&cut](const QWidget& control, const QString& text, int needed, int available) {
         if (needed > available)
-            cut << QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(control.objectName(), text).arg(needed).arg(available);
+            cut << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                       .arg(control.objectName(), text)
+                       .arg(needed)
+                       .arg(available);
     };
     for (const QWidget* control : window.findChildren<QWidget*>()) {
         if (!control->isVisibleTo(&window))
@@ -102,10 +105,10 @@ std::string CutTexts(const QWidget& window)
             // the usual margin (a push button's size hint asks for a least
             // width of its own).
             const QStyle* style = button->style();
-            const int needed = metrics.horizontalAdvance(button->text())
-                               + (button->icon().isNull() ? 0 : button->iconSize().width() + 4)
-                               + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
-                               + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            const int needed = metrics.horizontalAdvance(button->text()) +
+                               (button->icon().isNull() ? 0 : button->iconSize().width() + 4) +
+                               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
             if (!button->text().isEmpty())
                 note(*button, button->text(), needed, button->width());
         } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
@@ -116,10 +119,11 @@ std::string CutTexts(const QWidget& window)
             QStyleOptionComboBox option;
             option.initFrom(combo);
             option.editable = combo->isEditable();
-            const QRect field =
-                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, combo);
             for (int i = 0; i < combo->count(); ++i)
-                note(*combo, combo->itemText(i), metrics.horizontalAdvance(combo->itemText(i)), field.width());
+                note(*combo, combo->itemText(i), metrics.horizontalAdvance(combo->itemText(i)),
+                     field.width());
         }
     }
     return cut.join(u'\n').toStdString();
@@ -149,18 +153,20 @@ const char* const LanguageCodes[] = {"en", "uk", "pl", "ru"};
 TEST_F(RenderOptions, EveryKindOpensItsFrameInEveryLanguageWithItsTextsWhole)
 {
     const char* const classNames[] = {
-        "TLDMakeContact",      "TLDBreakContact",      "TLDAnalogContact", "TLDConstant",     "TLDRelayCoil",
-        "TLDCellSMS",          "TLDDisplay",           "TLDCellVoice",     "TLDTimeOnDelay",  "TLDTimeOffDelay",
-        "TLDPositiveTransition", "TLDNegativeTransition", "TLDPulseCounter", "TLDAnalogComparator",
-        "TLDDigitalComparator", "TLDTimeCounter",      "TLDTimeComparator",
+        "TLDMakeContact",  "TLDBreakContact",       "TLDAnalogContact",
+        "TLDConstant",     "TLDRelayCoil",          "TLDCellSMS",
+        "TLDDisplay",      "TLDCellVoice",          "TLDTimeOnDelay",
+        "TLDTimeOffDelay", "TLDPositiveTransition", "TLDNegativeTransition",
+        "TLDPulseCounter", "TLDAnalogComparator",   "TLDDigitalComparator",
+        "TLDTimeCounter",  "TLDTimeComparator",
     };
     QTemporaryDir programFolder;
     TlangManager module(programFolder.path());
     for (int language = 1; language <= 4; ++language) {
         module.langDispatcher->SetActiveLanguage(language);
         for (const char* className : classNames) {
-            auto* element =
-                static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QString::fromLatin1(className))));
+            auto* element = static_cast<TLDElement*>(
+                diagram.Add(CreateElementByClassName(QString::fromLatin1(className))));
             ASSERT_NE(element, nullptr) << className;
             element->SetName(QString::fromLatin1(className).mid(3) + QStringLiteral("1"));
             // Values that fill the frames as a user would have left them.
@@ -185,11 +191,12 @@ TEST_F(RenderOptions, EveryKindOpensItsFrameInEveryLanguageWithItsTextsWhole)
             } else if (auto* constant = dynamic_cast<TLDConstant*>(element)) {
                 constant->SetConstantType(QStringLiteral("float"));
             }
-            const QString where = QStringLiteral("%1 in %2").arg(QString::fromLatin1(className),
-                                                                  QString::fromLatin1(LanguageCodes[language - 1]));
+            const QString where =
+                QStringLiteral("%1 in %2")
+                    .arg(QString::fromLatin1(className), QString::fromLatin1(LanguageCodes[language - 1]));
             Render(*element,
-                   QStringLiteral("options-%1-%2.png").arg(QString::fromLatin1(className),
-                                                           QString::fromLatin1(LanguageCodes[language - 1])),
+                   QStringLiteral("options-%1-%2.png")
+                       .arg(QString::fromLatin1(className), QString::fromLatin1(LanguageCodes[language - 1])),
                    [&where](const TfrmOptions& window) {
                        EXPECT_EQ(CutTexts(window), "") << where.toStdString();
                        EXPECT_EQ(Overlaps(*window.Frame()), "") << where.toStdString();
@@ -213,8 +220,8 @@ TEST_F(RenderOptions, TheScalingDialogShowsItsTextsWholeInEveryLanguage)
         const QImage image = dialog.grab().toImage();
         EXPECT_EQ(image.size(), QSize(277, 188));
         const QString code = QString::fromLatin1(LanguageCodes[language - 1]);
-        EXPECT_TRUE(image.save(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scaling-dialog-%1.png").arg(code))));
+        EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("scaling-dialog-%1.png").arg(code))));
         EXPECT_EQ(CutTexts(dialog), "") << code.toStdString();
     }
 }

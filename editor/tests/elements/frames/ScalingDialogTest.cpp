@@ -14,14 +14,15 @@ namespace {
 
 class ScalingDialog : public FrameFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
         constant = MakeFromFixture<TLDConstant>();
     }
     TScaleData& Data() { return constant->GetScaleData(); }
-    void SetTexts(const QString& x1, const QString& y1, const QString& x2, const QString& y2, const QString& value)
+    void SetTexts(const QString& x1, const QString& y1, const QString& x2, const QString& y2,
+                  const QString& value)
     {
         Data().GetFirstPoint().SetX(x1);
         Data().GetFirstPoint().SetY(y1);
@@ -51,8 +52,9 @@ TEST_F(ScalingDialog, OffersTheFourRangesAndSelectsTheOneOfTheFirstAndSecondX)
         const char* selected; // nullptr: the dialog is refused
     };
     const Case cases[] = {
-        {"0", "10", "0-10V"}, {"0", "20", "0-20mA"}, {"4", "20", "4-20mA"}, {"0", "5", "0-5mA"},
-        {"0", "0", "0-10V"},  {"4", "10", "0-10V"},  {"4.5", "20", nullptr}, {"", "", "0-10V"}, {"4", "", "0-10V"},
+        {"0", "10", "0-10V"},   {"0", "20", "0-20mA"}, {"4", "20", "4-20mA"},
+        {"0", "5", "0-5mA"},    {"0", "0", "0-10V"},   {"4", "10", "0-10V"},
+        {"4.5", "20", nullptr}, {"", "", "0-10V"},     {"4", "", "0-10V"},
     };
     for (const Case& c : cases) {
         SetTexts(QString::fromLatin1(c.x1), "0", QString::fromLatin1(c.x2), "0", "0");
@@ -62,7 +64,8 @@ TEST_F(ScalingDialog, OffersTheFourRangesAndSelectsTheOneOfTheFirstAndSecondX)
         }
         auto dialog = Open();
         EXPECT_EQ(Items(*dialog->cbxInputType), QStringList({"0-10V", "0-20mA", "4-20mA", "0-5mA"}));
-        EXPECT_EQ(dialog->cbxInputType->currentText(), QString::fromLatin1(c.selected)) << c.x1 << " " << c.x2;
+        EXPECT_EQ(dialog->cbxInputType->currentText(), QString::fromLatin1(c.selected))
+            << c.x1 << " " << c.x2;
     }
     SetTexts("0", "abc", "10", "0", "0");
     EXPECT_THROW(Open(), ConversionError) << "a Y text that is not a number";
@@ -137,9 +140,9 @@ TEST_F(ScalingDialog, AResultOutsideAConstantsValuesIsSaidBeforeItIsTaken)
         bool warned, accepted;
     };
     const Case cases[] = {
-        {0, 100, 25, PromptButton::Ok, false, true},         {0, 100, -10, PromptButton::Ok, true, true},
-        {0, 100, -10, PromptButton::Cancel, true, false},    {0, 1e-6, 1e6, PromptButton::Ok, true, true},
-        {100, 0, 0, PromptButton::Ok, false, true},          {50, 50, 7, PromptButton::Ok, false, true},
+        {0, 100, 25, PromptButton::Ok, false, true},      {0, 100, -10, PromptButton::Ok, true, true},
+        {0, 100, -10, PromptButton::Cancel, true, false}, {0, 1e-6, 1e6, PromptButton::Ok, true, true},
+        {100, 0, 0, PromptButton::Ok, false, true},       {50, 50, 7, PromptButton::Ok, false, true},
     };
     for (const Case& c : cases) {
         SetTexts("0", "0", "10", "0", "0");

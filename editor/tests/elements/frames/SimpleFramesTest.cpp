@@ -3,12 +3,12 @@
 #include "CurrencyEdit.h"
 #include "u_LDComparator.h"
 #include "u_LDRelayCoil.h"
+#include "u_LDTimeComparator.h"
 #include "u_LDTimeCounter.h"
 #include "u_LDTimeDelay.h"
 #include "u_frameCoil.h"
 #include "u_frameFunctional.h"
 #include "u_frameTimeComparator.h"
-#include "u_LDTimeComparator.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -24,7 +24,7 @@ namespace {
 
 class SimpleFrames : public FrameFixture
 {
-protected:
+  protected:
     TLDRelayCoil* AddCoil(const QString& type, int number)
     {
         auto* coil = AddKind<TLDRelayCoil>();
@@ -206,8 +206,9 @@ TEST_F(SimpleFrames, ComparatorsOfferTheirKindsConditionsAndWriteTheChosenOne)
         {false, "<", six, "<"},
     };
     for (const Case& c : cases) {
-        TLDAnalogComparator* comparator = c.analog ? AddKind<TLDAnalogComparator>()
-                                                   : static_cast<TLDAnalogComparator*>(AddKind<TLDDigitalComparator>());
+        TLDAnalogComparator* comparator =
+            c.analog ? AddKind<TLDAnalogComparator>()
+                     : static_cast<TLDAnalogComparator*>(AddKind<TLDDigitalComparator>());
         comparator->SetCompareType(QString::fromLatin1(c.held));
         auto frame = OpenFrame<TframeComparator>(*comparator);
         ASSERT_NE(frame, nullptr);
@@ -251,8 +252,8 @@ TEST_F(SimpleFrames, TheTimeCounterShowsItsPrecisionAndWritesTheChosenOne)
 TEST_F(SimpleFrames, EveryKeystrokeThatChangesTheDelayWritesIt)
 {
     for (const bool onDelay : {true, false}) {
-        TLDTimeOnDelay* timer = onDelay ? AddKind<TLDTimeOnDelay>()
-                                        : static_cast<TLDTimeOnDelay*>(AddKind<TLDTimeOffDelay>());
+        TLDTimeOnDelay* timer =
+            onDelay ? AddKind<TLDTimeOnDelay>() : static_cast<TLDTimeOnDelay*>(AddKind<TLDTimeOffDelay>());
         timer->SetDelay(2.5f);
         auto frame = OpenFrame<TframeTimerOptions>(*timer);
         ASSERT_NE(frame, nullptr);
@@ -286,11 +287,8 @@ TEST_F(SimpleFrames, TheDelayIsPositiveWhateverIsTypedOrPasted)
         float delay;
     };
     const Case cases[] = {
-        {"-2.346", "", "2.34", 2.34f},
-        {"0", "", "0", 0.01f},
-        {"0.00", "", "0.00", 0.01f},
-        {"", "-5", "", 0.01f},
-        {"", "7.5", "7.5", 7.5f},
+        {"-2.346", "", "2.34", 2.34f}, {"0", "", "0", 0.01f},    {"0.00", "", "0.00", 0.01f},
+        {"", "-5", "", 0.01f},         {"", "7.5", "7.5", 7.5f},
     };
     for (const Case& c : cases) {
         auto* timer = AddKind<TLDTimeOffDelay>();

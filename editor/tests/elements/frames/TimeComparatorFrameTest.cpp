@@ -51,14 +51,10 @@ TEST(TimeComparatorRules, CheckedFieldsStayOneRunAndOnlyItsEndsCanBeCleared)
         {"-MDh--", R::Day, false, false, "-MDh--"},  // inside the run: refused
         {"-MDh--", R::Hour, false, true, "-MD---"},  // the last
         {"-MDh--", R::Month, false, true, "--Dh--"}, // the first
-        {"YMD---", R::Month, false, false, "YMD---"},
-        {"YMD---", R::Year, false, true, "-MD---"},
-        {"---h--", R::Year, true, true, "YMDh--"},
-        {"Y-----", R::Second, true, true, "YMDhms"},
-        {"-----s", R::Month, true, true, "-MDhms"},
-        {"------", R::Minute, true, true, "----m-"},
-        {"YMDhms", R::Second, false, true, "YMDhm-"},
-        {"YMDhms", R::Minute, false, false, "YMDhms"},
+        {"YMD---", R::Month, false, false, "YMD---"}, {"YMD---", R::Year, false, true, "-MD---"},
+        {"---h--", R::Year, true, true, "YMDh--"},    {"Y-----", R::Second, true, true, "YMDhms"},
+        {"-----s", R::Month, true, true, "-MDhms"},   {"------", R::Minute, true, true, "----m-"},
+        {"YMDhms", R::Second, false, true, "YMDhm-"}, {"YMDhms", R::Minute, false, false, "YMDhms"},
     };
     for (const Case& c : cases) {
         Rules rules = Rules::Open(Parse(c.start), {});
@@ -75,7 +71,8 @@ TEST(TimeComparatorRules, WithTheYearEachFinerFieldWaitsForTheOneBefore)
         const char* enabled; // "YMDhms" letters of the clickable fields
     };
     const Case cases[] = {
-        {"Y-----", "YM----"}, {"YMD---", "YMDh--"}, {"YMDhms", "YMDhms"}, {"------", "YMDhms"}, {"-MD---", "YMDhms"},
+        {"Y-----", "YM----"}, {"YMD---", "YMDh--"}, {"YMDhms", "YMDhms"},
+        {"------", "YMDhms"}, {"-MD---", "YMDhms"},
     };
     for (const Case& c : cases) {
         const Rules rules = Rules::Open(Parse(c.uses), {});
@@ -133,11 +130,12 @@ TEST(TimeComparatorRules, ConditionsFollowTheMode)
 
 class TimeComparatorFrame : public FrameFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        previous_ = TLDTimeComparator::SetClock([] { return QDateTime(QDate(2024, 5, 17), QTime(10, 20, 30)); });
+        previous_ =
+            TLDTimeComparator::SetClock([] { return QDateTime(QDate(2024, 5, 17), QTime(10, 20, 30)); });
     }
     void TearDown() override { TLDTimeComparator::SetClock(previous_); }
 
@@ -154,8 +152,8 @@ protected:
 
     static std::array<TBoolProp*, 6> Uses(TLDTimeComparator& c)
     {
-        return {&c.UseYearProp(), &c.UseMonthProp(), &c.UseDayProp(), &c.UseHourProp(), &c.UseMinuteProp(),
-                &c.UseSecondProp()};
+        return {&c.UseYearProp(), &c.UseMonthProp(),  &c.UseDayProp(),
+                &c.UseHourProp(), &c.UseMinuteProp(), &c.UseSecondProp()};
     }
 
     std::unique_ptr<TframeTimeComparator> Open(TLDTimeComparator& comparator)
