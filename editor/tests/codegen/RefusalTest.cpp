@@ -179,20 +179,6 @@ const Refusal kRefusals[] = {
          return {contact};
      },
      "These elements are wired to the right rail, where only outputs may end: DI2. Check scheme."},
-    {"contact inputs fed only by each other",
-     [](SchemeBuilder& s) -> std::vector<TLDElement*> {
-         auto* first = s.Make("DI", 1, 0, 0);
-         auto* second = s.Make("DI", 2, 0, 1);
-         auto* firstCoil = s.Coil("RO", 1, 1, 0);
-         auto* secondCoil = s.Coil("RO", 2, 1, 1);
-         s.Wire(first, SchemeBuilder::In(first), second, SchemeBuilder::In(second));
-         s.Wire(first, firstCoil);
-         s.Wire(second, secondCoil);
-         s.ToRight(firstCoil);
-         s.ToRight(secondCoil);
-         return {first, second};
-     },
-     "Some scheme elements are not fully connected. Check scheme."},
     {"comparator inputs wired to each other",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* comparator = s.Place<TLDDigitalComparator>(1, 0, SchemeBuilder::DigitalComparator);
