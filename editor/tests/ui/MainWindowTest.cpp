@@ -64,35 +64,14 @@ std::string Name(Saved state)
 
 // Answers prompts through a script but runs forms as the program does:
 // shown, each in a loop of its own (the splash closes itself).
-class ShowsFormsPrompter final : public IPrompter
+class ShowsFormsPrompter final : public WatchingPrompter
 {
   public:
-    explicit ShowsFormsPrompter(ScriptedPrompter& script) : script_(script) {}
-    PromptButton Ask(PromptKind kind, const QString& caption, const QString& text,
-                     const QList<PromptButton>& buttons, PromptButton defaultButton) override
-    {
-        return script_.Ask(kind, caption, text, buttons, defaultButton);
-    }
-    void Show(PromptKind kind, const QString& caption, const QString& text) override
-    {
-        script_.Show(kind, caption, text);
-    }
-    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return script_.OpenFileName(caption, directory, filter);
-    }
-    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter,
-                         const QString& suggestedName) override
-    {
-        return script_.SaveFileName(caption, directory, filter, suggestedName);
-    }
-    void SetButtonText(PromptButton button, const QString& text) override
-    {
-        script_.SetButtonText(button, text);
-    }
+    using WatchingPrompter::WatchingPrompter;
+    bool RunForm(IModalForm& form) override { return IPrompter::RunForm(form); }
 
-  private:
-    ScriptedPrompter& script_;
+  protected:
+    void Seen(const QString&, bool) override {}
 };
 
 } // namespace
