@@ -648,18 +648,3 @@ void EnumComPorts(std::vector<std::string>& list, const TPortSource& source)
                         LangText("IDS_2") + QString::fromStdString(e.what()) + QStringLiteral("'."));
     }
 }
-
-int ComPortNumber(const std::string& text)
-{
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
-    std::size_t at = upper.find("COM");
-    std::size_t start = at == std::string::npos ? std::min<std::size_t>(2, upper.size()) : at + 3;
-    std::size_t end = start;
-    while (end < upper.size() && upper[end] >= '0' && upper[end] <= '9')
-        ++end;
-    if (end == start)
-        throw std::invalid_argument("'" + text.substr(start) + "' is not a valid integer value");
-    return std::stoi(upper.substr(start, end - start));
-}

@@ -140,9 +140,3 @@ std::vector<std::string> SystemPortNames();
 // that fails or a name that is not a plain device name ends the listing with
 // one error box (IDS_2 + message + "'."); the names added before it stay.
 void EnumComPorts(std::vector<std::string>& list, const TPortSource& source = SystemPortNames);
-
-// The number of a "COMn" port name: upper-cased, everything up to and
-// including the first "COM" dropped (the first two characters when there is
-// none), then the leading decimal digits. Throws std::invalid_argument when no
-// digit follows.
-int ComPortNumber(const std::string& text);

@@ -80,22 +80,6 @@ TEST(ConfigText, Parsing)
     EXPECT_NE(error.find("0xZZ"), std::string::npos);
 }
 
-TEST(ComPortNumber, Table)
-{
-    const struct
-    {
-        const char* text;
-        int number; // -1: failure
-    } cases[] = {{"COM1", 1}, {"com12", 12}, {"COM3A", 3},   {"MYCOM4", 4},
-                 {"AB5", 5},  {"COM", -1},   {"ttyUSB0", -1}};
-    for (const auto& c : cases) {
-        if (c.number < 0)
-            EXPECT_THROW(ComPortNumber(c.text), std::invalid_argument) << c.text;
-        else
-            EXPECT_EQ(ComPortNumber(c.text), c.number) << c.text;
-    }
-}
-
 TEST(EnumComPorts, AddsEachPortOnceInOrder)
 {
     ScriptedPrompter prompter;
