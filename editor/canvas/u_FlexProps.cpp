@@ -95,11 +95,7 @@ QString TDoubleProp::GetText() const
 
 void TDoubleProp::SetText(const QString& text)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        throw ConversionError("'" + text.toStdString() + "' is not a valid floating point value");
-    SetValue(value);
+    SetValue(StrToDouble(text));
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "u_CommConfig.h"
 
-#include <charconv>
+#include "NumberFormat.h"
+
+#include <QString>
 
 TCommConfig TCommConfig::Default()
 {
@@ -76,24 +78,6 @@ std::string EncodeConfigText(const TCommConfig& block)
     return text;
 }
 
-namespace {
-
-// "0x" + group as a 32-bit hexadecimal number (values above 0x7FFFFFFF wrap,
-// as negative numbers are written).
-bool ParseGroup(const std::string& group, std::uint8_t& byte)
-{
-    if (group.empty() || group.size() > 8)
-        return false;
-    std::uint32_t value = 0;
-    auto [end, ec] = std::from_chars(group.data(), group.data() + group.size(), value, 16);
-    if (ec != std::errc() || end != group.data() + group.size())
-        return false;
-    byte = std::uint8_t(value & 0xFF);
-    return true;
-}
-
-} // namespace
-
 bool ParseConfigText(const std::string& text, TCommConfig& block, std::string* error)
 {
     TCommConfig parsed = block;
@@ -102,11 +86,15 @@ bool ParseConfigText(const std::string& text, TCommConfig& block, std::string* e
     while (!rest.empty() && index < TCommConfig::Size) {
         std::size_t next = rest.find("0x");
         std::string group = rest.substr(0, next);
-        if (!ParseGroup(group, parsed.bytes[index])) {
+        // A group above 0x7FFFFFFF is a negative number as written; its low
+        // byte is the byte all the same.
+        const std::optional<std::uint32_t> value = ParseHexGroup(group);
+        if (!value) {
             if (error)
-                *error = "'0x" + group + "' is not a valid integer value";
+                *error = NotANumberMessage(QString::fromStdString("0x" + group), NumberKind::Whole);
             return false;
         }
+        parsed.bytes[index] = std::uint8_t(*value & 0xFF);
         ++index;
         rest = next == std::string::npos ? std::string() : rest.substr(next + 2);
     }

@@ -306,11 +306,14 @@ QString FileProblemText(TFileProblem problem, const QString& fileName, const QSt
 
 bool MadeByNewerWriter(pugi::xml_node root)
 {
+    // Read as the header reads them: a value the header refuses says nothing
+    // of its writer.
     for (const char* name : {"build", "supported_build"}) {
-        bool ok = false;
-        const int build = Attr(root, name).trimmed().toInt(&ok);
-        if (ok && build > DiagramFormat::WriterBuild)
-            return true;
+        try {
+            if (IntOr(root, name, DiagramFormat::AbsentBuild) > DiagramFormat::WriterBuild)
+                return true;
+        } catch (const TDiagramFileError&) {
+        }
     }
     return false;
 }

@@ -21,9 +21,8 @@ int32_t PhoneIndex(const QString& name)
     if (!name.startsWith(kPhonePrefix))
         return 0;
     const QString digits = name.mid(kPhonePrefix.size());
-    bool ok = false;
-    const int32_t index = digits.toInt(&ok);
-    return ok && index > 0 && QString::number(index) == digits ? index : 0;
+    const int32_t index = ParseInteger(digits).value_or(0);
+    return index > 0 && QString::number(index) == digits ? index : 0;
 }
 
 QString Word(int number)

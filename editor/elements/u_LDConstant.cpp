@@ -16,7 +16,7 @@ float ReadPoint(const QString& text)
 {
     const std::optional<float> value = ParseSingle(text);
     if (!value)
-        throw ConversionError("'" + Elided(text).toStdString() + "' is not a valid floating point value");
+        throw ConversionError(NotANumberMessage(text, NumberKind::Decimal));
     return *value;
 }
 

@@ -341,7 +341,7 @@ void TLDTimeComparator::LoadFromScheme(pugi::xml_node element)
     if (const std::optional<double> number = ParseDecimal(limit); number && std::isfinite(*number)) {
         limit_->SetValue(*number);
     } else {
-        WriteLog("'" + Elided(limit).toStdString() + "' is not a valid floating point value");
+        WriteLog(NotANumberMessage(limit, NumberKind::Decimal));
         SetLimit(Now());
     }
 

@@ -110,7 +110,7 @@ void TLDTimeOnDelay::LoadFromScheme(pugi::xml_node element)
         return;
     }
     badDelay_ = text;
-    WriteLog("'" + Elided(text).toStdString() + "' is not a valid floating point value");
+    WriteLog(NotANumberMessage(text, NumberKind::Decimal));
 }
 
 void TLDTimeOnDelay::SaveToScheme(pugi::xml_node element)

@@ -1,5 +1,7 @@
 #include "TranslationFile.h"
 
+#include "NumberFormat.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -41,11 +43,11 @@ void TranslationFile::Parse(const QByteArray& content)
         const QString table = text.left(tab1).trimmed();
         Entry entry;
         entry.key = text.mid(tab1 + 1, tab2 - tab1 - 1).trimmed();
-        bool isNumber = false;
-        entry.language = text.mid(tab2 + 1, tab3 - tab2 - 1).trimmed().toInt(&isNumber);
+        const std::optional<int32_t> language =
+            ParseInteger(QStringView(text).mid(tab2 + 1, tab3 - tab2 - 1));
+        entry.language = language.value_or(0);
         entry.text = text.mid(tab3 + 1);
-        const bool validLanguage =
-            isNumber && entry.language >= 1 && entry.language <= TextTable::LanguageCount;
+        const bool validLanguage = entry.language >= 1 && entry.language <= TextTable::LanguageCount;
         if (table.isEmpty() || entry.key.isEmpty() || !validLanguage ||
             (entry.language == 1 && entry.text.isEmpty())) {
             ++skipped_;

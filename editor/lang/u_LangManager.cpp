@@ -1,5 +1,6 @@
 #include "u_LangManager.h"
 
+#include "NumberFormat.h"
 #include "ProgramDirectory.h"
 
 #include "SettingsFile.h"
@@ -52,11 +53,12 @@ void TlangManager::DataModuleCreate(const QString& programDirectory)
     // The settings file is shared with other writers, so it is read under
     // its lock.
     const SettingsFile settings(ProgramFile(programDirectory, QStringLiteral(".ini")));
-    bool ok = false;
-    long count = settings.Value(QStringLiteral("Languages"), QStringLiteral("Count")).trimmed().toLong(&ok);
-    if (!ok)
-        count = TextTable::LanguageCount;
-    langDispatcher->SetLanguageCount(static_cast<int>(std::clamp<long>(count, 1, TextTable::LanguageCount)));
+    // A count beyond 32 bits is held at the nearest limit, so that the clamp
+    // below takes it to the nearest count the tables hold.
+    const int32_t count =
+        ParseIntegerHeld(settings.Value(QStringLiteral("Languages"), QStringLiteral("Count")))
+            .value_or(TextTable::LanguageCount);
+    langDispatcher->SetLanguageCount(std::clamp<int32_t>(count, 1, TextTable::LanguageCount));
 
     // The translation file replaces built-in cells; the language names and
     // their number stay the built-in ones and the settings file's count.

@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include "NumberFormat.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -60,10 +62,9 @@ mode_t NewFileMode()
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return 0666 & ~mode_t(mask);
+                const QByteArray digits = line.mid(6).trimmed();
+                if (const auto mask = ParseDigits(std::string_view(digits.data(), size_t(digits.size())), 8))
+                    return 0666 & ~mode_t(*mask);
             }
         }
     }

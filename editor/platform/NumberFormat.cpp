@@ -174,7 +174,7 @@ std::string Utf8(QStringView text)
 
 [[noreturn]] void FailInteger(const QString& text)
 {
-    throw ConversionError("'" + Elided(text).toStdString() + "' is not a valid integer value");
+    throw ConversionError(NotANumberMessage(text, NumberKind::Whole));
 }
 
 } // namespace
@@ -199,6 +199,25 @@ std::optional<std::int32_t> ParseInt32Held(std::string_view text)
     if (result.ec != std::errc())
         return std::nullopt;
     return value;
+}
+
+std::optional<std::uint32_t> ParseDigits(std::string_view text, int base)
+{
+    if (text.empty() || base < 2 || base > 36)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, value, base);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint32_t> ParseHexGroup(std::string_view text)
+{
+    if (text.size() > 8)
+        return std::nullopt;
+    return ParseDigits(text, 16);
 }
 
 std::optional<double> ParseDouble(std::string_view text)
@@ -242,6 +261,23 @@ std::optional<float> ParseSingle(QStringView text)
     return ParseFloat(Utf8(text.trimmed()));
 }
 
+std::optional<std::int32_t> ParseInteger(QStringView text)
+{
+    return ParseInt32(Utf8(text.trimmed()));
+}
+
+std::optional<std::int32_t> ParseIntegerHeld(QStringView text)
+{
+    return ParseInt32Held(Utf8(text.trimmed()));
+}
+
+std::string NotANumberMessage(QStringView text, NumberKind kind)
+{
+    return "'" + Elided(text.toString()).toStdString() +
+           (kind == NumberKind::Whole ? "' is not a valid integer value"
+                                      : "' is not a valid floating point value");
+}
+
 std::int32_t StrToInt32(const QString& text)
 {
     const std::optional<std::int32_t> value = ParseInt32(Utf8(text));
@@ -263,5 +299,13 @@ std::int32_t StrToInt32Held(const QString& text)
     const std::optional<std::int32_t> value = ParseInt32Held(Utf8(text));
     if (!value)
         FailInteger(text);
+    return *value;
+}
+
+double StrToDouble(const QString& text)
+{
+    const std::optional<double> value = ParseDouble(Utf8(text));
+    if (!value)
+        throw ConversionError(NotANumberMessage(text, NumberKind::Decimal));
     return *value;
 }

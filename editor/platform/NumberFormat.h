@@ -59,6 +59,15 @@ std::optional<std::int32_t> ParseInt32Held(std::string_view text);
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 
+// Digits of the given base (2 to 36, letters in either case) and nothing
+// else: no sign, no prefix, no blank. No value beyond the unsigned 32-bit
+// range.
+std::optional<std::uint32_t> ParseDigits(std::string_view text, int base);
+
+// A group of the port settings text, which writes each byte as "0x" and a
+// group: one to eight hexadecimal digits, read as a 32-bit value.
+std::optional<std::uint32_t> ParseHexGroup(std::string_view text);
+
 // The text without the characters up to and including the blank (U+0020) at
 // both ends.
 std::string_view TrimmedBlanks(std::string_view text);
@@ -67,6 +76,18 @@ QString TrimBlanks(const QString& text);
 // ParseDouble and ParseFloat of a text without its white space at both ends.
 std::optional<double> ParseDecimal(QStringView text);
 std::optional<float> ParseSingle(QStringView text);
+
+// ParseInt32 and ParseInt32Held of a text without its white space at both
+// ends, for settings and hand-written lines where blanks around a number
+// mean nothing.
+std::optional<std::int32_t> ParseInteger(QStringView text);
+std::optional<std::int32_t> ParseIntegerHeld(QStringView text);
+
+// The one message for a text that reads as no number: "'<text>' is not a
+// valid integer value" for a whole number, "... floating point value" for a
+// decimal one, the text cut by Elided.
+enum class NumberKind { Whole, Decimal };
+std::string NotANumberMessage(QStringView text, NumberKind kind);
 
 // Raised by the throwing conversions below; what() is the message that
 // readers pass to their log.
@@ -84,3 +105,8 @@ std::uint32_t StrToUInt32(const QString& text);
 // ParseInt32Held of a text: a whole number beyond 32 bits gives the nearest
 // limit; throws ConversionError, naming the text, when it is no whole number.
 std::int32_t StrToInt32Held(const QString& text);
+
+// ParseDouble of a text, the whole text being the number (no blanks): a
+// finite decimal number with "." and no grouping. Throws ConversionError,
+// naming the text, when it is no such number ("1,000", "nan", "inf", "1e999").
+double StrToDouble(const QString& text);

@@ -1,5 +1,6 @@
 #include "u_MainPlacement.h"
 
+#include "NumberFormat.h"
 #include "SettingsFile.h"
 
 #include <QStringList>
@@ -25,18 +26,16 @@ TMainPlacement::Placement TMainPlacement::Read() const
                               {section_, QStringLiteral("cbxLang.Tag"), QStringLiteral("-1")}},
                              values);
     Placement placement;
-    bool ok[4] = {};
-    const int left = values[0].toInt(&ok[0]);
-    const int top = values[1].toInt(&ok[1]);
-    const int width = values[2].toInt(&ok[2]);
-    const int height = values[3].toInt(&ok[3]);
-    if (ok[0] && ok[1] && ok[2] && ok[3] && width >= 200 && height >= 150 && width <= 20000 &&
-        height <= 20000 && left > -100000 && left < 100000 && top > -100000 && top < 100000)
-        placement.geometry = QRect(left, top, width, height);
+    const std::optional<int32_t> left = ParseInteger(values[0]);
+    const std::optional<int32_t> top = ParseInteger(values[1]);
+    const std::optional<int32_t> width = ParseInteger(values[2]);
+    const std::optional<int32_t> height = ParseInteger(values[3]);
+    if (left && top && width && height && *width >= 200 && *height >= 150 && *width <= 20000 &&
+        *height <= 20000 && *left > -100000 && *left < 100000 && *top > -100000 && *top < 100000)
+        placement.geometry = QRect(*left, *top, *width, *height);
     placement.maximized = values[4] == u"1";
-    bool tagOk = false;
-    const int tag = values[5].toInt(&tagOk);
-    placement.languageIndex = tagOk && tag >= 0 ? tag : -1;
+    const int32_t tag = ParseInteger(values[5]).value_or(-1);
+    placement.languageIndex = tag >= 0 ? tag : -1;
     return placement;
 }
 

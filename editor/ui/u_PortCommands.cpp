@@ -1,5 +1,6 @@
 #include "u_PortCommands.h"
 
+#include "NumberFormat.h"
 #include "TextFormat.h"
 #include "u_LangManager.h"
 #include "u_PortFailure.h"
@@ -38,7 +39,7 @@ QString DevicePortName(const QString& stored)
                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = com.match(stored);
     if (match.hasMatch()) {
-        const int number = match.captured(1).toInt();
+        const int32_t number = ParseInteger(match.capturedView(1)).value_or(0);
         if (number >= 1)
             return QStringLiteral("ttyS%1").arg(number - 1);
     }
@@ -55,7 +56,7 @@ QString StoredPortName(const QString& device)
     static const QRegularExpression serial(QStringLiteral("^ttyS([0-9]{1,4})$"));
     const QRegularExpressionMatch match = serial.match(device);
     if (match.hasMatch())
-        return QStringLiteral("COM%1").arg(match.captured(1).toInt() + 1);
+        return QStringLiteral("COM%1").arg(ParseInteger(match.capturedView(1)).value_or(0) + 1);
     return device;
 }
 

@@ -1,5 +1,6 @@
 #include "u_frmMain.h"
 
+#include "NumberFormat.h"
 #include "u_Converter.h"
 #include "u_FlexDiagram.h"
 
@@ -129,15 +130,13 @@ void TfrmMain::cbxZoomChange(int item)
     }
     if (value.isEmpty())
         value = QStringLiteral("0");
-    bool ok = false;
-    const int percent = value.toInt(&ok);
-    if (!ok) {
+    const std::optional<int32_t> percent = ParseInteger(value);
+    if (!percent) {
         // Only pasted text gets here; the zoom stays as it was.
         UpdateZoomControls(diagram);
-        throw std::runtime_error(
-            QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString());
+        throw std::runtime_error(NotANumberMessage(value, NumberKind::Whole));
     }
-    SetZoom(percent);
+    SetZoom(*percent);
 }
 
 void TfrmMain::btnZoomInClick()

@@ -36,7 +36,7 @@ double ReadNumber(const QString& text)
         return 0.0;
     const std::optional<double> value = ParseDecimal(text);
     if (!value)
-        throw ConversionError("'" + Elided(text).toStdString() + "' is not a valid floating point value");
+        throw ConversionError(NotANumberMessage(text, NumberKind::Decimal));
     return *value;
 }
 
@@ -260,14 +260,12 @@ void TfrmScaling::RestorePlacement()
             {{PlacementSection, QStringLiteral("Left"), {}}, {PlacementSection, QStringLiteral("Top"), {}}},
             values))
         return;
-    bool leftOk = false;
-    bool topOk = false;
-    const int left = values.value(0).toInt(&leftOk);
-    const int top = values.value(1).toInt(&topOk);
-    if (!leftOk || !topOk)
+    const std::optional<int32_t> left = ParseInteger(values.value(0));
+    const std::optional<int32_t> top = ParseInteger(values.value(1));
+    if (!left || !top)
         return;
     // Only where a screen shows the dialog's corner.
-    const QPoint corner(left, top);
+    const QPoint corner(*left, *top);
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->availableGeometry().contains(corner)) {
             move(corner);

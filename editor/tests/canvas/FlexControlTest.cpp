@@ -120,6 +120,26 @@ TEST(FlexControl, BrushAndPenTextsRoundTripAndRejectGarbage)
     EXPECT_THROW(pen2.SetText("1 2 99"), ConversionError);
 }
 
+// A double property reads back what it wrote and nothing that is no finite
+// decimal number with ".": a grouped, a comma or a non-finite text is refused
+// and the value stays.
+TEST(FlexControl, DoublePropertyReadsOnlyFiniteDecimalNumbers)
+{
+    auto control = TFlexControl::Make<ProbeControl>();
+    TDoubleProp& delay = control->Props().Create<TDoubleProp>(QStringLiteral("Delay"), 2.5);
+    TDoubleProp& copy = control->Props().Create<TDoubleProp>(QStringLiteral("Copy"));
+    for (double value : {0.1, 1e-310, 1e300, -1234.5}) {
+        delay.SetValue(value);
+        copy.SetText(delay.GetText());
+        EXPECT_EQ(copy.Value(), value) << delay.GetText().toStdString();
+    }
+    delay.SetValue(2.5);
+    for (const char* text : {"1,000", "1,5", "nan", "inf", "-inf", " 7 ", "0x10", "1e999", ""}) {
+        EXPECT_THROW(delay.SetText(QString::fromLatin1(text)), ConversionError) << text;
+        EXPECT_EQ(delay.Value(), 2.5) << text;
+    }
+}
+
 TEST(FlexControl, PenWidthIsScaledToPixelsAtTheZoom)
 {
     auto control = TFlexControl::Make<ProbeControl>();

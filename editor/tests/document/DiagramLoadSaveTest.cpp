@@ -302,6 +302,9 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
         // A writer newer than this reader, with a value this one cannot take.
         {"<diagram build=\"31\" supported_build=\"10\" cellsize=\"wide\"><title>t</title></diagram>",
          "was made by a newer version of Kolvane", "'wide'"},
+        // A build the header cannot read says nothing of a newer writer.
+        {"<diagram build=\" 31 \" supported_build=\"10\" cellsize=\"wide\"><title>t</title></diagram>",
+         damaged, "'wide'"},
         // An element of a class nobody knows, with or without its wires.
         {"<diagram build=\"26\"><element id=\"3\"><cid>TLDLamp</cid></element>" + contact + "</element>" +
              wire + "</diagram>",
