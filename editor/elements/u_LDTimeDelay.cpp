@@ -110,6 +110,7 @@ void TLDTimeOnDelay::LoadFromScheme(pugi::xml_node element)
         return;
     }
     badDelay_ = text;
+    NoteUnreadOption(kDelayOption, text);
     WriteLog("'" + Elided(text).toStdString() + "' is not a valid floating point value");
 }
 
