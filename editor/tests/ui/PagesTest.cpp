@@ -361,6 +361,42 @@ TEST_F(PageTest, PastedCopiesKeepOffTheCellsWiresCross)
     EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('|').toStdString();
 }
 
+// A wire takes every cell it touches: one along the edge between two cells
+// takes both (a copy there would have its pin on the wire), a slanted one
+// the cells it runs through.
+TEST_F(PageTest, AWireTakesTheCellsItTouches)
+{
+    const struct
+    {
+        const char* name;
+        QPoint from, to;
+        bool orthogonal;
+        QPoint copied, pasted;
+    } cases[] = {
+        // Along the edge of columns 5 and 6 in row 1: both taken, so the
+        // copy goes to column 4.
+        {"along a cell edge", {605000, 55000}, {605000, 155000}, true, {505000, 100000}, {405000, 100000}},
+        // Through cells 3,1 and 4,1: the copy goes on to column 5.
+        {"slanted", {355000, 150000}, {455000, 195000}, false, {405000, 100000}, {505000, 100000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TFlexControl> made = canvas->CreateControl(QStringLiteral("TLDConnector"));
+        auto* wire = dynamic_cast<TFlexConnector*>(made.get());
+        ASSERT_NE(wire, nullptr);
+        canvas->Add(std::move(made));
+        wire->SetOrthogonal(c.orthogonal);
+        wire->SetEnd(0, nullptr, c.from);
+        wire->SetEnd(1, nullptr, c.to);
+        PutOnClipboard(Contacts({c.copied}));
+        page->Paste();
+        const std::vector<TLDElement*> elements = Elements();
+        EXPECT_EQ(elements.back()->DocRect().topLeft(), c.pasted);
+        canvas->Take(elements.back());
+        canvas->Take(wire);
+    }
+}
+
 TEST_F(PageTest, UndoAfterThreePastesTakesBackOnlyTheLast)
 {
     canvas->Select(ElementNamed("DI1"));
