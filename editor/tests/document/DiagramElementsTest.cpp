@@ -184,6 +184,27 @@ TEST(DiagramElements, AnElementThatFailsToReadStopsThePassNamingIt)
     }
 }
 
+// An element's pins keep the places its entry gives them (files of earlier
+// builds drew them elsewhere) but take its kind's value types, whatever the
+// entry marks.
+TEST(DiagramElements, PinsKeepTheirPlacesAndTakeTheirKindsValueTypes)
+{
+    Page page;
+    pugi::xml_document document;
+    LoadXml(document, "<diagram><element id=\"5\"><cid>TLDMakeContact</cid><io>"
+                      "<pin x=\"0\" y=\"45\" type=\"input\" valuetype=\"float\"/>"
+                      "<pin x=\"100\" y=\"45\" type=\"output\"/></io></element></diagram>");
+    ReadDiagramElements(page, document.document_element(), Factory);
+    const std::vector<TLDElement*> elements = Elements(page);
+    ASSERT_EQ(elements.size(), 1u);
+    const TLDPins& pins = elements[0]->Pins();
+    ASSERT_EQ(pins.Count(), 2);
+    EXPECT_EQ(pins[0].y, 45);
+    EXPECT_EQ(pins[1].y, 45);
+    EXPECT_EQ(pins[0].valueType, TLDPin::Boolean);
+    EXPECT_EQ(pins[1].valueType, TLDPin::Boolean);
+}
+
 TEST(DiagramElements, OneDisplayRaisesTheSupportedBuild)
 {
     auto contact = TFlexControl::Make<TestInput>(QStringLiteral("TLDMakeContact"));
