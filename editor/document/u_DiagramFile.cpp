@@ -216,24 +216,91 @@ QString EntryId(pugi::xml_node entry)
 
 } // namespace
 
+namespace {
+
+// The element as the user knows it: the name its entry shows (its first
+// text), else its kind.
+QString EntryName(pugi::xml_node entry, const TLDElement* element)
+{
+    const pugi::xml_node text =
+        entry.child("g").find_node([](pugi::xml_node node) { return NodeName(node).toLower() == u"text"; });
+    const QString name = TrimBlanks(NodeText(text));
+    if (!name.isEmpty())
+        return Elided(name);
+    return element ? element->MessageName() : QString();
+}
+
+// The entry's placement and sizes, each a 32-bit whole number when present,
+// and its control sizes positive and within the canvas's reach.
+void CheckEntryNumbers(pugi::xml_node entry, const TLDElement& element)
+{
+    using Fault = TElementEntryError::Fault;
+    const QString head = QStringLiteral("element %1 (%2): ").arg(EntryId(entry), element.ClassName());
+    for (const char* name : {"id", "left", "top", "width", "height", "realwidth", "realheight"}) {
+        if (!HasAttr(entry, name))
+            continue;
+        const QString attribute = QString::fromLatin1(name);
+        const QString value = Attr(entry, name);
+        int64_t number = 0;
+        try {
+            number = attribute == u"id" ? int64_t(StrToUInt32(value)) : int64_t(StrToInt32(value));
+        } catch (const ConversionError&) {
+            throw TElementEntryError(
+                head + QStringLiteral("attribute \"%1\" holds \"%2\", which is no 32-bit whole number")
+                           .arg(attribute, Elided(value)),
+                Fault::NotNumber, EntryName(entry, &element), attribute, Elided(value));
+        }
+        // A control of no width or height is an invisible dot nobody can
+        // find, select or wire.
+        if (attribute.startsWith(u"real") && (number < 1 || number > TLDElement::MaxControlSize))
+            throw TElementEntryError(
+                head + QStringLiteral("attribute \"%1\" holds %2, which is not between 1 "
+                                      "and %3")
+                           .arg(attribute)
+                           .arg(number)
+                           .arg(TLDElement::MaxControlSize),
+                Fault::BadSize, EntryName(entry, &element), attribute, QString::number(number));
+    }
+}
+
+} // namespace
+
 void ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory)
 {
+    using Fault = TElementEntryError::Fault;
     for (pugi::xml_node child : root.children()) {
         if (!IsElementEntry(child))
             continue;
         // An element inside another would never be read, and the wires to it
         // would lead nowhere.
-        if (child.find_node([](pugi::xml_node node) { return IsElementEntry(node); }))
-            throw TDiagramFileError(QStringLiteral("element %1 holds another element").arg(EntryId(child)));
+        if (child.find_node([](pugi::xml_node node) { return IsElementEntry(node); })) {
+            const QString text = QStringLiteral("element %1 holds another element").arg(EntryId(child));
+            throw TElementEntryError(text, Fault::Unreadable, EntryName(child, nullptr), {}, {},
+                                     QStringLiteral("it holds another element"));
+        }
         const QString className = NodeText(child.child("cid"));
         std::unique_ptr<TLDElement> made = factory ? factory(className) : nullptr;
         if (!made)
-            throw TDiagramFileError(QStringLiteral("element %1 is of the unknown class \"%2\"")
-                                        .arg(EntryId(child), Elided(className)));
+            throw TElementEntryError(QStringLiteral("element %1 is of the unknown class \"%2\"")
+                                         .arg(EntryId(child), Elided(className)),
+                                     Fault::UnknownClass, EntryName(child, nullptr), Elided(className));
         TLDElement* element = made.get();
         canvas.Add(std::move(made));
-        element->LoadFromScheme(child);
-        CheckSymbolPins(*element);
+        CheckEntryNumbers(child, *element);
+        try {
+            element->LoadFromScheme(child);
+        } catch (const std::exception& error) {
+            const QString detail = QString::fromUtf8(error.what());
+            throw TElementEntryError(
+                QStringLiteral("element %1 (%2): %3").arg(EntryId(child), element->ClassName(), detail),
+                Fault::Unreadable, EntryName(child, element), {}, {}, detail);
+        }
+        try {
+            TakeSymbolPins(*element);
+        } catch (const std::exception& error) {
+            const QString detail = QString::fromUtf8(error.what());
+            throw TElementEntryError(detail, Fault::Pins, EntryName(child, element), {}, {}, detail);
+        }
         element->VisibleProp().SetValue(true);
         element->SelectableProp().SetValue(true);
         if (canvas.ControlsWithId(element->ID()).size() > 1)

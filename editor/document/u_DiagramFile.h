@@ -39,6 +39,39 @@ class TDiagramFileError : public std::runtime_error
     QString text_;
 };
 
+// An element entry (of a diagram file or a paste) that the reader refuses.
+// Text() says it in the file's words, with the entry's id and class; the
+// rest lets a message say it in the user's language: the element as the
+// user knows it (its copied name, else its kind) and what is wrong.
+class TElementEntryError : public TDiagramFileError
+{
+  public:
+    enum class Fault {
+        UnknownClass, // Item(): the class name
+        NotNumber,    // attribute Item() holds Value(), no 32-bit whole number
+        BadSize,      // attribute Item() ("realwidth", "realheight") holds
+                      // Value(), not between 1 and TLDElement::MaxControlSize
+        Pins,         // not the pins of its kind; Detail() says which
+        BadOption,    // option Item() holds Value(), which its kind cannot
+                      // read; Value() is empty for an option that is missing
+        Unreadable,   // anything else; Detail() says why
+    };
+    TElementEntryError(const QString& text, Fault fault, const QString& name, const QString& item = {},
+                       const QString& value = {}, const QString& detail = {})
+        : TDiagramFileError(text), fault_(fault), name_(name), item_(item), value_(value), detail_(detail)
+    {
+    }
+    Fault GetFault() const { return fault_; }
+    const QString& Name() const { return name_; }
+    const QString& Item() const { return item_; }
+    const QString& Value() const { return value_; }
+    const QString& Detail() const { return detail_; }
+
+  private:
+    Fault fault_;
+    QString name_, item_, value_, detail_;
+};
+
 namespace DiagramFormat {
 // The format build this program writes; files from a newer one are refused.
 inline constexpr int32_t WriterBuild = 26;
@@ -153,10 +186,13 @@ using TElementFactory = std::function<std::unique_ptr<TLDElement>(const QString&
 // child names. Each joins the canvas (at the front), reads its entry, and is
 // made visible and selectable; an id that another control of the canvas
 // already bears is replaced by a fresh one. An entry of a class no factory
-// entry knows, or one that holds another "element" entry, throws
-// TDiagramFileError naming it. A reading error of an element, and an element
-// without the pins of its kind's symbol (CheckSymbolPins), leave here with
-// the element on the canvas.
+// entry knows, one that holds another "element" entry, one whose "id",
+// "left", "top", "width", "height", "realwidth" or "realheight" is no 32-bit
+// whole number, or whose "realwidth" or "realheight" is not between 1 and
+// TLDElement::MaxControlSize, a reading error of an element, and an element
+// without the pins of its kind's symbol (TakeSymbolPins) throw
+// TElementEntryError naming it, with the element on the canvas; the pins an
+// element keeps take its kind's value types.
 void ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElementFactory& factory);
 
 // The connector pass: every child whose lower-cased name is "connector",

@@ -99,6 +99,7 @@ void TLDCellVoice::LoadFromScheme(pugi::xml_node element)
         try {
             count = StrToInt32(countText);
         } catch (const ConversionError& error) {
+            NoteUnreadOption(QStringLiteral("phonecount"), countText);
             WriteLog(error.what());
         }
     }

@@ -55,11 +55,14 @@ void TLDContact::LoadFromScheme(pugi::xml_node element)
     SetContactType(Options().GetValue(QStringLiteral("type")));
     SetNumber(-1);
     const QString number = Options().GetValue(QStringLiteral("number"));
-    if (number.isEmpty())
+    if (number.isEmpty()) {
+        NoteUnreadOption(QStringLiteral("number"), number);
         return;
+    }
     try {
         SetNumber(StrToInt32(number));
     } catch (const ConversionError& error) {
+        NoteUnreadOption(QStringLiteral("number"), number);
         WriteLog(error.what());
     }
 }

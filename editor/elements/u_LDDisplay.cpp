@@ -90,15 +90,20 @@ void TLDDisplay::LoadFromScheme(pugi::xml_node element)
     TLDElement::LoadFromScheme(element);
     // A number beyond 32 bits stays out of range, so that the conversion
     // refuses it rather than printing at a place nobody wrote.
-    try {
-        const int32_t x = StrToInt32Held(Options().GetValue(QStringLiteral("x")));
-        const int32_t y = StrToInt32Held(Options().GetValue(QStringLiteral("y")));
-        SetXPos(x);
-        SetYPos(y);
-    } catch (const ConversionError&) {
-        SetXPos(0);
-        SetYPos(0);
+    int32_t place[2] = {0, 0};
+    bool read = true;
+    for (int i : {0, 1}) {
+        const QString option = QString(QLatin1Char(i == 0 ? 'x' : 'y'));
+        const QString text = Options().GetValue(option);
+        try {
+            place[i] = StrToInt32Held(text);
+        } catch (const ConversionError&) {
+            NoteUnreadOption(option, text);
+            read = false;
+        }
     }
+    SetXPos(read ? place[0] : 0);
+    SetYPos(read ? place[1] : 0);
     const QString text = UntrimmedOption(element, QStringLiteral("text"));
     Options().Add(QStringLiteral("text"), text);
     SetText(text);

@@ -341,6 +341,7 @@ void TLDTimeComparator::LoadFromScheme(pugi::xml_node element)
     if (const std::optional<double> number = ParseDecimal(limit); number && std::isfinite(*number)) {
         limit_->SetValue(*number);
     } else {
+        NoteUnreadOption(QStringLiteral("limit"), limit);
         WriteLog(NotANumberMessage(limit, NumberKind::Decimal));
         SetLimit(Now());
     }

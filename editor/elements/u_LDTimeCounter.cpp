@@ -82,6 +82,7 @@ void TLDTimeCounter::LoadFromScheme(pugi::xml_node element)
         // so that the conversion refuses it.
         SetPrecision(StrToInt32Held(text));
     } catch (const ConversionError& error) {
+        NoteUnreadOption(kPrecisionOption, text);
         WriteLog(error.what());
     }
 }

@@ -110,6 +110,7 @@ void TLDTimeOnDelay::LoadFromScheme(pugi::xml_node element)
         return;
     }
     badDelay_ = text;
+    NoteUnreadOption(kDelayOption, text);
     WriteLog(NotANumberMessage(text, NumberKind::Decimal));
 }
 

@@ -23,14 +23,14 @@ int32_t Narrow(int64_t value)
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// A control's width or height in document units: within MaxControlSize
-// either way, so that a position on the canvas plus the size stays within 32
-// bits. ConversionError for anything else.
+// A control's width or height in document units: from 1 to MaxControlSize,
+// so that the element can be seen and a position on the canvas plus the size
+// stays within 32 bits. ConversionError for anything else.
 int32_t ControlSize(int64_t size, const char* name)
 {
-    if (size < -TLDElement::MaxControlSize || size > TLDElement::MaxControlSize)
+    if (size < 1 || size > TLDElement::MaxControlSize)
         throw ConversionError(std::string("control ") + name + " " + std::to_string(size) +
-                              " is out of range");
+                              " is not between 1 and " + std::to_string(TLDElement::MaxControlSize));
     return int32_t(size);
 }
 
@@ -227,6 +227,7 @@ void TLDElement::LoadFromScheme(pugi::xml_node element)
 {
     if (!element)
         return;
+    unreadOptions_.clear();
     if (HasAttr(element, "id"))
         SetID(StrToUInt32(Attr(element, "id")));
     SetLeft(HasAttr(element, "left") ? StrToInt32(Attr(element, "left")) : 0);
@@ -347,10 +348,12 @@ void TLDOutput::CopyControlFrom(const TFlexControl& source)
 void TLDOutput::LoadFromScheme(pugi::xml_node element)
 {
     TLDElement::LoadFromScheme(element);
+    const QString number = Options().GetValue(QStringLiteral("number"));
     try {
-        SetNumber(StrToInt32(Options().GetValue(QStringLiteral("number"))));
+        SetNumber(StrToInt32(number));
     } catch (const ConversionError& error) {
         SetNumber(-1);
+        NoteUnreadOption(QStringLiteral("number"), number);
         WriteLog(error.what());
     }
 }

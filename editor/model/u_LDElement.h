@@ -53,19 +53,29 @@ class TLDElement : public TFlexSchemeControl, public TIOInterface
     virtual void SetColor(TColor color) { Pen().SetColor(color); }
     virtual TColor GetColor() const { return Pen().Value().color; }
 
-    // The largest control width or height a symbol can give, either way.
+    // The largest control width or height a symbol can give.
     static constexpr int32_t MaxControlSize = 1 << 30;
 
     // Reads the symbol. A "width", "height", "realwidth" or "realheight" that
     // is not an integer raises ConversionError and stops reading there, and
     // so does a control size ("realwidth", "realheight", else the symbol size
-    // x 1000) beyond MaxControlSize either way; a width or height of 0 or less is
-    // logged and read as 100.
+    // x 1000) that is not between 1 and MaxControlSize; a width or height of
+    // 0 or less is logged and read as 100.
     void LoadSymbol(pugi::xml_node element) override;
     void SaveSymbol(pugi::xml_node element) override;
     // Placement ("id", "left", "top"), the symbol, then the name from the
     // first text primitive.
     void LoadFromScheme(pugi::xml_node element) override;
+    // The options of the entry last read that the kind could not read, each
+    // as its name and its text ("" for one that is missing). A diagram file
+    // keeps such an element as its kind reads it (a contact without a pin
+    // number is refused at conversion); a paste refuses it.
+    struct TUnreadOption
+    {
+        QString option;
+        QString text;
+    };
+    const std::vector<TUnreadOption>& UnreadOptions() const { return unreadOptions_; }
     void SaveToScheme(pugi::xml_node element) override;
 
     // The frame registered for the element's class name (RegisterOptionsFrame);
@@ -138,6 +148,12 @@ class TLDElement : public TFlexSchemeControl, public TIOInterface
     void CreateProperties() override;
     void CopyControlFrom(const TFlexControl& source) override;
 
+    // Notes an option of the entry being read that the kind cannot read.
+    void NoteUnreadOption(const QString& option, const QString& text)
+    {
+        unreadOptions_.push_back({option, text});
+    }
+
     // Kinds that rebuild their Forth template keep it here, so a diagram
     // saved afterwards carries it in the element's "forth" child.
     void SetCodeTemplate(const QString& codeTemplate)
@@ -163,6 +179,7 @@ class TLDElement : public TFlexSchemeControl, public TIOInterface
     int32_t symbolWidth_ = 0;
     int32_t symbolHeight_ = 0;
     TStrProp* elementName_ = nullptr;
+    std::vector<TUnreadOption> unreadOptions_;
 };
 
 // Kind 0: contacts and the other elements that read the rung.

@@ -64,12 +64,17 @@ const QStringList& LDSymbolFileNames()
     return names;
 }
 
-std::vector<int32_t> SymbolPinDirections(const QString& className)
+std::vector<TSymbolPin> SymbolPins(const QString& className)
 {
-    constexpr int32_t in = TLDPin::Input;
-    constexpr int32_t out = TLDPin::Output;
-    static const std::map<QString, std::vector<int32_t>> directions{
-        {"TLDAnalogContact", {in, out}},
+    constexpr TSymbolPin in{TLDPin::Input, TLDPin::Boolean};
+    constexpr TSymbolPin out{TLDPin::Output, TLDPin::Boolean};
+    constexpr TSymbolPin intIn{TLDPin::Input, TLDPin::Integer};
+    constexpr TSymbolPin intOut{TLDPin::Output, TLDPin::Integer};
+    constexpr TSymbolPin floatIn{TLDPin::Input, TLDPin::Float};
+    constexpr TSymbolPin floatOut{TLDPin::Output, TLDPin::Float};
+    constexpr TSymbolPin ownOut{TLDPin::Output, TLDPin::ValueUnset};
+    static const std::map<QString, std::vector<TSymbolPin>> pins{
+        {"TLDAnalogContact", {in, floatOut}},
         {"TLDMakeContact", {in, out}},
         {"TLDBreakContact", {in, out}},
         {"TLDRelayCoil", {in, out}},
@@ -77,40 +82,43 @@ std::vector<int32_t> SymbolPinDirections(const QString& className)
         {"TLDTimeOffDelay", {in, out}},
         {"TLDCellSMS", {in, out}},
         {"TLDCellVoice", {in, out}},
-        {"TLDTimeCounter", {in, in, out}},
-        {"TLDPulseCounter", {in, in, out}},
-        {"TLDAnalogComparator", {in, in, out}},
-        {"TLDDigitalComparator", {in, in, out}},
+        {"TLDTimeCounter", {in, in, intOut}},
+        {"TLDPulseCounter", {in, in, intOut}},
+        {"TLDAnalogComparator", {floatIn, floatIn, out}},
+        {"TLDDigitalComparator", {intIn, intIn, out}},
         {"TLDTimeComparator", {in, out}},
         {"TLDPositiveTransition", {in, out}},
         {"TLDNegativeTransition", {in, out}},
-        {"TLDConstant", {in, out}},
+        {"TLDConstant", {in, ownOut}},
         {"TLDDisplay", {in, out}},
     };
-    const auto found = directions.find(className);
-    return found == directions.end() ? std::vector<int32_t>() : found->second;
+    const auto found = pins.find(className);
+    return found == pins.end() ? std::vector<TSymbolPin>() : found->second;
 }
 
-void CheckSymbolPins(const TLDElement& element)
+void TakeSymbolPins(TLDElement& element)
 {
-    const std::vector<int32_t> wanted = SymbolPinDirections(element.ClassName());
+    const std::vector<TSymbolPin> wanted = SymbolPins(element.ClassName());
     const TLDPins& pins = element.Pins();
     const auto fault = [&](const QString& what) {
         return KolvaneError(QStringLiteral("element %1 (%2): %3")
                                 .arg(QString::number(element.ID()), element.ClassName(), what));
     };
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const QString pin =
-            QStringLiteral("pin %1 (%2)")
-                .arg(i + 1)
-                .arg(wanted[i] == TLDPin::Input ? QStringLiteral("input") : QStringLiteral("output"));
+        const QString pin = QStringLiteral("pin %1 (%2)")
+                                .arg(i + 1)
+                                .arg(wanted[i].direction == TLDPin::Input ? QStringLiteral("input")
+                                                                          : QStringLiteral("output"));
         if (int(i) >= pins.Count())
             throw fault(pin + QStringLiteral(" is missing"));
-        if (pins[int(i)].direction != wanted[i])
+        if (pins[int(i)].direction != wanted[i].direction)
             throw fault(pin + QStringLiteral(" has another direction"));
     }
     if (!wanted.empty() && std::size_t(pins.Count()) > wanted.size())
         throw fault(QStringLiteral("%1 pins where the kind has %2").arg(pins.Count()).arg(wanted.size()));
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (wanted[i].valueType != TLDPin::ValueUnset)
+            element.SetPinValueType(int(i), wanted[i].valueType);
 }
 
 bool RegisterElementKind(const QString& className, TElementMaker maker)

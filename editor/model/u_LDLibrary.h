@@ -23,17 +23,30 @@ const QStringList& LDElementClassNames();
 // The seventeen symbol files, in the order the loader requests them.
 const QStringList& LDSymbolFileNames();
 
-// The directions (TLDPin::Input, TLDPin::Output) of the pins of the kind's
-// element symbol, in order, as the shipped symbol files give them; empty for
-// a name that is not one of the seventeen.
-std::vector<int32_t> SymbolPinDirections(const QString& className);
+// A pin of a kind's element symbol: its direction (TLDPin::Input,
+// TLDPin::Output) and value type (TLDPin::Boolean, Integer, Float), or
+// TLDPin::ValueUnset for a pin whose value type the element sets from its
+// own options (the constant's output follows the constant's type).
+struct TSymbolPin
+{
+    int32_t direction;
+    int32_t valueType;
+};
+
+// The pins of the kind's element symbol, in order, as the shipped symbol
+// files give them; empty for a name that is not one of the seventeen.
+std::vector<TSymbolPin> SymbolPins(const QString& className);
 
 // A diagram file's element must bring the pins of its kind's symbol: the
 // same number, each with its direction, or wires would go astray (a contact
 // without pins drops out of its rung, a coil without an input pin is always
 // on). Throws KolvaneError naming the element, its id and the first pin that
-// is missing or differs. Nothing for a kind outside the seventeen.
-void CheckSymbolPins(const TLDElement& element);
+// is missing or differs. The value types are the kind's own whatever the
+// file says (a digital comparator compares integers, whatever its pins are
+// marked): each pin takes its kind's, so that the wire rules see the types
+// the code is made for. Pin places may differ (files of earlier builds).
+// Nothing for a kind outside the seventeen.
+void TakeSymbolPins(TLDElement& element);
 
 // The element factory is a table from class name to the kind's default
 // constructor; each kind adds its row when it is built, and tests add stub

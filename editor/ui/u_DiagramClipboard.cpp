@@ -1,6 +1,9 @@
 #include "u_DiagramClipboard.h"
 
+#include "NumberFormat.h"
+#include "TextFormat.h"
 #include "u_DiagramFile.h"
+#include "u_FlexConnector.h"
 #include "u_FlexDiagram.h"
 #include "u_LDConnector.h"
 #include "u_LDElement.h"
@@ -16,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +42,15 @@ class CellGrid
                      c < std::min<int64_t>(span.column + span.columns, columns_); ++c)
                     taken_[size_t(r * columns_ + c)] = true;
         }
+        // A copy on a wire would look wired in series while nothing joins
+        // it: every cell a wire's route touches, along it or on its edge,
+        // is taken too.
+        for (TFlexControl* control : canvas.Controls())
+            if (const auto* wire = dynamic_cast<const TFlexConnector*>(control)) {
+                const std::vector<TConnectorPoint>& route = wire->Points();
+                for (size_t i = 0; i + 1 < route.size(); ++i)
+                    TakeAlong(route[i].pos, route[i + 1].pos);
+            }
     }
 
     // The cells a rectangle touches: its first column and row, and how many.
@@ -107,6 +120,45 @@ class CellGrid
     int Rows() const { return rows_; }
 
   private:
+    // The cells whose closed area the segment from a to b meets, walked
+    // column by column so that a long slanted wire costs its columns, not
+    // the cells of its bounding box.
+    void TakeAlong(QPoint a, QPoint b)
+    {
+        if (columns_ <= 0 || rows_ <= 0)
+            return;
+        if (a.x() > b.x())
+            std::swap(a, b);
+        const int64_t ax = int64_t(a.x()) - offset_, ay = a.y(), bx = int64_t(b.x()) - offset_, by = b.y();
+        // The first and last cell index whose closed span [i, i + 1] x cell
+        // holds a coordinate range.
+        const auto first = [this](int64_t low) { return FloorDiv(low, cell_) - (low % cell_ == 0 ? 1 : 0); };
+        const auto last = [this](int64_t high) { return FloorDiv(high, cell_); };
+        const int64_t fromColumn = std::max<int64_t>(first(ax), 0);
+        const int64_t toColumn = std::min<int64_t>(last(bx), columns_ - 1);
+        for (int64_t c = fromColumn; c <= toColumn; ++c) {
+            // The part of the segment over this column, as a y range.
+            int64_t low = std::min(ay, by), high = std::max(ay, by);
+            if (bx != ax) {
+                const int64_t x0 = std::max(ax, c * cell_), x1 = std::min(bx, (c + 1) * cell_);
+                const auto yAt = [&](int64_t x, bool up) {
+                    const __int128 num = __int128(by - ay) * (x - ax);
+                    const __int128 den = bx - ax;
+                    __int128 q = num / den;
+                    if (num % den != 0 && ((num < 0) != up))
+                        q += up ? 1 : -1;
+                    return ay + int64_t(q);
+                };
+                low = std::min(yAt(x0, false), yAt(x1, false));
+                high = std::max(yAt(x0, true), yAt(x1, true));
+            }
+            const int64_t fromRow = std::max<int64_t>(first(low), 0);
+            const int64_t toRow = std::min<int64_t>(last(high), rows_ - 1);
+            for (int64_t r = fromRow; r <= toRow; ++r)
+                taken_[size_t(r * columns_ + c)] = true;
+        }
+    }
+
     int64_t offset_, cell_;
     int columns_, rows_;
     std::vector<bool> taken_;
@@ -212,6 +264,21 @@ int PasteElements(TFlexDiagram& canvas, const QByteArray& payload)
     } catch (const std::exception& error) {
         throw TDiagramFileError(QString::fromUtf8(error.what()));
     }
+    // A file keeps an element whose option its kind cannot read (it is
+    // refused at conversion); the copies of this program never hold one, so
+    // a paste refuses it rather than bring in, say, a contact of no pin that
+    // still shows its copied name.
+    for (const TLDElement* element : CollectElements(scratch))
+        if (!element->UnreadOptions().empty()) {
+            const TLDElement::TUnreadOption& unread = element->UnreadOptions().front();
+            // Named as it shows on the canvas: the copied name it draws.
+            const QString shown = TrimBlanks(element->Primitives().GetText());
+            const QString name = shown.isEmpty() ? element->MessageName() : Elided(shown);
+            throw TElementEntryError(QStringLiteral("element %1 (%2): option \"%3\" holds \"%4\"")
+                                         .arg(name, element->ClassName(), unread.option, Elided(unread.text)),
+                                     TElementEntryError::Fault::BadOption, name, unread.option,
+                                     Elided(unread.text));
+        }
 
     // Taken off the scratch document from the front of its z-order, where
     // taking one leaves the others in place, then pasted from the back.

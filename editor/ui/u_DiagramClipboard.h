@@ -26,9 +26,12 @@ bool HasLadderDiagramFormat(const QMimeData* data);
 // with the diagram file's reader and its refusals, the root's name not
 // checked. Every "element" child (any case) of a known class becomes a new
 // element with a fresh id and its copied name; each is one undo step.
-// Children of unknown classes are skipped. Data the reader refuses (not XML,
-// a bad number) throws TDiagramFileError and pastes nothing. Returns the
-// elements pasted, or NoFreePlace (nothing pasted).
+// Data the reader refuses (not XML, a bad number, a size of 0 or less, pins
+// that are not its kind's, a class it does not know) throws
+// TDiagramFileError, a TElementEntryError when one element is at fault, and
+// pastes nothing; so does an element with an option its kind cannot read
+// (a contact's pin number "abc", or none), which a diagram file keeps.
+// Returns the elements pasted, or NoFreePlace (nothing pasted).
 //
 // The copies land in free cells and keep their arrangement: each goes to
 // the cell that holds its copied place's top-left corner, and all move

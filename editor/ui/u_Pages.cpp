@@ -1,6 +1,7 @@
 #include "u_Pages.h"
 
 #include "FormLanguage.h"
+#include "TextFormat.h"
 #include "u_DiagramClipboard.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
@@ -38,7 +39,62 @@ FormTextTable DiagramFrameTexts()
                                                   QString(), QStringLiteral("Вставить")});
     table.SetText(QStringLiteral("IDS_0"),
                   {QStringLiteral("The clipboard holds no ladder elements that can be "
-                                  "pasted; nothing was pasted.\n")});
+                                  "pasted; nothing was pasted.\n"),
+                   QStringLiteral("Буфер обміну не містить елементів схеми, які можна вставити; нічого не "
+                                  "вставлено.\n"),
+                   QStringLiteral("Schowek nie zawiera elementów schematu, które można wkleić; nic nie "
+                                  "wklejono.\n"),
+                   QStringLiteral("Буфер обмена не содержит элементов схемы, которые можно вставить; ничего "
+                                  "не вставлено.\n")});
+    // One element of the clipboard refused: the element, then what is wrong.
+    table.SetText(QStringLiteral("PasteRefused"),
+                  {QStringLiteral("Element %s cannot be pasted: %s. Nothing was pasted."),
+                   QStringLiteral("Елемент %s не можна вставити: %s. Нічого не вставлено."),
+                   QStringLiteral("Nie można wkleić elementu %s: %s. Nic nie wklejono."),
+                   QStringLiteral("Элемент %s нельзя вставить: %s. Ничего не вставлено.")});
+    table.SetText(
+        QStringLiteral("PasteUnknownKind"),
+        {QStringLiteral("The clipboard holds an element of the unknown kind \"%s\"; nothing was "
+                        "pasted."),
+         QStringLiteral("Буфер обміну містить елемент невідомого виду \"%s\"; нічого не вставлено."),
+         QStringLiteral("Schowek zawiera element nieznanego rodzaju \"%s\"; nic nie wklejono."),
+         QStringLiteral("Буфер обмена содержит элемент неизвестного вида \"%s\"; ничего не "
+                        "вставлено.")});
+    table.SetText(QStringLiteral("PasteNotNumber"),
+                  {QStringLiteral("its \"%s\" is \"%s\", which is not a whole number the diagram can hold"),
+                   QStringLiteral("його \"%s\" дорівнює \"%s\", а це не ціле число, яке може містити схема"),
+                   QStringLiteral("jego \"%s\" ma wartość \"%s\", która nie jest liczbą całkowitą, jaką może "
+                                  "przechowywać schemat"),
+                   QStringLiteral("его \"%s\" равно \"%s\", а это не целое число, которое может хранить "
+                                  "схема")});
+    table.SetText(QStringLiteral("PasteBadWidth"),
+                  {QStringLiteral("its width is %s, and an element's width must be from 1 to %s"),
+                   QStringLiteral("його ширина %s, а ширина елемента має бути від 1 до %s"),
+                   QStringLiteral("jego szerokość wynosi %s, a szerokość elementu musi wynosić od 1 do %s"),
+                   QStringLiteral("его ширина %s, а ширина элемента должна быть от 1 до %s")});
+    table.SetText(QStringLiteral("PasteBadHeight"),
+                  {QStringLiteral("its height is %s, and an element's height must be from 1 to %s"),
+                   QStringLiteral("його висота %s, а висота елемента має бути від 1 до %s"),
+                   QStringLiteral("jego wysokość wynosi %s, a wysokość elementu musi wynosić od 1 do %s"),
+                   QStringLiteral("его высота %s, а высота элемента должна быть от 1 до %s")});
+    table.SetText(QStringLiteral("PastePins"),
+                  {QStringLiteral("its pins are not those of its kind"),
+                   QStringLiteral("його виводи не такі, як у елементів цього виду"),
+                   QStringLiteral("jego piny nie są takie jak w elementach tego rodzaju"),
+                   QStringLiteral("его выводы не такие, как у элементов этого вида")});
+    table.SetText(QStringLiteral("PasteBadOption"),
+                  {QStringLiteral("its option \"%s\" holds \"%s\", which cannot be read"),
+                   QStringLiteral("його параметр \"%s\" містить \"%s\", що не можна прочитати"),
+                   QStringLiteral("jego opcja \"%s\" zawiera \"%s\", czego nie można odczytać"),
+                   QStringLiteral("его параметр \"%s\" содержит \"%s\", что нельзя прочитать")});
+    table.SetText(QStringLiteral("PasteNoOption"),
+                  {QStringLiteral("it has no option \"%s\""),
+                   QStringLiteral("у нього немає параметра \"%s\""), QStringLiteral("nie ma opcji \"%s\""),
+                   QStringLiteral("у него нет параметра \"%s\"")});
+    table.SetText(QStringLiteral("PasteUnreadable"), {QStringLiteral("its data cannot be read (%s)"),
+                                                      QStringLiteral("його дані не можна прочитати (%s)"),
+                                                      QStringLiteral("nie można odczytać jego danych (%s)"),
+                                                      QStringLiteral("его данные нельзя прочитать (%s)")});
     table.SetText(
         QStringLiteral("NoFreePlace"),
         {QStringLiteral("There is no free place in the diagram for the pasted elements; nothing was pasted. "
@@ -229,12 +285,45 @@ void TframeDiagram::Paste()
     try {
         if (PasteElements(*canvas_, data->data(LadderDiagramMimeType)) == NoFreePlace)
             language_->Show(PromptKind::Warning, language_->Text(QStringLiteral("NoFreePlace")));
+    } catch (const TElementEntryError& error) {
+        language_->Show(PromptKind::Error, PasteRefusalText(error));
     } catch (const TDiagramFileError& error) {
         language_->Show(PromptKind::Error, language_->Text(QStringLiteral("IDS_0")) + error.Text());
     } catch (const std::exception& error) {
         language_->Show(PromptKind::Error,
                         language_->Text(QStringLiteral("IDS_0")) + QString::fromUtf8(error.what()));
     }
+}
+
+QString TframeDiagram::PasteRefusalText(const TElementEntryError& error) const
+{
+    using Fault = TElementEntryError::Fault;
+    const auto text = [this](const char* key, std::initializer_list<FormatArg> args) {
+        return FormatText(language_->Text(QLatin1String(key)), args);
+    };
+    QString what;
+    switch (error.GetFault()) {
+    case Fault::UnknownClass:
+        return text("PasteUnknownKind", {error.Item()});
+    case Fault::NotNumber:
+        what = text("PasteNotNumber", {error.Item(), error.Value()});
+        break;
+    case Fault::BadSize:
+        what = text(error.Item() == u"realwidth" ? "PasteBadWidth" : "PasteBadHeight",
+                    {error.Value(), QString::number(TLDElement::MaxControlSize)});
+        break;
+    case Fault::Pins:
+        what = text("PastePins", {});
+        break;
+    case Fault::BadOption:
+        what = error.Value().isEmpty() ? text("PasteNoOption", {error.Item()})
+                                       : text("PasteBadOption", {error.Item(), error.Value()});
+        break;
+    case Fault::Unreadable:
+        what = text("PasteUnreadable", {error.Detail()});
+        break;
+    }
+    return text("PasteRefused", {error.Name(), what});
 }
 
 void TframeDiagram::UpdateLanguage()

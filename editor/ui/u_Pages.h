@@ -11,6 +11,7 @@ class FormLanguage;
 class QAction;
 class QMenu;
 class QTabWidget;
+class TElementEntryError;
 class TFlexDiagram;
 class TLDControlsLibrary;
 class TLDElement;
@@ -47,6 +48,8 @@ class TframeDiagram : public TframeTab
     // Pastes the clipboard's elements; data the reader refuses pastes
     // nothing and says why.
     virtual void Paste();
+    // What the user is told when one element of the clipboard is refused.
+    QString PasteRefusalText(const TElementEntryError& error) const;
     void UpdateLanguage() override;
 
     // Enables the commands for the canvas's selection and the clipboard.

@@ -238,6 +238,23 @@ std::vector<Case> Cases()
          "Pin type \"" + std::string(40, 'A') + "...\" of element " + std::string(40, 'A') + "...",
          3});
     const std::vector<Case> more = {
+        // Elements of no width or height, which nobody could see or wire.
+        {"contact of width 0",
+         {{"<element id=\"3\" left=\"105000\" top=\"0\">",
+           "<element id=\"3\" left=\"105000\" top=\"0\" realwidth=\"0\">"}},
+         Outcome::ReaderError,
+         "element 3 (TLDMakeContact): attribute \"realwidth\" holds 0, which is not between 1 and "
+         "1073741824"},
+        {"contact of a negative height",
+         {{"<element id=\"3\" left=\"105000\" top=\"0\">",
+           "<element id=\"3\" left=\"105000\" top=\"0\" realheight=\"-100000\">"}},
+         Outcome::ReaderError,
+         "element 3 (TLDMakeContact): attribute \"realheight\" holds -100000"},
+        {"contact placed beyond 32 bits",
+         {{"left=\"105000\"", "left=\"4294967297\""}},
+         Outcome::ReaderError,
+         "element 3 (TLDMakeContact): attribute \"left\" holds \"4294967297\", which is no 32-bit whole "
+         "number"},
         // Wires that lead nowhere and elements nobody knows fail the load.
         {"contact deleted from under its wires",
          {{"<element id=\"3\"", "<element id=\"9\""}},
@@ -445,6 +462,28 @@ std::vector<Case> Cases()
          "The wire from AI 1 to CMP1 joins pins that cannot be joined.",
          {3, 6},
          kAllKinds},
+        // A kind's pins have its own value types, whatever the file marks
+        // them: the wire rules and the code see the kind's.
+        {"analog comparator made digital, its pins still marked float",
+         {{"<cid>TLDAnalogComparator</cid>", "<cid>TLDDigitalComparator</cid>"}},
+         Outcome::Refused,
+         "The wire from AI 1 to CMP1 joins pins that cannot be joined.",
+         {3, 6},
+         kAllKinds},
+        {"digital comparator's pins marked float",
+         {{"name=\"in1\" type=\"input\" valuetype=\"integer\"",
+           "name=\"in1\" type=\"input\" valuetype=\"float\""},
+          {"name=\"in2\" type=\"input\" valuetype=\"integer\"",
+           "name=\"in2\" type=\"input\" valuetype=\"float\""}},
+         Outcome::Program,
+         " 1.50 ",
+         0,
+         kAllKinds},
+        {"contact's pins without value types",
+         {{kContactPins,
+           "<pin x=\"0\" y=\"55\" type=\"input\" />\n\t\t\t<pin x=\"100\" y=\"55\" type=\"output\" />"}},
+         Outcome::Program,
+         ": EXEC    1 DI? 1 RO!\r\n"},
         {"time comparator interval of 301 digits",
          {{"<interval>1</interval>", "<interval>1" + std::string(300, '0') + "</interval>"}},
          Outcome::Refused,

@@ -134,14 +134,75 @@ TEST(DiagramElements, AnEntryOfAClassNobodyKnowsOrHoldingAnotherStopsThePassNami
     }
 }
 
-TEST(DiagramElements, AnElementThatFailsToReadStopsThePass)
+// The refusal names the entry for the file and the element for the user,
+// and says which attribute holds what.
+TEST(DiagramElements, AnElementThatFailsToReadStopsThePassNamingIt)
+{
+    using Fault = TElementEntryError::Fault;
+    const struct
+    {
+        const char* attributes;
+        Fault fault;
+        const char* item;
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"left=\"x\"", Fault::NotNumber, "left", "x",
+         "element 5 (TLDMakeContact): attribute \"left\" holds \"x\", which is no 32-bit whole number"},
+        {"top=\"2147483648\"", Fault::NotNumber, "top", "2147483648",
+         "element 5 (TLDMakeContact): attribute \"top\" holds \"2147483648\", which is no 32-bit whole "
+         "number"},
+        {"realwidth=\"0\"", Fault::BadSize, "realwidth", "0",
+         "element 5 (TLDMakeContact): attribute \"realwidth\" holds 0, which is not between 1 and "
+         "1073741824"},
+        {"realheight=\"-3\"", Fault::BadSize, "realheight", "-3",
+         "element 5 (TLDMakeContact): attribute \"realheight\" holds -3, which is not between 1 and "
+         "1073741824"},
+        {"realheight=\"1073741825\"", Fault::BadSize, "realheight", "1073741825",
+         "element 5 (TLDMakeContact): attribute \"realheight\" holds 1073741825, which is not between 1 and "
+         "1073741824"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        Page page;
+        pugi::xml_document document;
+        const QByteArray entry =
+            QByteArray("<element id=\"5\" ") + c.attributes +
+            "><cid>TLDMakeContact</cid><g><text x=\"1\" y=\"1\">DI1</text></g></element>";
+        LoadXml(document, "<diagram>" + entry + "<element><cid>TLDMakeContact</cid></element></diagram>");
+        try {
+            ReadDiagramElements(page, document.document_element(), Factory);
+            ADD_FAILURE() << "read";
+        } catch (const TElementEntryError& error) {
+            EXPECT_EQ(error.GetFault(), c.fault);
+            EXPECT_EQ(error.Name(), "DI1");
+            EXPECT_EQ(error.Item(), c.item);
+            EXPECT_EQ(error.Value(), c.value);
+            EXPECT_EQ(error.Text(), c.text);
+        }
+        EXPECT_EQ(page.Count(), 1);
+    }
+}
+
+// An element's pins keep the places its entry gives them (files of earlier
+// builds drew them elsewhere) but take its kind's value types, whatever the
+// entry marks.
+TEST(DiagramElements, PinsKeepTheirPlacesAndTakeTheirKindsValueTypes)
 {
     Page page;
     pugi::xml_document document;
-    LoadXml(document, "<diagram><element left=\"x\"><cid>TLDMakeContact</cid></element>"
-                      "<element><cid>TLDMakeContact</cid></element></diagram>");
-    EXPECT_THROW(ReadDiagramElements(page, document.document_element(), Factory), ConversionError);
-    EXPECT_EQ(page.Count(), 1);
+    LoadXml(document, "<diagram><element id=\"5\"><cid>TLDMakeContact</cid><io>"
+                      "<pin x=\"0\" y=\"45\" type=\"input\" valuetype=\"float\"/>"
+                      "<pin x=\"100\" y=\"45\" type=\"output\"/></io></element></diagram>");
+    ReadDiagramElements(page, document.document_element(), Factory);
+    const std::vector<TLDElement*> elements = Elements(page);
+    ASSERT_EQ(elements.size(), 1u);
+    const TLDPins& pins = elements[0]->Pins();
+    ASSERT_EQ(pins.Count(), 2);
+    EXPECT_EQ(pins[0].y, 45);
+    EXPECT_EQ(pins[1].y, 45);
+    EXPECT_EQ(pins[0].valueType, TLDPin::Boolean);
+    EXPECT_EQ(pins[1].valueType, TLDPin::Boolean);
 }
 
 TEST(DiagramElements, OneDisplayRaisesTheSupportedBuild)

@@ -121,6 +121,16 @@ TEST(SymbolFiles, EachIsWellFormedAndReadsAsItsKindNeedsIt)
         // the element gives the file's own children.
         EXPECT_EQ(SavedSymbolBody(*element), SymbolBody(document.document_element()));
 
+        // The kind's own pins, which diagram files and pastes are held to,
+        // are the file's.
+        const std::vector<TSymbolPin> kindPins = SymbolPins(expectedClass);
+        ASSERT_EQ(int(kindPins.size()), element->Pins().Count());
+        for (int i = 0; i < element->Pins().Count(); ++i) {
+            EXPECT_EQ(kindPins[size_t(i)].direction, element->Pins()[i].direction) << i;
+            if (kindPins[size_t(i)].valueType != TLDPin::ValueUnset)
+                EXPECT_EQ(kindPins[size_t(i)].valueType, element->Pins()[i].valueType) << i;
+        }
+
         // Pins sit on the box's left or right edge at a rung's height, so
         // they meet the rails' link points when the element fills grid cells.
         for (int i = 0; i < element->Pins().Count(); ++i) {

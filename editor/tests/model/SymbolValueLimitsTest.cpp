@@ -22,8 +22,9 @@ TEST(DamagedSymbolValues, LowestFontSizeGivesTheHighestCharacterHeight)
     EXPECT_EQ(text.CharHeight(), std::numeric_limits<int>::max());
 }
 
-// Control sizes beyond the reach of a 32-bit canvas stop the reading; sizes
-// within it, negative ones too, are kept.
+// Control sizes beyond the reach of a 32-bit canvas, and sizes of no width
+// or height (an element nobody could see), stop the reading; sizes within
+// it are kept.
 TEST(DamagedSymbolValues, ControlSizesBeyondTheCanvasReachAreRefused)
 {
     struct Case
@@ -35,8 +36,12 @@ TEST(DamagedSymbolValues, ControlSizesBeyondTheCanvasReachAreRefused)
         {"<s realwidth=\"2147483647\"/>", true},
         {"<s realheight=\"-2147483648\"/>", true},
         {"<s width=\"2000000\"/>", true}, // 2000000 x 1000 without a realwidth
-        {"<s realwidth=\"1073741824\" realheight=\"-1073741824\"/>", false},
-        {"<s realheight=\"-1\"/>", false},
+        {"<s realwidth=\"1073741824\" realheight=\"1\"/>", false},
+        {"<s realwidth=\"1073741825\"/>", true},
+        {"<s realwidth=\"1073741824\" realheight=\"-1073741824\"/>", true},
+        {"<s realheight=\"-1\"/>", true},
+        {"<s realwidth=\"0\"/>", true},
+        {"<s realheight=\"0\"/>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);

@@ -3,6 +3,7 @@
 #include "Xmllint.h"
 #include "u_DiagramClipboard.h"
 #include "u_LDConnector.h"
+#include "u_LangManager.h"
 #include "u_Pages.h"
 #include "u_frmOptions.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <pugixml.hpp>
@@ -123,8 +125,8 @@ TEST_F(PageTest, PastedElementsTakeFreeCellsWithFreshIdsAndTheirNames)
         ids.insert(control->ID());
     EXPECT_EQ(int(ids.size()), canvas->Count());
     // The copy's own cell is taken: the row below, then (both rows taken)
-    // the next column.
-    const QPoint expected[] = {{305000, 100000}, {405000, 0}};
+    // the next column, whose first row the DI2 -> RO1 wire crosses.
+    const QPoint expected[] = {{305000, 100000}, {405000, 100000}};
     ASSERT_EQ(source->DocRect().topLeft(), QPoint(305000, 0));
     for (int i = 0; i < 2; ++i) {
         const TLDElement* pasted = elements[elements.size() - 2 + size_t(i)];
@@ -150,7 +152,8 @@ QByteArray Contacts(std::initializer_list<QPoint> places)
 }
 
 // The page holds the start-stop example: two rows of seven columns, cells
-// (column, row) 1,0 3,0 5,0 and 1,1 taken.
+// (column, row) 1,0 3,0 5,0 and 1,1 taken by elements, and 0,0 2,0 4,0 6,0
+// 0,1 and 2,1 by wires.
 TEST_F(PageTest, PastedCopiesLandInFreeCellsKeepingTheirArrangement)
 {
     const struct
@@ -160,16 +163,21 @@ TEST_F(PageTest, PastedCopiesLandInFreeCellsKeepingTheirArrangement)
         std::vector<QPoint> places; // none: nothing pasted, the box says why
     } cases[] = {
         {"taken cell: the row below", Contacts({{305000, 0}}), {{305000, 100000}}},
-        {"row below taken too: the next column", Contacts({{105000, 0}}), {{205000, 0}}},
-        {"off the grid lines: the cell that holds its corner", Contacts({{208000, 3000}}), {{205000, 0}}},
+        {"row below taken too, the columns beside crossed by wires: two columns on",
+         Contacts({{105000, 0}}),
+         {{305000, 100000}}},
+        {"off the grid lines: the cell that holds its corner",
+         Contacts({{608000, 103000}}),
+         {{605000, 100000}}},
+        {"a cell a wire crosses: the row below", Contacts({{405000, 0}}), {{405000, 100000}}},
         {"a pair keeps its spacing",
          Contacts({{305000, 0}, {505000, 0}}),
          {{305000, 100000}, {505000, 100000}}},
-        {"beyond the grid: the nearest column that fits", Contacts({{5005000, 0}}), {{605000, 0}}},
+        {"beyond the grid: the nearest column that fits", Contacts({{5005000, 0}}), {{605000, 100000}}},
         {"a whole row needs a free row",
          Contacts({{5000, 0}, {105000, 0}, {205000, 0}, {305000, 0}, {405000, 0}, {505000, 0}, {605000, 0}}),
          {}},
-        {"copies sharing a cell", Contacts({{405000, 0}, {405000, 0}}), {}},
+        {"copies sharing a cell", Contacts({{405000, 100000}, {405000, 100000}}), {}},
     };
     const QString noPlace =
         "There is no free place in the diagram for the pasted elements; nothing was pasted. "
@@ -233,8 +241,93 @@ TEST_F(PageTest, PasteReadsLikeADiagramFile)
 }
 
 // Several copied elements are pasted in the order they had on the page.
+// What another program may put on the clipboard under the diagram's type is
+// held to what a file may hold, and more: an element of no size, or with an
+// option its kind cannot read, is refused with one box that names it and
+// says what is wrong, and nothing is pasted.
+TEST_F(PageTest, PasteRefusesAnElementNamingItAndWhatIsWrong)
+{
+    // A page that follows the language switch.
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    form->OpenDiagramFile(Example("start-stop.lds", "languages.lds"));
+    page = form->ActivePageRecord()->Diagram();
+    ASSERT_NE(page, nullptr);
+    canvas = page->Canvas();
+    const QByteArray contact =
+        QString::fromLatin1(OneContact)
+            .arg("TLDMakeContact")
+            .toUtf8()
+            .replace("<io>", "<g stroke=\"black\"><text x=\"30\" y=\"32\" font-family=\"Arial\" "
+                             "font-size=\"10pt\" stroke=\"none\">DI1</text></g><io>");
+    const auto edited = [&](const char* from, const char* to) {
+        QByteArray payload = contact;
+        EXPECT_TRUE(payload.contains(from)) << from;
+        return payload.replace(from, to) + '\0';
+    };
+    const QString refused = "Element DI1 cannot be pasted: ";
+    const QString end = ". Nothing was pasted.";
+    const struct
+    {
+        const char* name;
+        QByteArray payload;
+        QString message;
+    } cases[] = {
+        {"no width or height",
+         edited("realwidth=\"100000\" realheight=\"100000\"", "realwidth=\"0\" realheight=\"0\""),
+         refused + "its width is 0, and an element's width must be from 1 to 1073741824" + end},
+        {"a negative height", edited("realheight=\"100000\"", "realheight=\"-100000\""),
+         refused + "its height is -100000, and an element's height must be from 1 to 1073741824" + end},
+        {"a pin number that is no number", edited("<number>1</number>", "<number>abc</number>"),
+         refused + "its option \"number\" holds \"abc\", which cannot be read" + end},
+        {"a pin number beyond 32 bits", edited("<number>1</number>", "<number>4294967297</number>"),
+         refused + "its option \"number\" holds \"4294967297\", which cannot be read" + end},
+        {"no options", edited("<options><number>1</number><type>DI</type></options>", ""),
+         refused + "it has no option \"number\"" + end},
+        {"a position beyond 32 bits", edited("left=\"105000\"", "left=\"4294967297\""),
+         refused + "its \"left\" is \"4294967297\", which is not a whole number the diagram can hold" + end},
+        {"no output pin", edited("<pin x=\"100\" y=\"55\" type=\"output\" valuetype=\"boolean\">2</pin>", ""),
+         refused + "its pins are not those of its kind" + end},
+        {"an unknown kind", edited("TLDMakeContact", "TNoSuchKind"),
+         "The clipboard holds an element of the unknown kind \"TNoSuchKind\"; nothing was pasted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        const size_t elements = Elements().size();
+        const int steps = canvas->History().ActionCount();
+        PutOnClipboard(c.payload);
+        page->Paste();
+        EXPECT_EQ(Elements().size(), elements);
+        EXPECT_EQ(canvas->History().ActionCount(), steps);
+        EXPECT_EQ(prompter.Texts(), QStringList({c.message}));
+    }
+    // The same refusal in the other languages.
+    const QString ukrainian =
+        "Елемент DI1 не можна вставити: його ширина 0, а ширина елемента має бути від 1 до "
+        "1073741824. Нічого не вставлено.";
+    const QString polish =
+        "Nie można wkleić elementu DI1: jego szerokość wynosi 0, a szerokość elementu musi "
+        "wynosić od 1 do 1073741824. Nic nie wklejono.";
+    const QString russian =
+        "Элемент DI1 нельзя вставить: его ширина 0, а ширина элемента должна быть от 1 до "
+        "1073741824. Ничего не вставлено.";
+    const QString texts[] = {ukrainian, polish, russian};
+    for (int language = 1; language <= 3; ++language) {
+        form->cbxLangChange(language);
+        prompter.Clear();
+        PutOnClipboard(cases[0].payload);
+        page->Paste();
+        EXPECT_EQ(prompter.Texts(), QStringList({texts[language - 1]})) << language;
+    }
+    form->cbxLangChange(0);
+}
+
 TEST_F(PageTest, PastedElementsKeepTheirOrder)
 {
+    // Two more rows: the two of the example have no free place left for
+    // the block among their elements and wires.
+    canvas->SetRowCount(4);
     const std::vector<TLDElement*> copied = Elements();
     ASSERT_GE(copied.size(), 3u);
     for (TLDElement* element : copied)
@@ -246,9 +339,61 @@ TEST_F(PageTest, PastedElementsKeepTheirOrder)
     for (size_t i = 0; i < copied.size(); ++i) {
         const TLDElement* pasted = all[copied.size() + i];
         EXPECT_EQ(pasted->GetName(), copied[i]->GetName()) << i;
-        // Cells of row 0 and 1 are taken in column 1: the whole block moves
-        // one column right.
-        EXPECT_EQ(pasted->DocRect().topLeft(), copied[i]->DocRect().topLeft() + QPoint(100000, 0)) << i;
+        // Rows 0 and 1 are taken in column 1: the whole block moves two
+        // rows down.
+        EXPECT_EQ(pasted->DocRect().topLeft(), copied[i]->DocRect().topLeft() + QPoint(0, 200000)) << i;
+    }
+}
+
+// Copies never land where a wire runs: the cells beside DI1 are crossed by
+// the rail -> DI1, DI1 -> DI2 and branch wires, so both copies go to the
+// first free cells of the row below.
+TEST_F(PageTest, PastedCopiesKeepOffTheCellsWiresCross)
+{
+    canvas->Select(ElementNamed("DI1"));
+    ASSERT_TRUE(page->CopySelection());
+    page->Paste();
+    page->Paste();
+    const std::vector<TLDElement*> elements = Elements();
+    ASSERT_GE(elements.size(), 2u);
+    EXPECT_EQ(elements[elements.size() - 2]->DocRect().topLeft(), QPoint(305000, 100000));
+    EXPECT_EQ(elements.back()->DocRect().topLeft(), QPoint(405000, 100000));
+    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('|').toStdString();
+}
+
+// A wire takes every cell it touches: one along the edge between two cells
+// takes both (a copy there would have its pin on the wire), a slanted one
+// the cells it runs through.
+TEST_F(PageTest, AWireTakesTheCellsItTouches)
+{
+    const struct
+    {
+        const char* name;
+        QPoint from, to;
+        bool orthogonal;
+        QPoint copied, pasted;
+    } cases[] = {
+        // Along the edge of columns 5 and 6 in row 1: both taken, so the
+        // copy goes to column 4.
+        {"along a cell edge", {605000, 55000}, {605000, 155000}, true, {505000, 100000}, {405000, 100000}},
+        // Through cells 3,1 and 4,1: the copy goes on to column 5.
+        {"slanted", {355000, 150000}, {455000, 195000}, false, {405000, 100000}, {505000, 100000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TFlexControl> made = canvas->CreateControl(QStringLiteral("TLDConnector"));
+        auto* wire = dynamic_cast<TFlexConnector*>(made.get());
+        ASSERT_NE(wire, nullptr);
+        canvas->Add(std::move(made));
+        wire->SetOrthogonal(c.orthogonal);
+        wire->SetEnd(0, nullptr, c.from);
+        wire->SetEnd(1, nullptr, c.to);
+        PutOnClipboard(Contacts({c.copied}));
+        page->Paste();
+        const std::vector<TLDElement*> elements = Elements();
+        EXPECT_EQ(elements.back()->DocRect().topLeft(), c.pasted);
+        canvas->Take(elements.back());
+        canvas->Take(wire);
     }
 }
 
