@@ -409,6 +409,12 @@ const Row moduleRows[] = {
       "Елементи %s і %s лежать в одній клітинці. Перевірте схему.",
       "Elementy %s i %s leżą w tej samej komórce. Sprawdź schemat.",
       "Элементы %s и %s лежат в одной ячейке. Проверьте схему."}},
+    // The translation file that is there but cannot be read, and why.
+    {"IDS_330",
+     {"The translation file %s could not be read (%s); the built-in texts are shown.",
+      "Не вдалося прочитати файл перекладів %s (%s); показано вбудовані тексти.",
+      "Nie udało się odczytać pliku tłumaczeń %s (%s); wyświetlane są wbudowane teksty.",
+      "Не удалось прочитать файл переводов %s (%s); показаны встроенные тексты."}},
 };
 } // namespace
 

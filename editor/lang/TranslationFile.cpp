@@ -1,16 +1,22 @@
 #include "TranslationFile.h"
 
+#include "FileNames.h"
 #include "NumberFormat.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
-bool TranslationFile::Load(const QString& path)
+bool TranslationFile::Load(const QString& path, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenForReading(file, path, error))
         return false;
-    Parse(file.readAll());
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    Parse(content);
     return true;
 }
 

@@ -35,8 +35,9 @@ class TranslationFile
         QString text;
     };
 
-    // Reads a file; false when it cannot be opened (the entries stay empty).
-    bool Load(const QString& path);
+    // Reads a file; false with the reason in `error` when it cannot be
+    // opened or read (the entries stay empty).
+    bool Load(const QString& path, QString& error);
     // Parses file content; skipped lines are counted in SkippedLines().
     void Parse(const QByteArray& content);
 

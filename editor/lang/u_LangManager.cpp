@@ -3,7 +3,9 @@
 #include "NumberFormat.h"
 #include "ProgramDirectory.h"
 
+#include "FileNames.h"
 #include "SettingsFile.h"
+#include "TextFormat.h"
 
 #include <algorithm>
 
@@ -62,11 +64,27 @@ void TlangManager::DataModuleCreate(const QString& programDirectory)
 
     // The translation file replaces built-in cells; the language names and
     // their number stay the built-in ones and the settings file's count.
+    // A file that is there but cannot be read is kept to be told, so the
+    // user learns why the built-in texts are shown.
     TranslationFile translations;
-    if (translations.Load(ProgramFile(programDirectory, QStringLiteral(".sil")))) {
-        translations.ApplyTo(QString::fromLatin1(TableName), siLang1);
-        langDispatcher->SetTranslations(std::move(translations));
+    const QString path = ProgramFile(programDirectory, QStringLiteral(".sil"));
+    if (!PathExists(path))
+        return;
+    QString error;
+    if (!translations.Load(path, error)) {
+        translationFile_ = path;
+        translationError_ = error;
+        return;
     }
+    translations.ApplyTo(QString::fromLatin1(TableName), siLang1);
+    langDispatcher->SetTranslations(std::move(translations));
+}
+
+QString TlangManager::TranslationProblem() const
+{
+    if (translationFile_.isEmpty())
+        return QString();
+    return FormatText(Text("IDS_330"), {translationFile_, translationError_});
 }
 
 QString TlangManager::Text(std::string_view key) const

@@ -68,11 +68,18 @@ class TlangManager : public QObject
     // The text of a key in the active language.
     QString Text(std::string_view key) const;
 
+    // Why the translation file was there but could not be read, naming it,
+    // in the active language; empty when it was read or is not there.
+    QString TranslationProblem() const;
+
     // The built-in table of the module (English and the translated cells).
     static void FillModuleTable(TextTable& table);
 
   private:
     void DataModuleCreate(const QString& programDirectory);
+
+    QString translationFile_;
+    QString translationError_;
 };
 
 // The module instance; null until the program creates it.

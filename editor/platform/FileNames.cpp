@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -173,6 +174,14 @@ bool IsRegularFile(const QString& path)
     return !path.isEmpty() && ::stat(PathToBytes(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool PathExists(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return !path.isEmpty() && ::lstat(PathToBytes(path).constData(), &info) == 0;
+}
+
 QString CanonicalPath(const QString& path)
 {
     if (path.isEmpty())
@@ -183,6 +192,27 @@ QString CanonicalPath(const QString& path)
     const QString canonical = PathFromBytes(QByteArray(resolved));
     std::free(resolved);
     return canonical;
+}
+
+QString ResolvedFileName(const QString& name, const QString& folder)
+{
+    QString absolute = name;
+    if (!name.isEmpty() && !name.startsWith(u'/') && !folder.isEmpty())
+        absolute = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    const auto isDots = [](QStringView part) { return part == u"." || part == u".."; };
+    const QList<QStringView> parts = QStringView(absolute).split(u'/');
+    if (std::none_of(parts.begin(), parts.end(), isDots))
+        return absolute;
+    const qsizetype cut = absolute.lastIndexOf(u'/');
+    const QString last = absolute.mid(cut + 1);
+    if (last.isEmpty() || isDots(last)) {
+        const QString whole = CanonicalPath(absolute);
+        return whole.isEmpty() ? absolute : whole;
+    }
+    const QString parent = CanonicalPath(absolute.left(cut + 1));
+    if (parent.isEmpty())
+        return absolute;
+    return parent.endsWith(u'/') ? parent + last : parent + u'/' + last;
 }
 
 bool OpenForReading(QFile& file, const QString& path, QString& error)

@@ -29,9 +29,19 @@ QString PathOfLocalUrl(const QUrl& url);
 QString CurrentDirectory();
 // Whether the name is a regular file (or a link to one).
 bool IsRegularFile(const QString& path);
+// Whether anything is there under the name, a link that leads nowhere too.
+bool PathExists(const QString& path);
 // The name with links, "." and ".." resolved; empty when the file is not
 // there.
 QString CanonicalPath(const QString& path);
+// The file a name means to the system when the working folder is `folder`,
+// named absolutely: a relative name is taken from that folder. A name with a
+// "." or ".." part has its folder part resolved as the system resolves it
+// (links first, then ".."), since cleaning the text would make "ld/../b.lds"
+// name another file when ld is a link; its last part stays as written, so a
+// link keeps its own name. A name without such parts, or whose folder is not
+// there, is only made absolute.
+QString ResolvedFileName(const QString& name, const QString& folder);
 
 // Opens the file for reading by its name's bytes; false with the reason in
 // `error` when it cannot be opened.

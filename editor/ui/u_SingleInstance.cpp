@@ -159,9 +159,8 @@ TSingleInstance::TSent TSingleInstance::Send(const QString& serverName, const QS
 QStringList AbsoluteArguments(const QStringList& arguments, const QString& folder)
 {
     QStringList files;
-    const QDir base(folder);
     for (qsizetype i = 1; i < arguments.size(); ++i)
-        files << QDir::cleanPath(base.absoluteFilePath(arguments[i]));
+        files << ResolvedFileName(arguments[i], folder);
     return files;
 }
 

@@ -75,8 +75,9 @@ class TSingleInstance final : public QObject
 int HandOver(const QString& serverName, const QStringList& files, int retryMs = 5000,
              int answerMs = TSingleInstance::AnswerMs);
 
-// The arguments after the program's own name, each made absolute against
-// folder (the sender's working folder), so the running instance opens the
-// files that were meant. Names go over byte for byte (PathToBytes), so a name
-// that is not UTF-8 arrives whole.
+// The arguments after the program's own name, each resolved against folder
+// (the sender's working folder) as a first start resolves its own
+// (ResolvedFileName), so the running instance opens the files that were
+// meant. Names go over byte for byte (PathToBytes), so a name that is not
+// UTF-8 arrives whole.
 QStringList AbsoluteArguments(const QStringList& arguments, const QString& folder);

@@ -542,6 +542,11 @@ void TfrmMain::pagesChange()
 
 void TfrmMain::OnHistoryChanged()
 {
+    // An edit, undo or redo on the page in view is now the last thing done:
+    // "Diagram saved." or "Diagram opened." would no longer be true.
+    TFlexDiagram* diagram = ActiveDiagram();
+    if (diagram && sender() == &diagram->History())
+        SetStatusText(Text("DiagramChanged"));
     UpdateActions();
 }
 
@@ -615,6 +620,9 @@ void TfrmMain::SavePlacement()
 
 void TfrmMain::FormCreate()
 {
+    // Told once the window is up, in the language it was last left in.
+    if (langManager && !langManager->TranslationProblem().isEmpty())
+        language_->Show(PromptKind::Warning, langManager->TranslationProblem());
     Guarded([this] { OpenCommandLineFiles(); });
     Guarded([this] { RequestPortSettings(); });
     Guarded([this] { BuildPortMenu(); });

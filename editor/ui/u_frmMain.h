@@ -110,7 +110,8 @@ class TfrmMain final : public QMainWindow
     explicit TfrmMain(const TMainSettings& settings, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Opens the ".lds" files of the command line (never the program itself).
+    // Tells a translation file that could not be read, then opens the
+    // ".lds" files of the command line (never the program itself).
     void FormCreate();
 
     // The document commands.
@@ -202,8 +203,9 @@ class TfrmMain final : public QMainWindow
     TfrmFileTransfer* TransferWindow() const { return transferWindow_; }
 
     // Opens a diagram file on a new page; a missing file is reported, and a
-    // file already open on a page shows that page.
-    void OpenDiagramFile(const QString& fileName);
+    // file already open on a page shows that page. A relative name is taken
+    // from the working folder (ResolvedFileName).
+    void OpenDiagramFile(const QString& name);
     // The diagram page whose file is this one (links resolved); none when
     // no page holds it.
     TDiagramElements* DiagramRecordOfFile(const QString& fileName) const;
@@ -312,7 +314,9 @@ class TfrmMain final : public QMainWindow
     void OnHistoryChanged();
     void BindEditCommands(TframeDiagram* frame);
     // Saves the record's diagram (through Save As when it has no file name);
-    // false when the dialog was cancelled or the file could not be written.
+    // false when the dialog was cancelled, the name chosen is the file of
+    // another page (said in a box naming that page) or the file could not be
+    // written.
     bool SaveRecord(TDiagramElements* record);
     bool SaveRecordAs(TDiagramElements* record);
     void ReadLastDirectory();

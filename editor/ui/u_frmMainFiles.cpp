@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "FormLanguage.h"
+#include "TextFormat.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
 #include "u_LDLibrary.h"
@@ -11,12 +12,13 @@
 #include "u_frmItems.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+
+#include <tuple>
 
 // The main window's file and page commands: open, new, save, close and exit,
 // files dropped or handed over, and the device list they need.
@@ -29,16 +31,16 @@ bool NamesDiagram(const QString& name)
 }
 
 // Two names of one file compare equal: links and "." or ".." are resolved
-// where the file exists, and a name whose file is gone compares as written
-// (made absolute).
+// where the file exists, and a name whose file is gone compares as the
+// system would resolve it.
 bool SameFile(const QString& one, const QString& other)
 {
     const QString canonicalA = CanonicalPath(one);
     const QString canonicalB = CanonicalPath(other);
     if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
         return canonicalA == canonicalB;
-    return QDir::cleanPath(QFileInfo(one).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(other).absoluteFilePath());
+    const QString folder = CurrentDirectory();
+    return ResolvedFileName(one, folder) == ResolvedFileName(other, folder);
 }
 
 // The wait cursor over every window of the program while it lives; shown
@@ -127,8 +129,11 @@ void TfrmMain::actOpenSchemeExecute()
     WriteLastDirectory();
 }
 
-void TfrmMain::OpenDiagramFile(const QString& fileName)
+void TfrmMain::OpenDiagramFile(const QString& name)
 {
+    // Named as a first start and a later one both name it, whatever way it
+    // came.
+    const QString fileName = ResolvedFileName(name, CurrentDirectory());
     if (!IsRegularFile(fileName)) {
         language_->Show(PromptKind::Error, Text("IDS_26") + fileName);
         return;
@@ -307,6 +312,11 @@ void TfrmMain::actSchemeOptionsExecute()
     if (!Prompter().RunForm(dialog) || diagrams_.IndexOf(record) < 0)
         return;
     const TFlexHistory::TRecordingOff quiet(&diagram->History());
+    const auto options = [diagram] {
+        return std::tuple(diagram->DeviceId(), diagram->Period(), diagram->RowCount(),
+                          diagram->ColumnCount());
+    };
+    const auto before = options();
     // The device cannot change here; setting it again would rebuild the
     // device variable model and drop the marker values held there.
     const IDevice selected = dialog.SelectedDevice();
@@ -316,6 +326,8 @@ void TfrmMain::actSchemeOptionsExecute()
     diagram->SetRowCount(dialog.RowCount());
     diagram->SetColumnCount(dialog.ColumnCount());
     diagram->viewport()->update();
+    if (options() != before)
+        SetStatusText(Text("DiagramChanged"));
 }
 
 void TfrmMain::actSaveSchemeExecute()
@@ -358,6 +370,15 @@ bool TfrmMain::SaveRecordAs(TDiagramElements* record)
         return false;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".lds");
+    name = ResolvedFileName(name, CurrentDirectory());
+    // Two pages on one file would save over each other's edits: a file open
+    // on another page is not saved over (closing that page is the user's
+    // choice, with its own question about its edits).
+    if (const TDiagramElements* open = DiagramRecordOfFile(name); open && open != record) {
+        language_->Show(PromptKind::Warning, FormatText(Text("SaveAsOpenElsewhere"),
+                                                        {name, pages->tabText(pages->indexOf(open->frame))}));
+        return false;
+    }
     TFlexDiagram* diagram = record->Diagram()->Canvas();
     // The file holds the title of its new name; a save that fails puts the
     // old name and caption back and remembers nothing of the failed one, so

@@ -157,6 +157,19 @@ FormTextTable MainFormTexts()
     // What the status bar says after a diagram was opened or saved.
     texts("DiagramOpened", {"Diagram opened.", "Схему відкрито.", "Otwarto schemat.", "Схема открыта."});
     texts("DiagramSaved", {"Diagram saved.", "Схему збережено.", "Zapisano schemat.", "Схема сохранена."});
+    // ... and after an edit, undo or redo, or changed scheme options.
+    texts("DiagramChanged", {"Diagram changed.", "Схему змінено.", "Zmieniono schemat.", "Схема изменена."});
+    // Save As onto the file of another page: the file's name and that page's
+    // caption.
+    texts("SaveAsOpenElsewhere",
+          {"The diagram was not saved as %s: that file is open on the tab \"%s\". Close that tab first, or "
+           "save under another name.",
+           "Схему не збережено як %s: цей файл відкрито на вкладці \"%s\". Спочатку закрийте ту вкладку або "
+           "збережіть під іншою назвою.",
+           "Schematu nie zapisano jako %s: ten plik jest otwarty na karcie \"%s\". Najpierw zamknij tę kartę "
+           "albo zapisz pod inną nazwą.",
+           "Схема не сохранена как %s: этот файл открыт на вкладке \"%s\". Сначала закройте ту вкладку или "
+           "сохраните под другим именем."});
     // Why a port did not open, after IDS_11; and the Port menu's entry for a
     // device the system does not list (a pseudo-terminal).
     texts("PortNoDevice", {"Reason: there is no device %s.", "Причина: немає пристрою %s.",

@@ -10,7 +10,9 @@
 #include "u_LangManager.h"
 #include "u_frameConstant.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -137,15 +140,19 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    setFixedSize(ClientWidth, ClientHeight);
+    language_ = new FormLanguage(this, ScalingTable(), langManager ? langManager->langDispatcher : nullptr);
 
+    // A wider dialog keeps its controls in the middle.
+    const int width = TitleWidth();
+    const int shift = (width - ClientWidth) / 2;
+    setFixedSize(width, ClientHeight);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(0, 0, ClientWidth, ClientHeight - 41);
+    panel->setGeometry(0, 0, width, ClientHeight - 41);
     gbxMimimal = new QGroupBox(QStringLiteral(" Scale "), panel);
     gbxMimimal->setObjectName(QStringLiteral("gbxMimimal"));
-    gbxMimimal->setGeometry(1, 1, ClientWidth - 2, 104);
+    gbxMimimal->setGeometry(1, 1, width - 2, 104);
     lblMinInput = MakeLabel(gbxMimimal, "lblMinInput", QStringLiteral("Mimimum"), 18);
     edtMin = MakeEdit(gbxMimimal, "edtMin", QRect(141, 18, 121, 21));
     lblMinOutput = MakeLabel(gbxMimimal, "lblMinOutput", QStringLiteral("Maximum"), 45);
@@ -161,13 +168,17 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
     auto* buttons = new QFrame(this);
     buttons->setObjectName(QStringLiteral("pnlButtons"));
     buttons->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    buttons->setGeometry(0, ClientHeight - 41, ClientWidth, 41);
+    buttons->setGeometry(0, ClientHeight - 41, width, 41);
     btnOk = MakeButton(buttons, "btnOk", QStringLiteral("Ok"), 47);
     btnCancel = MakeButton(buttons, "btnCancel", QStringLiteral("Cancel"), 149);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lblMinInput, edtMin, lblMinOutput, edtMax, lblInputType,
+                                         cbxInputType, lblValue, edtValue, btnOk, btnCancel})
+        control->move(control->x() + shift, control->y());
     connect(btnOk, &QToolButton::clicked, this, &TfrmScaling::btnOkClick);
     connect(btnCancel, &QToolButton::clicked, this, &TfrmScaling::btnCancelClick);
-
-    language_ = new FormLanguage(this, ScalingTable(), langManager ? langManager->langDispatcher : nullptr);
+    // The captions of the controls made after the table are applied now.
+    language_->Apply(language_->Language());
 
     for (const TInputType& type : InputTypes()) {
         cbxInputType->addItem(type.Text());
@@ -194,6 +205,21 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
     edtValue->setValue(ReadNumber(data.GetValueToScale()));
 
     RestorePlacement();
+}
+
+int TfrmScaling::TitleWidth() const
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int language = 1; language <= TextTable::LanguageCount; ++language) {
+        // The desktop follows a dialog's title with the program's name.
+        const QString title = language_->Table().Caption(objectName(), language) +
+                              QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+        widest = std::max(widest, metrics.horizontalAdvance(title));
+    }
+    return std::max(int(ClientWidth), widest + TitleBarRoom);
 }
 
 void TfrmScaling::showEvent(QShowEvent* event)

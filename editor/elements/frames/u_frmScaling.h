@@ -30,8 +30,13 @@ class TfrmScaling : public QDialog
 {
     Q_OBJECT
   public:
+    // The designed client size; the dialog is made wider when its title
+    // would not fit (TitleWidth).
     static constexpr int ClientWidth = 277;
     static constexpr int ClientHeight = 188;
+    // Room a window manager's title bar takes beside the title: the window's
+    // icon, its buttons and their margins.
+    static constexpr int TitleBarRoom = 110;
     // Data roles of an input range entry of cbxInputType.
     static constexpr int LowRole = Qt::UserRole;
     static constexpr int HighRole = Qt::UserRole + 1;
@@ -49,6 +54,12 @@ class TfrmScaling : public QDialog
     // ConversionError and no dialog is made. The placement is kept in the
     // settings file at settingsPath (the program's settings file when empty).
     TfrmScaling(QWidget* owner, TScaleData& data, const QString& settingsPath = {});
+
+    // The client width whose title bar shows the dialog's title whole in
+    // every language, as the desktop shows it (followed by the program's
+    // name), in a bold form of the program's font; never below
+    // ClientWidth.
+    int TitleWidth() const;
 
     // Whether the scale data had all its texts when the dialog was made.
     bool HadScaling() const { return hadScaling_; }

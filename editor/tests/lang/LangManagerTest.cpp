@@ -195,3 +195,51 @@ TEST(TextTable, StoredEscapesBecomeLineBreaks)
     EXPECT_EQ(table.Text("a", 2), "один\nдва");
     EXPECT_EQ(table.Cell("a", 1), "one\\ntwo");
 }
+
+// A translation file that is there but cannot be read is told, naming it and
+// the reason, in the active language; the built-in texts stay. One that is
+// not there, or is read, is no problem.
+TEST(LangManager, AnUnreadableTranslationFileIsTold)
+{
+    enum class Sil { None, Readable, Folder, BrokenLink };
+    const struct
+    {
+        Sil sil;
+        const char* reason; // part of the told reason; nullptr: nothing told
+    } cases[] = {
+        {Sil::None, nullptr},
+        {Sil::Readable, nullptr},
+        {Sil::Folder, "directory"},
+        {Sil::BrokenLink, "No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.sil));
+        QTemporaryDir dir;
+        const QString sil = ProgramFile(dir.path(), ".sil");
+        switch (c.sil) {
+        case Sil::None:
+            break;
+        case Sil::Readable:
+            ASSERT_TRUE(QFile::copy(KS_SOURCE_DIR "/editor/tests/fixtures/ui/translations.sil", sil));
+            break;
+        case Sil::Folder:
+            ASSERT_TRUE(QDir().mkpath(sil));
+            break;
+        case Sil::BrokenLink:
+            ASSERT_TRUE(QFile::link(dir.filePath("gone.sil"), sil));
+            break;
+        }
+        TlangManager module(dir.path());
+        if (!c.reason) {
+            EXPECT_EQ(module.TranslationProblem(), "");
+            continue;
+        }
+        const QString told = module.TranslationProblem();
+        EXPECT_TRUE(told.startsWith("The translation file " + sil + " could not be read ("))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason, Qt::CaseInsensitive)) << told.toStdString();
+        EXPECT_EQ(LangText("IDS_5"), "No name");
+        module.langDispatcher->SetActiveLanguage(2);
+        EXPECT_TRUE(module.TranslationProblem().startsWith("Не вдалося прочитати файл перекладів " + sil));
+    }
+}

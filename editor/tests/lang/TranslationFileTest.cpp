@@ -61,6 +61,8 @@ TEST(TranslationFile, LaterLineWinsAndTablesStayApart)
 TEST(TranslationFile, MissingFileLoadsNothing)
 {
     TranslationFile file;
-    EXPECT_FALSE(file.Load("/nonexistent/kolvane.sil"));
+    QString error;
+    EXPECT_FALSE(file.Load("/nonexistent/kolvane.sil", error));
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(file.IsEmpty());
 }

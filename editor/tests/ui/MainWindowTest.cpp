@@ -1,9 +1,12 @@
 #include "FileNames.h"
 #include "MainWindowSupport.h"
+#include "ProgramDirectory.h"
 #include "WaitPumping.h"
 #include "Xmllint.h"
+#include "u_LangManager.h"
 #include "u_Logo.h"
 #include "u_MainPlacement.h"
+#include "u_SingleInstance.h"
 #include "u_frmCodeViewer.h"
 #include "u_frmItems.h"
 
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 #include <unistd.h>
@@ -614,6 +618,194 @@ TEST_F(MainWindowTest, AFailedSaveAsChangesNoNameCaptionOrRememberedFolder)
     prompter.Clear();
     form->actSaveSchemeExecute();
     EXPECT_EQ(prompter.Texts(), QStringList({"save file"}));
+}
+
+// A save never leaves two pages on one file: Save As onto the file of
+// another page, however named and whichever way the save is reached, is
+// refused in a box naming that page; both pages, their files and the edits
+// stay as they were.
+TEST_F(MainWindowTest, SavingAsTheFileOfAnotherTabIsRefusedNamingThatTab)
+{
+    enum class Way { SaveAs, SaveOfANewDiagram, CloseANewDiagram };
+    const struct
+    {
+        Way way;
+        QString target;
+    } cases[] = {
+        {Way::SaveAs, QStringLiteral("d.lds")},           {Way::SaveAs, QStringLiteral("sub/../d.lds")},
+        {Way::SaveAs, QStringLiteral("sub/link.lds")},    {Way::SaveOfANewDiagram, QStringLiteral("d.lds")},
+        {Way::CloseANewDiagram, QStringLiteral("d.lds")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString() + " way " + std::to_string(int(c.way)));
+        const QString fileC = Example("start-stop.lds", "c.lds");
+        const QString fileD = Example("marker-display.lds", "d.lds");
+        QDir().mkpath(Path("sub"));
+        QFile::remove(Path("sub/link.lds"));
+        ASSERT_TRUE(QFile::link(fileD, Path("sub/link.lds")));
+        const QByteArray bytesC = ReadAll(fileC);
+        const QByteArray bytesD = ReadAll(fileD);
+        Make();
+        form->OpenDiagramFile(fileC);
+        TFlexDiagram* saving = form->ActiveDiagram();
+        ASSERT_NE(saving, nullptr);
+        form->OpenDiagramFile(fileD);
+        TFlexDiagram* other = form->ActiveDiagram();
+        other->SetPeriod(QStringLiteral("0.7")); // edits of the other page, not saved
+        QStringList files = {fileC, fileD};
+        switch (c.way) {
+        case Way::SaveAs:
+            form->PageControl()->setCurrentIndex(0);
+            saving->SetPeriod(QStringLiteral("0.3"));
+            prompter.QueueFileName(Path(c.target));
+            form->actSaveAsSchemeExecute();
+            break;
+        case Way::SaveOfANewDiagram:
+            saving = NewDiagram();
+            files << QString();
+            prompter.QueueFileName(Path(c.target));
+            form->actSaveSchemeExecute();
+            break;
+        case Way::CloseANewDiagram:
+            saving = NewDiagram();
+            files << QString();
+            prompter.QueueAnswer(PromptButton::Yes);
+            prompter.QueueFileName(Path(c.target));
+            form->actClosePageExecute();
+            break;
+        }
+        const QString refusal =
+            "The diagram was not saved as " + Path(c.target).replace("sub/../", "") +
+            ": that file is open on the tab \"d.lds\". Close that tab first, or save under "
+            "another name.";
+        EXPECT_EQ(prompter.Texts().count(refusal), 1) << prompter.Texts().join('\n').toStdString();
+        EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Warning);
+        EXPECT_EQ(FileNames(), files);
+        EXPECT_EQ(form->ActiveDiagram(), saving);
+        EXPECT_EQ(other->Period(), "0.7");
+        EXPECT_EQ(ReadAll(fileC), bytesC);
+        EXPECT_EQ(ReadAll(fileD), bytesD);
+        EXPECT_NE(form->StatusText(), "Diagram saved.");
+        form.reset();
+        prompter.Clear();
+    }
+
+    // A page's own file, under any name, is saved as usual.
+    Make();
+    const QString fileC = Example("start-stop.lds", "c.lds");
+    form->OpenDiagramFile(fileC);
+    form->ActiveDiagram()->SetPeriod(QStringLiteral("0.3"));
+    prompter.QueueFileName(Path("sub/../c.lds"));
+    form->actSaveAsSchemeExecute();
+    EXPECT_TRUE(prompter.Texts().filter("not saved").isEmpty()) << prompter.Texts().join('\n').toStdString();
+    EXPECT_EQ(FileNames(), QStringList({fileC}));
+    EXPECT_TRUE(ReadAll(fileC).contains("period=\"0.3\""));
+    EXPECT_EQ(form->StatusText(), "Diagram saved.");
+}
+
+// A name holding ".." after a link ("ld/../b.lds" with ld a link to
+// deep/dir) means deep/b.lds to the system. A first start and a later start
+// handing the name over from the same folder both open that file, so the
+// hand-over shows the page the first start opened.
+TEST_F(MainWindowTest, AHandedOverNameMeansTheFileAFirstStartOpens)
+{
+    QDir().mkpath(Path("deep/dir"));
+    ASSERT_TRUE(QFile::link(Path("deep/dir"), Path("ld")));
+    const QString meant = Example("start-stop.lds", "deep/b.lds");
+    Example("marker-display.lds", "b.lds"); // what the name reads as, cleaned as text
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const struct CurrentBack
+    {
+        QString folder;
+        ~CurrentBack() { QDir::setCurrent(folder); }
+    } back{previous};
+
+    TMainSettings settings = Settings();
+    settings.arguments = {QStringLiteral("kolvane"), QStringLiteral("ld/../b.lds")};
+    Make(settings).FormCreate();
+    ASSERT_EQ(FileNames(), QStringList({meant}));
+    TFlexDiagram* first = form->ActiveDiagram();
+    first->SetPeriod(QStringLiteral("0.7")); // an edit not saved yet
+
+    const QStringList handed = AbsoluteArguments({"kolvane", "ld/../b.lds"}, dir.path());
+    EXPECT_EQ(handed, QStringList({meant}));
+    form->TakeOver(handed);
+    EXPECT_EQ(FileNames(), QStringList({meant}));
+    EXPECT_EQ(form->ActiveDiagram(), first);
+    EXPECT_EQ(first->Period(), "0.7");
+    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+}
+
+// The status bar says the last thing done: an edit, undo or redo, or changed
+// scheme options after a save replace "Diagram saved.", in the active
+// language; scheme options left as they were leave it.
+TEST_F(MainWindowTest, TheStatusBarSaysAnEditAfterASave)
+{
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    Make();
+    form->OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+    TFlexDiagram* diagram = form->ActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    TFlexControl* element = nullptr;
+    for (TFlexControl* control : diagram->Controls())
+        if (!element && dynamic_cast<TLDElement*>(control))
+            element = control;
+    ASSERT_NE(element, nullptr);
+    const auto keepOptions = [](IModalForm&) { return true; };
+    const auto moreRows = [](IModalForm& form) {
+        auto& items = dynamic_cast<TfrmItems&>(form);
+        items.edtRowCount->setValue(items.RowCount() + 1);
+        return true;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> step;
+        const char* status;
+    } steps[] = {
+        {"edit", [&] { element->SetLeft(element->Left() + 1); }, "Diagram changed."},
+        {"save", [&] { form->actSaveSchemeExecute(); }, "Diagram saved."},
+        {"undo", [&] { form->actUndoExecute(); }, "Diagram changed."},
+        {"save", [&] { form->actSaveSchemeExecute(); }, "Diagram saved."},
+        {"redo", [&] { form->actRedoExecute(); }, "Diagram changed."},
+        {"save", [&] { form->actSaveSchemeExecute(); }, "Diagram saved."},
+        {"options kept",
+         [&] {
+             prompter.QueueForm(keepOptions);
+             form->actSchemeOptionsExecute();
+         },
+         "Diagram saved."},
+        {"options changed",
+         [&] {
+             prompter.QueueForm(moreRows);
+             form->actSchemeOptionsExecute();
+         },
+         "Diagram changed."},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(form->StatusText(), s.status) << s.name;
+    }
+    form->cbxLangChange(1);
+    EXPECT_EQ(form->StatusText(), "Схему змінено.");
+    EXPECT_TRUE(prompter.Texts().filter("rror").isEmpty()) << prompter.Texts().join('\n').toStdString();
+}
+
+// A translation file that is there but cannot be read is told in a box as
+// the window starts, naming the file.
+TEST_F(MainWindowTest, AnUnreadableTranslationFileIsToldAtStart)
+{
+    const QString sil = ProgramFile(dir.path(), ".sil");
+    ASSERT_TRUE(QDir().mkpath(sil));
+    TlangManager module(dir.path());
+    Make().FormCreate();
+    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.Texts().join('\n').toStdString();
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
+    EXPECT_TRUE(
+        prompter.Prompts().front().text.startsWith("The translation file " + sil + " could not be read"))
+        << prompter.Prompts().front().text.toStdString();
 }
 
 // The splash's time is never up during this test: the diagram named on the

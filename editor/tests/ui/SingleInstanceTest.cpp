@@ -48,11 +48,21 @@ class SingleInstanceTest : public ::testing::Test
     QString stem = QStringLiteral("KolvaneTest%1").arg(QCoreApplication::applicationPid());
 };
 
-TEST(AbsoluteArgumentsTest, MadeAbsoluteAgainstTheSendersFolder)
+// Names are made absolute against the sender's folder and never cleaned as
+// text: ".." after a link leads where the system takes it, and a name whose
+// folder is not there keeps its ".." for the system to resolve.
+TEST(AbsoluteArgumentsTest, MadeAbsoluteAgainstTheSendersFolderAsTheSystemResolvesThem)
 {
     EXPECT_EQ(AbsoluteArguments({"kolvane", "a.lds", "../b/x.lds.bak", "/abs/c.lds"}, "/home/u/work"),
-              QStringList({"/home/u/work/a.lds", "/home/u/b/x.lds.bak", "/abs/c.lds"}));
+              QStringList({"/home/u/work/a.lds", "/home/u/work/../b/x.lds.bak", "/abs/c.lds"}));
     EXPECT_EQ(AbsoluteArguments({"kolvane"}, "/home/u"), QStringList());
+
+    QTemporaryDir folder;
+    const QString top = CanonicalPath(folder.path());
+    ASSERT_TRUE(QDir().mkpath(top + "/deep/dir"));
+    ASSERT_TRUE(QFile::link(top + "/deep/dir", top + "/ld"));
+    EXPECT_EQ(AbsoluteArguments({"kolvane", "ld/../b.lds", "./ld/x.lds", top + "/ld/../../c.lds"}, top),
+              QStringList({top + "/deep/b.lds", top + "/deep/dir/x.lds", top + "/c.lds"}));
 }
 
 TEST_F(SingleInstanceTest, SecondStartHandsARelativePathOverAndEnds)

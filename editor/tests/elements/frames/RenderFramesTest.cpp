@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -205,6 +207,33 @@ TEST_F(RenderOptions, EveryKindOpensItsFrameInEveryLanguageWithItsTextsWhole)
     }
 }
 
+// The scaling dialog's title, as a desktop shows it (followed by the
+// program's name), fits its title bar in every language. The bar is modelled
+// on a common window manager's default look, measured on its screen: the
+// title in a bold sans font of 11 pixels, and 110 pixels taken by the
+// window's icon, three buttons and the margins beside the title (there
+// "Масштабування — Kolvane" is cut at 277 pixels and whole at 285).
+TEST_F(RenderOptions, TheScalingDialogsTitleFitsItsTitleBarInEveryLanguage)
+{
+    auto constant = MakeFromFixture<TLDConstant>();
+    QTemporaryDir folder;
+    TlangManager module(folder.path());
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kolvane"));
+    QFont titleFont(QStringLiteral("DejaVu Sans"));
+    titleFont.setPixelSize(11);
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    for (int language = 1; language <= 4; ++language) {
+        module.langDispatcher->SetActiveLanguage(language);
+        TfrmScaling dialog(nullptr, constant->GetScaleData(), folder.filePath(QStringLiteral("kolvane.ini")));
+        const QString title = dialog.windowTitle() + QString::fromUtf8(" \u2014 Kolvane");
+        EXPECT_GE(dialog.width(), metrics.horizontalAdvance(title) + 110) << title.toStdString();
+        EXPECT_EQ(dialog.height(), TfrmScaling::ClientHeight);
+    }
+    QGuiApplication::setApplicationDisplayName(program);
+}
+
 TEST_F(RenderOptions, TheScalingDialogShowsItsTextsWholeInEveryLanguage)
 {
     auto constant = MakeFromFixture<TLDConstant>();
@@ -218,7 +247,7 @@ TEST_F(RenderOptions, TheScalingDialogShowsItsTextsWholeInEveryLanguage)
         module.langDispatcher->SetActiveLanguage(language);
         TfrmScaling dialog(nullptr, constant->GetScaleData(), folder.filePath(QStringLiteral("kolvane.ini")));
         const QImage image = dialog.grab().toImage();
-        EXPECT_EQ(image.size(), QSize(277, 188));
+        EXPECT_EQ(image.size(), dialog.size());
         const QString code = QString::fromLatin1(LanguageCodes[language - 1]);
         EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath())
                                    .filePath(QStringLiteral("scaling-dialog-%1.png").arg(code))));

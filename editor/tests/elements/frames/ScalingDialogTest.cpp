@@ -75,7 +75,8 @@ TEST_F(ScalingDialog, ANewConstantShowsZeroInEveryEdit)
 {
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), "Scaling");
-    EXPECT_EQ(dialog->size(), QSize(277, 188));
+    EXPECT_GE(dialog->width(), 277);
+    EXPECT_EQ(dialog->height(), 188);
     for (const CurrencyEdit* edit : {dialog->edtMin, dialog->edtMax, dialog->edtValue})
         EXPECT_EQ(edit->text(), "0.00");
 }
