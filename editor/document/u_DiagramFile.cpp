@@ -166,9 +166,9 @@ QString DiagramTitle(const QString& caption)
     return caption.mid(cut + 1);
 }
 
-QString UnmatchedDeviceMessage(int32_t deviceId)
+QString UnmatchedDeviceMessage(int32_t deviceId, const QString& devicesFile)
 {
-    return FormatText(LangText("IDS_76"), {deviceId});
+    return FormatText(LangText("IDS_76"), {deviceId, devicesFile});
 }
 
 TKeptDevice& TKeptDevice::operator=(const TKeptDevice& other)

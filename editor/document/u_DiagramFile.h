@@ -116,8 +116,9 @@ TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild, const
 // whole caption when it has neither or ends with one.
 QString DiagramTitle(const QString& caption);
 
-// The message for a device id that the device list does not hold.
-QString UnmatchedDeviceMessage(int32_t deviceId);
+// The message for a device id that the device list (read from the file
+// devicesFile) does not hold.
+QString UnmatchedDeviceMessage(int32_t deviceId, const QString& devicesFile);
 
 // A device id of a file that no device of the list has, with the file's
 // "model" element. Saving writes both back unchanged, so opening a diagram
