@@ -117,8 +117,9 @@ TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild, const
 QString DiagramTitle(const QString& caption);
 
 // The message for a device id that the device list (read from the file
-// devicesFile) does not hold.
-QString UnmatchedDeviceMessage(int32_t deviceId, const QString& devicesFile);
+// devicesFile) does not hold, or that no list could be looked up in, since
+// the file could not be read (listRead false).
+QString UnmatchedDeviceMessage(int32_t deviceId, const QString& devicesFile, bool listRead = true);
 
 // A device id of a file that no device of the list has, with the file's
 // "model" element. Saving writes both back unchanged, so opening a diagram

@@ -69,7 +69,7 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
                 SetDevice(device);
             } else {
                 keptDevice_.Keep(header.device, root.child("model"));
-                unmatched = UnmatchedDeviceMessage(header.device, devicesFile);
+                unmatched = UnmatchedDeviceMessage(header.device, devicesFile, !devices.IsNull());
             }
         }
         SetCaption(NodeText(root.child("title")));

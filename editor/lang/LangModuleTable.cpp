@@ -155,6 +155,17 @@ const Row moduleRows[] = {
       "jego urządzenie i ustawienia markerów zostaną zapisane bez zmian.",
       "Устройства с идентификатором %d нет в списке устройств \"%s\".\\nСхема открыта без устройства; её "
       "устройство и настройки маркеров сохранены без изменений."}},
+    {"IDS_77",
+     {"The device with id %d cannot be looked up, since the device list \"%s\" could not be read.\\nThe "
+      "diagram is opened without a device; its device and marker settings are kept and saved unchanged.",
+      "Пристрій з ідентифікатором %d неможливо знайти, бо список пристроїв \"%s\" не вдалося прочитати.\\n"
+      "Схему відкрито без пристрою; її пристрій і налаштування маркерів збережено без змін.",
+      "Nie można odnaleźć urządzenia o identyfikatorze %d, ponieważ nie udało się odczytać listy urządzeń "
+      "\"%s\".\\nSchemat otwarto bez urządzenia; jego urządzenie i ustawienia markerów zostaną zapisane bez "
+      "zmian.",
+      "Устройство с идентификатором %d невозможно найти, так как список устройств \"%s\" не удалось "
+      "прочитать.\\nСхема открыта без устройства; её устройство и настройки маркеров сохранены без "
+      "изменений."}},
     {"IDS_78", {"Main cycle period \"%s\" of the diagram is not a decimal number; %s is used.", "", "", ""}},
     {"IDS_290",
      {"The file \"%s\" cannot be read.", "Файл \"%s\" неможливо прочитати.",

@@ -262,8 +262,8 @@ TEST_F(DiagramFile, AnUnknownDeviceIsKeptWithItsModelAndReported)
         EXPECT_EQ(result, DiagramFormat::Loaded);
         EXPECT_EQ(diagram->DeviceId(), -1);
         EXPECT_EQ(diagram->GetModel(), nullptr);
-        EXPECT_EQ(prompter.Texts(),
-                  QStringList{UnmatchedDeviceMessage(9, Path(QStringLiteral("device_conf.xml")))});
+        EXPECT_EQ(prompter.Texts(), QStringList{UnmatchedDeviceMessage(
+                                        9, Path(QStringLiteral("device_conf.xml")), !list.IsNull())});
         EXPECT_EQ(Save(*diagram), file);
 
         // Choosing a device replaces the kept one.

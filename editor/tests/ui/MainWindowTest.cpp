@@ -437,7 +437,14 @@ TEST_F(MainWindowTest, ShowForthCodeWithoutADeviceListSaysTheListFailedAndTriesI
     form->OpenDiagramFile(Example("start-stop.lds", "start-stop.lds"));
     ASSERT_EQ(form->Pages().Count(), 1);
     const QString failed = "Loading devices list failed.\n\n\"" + path + "\" is a folder, not a file.";
-    ASSERT_EQ(prompter.Texts().value(0), failed);
+    // The diagram's device could not be looked up: it is not said to be
+    // missing from the list.
+    ASSERT_EQ(prompter.Texts().size(), 2);
+    EXPECT_EQ(prompter.Texts().front(), failed);
+    EXPECT_TRUE(prompter.Texts().back().startsWith(
+        "The device with id 1 cannot be looked up, since the device list \"" + path +
+        "\" could not be read.\n"))
+        << prompter.Texts().back().toStdString();
     prompter.Clear();
 
     form->actGetForthCodeExecute();
