@@ -166,9 +166,9 @@ QString DiagramTitle(const QString& caption)
     return caption.mid(cut + 1);
 }
 
-QString UnmatchedDeviceMessage(int32_t deviceId)
+QString UnmatchedDeviceMessage(int32_t deviceId, const QString& devicesFile, bool listRead)
 {
-    return FormatText(LangText("IDS_76"), {deviceId});
+    return FormatText(LangText(listRead ? "IDS_76" : "IDS_77"), {deviceId, devicesFile});
 }
 
 TKeptDevice& TKeptDevice::operator=(const TKeptDevice& other)

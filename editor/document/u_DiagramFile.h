@@ -149,8 +149,10 @@ TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild, const
 // whole caption when it has neither or ends with one.
 QString DiagramTitle(const QString& caption);
 
-// The message for a device id that the device list does not hold.
-QString UnmatchedDeviceMessage(int32_t deviceId);
+// The message for a device id that the device list (read from the file
+// devicesFile) does not hold, or that no list could be looked up in, since
+// the file could not be read (listRead false).
+QString UnmatchedDeviceMessage(int32_t deviceId, const QString& devicesFile, bool listRead = true);
 
 // A device id of a file that no device of the list has, with the file's
 // "model" element. Saving writes both back unchanged, so opening a diagram

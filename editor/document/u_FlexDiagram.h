@@ -184,8 +184,10 @@ class TFlexDiagram : public TFlexPanel
     // without a file name, so nothing partial can be saved over the file. A
     // device id the list does not hold is kept with the file's model and
     // written back; it and elements of unknown classes are reported in a
-    // message each. The log gets the line of a bad period.
-    virtual int LoadDiagram(const QString& fileName, IDevices devices, TLog* log = nullptr);
+    // message each, the device's naming the list's file (devicesFile). The
+    // log gets the line of a bad period.
+    virtual int LoadDiagram(const QString& fileName, IDevices devices, TLog* log = nullptr,
+                            const QString& devicesFile = QString());
     // Replaces the file with exactly the bytes of DiagramBytes; a failure
     // throws TDiagramFileError and leaves the file as it was.
     virtual void SaveDiagram(const QString& fileName);

@@ -27,7 +27,8 @@ template <class T> std::vector<TIOInterface*> Writers(const std::vector<T*>& obj
 
 } // namespace
 
-int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* log)
+int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* log,
+                              const QString& devicesFile)
 {
     const TFlexHistory::TRecordingOff recordingOff(&History());
     QString unmatched;
@@ -68,7 +69,7 @@ int TFlexDiagram::LoadDiagram(const QString& fileName, IDevices devices, TLog* l
                 SetDevice(device);
             } else {
                 keptDevice_.Keep(header.device, root.child("model"));
-                unmatched = UnmatchedDeviceMessage(header.device);
+                unmatched = UnmatchedDeviceMessage(header.device, devicesFile, !devices.IsNull());
             }
         }
         SetCaption(NodeText(root.child("title")));

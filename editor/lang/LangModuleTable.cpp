@@ -147,14 +147,25 @@ const Row moduleRows[] = {
     {"IDS_74", {"creating '%s' element", "створення елемента '%s'", "", "создание элемента '%s'"}},
     {"IDS_75", {"destroying '%s' element", "знищення елемента '%s'", "", "уничтожение элемента '%s'"}},
     {"IDS_76",
-     {"The device with id %d is not in the device list.\\nThe diagram is opened without a device; its device "
-      "and marker settings are kept and saved unchanged.",
-      "Пристрою з ідентифікатором %d немає у списку пристроїв.\\nСхему відкрито без пристрою; її пристрій і "
-      "налаштування маркерів збережено без змін.",
-      "Urządzenia o identyfikatorze %d nie ma na liście urządzeń.\\nSchemat otwarto bez urządzenia; jego "
-      "urządzenie i ustawienia markerów zostaną zapisane bez zmian.",
-      "Устройства с идентификатором %d нет в списке устройств.\\nСхема открыта без устройства; её устройство "
-      "и настройки маркеров сохранены без изменений."}},
+     {"The device with id %d is not in the device list \"%s\".\\nThe diagram is opened without a device; its "
+      "device and marker settings are kept and saved unchanged.",
+      "Пристрою з ідентифікатором %d немає у списку пристроїв \"%s\".\\nСхему відкрито без пристрою; її "
+      "пристрій і налаштування маркерів збережено без змін.",
+      "Urządzenia o identyfikatorze %d nie ma na liście urządzeń \"%s\".\\nSchemat otwarto bez urządzenia; "
+      "jego urządzenie i ustawienia markerów zostaną zapisane bez zmian.",
+      "Устройства с идентификатором %d нет в списке устройств \"%s\".\\nСхема открыта без устройства; её "
+      "устройство и настройки маркеров сохранены без изменений."}},
+    {"IDS_77",
+     {"The device with id %d cannot be looked up, since the device list \"%s\" could not be read.\\nThe "
+      "diagram is opened without a device; its device and marker settings are kept and saved unchanged.",
+      "Пристрій з ідентифікатором %d неможливо знайти, бо список пристроїв \"%s\" не вдалося прочитати.\\n"
+      "Схему відкрито без пристрою; її пристрій і налаштування маркерів збережено без змін.",
+      "Nie można odnaleźć urządzenia o identyfikatorze %d, ponieważ nie udało się odczytać listy urządzeń "
+      "\"%s\".\\nSchemat otwarto bez urządzenia; jego urządzenie i ustawienia markerów zostaną zapisane bez "
+      "zmian.",
+      "Устройство с идентификатором %d невозможно найти, так как список устройств \"%s\" не удалось "
+      "прочитать.\\nСхема открыта без устройства; её устройство и настройки маркеров сохранены без "
+      "изменений."}},
     {"IDS_78", {"Main cycle period \"%s\" of the diagram is not a decimal number; %s is used.", "", "", ""}},
     {"IDS_290",
      {"The file \"%s\" cannot be read.", "Файл \"%s\" неможливо прочитати.",

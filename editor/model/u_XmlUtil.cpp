@@ -114,8 +114,9 @@ void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
         const QByteArray rest = parsed.mid(qsizetype(result.offset));
         const bool cutShort =
             result.status != pugi::status_no_document_element && !rest.contains('>') && !rest.contains('<');
+        const int line = int(parsed.left(qsizetype(result.offset)).count('\n')) + 1;
         throw XmlParseError(std::string(result.description()) + " at offset " + std::to_string(result.offset),
-                            cutShort);
+                            cutShort, line);
     }
     DepthCheck depth;
     document.traverse(depth);

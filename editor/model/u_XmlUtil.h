@@ -13,12 +13,18 @@ class XmlParseError : public std::runtime_error
 {
   public:
     using std::runtime_error::runtime_error;
-    XmlParseError(const std::string& what, bool cutShort) : std::runtime_error(what), cutShort_(cutShort) {}
+    XmlParseError(const std::string& what, bool cutShort, int line = 0)
+        : std::runtime_error(what), cutShort_(cutShort), line_(line)
+    {
+    }
     // The text ends where more of it was needed (a file cut short).
     bool CutShort() const { return cutShort_; }
+    // The line (from 1) where the text stopped being XML; 0 when not known.
+    int Line() const { return line_; }
 
   private:
     bool cutShort_ = false;
+    int line_ = 0;
 };
 
 // The deepest nesting a file may have. The program's files are a few levels

@@ -177,8 +177,25 @@ TframeDiagram::TframeDiagram(QWidget* owner, TLDControlsLibrary* library, const 
     mnuPanel->addAction(actDelete);
     mnuPanel->addAction(actOptions);
     mnuPanel->addSeparator();
-    for (QAction* action : pageActions)
-        mnuPanel->addAction(action);
+    // An item of the main window (Close) may delete this page, and with it
+    // this menu, which Qt must not lose while it delivers the item: each is
+    // an item of the menu's own that passes the choice on once the menu is
+    // done, and shows the action's text, state and keys.
+    for (QAction* action : pageActions) {
+        auto* item = new QAction(mnuPanel);
+        const auto mirror = [item, action] {
+            item->setText(action->text());
+            item->setEnabled(action->isEnabled());
+            item->setShortcut(action->shortcut());
+        };
+        mirror();
+        // Its keys work only while the menu has the focus, so they never
+        // compete with the action's own.
+        item->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::changed, item, mirror);
+        connect(item, &QAction::triggered, action, &QAction::trigger, Qt::QueuedConnection);
+        mnuPanel->addAction(item);
+    }
     canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(canvas_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { mnuPanel->popup(canvas_->viewport()->mapToGlobal(pos)); });

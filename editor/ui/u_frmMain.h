@@ -326,6 +326,11 @@ class TfrmMain final : public QMainWindow
     void FormDestroy();
     QString DevicesFileName() const;
     IDevices HeldDevices();
+    // Why the device list's file could not be read, in plain words naming it.
+    QString DevicesReadProblem(const QString& fileName) const;
+    // Parses the device list into the document; why it is not a device list
+    // (empty, not XML, another root, two devices with one id), or "".
+    QString DevicesListProblem(pugi::xml_document& document, const QByteArray& bytes) const;
     // The held device list, else the list read now with its status texts.
     IDevices DevicesForCommand();
     void ReportError(const QString& text);

@@ -34,6 +34,12 @@ bool TfrmMain::ShowForthCode()
     if (!record || !record->Diagram())
         return false;
     TFlexDiagram* diagram = record->Diagram()->Canvas();
+    // A diagram without a device while no device list could be read: the
+    // list is tried again, and when it still fails its own message says why
+    // instead of a call to choose a device that cannot be listed.
+    if (diagram->GetDeviceNode().IsNull() && !HeldDevices() &&
+        (!DevicesForCommand() || diagrams_.IndexOf(record) < 0))
+        return false;
     TSchemeSource source;
     source.canvas = diagram;
     source.device = diagram->GetDeviceNode();

@@ -18,7 +18,14 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The main window's file and page commands: open, new, save, close and exit,
 // files dropped or handed over, and the device list they need.
@@ -165,7 +172,7 @@ void TfrmMain::OpenDiagramFile(const QString& name)
     UpdatePageCaptions(record);
     int result = DiagramFormat::TooOld;
     try {
-        result = diagram->LoadDiagram(fileName, devices, runtime_->Log());
+        result = diagram->LoadDiagram(fileName, devices, runtime_->Log(), DevicesFileName());
     } catch (const TDiagramFileError& error) {
         // Nothing of a file the reader refused stays open to be saved over it.
         ClosePage(diagrams_.IndexOf(record), true);
@@ -234,29 +241,92 @@ IDevices TfrmMain::LoadDevices(const QString& fileName)
         read = ReadThroughFileThread(runtime_->Endpoint(), fileName, settings_.devicesTimeoutMs,
                                      settings_.devicesPauseMs);
     }
+    const QString quoted = QLatin1Char('"') + fileName + QLatin1Char('"');
+    const auto fail = [&](const char* headline, const QString& reason) {
+        language_->Show(PromptKind::Error, Text(headline) + QStringLiteral("\n\n") + reason);
+        return IDevices();
+    };
     if (read.status == TFileReadResult::TimedOut) {
-        language_->Show(PromptKind::Error, Text("IDS_7"));
         SetStatusText(Text("IDS_7"));
-        return {};
+        return fail("IDS_7", FormatText(Text("DevicesTimedOut"), {quoted}));
     }
-    if (read.status == TFileReadResult::Failed) {
-        language_->Show(PromptKind::Error, Text("IDS_4") + QLatin1Char(' ') + fileName);
-        return {};
-    }
-    // Held only once it parsed, so a failed read leaves nothing behind and
-    // the next command reads the file again.
+    if (read.status == TFileReadResult::Failed)
+        return fail("IDS_4", DevicesReadProblem(fileName));
+    // Held only once it is a device list, so a failed read leaves nothing
+    // behind and the next command reads the file again.
     auto document = std::make_unique<pugi::xml_document>();
-    try {
-        LoadXml(*document, QByteArray::fromStdString(read.content));
-    } catch (const std::exception& error) {
-        language_->Show(PromptKind::Error, fileName + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-        return {};
-    }
+    const QString problem = DevicesListProblem(*document, QByteArray::fromStdString(read.content));
+    if (!problem.isEmpty())
+        return fail("IDS_4", FormatText(Text("DevicesNotList"), {quoted, problem}));
     devicesDocument_ = std::move(document);
     for (int i = 0; i < diagrams_.Count(); ++i)
         if (TframeDiagram* frame = diagrams_.At(i)->Diagram())
             frame->Canvas()->RebindDevice();
     return HeldDevices();
+}
+
+QString TfrmMain::DevicesReadProblem(const QString& fileName) const
+{
+    const QString quoted = QLatin1Char('"') + fileName + QLatin1Char('"');
+    // Asked again here, since the file thread's reply only says that the
+    // read failed.
+    const QByteArray path = PathToBytes(fileName);
+    struct stat status = {};
+    int error = ::stat(path.constData(), &status) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(status.st_mode))
+        return FormatText(Text("DevicesFolder"), {quoted});
+    if (error == 0) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FormatText(Text("DevicesMissing"), {quoted});
+    case EACCES:
+    case EPERM:
+        return FormatText(Text("DevicesNoPermission"), {quoted});
+    default:
+        return FormatText(Text("DevicesUnreadable"),
+                          {quoted, QString::fromLocal8Bit(std::strerror(error ? error : EIO))});
+    }
+}
+
+QString TfrmMain::DevicesListProblem(pugi::xml_document& document, const QByteArray& bytes) const
+{
+    if (bytes.trimmed().isEmpty())
+        return Text("DevicesEmpty");
+    try {
+        LoadXml(document, bytes);
+    } catch (const XmlParseError& error) {
+        if (error.CutShort())
+            return Text("DevicesCutShort");
+        if (error.Line() > 0)
+            return FormatText(Text("DevicesNotXml"), {error.Line()});
+        return QString::fromUtf8(error.what());
+    }
+    const pugi::xml_node root = document.document_element();
+    if (!root)
+        return Text("DevicesEmpty");
+    if (std::strcmp(root.name(), "devices") != 0)
+        return FormatText(Text("DevicesRoot"), {QString::fromUtf8(root.name())});
+    // A diagram names its device by id: two devices with one id would make
+    // it take whichever comes first.
+    std::map<int, QString> names;
+    for (const pugi::xml_node child : root.children(IDevice::Tag)) {
+        const IDevice device(child);
+        if (!device.HasValidId())
+            continue;
+        // Read without the automatic creation: checking must not change
+        // the document.
+        const QString name = QString::fromUtf8(child.child("name").text().get());
+        const auto [at, added] = names.emplace(device.Get_Id(), name);
+        if (!added)
+            return FormatText(Text("DevicesSameId"), {device.Get_Id(), at->second, name});
+    }
+    return QString();
 }
 
 IDevices TfrmMain::DevicesForCommand()

@@ -209,6 +209,37 @@ FormTextTable MainFormTexts()
                      "Після збереження нової конфігурації відкрийте всі відкриті схеми знову!",
                      "Po zapisaniu nowej konfiguracji otwórz ponownie wszystkie otwarte schematy!",
                      "После сохранения новой конфигурации откройте все открытые схемы заново!"});
+    // Why the device list could not be had, after IDS_4 or IDS_7; each names
+    // the list's file.
+    texts("DevicesTimedOut", {"The file %s was not read in time.", "Файл %s не було прочитано вчасно.",
+                              "Plik %s nie został odczytany na czas.", "Файл %s не был прочитан вовремя."});
+    texts("DevicesMissing", {"There is no file %s.", "Немає файлу %s.", "Nie ma pliku %s.", "Нет файла %s."});
+    texts("DevicesFolder", {"%s is a folder, not a file.", "%s є текою, а не файлом.",
+                            "%s jest folderem, a nie plikiem.", "%s является папкой, а не файлом."});
+    texts("DevicesNoPermission", {"There is no permission to read %s.", "Немає дозволу на читання %s.",
+                                  "Brak uprawnień do odczytu %s.", "Нет разрешения на чтение %s."});
+    texts("DevicesUnreadable", {"%s cannot be read: %s.", "%s неможливо прочитати: %s.",
+                                "Nie można odczytać %s: %s.", "%s невозможно прочитать: %s."});
+    texts("DevicesNotList", {"%s is not a device list: %s.", "%s не є списком пристроїв: %s.",
+                             "%s nie jest listą urządzeń: %s.", "%s не является списком устройств: %s."});
+    texts("DevicesEmpty", {"it is empty", "він порожній", "jest pusty", "он пуст"});
+    texts("DevicesCutShort", {"it ends before the list does", "він закінчується раніше за список",
+                              "kończy się przed końcem listy", "он заканчивается раньше списка"});
+    texts("DevicesNotXml",
+          {"its text is not well-formed XML (line %d)", "його текст не є правильним XML (рядок %d)",
+           "jego tekst nie jest poprawnym XML (wiersz %d)",
+           "его текст не является правильным XML (строка %d)"});
+    texts("DevicesRoot",
+          {"its root element is <%s>, not <devices>", "його кореневий елемент <%s>, а не <devices>",
+           "jego elementem głównym jest <%s>, a nie <devices>", "его корневой элемент <%s>, а не <devices>"});
+    texts("DevicesSameId",
+          {"two devices have the id %d (\"%s\" and \"%s\"); each device needs an id of its own",
+           "два пристрої мають ідентифікатор %d (\"%s\" і \"%s\"); кожен пристрій потребує власного "
+           "ідентифікатора",
+           "dwa urządzenia mają identyfikator %d (\"%s\" i \"%s\"); każde urządzenie potrzebuje własnego "
+           "identyfikatora",
+           "два устройства имеют идентификатор %d (\"%s\" и \"%s\"); каждому устройству нужен свой "
+           "идентификатор"});
     texts("DeviceRemoved", {"The device of this diagram was removed; the diagram has no device now:",
                             "Пристрій цієї схеми видалено; тепер схема не має пристрою:",
                             "Urządzenie tego schematu zostało usunięte; schemat nie ma teraz urządzenia:",

@@ -296,7 +296,7 @@ std::vector<Case> Cases()
          kNoDevice,
          0,
          "rung.lds",
-         "The device with id 77 is not in the device list."},
+         "The device with id 77 is not in the device list"},
         // Options beyond what their frames allow never reach the program.
         {"every kind as drawn", {}, Outcome::Program, " 1.50 ", 0, kAllKinds},
         {"delay 1e300",

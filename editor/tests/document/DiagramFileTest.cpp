@@ -228,10 +228,12 @@ TEST(DiagramTitle, IsTheCaptionAfterItsLastSeparator)
         EXPECT_EQ(DiagramTitle(QString::fromUtf8(caption)), QString::fromUtf8(title)) << caption;
 }
 
-TEST(DiagramMessages, UnmatchedDeviceNamesTheId)
+TEST(DiagramMessages, UnmatchedDeviceNamesTheIdAndTheListsFile)
 {
-    EXPECT_TRUE(UnmatchedDeviceMessage(17).startsWith(
-        QStringLiteral("The device with id 17 is not in the device list.\n")));
+    EXPECT_TRUE(
+        UnmatchedDeviceMessage(17, QStringLiteral("/opt/kolvane/device_conf.xml"))
+            .startsWith(QStringLiteral(
+                "The device with id 17 is not in the device list \"/opt/kolvane/device_conf.xml\".\n")));
 }
 
 TEST(KeptDevice, WritesTheModelBackAsRead)

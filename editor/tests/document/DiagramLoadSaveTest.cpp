@@ -58,7 +58,8 @@ struct DiagramFile : ::testing::Test
     {
         auto diagram = std::make_unique<TFlexDiagram>();
         diagram->SetFileName(path);
-        const int r = diagram->LoadDiagram(path, list.value_or(devices), log);
+        const int r =
+            diagram->LoadDiagram(path, list.value_or(devices), log, Path(QStringLiteral("device_conf.xml")));
         if (result)
             *result = r;
         return diagram;
@@ -261,7 +262,8 @@ TEST_F(DiagramFile, AnUnknownDeviceIsKeptWithItsModelAndReported)
         EXPECT_EQ(result, DiagramFormat::Loaded);
         EXPECT_EQ(diagram->DeviceId(), -1);
         EXPECT_EQ(diagram->GetModel(), nullptr);
-        EXPECT_EQ(prompter.Texts(), QStringList{UnmatchedDeviceMessage(9)});
+        EXPECT_EQ(prompter.Texts(), QStringList{UnmatchedDeviceMessage(
+                                        9, Path(QStringLiteral("device_conf.xml")), !list.IsNull())});
         EXPECT_EQ(Save(*diagram), file);
 
         // Choosing a device replaces the kept one.

@@ -18,11 +18,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -598,6 +601,85 @@ TEST_F(EditCommandsTest, TheChosenLanguageComesBackAtTheNextStart)
     EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 4);
     EXPECT_EQ(form->cbxLang->currentIndex(), 3);
     EXPECT_EQ(form->cbxZoom->itemText(6), "Ширина документа");
+}
+
+// Qt's warnings while it lives; the one about a shared object deleted
+// directly means that the program corrupted an object's reference count.
+class TQtWarnings
+{
+  public:
+    TQtWarnings() { previous_ = qInstallMessageHandler(&TQtWarnings::Handle); }
+    ~TQtWarnings() { qInstallMessageHandler(previous_); }
+    TQtWarnings(const TQtWarnings&) = delete;
+    TQtWarnings& operator=(const TQtWarnings&) = delete;
+    static QStringList& Seen()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+  private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            Seen() << text;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Chooses an item of a menu as the user does: the menu pops up (and fills
+// itself), the item is made current and Return pressed.
+void Choose(QMenu* menu, const std::function<QAction*()>& item)
+{
+    menu->popup(QPoint(40, 40));
+    menu->setActiveAction(item());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(EditCommandsTest, ClosingTheWindowAfterCommandsThatShareActionsLeavesEveryActionSound)
+{
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    TQtWarnings::Seen().clear();
+    const TQtWarnings warnings;
+    // Held past the window, so a reference count that the window's actions
+    // lost along the way is found when these let go.
+    std::vector<QPointer<QAction>> watched;
+    Make();
+    form->show();
+    for (QAction* action : form->findChildren<QAction*>())
+        watched.emplace_back(action);
+
+    TFlexDiagram* first = OpenExample();
+    ASSERT_NE(first, nullptr);
+    form->OpenDiagramFile(Example("marker-display.lds", "second.lds"));
+    Move(form->ActiveDiagram(), 3);
+    Choose(form->mnuUndo, [&] { return form->mnuUndo->actions().back(); });
+    emit form->mnuRedo->aboutToShow();
+    emit form->mnuUndo->aboutToShow();
+    form->cbxLangChange(1);
+    form->actGetForthCodeExecute();
+    emit form->mnuCommunication->aboutToShow();
+    emit form->mnuCommunication->aboutToShow();
+    form->cbxLangChange(0);
+    // The code page closes from the tabs' menu, a diagram page from its own.
+    Choose(form->mnuPages, [&] { return form->actClosePage; });
+    ASSERT_EQ(form->Pages().Count(), 2);
+    prompter.QueueAnswer(PromptButton::No);
+    QMenu* pageMenu = form->ActivePageRecord()->Diagram()->mnuPanel;
+    Choose(pageMenu, [&] {
+        const QList<QAction*> items = pageMenu->actions();
+        const auto close = std::find_if(items.begin(), items.end(), [&](const QAction* item) {
+            return item->text() == form->actClosePage->text();
+        });
+        return close == items.end() ? nullptr : *close;
+    });
+    ASSERT_EQ(form->Pages().Count(), 1);
+    form->close();
+    form.reset();
+    watched.clear();
+    EXPECT_EQ(TQtWarnings::Seen().filter("QObject"), QStringList());
 }
 
 } // namespace

@@ -333,7 +333,9 @@ TEST_F(MainWindowTest, TheDeviceListTimesOutAndCommandsStayOffWhileWaiting)
     form->actNewSchemeExecute();
     EXPECT_TRUE(newOffWhileWaiting);
     EXPECT_TRUE(exitOffWhileWaiting);
-    EXPECT_EQ(prompter.Texts(), QStringList({"Loading devices list failed because of time out."}));
+    EXPECT_EQ(prompter.Texts(),
+              QStringList({"Loading devices list failed because of time out.\n\nThe file \"" +
+                           Path("device_conf.xml") + "\" was not read in time."}));
     EXPECT_EQ(form->StatusText(), "Loading devices list failed.");
     EXPECT_EQ(form->Pages().Count(), 0);
     EXPECT_TRUE(form->actNewScheme->isEnabled());
@@ -352,6 +354,115 @@ TEST_F(MainWindowTest, ADeviceListThatDidNotParseIsReadAgainByTheNextCommand)
     QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.xml"), Path("device_conf.xml"));
     ASSERT_NE(NewDiagram(), nullptr);
     EXPECT_GE(form->ActiveDiagram()->DeviceId(), 0);
+}
+
+// What stands where the device list should be, and what the user is told.
+struct DeviceListCase
+{
+    const char* name;
+    std::function<void(const QString& path)> make;
+    const char* reason; // after the quoted file name
+};
+
+TEST_F(MainWindowTest, ADeviceListThatCannotBeHadIsNamedWithTheReasonInPlainWords)
+{
+    const auto write = [](const char* bytes) {
+        return [bytes](const QString& path) { WriteAll(path, bytes); };
+    };
+    const DeviceListCase cases[] = {
+        {"a folder", [](const QString& path) { QDir().mkpath(path); }, " is a folder, not a file."},
+        {"no file", [](const QString&) {}, ""},
+        {"empty", write(""), " is not a device list: it is empty."},
+        {"blanks", write(" \r\n\t"), " is not a device list: it is empty."},
+        {"not XML", write("<devices>\n<device id=\"1\">\n</devices>"),
+         " is not a device list: its text is not well-formed XML (line 3)."},
+        {"cut short", write("<devices><device id=\"1\"><na"),
+         " is not a device list: it ends before the list does."},
+        {"a diagram", write("<?xml version=\"1.0\"?>\n<diagram rows=\"1\"/>"),
+         " is not a device list: its root element is <diagram>, not <devices>."},
+        {"two devices with one id",
+         write("<devices><device id=\"1\"><name>A</name></device><device id=\"2\"><name>B</name></device>"
+               "<device id=\"1\"><name>C</name></device></devices>"),
+         " is not a device list: two devices have the id 1 (\"A\" and \"C\"); each device needs an id of its "
+         "own."},
+    };
+    for (const DeviceListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        const QString path = Path("device_conf.xml");
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        c.make(path);
+        Make();
+        form->actNewSchemeExecute();
+        const QString reason =
+            *c.reason ? '"' + path + '"' + QString::fromUtf8(c.reason) : "There is no file \"" + path + "\".";
+        EXPECT_EQ(prompter.Texts(), QStringList{"Loading devices list failed.\n\n" + reason});
+        EXPECT_EQ(form->StatusText(), "Loading devices list failed.");
+        EXPECT_EQ(form->Pages().Count(), 0);
+        form.reset();
+        QDir(path).removeRecursively();
+    }
+}
+
+TEST_F(MainWindowTest, ADeviceListWithoutPermissionToReadItSaysSo)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    const QString path = Path("device_conf.xml");
+    QFile(path).setPermissions(QFileDevice::WriteOwner);
+    Make();
+    form->actNewSchemeExecute();
+    EXPECT_EQ(
+        prompter.Texts(),
+        QStringList{"Loading devices list failed.\n\nThere is no permission to read \"" + path + "\"."});
+}
+
+TEST_F(MainWindowTest, AnUnlistedDeviceIsNamedWithTheListsFile)
+{
+    Make();
+    QByteArray diagram = ReadAll(Example("start-stop.lds", "unlisted.lds"));
+    diagram.replace("device=\"1\"", "device=\"77\"");
+    WriteAll(Path("unlisted.lds"), diagram);
+    form->OpenDiagramFile(Path("unlisted.lds"));
+    ASSERT_EQ(prompter.Texts().size(), 1);
+    EXPECT_TRUE(prompter.Texts().front().startsWith("The device with id 77 is not in the device list \"" +
+                                                    Path("device_conf.xml") + "\".\n"))
+        << prompter.Texts().front().toStdString();
+}
+
+TEST_F(MainWindowTest, ShowForthCodeWithoutADeviceListSaysTheListFailedAndTriesItAgain)
+{
+    const QString path = Path("device_conf.xml");
+    QFile::remove(path);
+    QDir().mkpath(path);
+    Make();
+    form->OpenDiagramFile(Example("start-stop.lds", "start-stop.lds"));
+    ASSERT_EQ(form->Pages().Count(), 1);
+    const QString failed = "Loading devices list failed.\n\n\"" + path + "\" is a folder, not a file.";
+    // The diagram's device could not be looked up: it is not said to be
+    // missing from the list.
+    ASSERT_EQ(prompter.Texts().size(), 2);
+    EXPECT_EQ(prompter.Texts().front(), failed);
+    EXPECT_TRUE(prompter.Texts().back().startsWith(
+        "The device with id 1 cannot be looked up, since the device list \"" + path +
+        "\" could not be read.\n"))
+        << prompter.Texts().back().toStdString();
+    prompter.Clear();
+
+    form->actGetForthCodeExecute();
+    EXPECT_EQ(prompter.Texts(), QStringList{failed});
+    EXPECT_EQ(form->StatusText(), "Loading devices list failed.");
+    EXPECT_EQ(form->Pages().Count(), 1);
+
+    // Once the list can be read, the command goes on with it: the diagram,
+    // opened without its device, is sent to choose one.
+    QDir(path).removeRecursively();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KS_SOURCE_DIR "/editor/data/device_conf.xml"), path));
+    prompter.Clear();
+    form->actGetForthCodeExecute();
+    ASSERT_EQ(prompter.Texts().size(), 1);
+    EXPECT_TRUE(prompter.Texts().front().startsWith("The diagram has no device of the device list."));
 }
 
 TEST_F(MainWindowTest, NewTakesTheDialogsValuesOnOkAndSaysSoOnCancel)
