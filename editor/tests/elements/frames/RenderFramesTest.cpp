@@ -135,9 +135,11 @@ TEST_F(RenderOptions, TheContactWindowShowsItsPinAndItsMarkersValue)
            });
 }
 
-// A float constant: the window shows its type and its value.
+// A float constant: the window shows its type and its value (in the C
+// locale's form; the frame's tests cover the others).
 TEST_F(RenderOptions, TheConstantWindowShowsItsTypeAndValue)
 {
+    LocaleGuard locale(QLocale::c());
     auto* constant = static_cast<TLDConstant*>(diagram.Add(MakeFromFixture<TLDConstant>()));
     constant->SetConstantType(QStringLiteral("float"));
     constant->SetValue(QStringLiteral("1234.5"));
