@@ -31,6 +31,13 @@ class ByteArrayWriter : public pugi::xml_writer
 };
 } // namespace
 
+pugi::xml_node NextDeviceItem(pugi::xml_node from, const char* tag)
+{
+    while (from && !IsItem(from, tag))
+        from = from.next_sibling();
+    return from;
+}
+
 pugi::xml_node TDeviceNode::Child(const char* tag) const
 {
     if (!node_)
@@ -211,9 +218,8 @@ bool DeviceHasFeature(const IDevice& device, const QString& feature)
 {
     if (device.IsNull())
         return false;
-    const IDeviceFeatures features = device.Get_Features();
-    for (int i = 0, count = features.Count(); i < count; ++i)
-        if (features.Get_Feature(i).Get_Name() == feature)
+    for (const IDeviceFeature item : device.Get_Features())
+        if (item.Get_Name() == feature)
             return true;
     return false;
 }

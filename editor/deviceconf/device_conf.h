@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -63,12 +65,57 @@ class TDeviceNode
     pugi::xml_node node_;
 };
 
+// The first element named `tag` among `from` and the siblings after it; a
+// null node when there is none.
+pugi::xml_node NextDeviceItem(pugi::xml_node from, const char* tag);
+
+// Walks the items of a list in document order, one sibling at a time.
+template <class TItem> class TDeviceItemIterator
+{
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TItem;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TItem;
+
+    TDeviceItemIterator() = default;
+    explicit TDeviceItemIterator(pugi::xml_node item) : item_(item) {}
+
+    TItem operator*() const { return TItem(item_); }
+    TDeviceItemIterator& operator++()
+    {
+        item_ = NextDeviceItem(item_.next_sibling(), TItem::Tag);
+        return *this;
+    }
+    TDeviceItemIterator operator++(int)
+    {
+        TDeviceItemIterator before = *this;
+        ++*this;
+        return before;
+    }
+    friend bool operator==(const TDeviceItemIterator& a, const TDeviceItemIterator& b)
+    {
+        return a.item_ == b.item_;
+    }
+
+  private:
+    pugi::xml_node item_;
+};
+
 // A list of item elements with one tag (TItem::Tag) in document order; other
 // children of the list element are neither counted nor touched.
 template <class TItem> class TDeviceCollection : public TDeviceNode
 {
   public:
     using TDeviceNode::TDeviceNode;
+    using iterator = TDeviceItemIterator<TItem>;
+
+    // The items in document order: a loop over them walks the list once,
+    // where Count() and each Item() walk it from the start. Nothing is
+    // added to the document; a null list has none.
+    iterator begin() const { return iterator(NextDeviceItem(node_.first_child(), TItem::Tag)); }
+    iterator end() const { return iterator(); }
 
     int Count() const;
     // The index-th item; throws std::out_of_range outside 0..Count()-1.

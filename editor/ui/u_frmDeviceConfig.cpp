@@ -390,7 +390,7 @@ QTreeWidgetItem* TfrmDeviceConfig::ItemOf(pugi::xml_node node) const
 
 QTreeWidgetItem* TfrmDeviceConfig::AddItem(QTreeWidgetItem* parent, pugi::xml_node node, const QString& text)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
     item->setText(0, text);
     nodes_[item] = node;
     return item;
@@ -399,8 +399,8 @@ QTreeWidgetItem* TfrmDeviceConfig::AddItem(QTreeWidgetItem* parent, pugi::xml_no
 void TfrmDeviceConfig::AddPins(QTreeWidgetItem* parent, const IDevicePins& pins)
 {
     QTreeWidgetItem* list = AddItem(parent, pins.Node(), QString::fromUtf8(pins.Node().name()));
-    for (int i = 0; i < pins.Count(); ++i)
-        AddItem(list, pins.Item(i).Node(), PinLabel(pins.Item(i)));
+    for (const IDevicePin pin : pins)
+        AddItem(list, pin.Node(), PinLabel(pin));
 }
 
 void TfrmDeviceConfig::RebuildTree()
@@ -408,9 +408,12 @@ void TfrmDeviceConfig::RebuildTree()
     const QSignalBlocker blocker(tree);
     tree->clear();
     nodes_.clear();
-    for (int i = 0; i < devices_.Count(); ++i) {
-        const IDevice device = devices_.Item(i);
+    // Each device is built apart from the tree and joins it whole: the view
+    // then takes in one insertion per device instead of one per pin.
+    QList<QTreeWidgetItem*> shown;
+    for (const IDevice device : devices_) {
         QTreeWidgetItem* item = AddItem(nullptr, device.Node(), device.Get_Name());
+        shown << item;
         const IInputs inputs = device.Get_Inputs();
         QTreeWidgetItem* inputsItem = AddItem(item, inputs.Node(), QStringLiteral("inputs"));
         AddPins(inputsItem, inputs.Get_Analog_inputs());
@@ -422,9 +425,10 @@ void TfrmDeviceConfig::RebuildTree()
         AddPins(item, device.Get_Markers());
         const IDeviceFeatures features = device.Get_Features();
         QTreeWidgetItem* featuresItem = AddItem(item, features.Node(), QStringLiteral("features"));
-        for (int f = 0; f < features.Count(); ++f)
-            AddItem(featuresItem, features.Item(f).Node(), features.Item(f).Get_Name());
+        for (const IDeviceFeature feature : features)
+            AddItem(featuresItem, feature.Node(), feature.Get_Name());
     }
+    tree->addTopLevelItems(shown);
 }
 
 void TfrmDeviceConfig::KeepSiblings()
@@ -572,8 +576,8 @@ void TfrmDeviceConfig::AddFeature(const QString& name)
     if (!Named(node, "features"))
         return;
     const IDeviceFeatures features(node);
-    for (int i = 0; i < features.Count(); ++i)
-        if (features.Item(i).Get_Name() == name)
+    for (const IDeviceFeature feature : features)
+        if (feature.Get_Name() == name)
             return;
     const IDeviceFeature feature = features.Insert(0);
     feature.Set_Name(name);

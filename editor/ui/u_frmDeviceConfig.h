@@ -147,6 +147,8 @@ class TfrmDeviceConfig final : public QDialog, public IModalForm
     QAction* actAddScreenFeature;
 
   private:
+    // A node showing the element under parent; without a parent, a top-level
+    // node that is not in the tree yet.
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, pugi::xml_node node, const QString& text);
     void AddPins(QTreeWidgetItem* parent, const IDevicePins& pins);
     // The pin list the pin commands work on, and its tree node.

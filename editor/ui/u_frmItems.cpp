@@ -74,9 +74,9 @@ void TfrmItems::Build(IDevices devices)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     lstItems = new QListWidget(this);
     lstItems->setObjectName(QStringLiteral("lstItems"));
-    for (int i = 0; devices && i < devices.Count(); ++i) {
-        devices_.push_back(devices.Item(i));
-        lstItems->addItem(devices_.back().Get_Name());
+    for (const IDevice device : devices) {
+        devices_.push_back(device);
+        lstItems->addItem(device.Get_Name());
     }
     lblPeriod = new QLabel(this);
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));

@@ -66,8 +66,7 @@ QLabel* TframeOptions::AddLabel(const char* name, const QString& text, const QRe
 
 void TframeOptions::AddPinEntries(QComboBox& combo, const IDevicePins& pins, bool numberAlways)
 {
-    for (int i = 0; i < pins.Count(); ++i) {
-        const IDevicePin pin = pins.Item(i);
+    for (const IDevicePin pin : pins) {
         const QString name = pin.Get_Name();
         const int number = pin.Get_Number();
         combo.addItem(numberAlways || number > 0 ? name + QString::number(number) : name);

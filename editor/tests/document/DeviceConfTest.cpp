@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -188,6 +189,35 @@ TEST(DeviceConf, AddInsertDeleteAndClearTouchOnlyItems)
     pins.Clear();
     EXPECT_EQ(pins.Count(), 0);
     EXPECT_EQ(XmlToRawString(pins.Node()), "<markers><note>kept</note></markers>");
+}
+
+// A loop over a list meets the items Item() gives, in the same order, and
+// only them: other elements, comments and a processing instruction of the
+// item's name are passed over; an empty or null list has none, and walking
+// adds nothing to the document.
+TEST(DeviceConf, ALoopOverAListMeetsItsItemsInOrder)
+{
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_string(R"(<devices><device id="1"><markers><!-- first -->
+        <?pin not an item?><note/><pin number="3"/><pin number="1"/><note/><pin number="2"/>
+    </markers><features/></device></devices>)",
+                                   pugi::parse_default | pugi::parse_pi | pugi::parse_comments));
+    const std::string before = XmlToRawString(parsed);
+    const IDevice device = DevicesOfDocument(parsed).Get_Device(0);
+    const IDevicePins pins = device.Get_Markers();
+    std::vector<int> walked;
+    std::vector<int> indexed;
+    for (const IDevicePin pin : pins)
+        walked.push_back(pin.Get_Number());
+    for (int i = 0; i < pins.Count(); ++i)
+        indexed.push_back(pins.Item(i).Get_Number());
+    EXPECT_EQ(walked, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(walked, indexed);
+    EXPECT_EQ(std::distance(pins.begin(), pins.end()), 3);
+    EXPECT_EQ(device.Get_Features().begin(), device.Get_Features().end());
+    EXPECT_EQ(IDevice().Get_Markers().begin(), IDevice().Get_Markers().end());
+    EXPECT_EQ(IDevicePins().begin(), IDevicePins().end());
+    EXPECT_EQ(XmlToRawString(parsed), before);
 }
 
 TEST(DeviceConf, DevicesWithoutAValidIdMatchNoDiagramAndAreLogged)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,29 @@
 extern char** environ;
 
 namespace bench {
+
+// A benchmark's command line: the sizes to measure (the numbers of at least
+// `least`; `sizes` when it names none) and, after `option`, how many rounds
+// (at least 1; `rounds` when it does not say).
+struct CommandLine
+{
+    std::vector<int> sizes;
+    int rounds = 0;
+};
+
+inline CommandLine ReadCommandLine(int argc, char** argv, const char* option, int rounds,
+                                   std::vector<int> sizes, int least = 1)
+{
+    CommandLine line{{}, rounds};
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == option && i + 1 < argc)
+            line.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (const int n = std::atoi(argv[i]); n >= least)
+            line.sizes.push_back(n);
+    if (line.sizes.empty())
+        line.sizes = std::move(sizes);
+    return line;
+}
 
 inline double ThreadSeconds()
 {

@@ -341,14 +341,10 @@ int main(int argc, char** argv)
     }
 
     // Sizes may be named on the command line (to profile one of them).
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--runs" && i + 1 < argc)
-            RunsOverride = std::max(1, std::atoi(argv[++i]));
-        else if (const int n = std::atoi(argv[i]); n >= ElementsPerRung)
-            sizes.push_back(n);
-    if (sizes.empty())
-        sizes = {1000, 10000, 40000};
+    const bench::CommandLine line =
+        bench::ReadCommandLine(argc, argv, "--runs", 0, {1000, 10000, 40000}, ElementsPerRung);
+    RunsOverride = line.rounds;
+    const std::vector<int>& sizes = line.sizes;
     std::vector<Figures> all(sizes.size());
     int rounds = 0;
     for (int elements : sizes)

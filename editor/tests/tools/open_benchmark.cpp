@@ -173,15 +173,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterElementKinds();
-    int rounds = 5;
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else if (const int n = std::atoi(argv[i]); n > 0)
-            sizes.push_back(n);
-    if (sizes.empty())
-        sizes = {1000, 10000};
+    const bench::CommandLine line = bench::ReadCommandLine(argc, argv, "--rounds", 5, {1000, 10000});
+    const int rounds = line.rounds;
+    const std::vector<int>& sizes = line.sizes;
 
     const QString source = QStringLiteral(KS_SOURCE_DIR "/editor/");
     const std::string devicesFile = (source + "data/device_conf.xml").toStdString();

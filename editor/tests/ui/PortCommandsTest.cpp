@@ -10,9 +10,12 @@
 #include "u_ComPort.h"
 #include "u_LDConnector.h"
 #include "u_LangManager.h"
+#include "u_MainRuntime.h"
 #include "u_Pages.h"
 #include "u_PortCommands.h"
 #include "u_PortFailure.h"
+#include "u_ThreadMessage.h"
+#include "u_VCLThread.h"
 #include "u_frmCodeViewer.h"
 #include "u_frmFileTransfer.h"
 #include "u_frmPortPath.h"
@@ -27,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -309,17 +313,43 @@ TEST_F(PortCommandsTest, StoredZeroCountsAsEmptyAndUnloadedSettingsAreNeverSaved
     form.reset();
     prompter.Clear();
     TMainSettings settings = PortSettings();
-    settings.withFileThread = false; // the settings never arrive
     settings.portSettingsTimeoutMs = 100;
     TfrmMain& main = Make(settings);
     WriteOptions("ttyS0", "0x05");
+    // The file thread first reads a pipe that nobody writes yet, so the port
+    // settings come only after the wait for them is over.
+    const QString pipe = Path("busy.pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Opening the pipe for writing and closing it ends the read (also when
+    // the test stops early: the file thread must not wait for ever).
+    struct PipeWriter
+    {
+        QString path;
+        bool done = false;
+        void Release()
+        {
+            if (!std::exchange(done, true))
+                QFile(path).open(QIODevice::WriteOnly);
+        }
+        ~PipeWriter() { Release(); }
+    } writer{pipe};
+    auto busy = std::make_unique<TFileMessage>(TFileMessage::Read);
+    busy->SetFileName(pipe.toStdString());
+    main.Runtime()->Endpoint()->Request(std::move(busy));
+
     EXPECT_FALSE(main.LoadPortSettings());
     EXPECT_EQ(prompter.Texts(), QStringList({"Loading port settings failed because of time out."}));
     EXPECT_EQ(main.StatusText(), "Loading port settings failed because of time out.");
     main.PortMenuItemClick("ttyUSB0");
-    PumpEventsFor(100);
+    // The file thread takes its requests in order: once a read asked after
+    // the click comes back, whatever the click asked of it was done.
+    writer.Release();
+    ASSERT_EQ(ReadThroughFileThread(main.Runtime()->Endpoint(), main.SettingsFileName(), patience::EventMs, 1)
+                  .status,
+              TFileReadResult::Read);
     EXPECT_EQ(Stored("Port"), "ttyS0") << "settings never loaded are not written";
     EXPECT_EQ(Stored("Settings"), "0x05");
+    EXPECT_EQ(main.PortSettings(), "") << "the late reply changes nothing";
 }
 
 const QString NotOpened = "Port isn't opened. There can be other program uses the chosen port.";

@@ -148,9 +148,10 @@ TEST_F(SingleInstanceTest, AHandOverIsAcknowledgedBeforeItsFilesAreOpenedAndSurv
     ASSERT_TRUE(WaitPumping([&] { return !handed.isEmpty(); }, patience::EventMs, 1));
     EXPECT_EQ(handed, QStringList({"a.lds"}));
     EXPECT_TRUE(ackBeforeHandler);
-    // Whatever the served socket still had to do is done by now.
-    PumpEventsFor(20);
-    EXPECT_TRUE(running.findChildren<QLocalSocket*>().isEmpty());
+    // The served socket, whose sender went while the handler waited, goes
+    // too, without touching what it served.
+    EXPECT_TRUE(
+        WaitPumping([&] { return running.findChildren<QLocalSocket*>().isEmpty(); }, patience::EventMs, 1));
 }
 
 TEST_F(MainWindowTest, ALaterStartThatGetsNoAnswerSaysSoInABox)

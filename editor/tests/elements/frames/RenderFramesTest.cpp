@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QSet>
 #include <QStyle>
@@ -33,19 +34,78 @@
 
 namespace {
 
+// Every visible control of the window that is not shown whole: part of its
+// box lies outside the window or outside a widget it sits in (a scroll
+// area's view, whose scroll bars cover the rest), one a line as "<object
+// name>: <box>, shown <part>"; empty when every control is shown whole.
+std::string ControlsCut(const QWidget& window)
+{
+    QStringList cut;
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        const QRect box(control->mapTo(&window, QPoint(0, 0)), control->size());
+        QRect shown = box & window.rect();
+        for (const QWidget* holder = control->parentWidget(); holder && holder != &window;
+             holder = holder->parentWidget())
+            shown &= QRect(holder->mapTo(&window, QPoint(0, 0)), holder->size());
+        if (shown != box)
+            cut << QStringLiteral("%1: %2, shown %3").arg(control->objectName(), text(box), text(shown));
+    }
+    return cut.join(u'\n').toStdString();
+}
+
+// The text the window's control of this name shows in the picture (a pick
+// list's current entry, an edit's or a label's text); a failure, and "",
+// when there is no such visible control or its box in the picture is all
+// one colour (nothing drawn there).
+QString ShownText(const QWidget& window, const QImage& image, const char* name)
+{
+    const auto* control = window.findChild<QWidget*>(QLatin1String(name));
+    if (!control || !control->isVisibleTo(&window)) {
+        ADD_FAILURE() << name << " is not shown";
+        return {};
+    }
+    const QRect box(control->mapTo(&window, QPoint(0, 0)), control->size());
+    QSet<QRgb> colours;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    if (colours.size() < 2) {
+        ADD_FAILURE() << name << " drew nothing";
+        return {};
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    ADD_FAILURE() << name << " shows no text";
+    return {};
+}
+
 // The options window as a person sees it, written beside the test program
-// for a look: the picture must be the window's size and not blank.
+// for a look: the picture is the window's size and not blank, and every
+// control is shown whole; `check` looks at the rest.
 class RenderOptions : public FrameFixture
 {
   protected:
     void Render(TLDElement& element, const QString& fileName,
-                const std::function<void(const TfrmOptions&)>& check = {})
+                const std::function<void(const TfrmOptions&, const QImage&)>& check = {})
     {
         QWidget page;
         page.setGeometry(50, 50, 820, 300);
         page.show();
         TfrmOptions* window = TfrmOptions::ShowFor(element, diagram, page);
         ASSERT_NE(window, nullptr);
+        // The layout the window asked for while it was being built runs in
+        // the event loop, before anyone sees it (until then a scroll bar of
+        // the first, narrower layout still covers the controls).
+        QCoreApplication::processEvents();
         const QImage image = window->grab().toImage();
         EXPECT_EQ(image.size(), window->size());
         // Not blank: the controls drew themselves.
@@ -54,28 +114,42 @@ class RenderOptions : public FrameFixture
             for (int x = 0; x < image.width(); x += 2)
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 8) << fileName.toStdString();
+        EXPECT_EQ(ControlsCut(*window), "") << fileName.toStdString();
         const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
         EXPECT_TRUE(image.save(path)) << path.toStdString();
         if (check)
-            check(*window);
+            check(*window, image);
         window->FormDeactivate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
-TEST_F(RenderOptions, ContactWindow)
+// A marker contact whose marker starts at 1: the window shows the pin and
+// the marker's initial value.
+TEST_F(RenderOptions, TheContactWindowShowsItsPinAndItsMarkersValue)
 {
     auto* contact = AddContact<TLDMakeContact>(QStringLiteral("M"), 2);
     diagram.GetModel()->SetBool(2, true);
-    Render(*contact, QStringLiteral("options-contact.png"));
+    Render(*contact, QStringLiteral("options-contact.png"),
+           [](const TfrmOptions& window, const QImage& image) {
+               EXPECT_EQ(ShownText(window, image, "cbxContacts"), "M2");
+               EXPECT_EQ(ShownText(window, image, "cbxDefaultValue"), "1");
+           });
 }
 
-TEST_F(RenderOptions, ConstantWindow)
+// A float constant: the window shows its type and its value (in the C
+// locale's form; the frame's tests cover the others).
+TEST_F(RenderOptions, TheConstantWindowShowsItsTypeAndValue)
 {
+    LocaleGuard locale(QLocale::c());
     auto* constant = static_cast<TLDConstant*>(diagram.Add(MakeFromFixture<TLDConstant>()));
     constant->SetConstantType(QStringLiteral("float"));
     constant->SetValue(QStringLiteral("1234.5"));
-    Render(*constant, QStringLiteral("options-constant.png"));
+    Render(*constant, QStringLiteral("options-constant.png"),
+           [](const TfrmOptions& window, const QImage& image) {
+               EXPECT_EQ(ShownText(window, image, "cbxType"), "float");
+               EXPECT_EQ(ShownText(window, image, "edtValue"), "1,234.50");
+           });
 }
 
 // Every text a control of the window shows that its box cannot hold, one a
@@ -199,7 +273,7 @@ TEST_F(RenderOptions, EveryKindOpensItsFrameInEveryLanguageWithItsTextsWhole)
             Render(*element,
                    QStringLiteral("options-%1-%2.png")
                        .arg(QString::fromLatin1(className), QString::fromLatin1(LanguageCodes[language - 1])),
-                   [&where](const TfrmOptions& window) {
+                   [&where](const TfrmOptions& window, const QImage&) {
                        EXPECT_EQ(CutTexts(window), "") << where.toStdString();
                        EXPECT_EQ(Overlaps(*window.Frame()), "") << where.toStdString();
                    });
