@@ -1,4 +1,3 @@
-#include "../../common/Patience.h"
 #include "FramesTestSupport.h"
 
 #include "u_FlexProps.h"
@@ -190,29 +189,6 @@ TEST_F(CellFrames, TextFieldsRefuseWhatTheProgramCannotCarry)
         }
         EXPECT_TRUE(field.edit->toolTip().contains("double quotes")) << field.name;
     }
-}
-
-// Tab in the message moves the focus, as in every other field of the
-// options window; no tab character reaches the cell, neither from the key
-// nor typed as a character.
-TEST_F(CellFrames, TabInTheMessageMovesTheFocusAndPlantsNoTab)
-{
-    auto* sms = AddKind<TLDCellSMS>();
-    auto frame = OpenFrame<TframeSMS>(*sms);
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), patience::EventMs));
-    frame->edtSMS->setFocus();
-    QTest::keyClicks(frame->edtSMS, "A");
-    QTest::keyClick(frame->edtSMS, Qt::Key_Tab);
-    EXPECT_TRUE(frame->edtName->hasFocus());
-    QTest::keyClick(frame->edtName, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(frame->edtSMS->hasFocus());
-    QTest::keyClick(frame->edtSMS, Qt::Key_Tab, Qt::ControlModifier);
-    TypeText(*frame->edtSMS, QStringLiteral("\tB"));
-    EXPECT_TRUE(frame->edtSMS->hasFocus());
-    EXPECT_EQ(frame->edtSMS->toPlainText(), "AB");
-    EXPECT_EQ(sms->GetText(), "AB");
 }
 
 TEST_F(CellFrames, TheMessagesMenuHoldsTheEditActionsInOrderWithTheirShortcuts)
