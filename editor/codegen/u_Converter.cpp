@@ -300,9 +300,10 @@ QString ConvertChecked(const TSchemeSource& source)
         TSchemeChecker::ShowError(LangText("IDS_203"));
         return QString();
     }
-    // The period goes into the program as a number: a text the options
-    // dialog let through must not reach it as typed.
-    if (!ParseDecimal(source.period)) {
+    // The period goes into the program as a number, and a period of 0 would
+    // stop the controller's cycle: the dialog and the file reader let no
+    // other reach the diagram, and none reaches the program.
+    if (const std::optional<double> period = ParseDecimal(source.period); !period || !(*period > 0.0)) {
         TSchemeChecker::ShowError(FormatText(LangText("IDS_222"), {source.period}));
         return QString();
     }

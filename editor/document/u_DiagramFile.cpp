@@ -57,21 +57,33 @@ void WriteLogLine(TLog* log, const QString& text)
 
 } // namespace
 
-bool IsDecimalPeriod(const QString& text)
+std::optional<QString> CyclePeriod(const QString& text)
 {
     constexpr qsizetype kMaxPeriodLength = 9;
-    const qsizetype point = text.indexOf(u'.');
-    if (text.size() > kMaxPeriodLength || point < 1 || point == text.size() - 1)
-        return false;
+    QString period = TrimBlanks(text);
+    if (period.size() > kMaxPeriodLength || period.count(u'.') > 1)
+        return std::nullopt;
     bool positive = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i == point)
+    for (const QChar c : period) {
+        if (c == u'.')
             continue;
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
-        positive = positive || text[i] != u'0';
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        positive = positive || c != u'0';
     }
-    return positive;
+    // A period of 0 stops the controller's cycle.
+    if (!positive)
+        return std::nullopt;
+    // The controller takes a period as a number with a point, as the
+    // program's other timer periods ("3.0"): the point and a digit on each
+    // side of it are always written.
+    if (period.startsWith(u'.'))
+        period.prepend(u'0');
+    if (!period.contains(u'.'))
+        period.append(u'.');
+    if (period.endsWith(u'.'))
+        period.append(u'0');
+    return period;
 }
 
 TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log)
@@ -132,12 +144,11 @@ void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header)
 
 QString CheckedPeriod(const QString& text, TLog* log)
 {
-    const QString period = TrimBlanks(text);
-    if (IsDecimalPeriod(period))
-        return period;
-    WriteLogLine(log, FormatText(LangText("IDS_78"),
-                                 {Elided(text), QString::fromLatin1(DiagramFormat::DefaultPeriod)}));
-    return QString::fromLatin1(DiagramFormat::DefaultPeriod);
+    if (const std::optional<QString> period = CyclePeriod(text))
+        return *period;
+    const QString refusal = FormatText(LangText("IDS_78"), {Elided(text)});
+    WriteLogLine(log, refusal);
+    throw TDiagramFileError(refusal);
 }
 
 TVersionVerdict CheckDiagramVersion(int32_t build, int32_t supportedBuild, const QString& fileName)

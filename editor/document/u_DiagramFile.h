@@ -107,7 +107,7 @@ struct TDiagramHeader
 // Reads the root's attributes, each by its exact name; absent ones keep the
 // defaults above. A "rows", "columns", "cellsize", "build", "supported_build"
 // or "device" that is not a decimal integer, and a cell size below 1, throw
-// TDiagramFileError. A bad period reads as the default with a log line.
+// TDiagramFileError, and so does a period CheckedPeriod refuses.
 TDiagramHeader ReadDiagramHeader(pugi::xml_node root, TLog* log);
 
 // The grid a canvas would hold with the header's counts (or the canvas's own
@@ -122,15 +122,17 @@ void CheckDiagramGrid(int rows, int columns, int32_t cellSize);
 // sets them).
 void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header);
 
-// The period as the program uses it: blanks around it dropped; a positive
-// decimal number with digits before and after its one "." and at most 9
-// characters ("0.25", "12.5"). Anything else ("2", ".5", "0.0", a comma, a
-// sign, an exponent, a longer number, nothing at all) gives DefaultPeriod
-// and a log line naming the text (elided).
+// The main cycle period as the program writes it, from a text typed or
+// read: blanks around it dropped, then digits with at most one "." and at
+// least one digit other than 0, at most 9 characters. A whole number or a
+// number with a point at one end means that decimal and gets its point and
+// digits on both sides ("2" gives "2.0", ".5" "0.5", "5." "5.0"). None for
+// anything else: a period of 0 ("0", "0.000"), a comma, a sign, an exponent,
+// a word after the number, a longer text, nothing at all.
+std::optional<QString> CyclePeriod(const QString& text);
+// CyclePeriod of a file's "period"; a text it refuses throws
+// TDiagramFileError naming the text (elided), also written to the log.
 QString CheckedPeriod(const QString& text, TLog* log);
-// A positive decimal number with digits before and after its one "." and at
-// most 9 characters: the controller takes it as one number.
-bool IsDecimalPeriod(const QString& text);
 
 // The version checks, both always made: a build below OldestReadableBuild
 // gives the "too old" text, a supported build above WriterBuild the "too new"

@@ -174,6 +174,17 @@ void TLDConstant::SetValue(const QString& value)
     value_->SetValue(value);
 }
 
+double TLDConstant::CarriedValue(double value) const
+{
+    if (GetConstantType() == kInteger)
+        return std::trunc(value);
+    // Beyond the float range there is no such float: the conversion refuses
+    // the value.
+    if (!(std::abs(value) <= double(std::numeric_limits<float>::max())))
+        return value;
+    return static_cast<float>(value);
+}
+
 QString TLDConstant::GenerateCode(TCommandList&, TDeviceModel&)
 {
     const std::optional<double> value = ParseDecimal(GetValue());
@@ -184,7 +195,7 @@ QString TLDConstant::GenerateCode(TCommandList&, TDeviceModel&)
     if (GetConstantType() == kInteger) {
         // Read at double precision: a float would turn 16777217 into
         // 16777216.
-        const double whole = std::trunc(*value);
+        const double whole = CarriedValue(*value);
         CheckOptionRange(whole, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
                          QStringLiteral("value"), *this);
         return QLatin1Char(' ') + QString::number(static_cast<int32_t>(whole));

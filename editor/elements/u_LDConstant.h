@@ -89,6 +89,11 @@ class TLDConstant : public TLDKind<TLDInput>
     int ValuePin() const;
     QString GetValue() const;
     void SetValue(const QString& value);
+    // The number the program gets for a value under the constant's type:
+    // truncated toward zero for "integer" (2.75 gives 2), the nearest
+    // single-precision float for any other type (0.1 gives 0.100000001490116);
+    // a value beyond the float range as it stands.
+    double CarriedValue(double value) const;
     TScaleData& GetScaleData() { return *scale_; }
     const TScaleData& GetScaleData() const { return *scale_; }
 

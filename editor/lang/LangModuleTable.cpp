@@ -2,9 +2,8 @@
 
 // The module's text table. Cells are stored as written, with "\\n" escapes;
 // the columns are English, Ukrainian, Polish, Russian. Element names, the
-// transfer trace prefixes, the diagram format texts and the period log line
-// are English only; the undo captions have no Polish cells. An empty cell
-// shows the English text.
+// transfer trace prefixes and the diagram format texts are English only; the undo captions have no Polish
+// cells. An empty cell shows the English text.
 namespace {
 struct Row
 {
@@ -166,7 +165,15 @@ const Row moduleRows[] = {
       "Устройство с идентификатором %d невозможно найти, так как список устройств \"%s\" не удалось "
       "прочитать.\\nСхема открыта без устройства; её устройство и настройки маркеров сохранены без "
       "изменений."}},
-    {"IDS_78", {"Main cycle period \"%s\" of the diagram is not a decimal number; %s is used.", "", "", ""}},
+    {"IDS_78",
+     {"The main cycle period \"%s\" is not a number of seconds above 0 of at most 9 characters, such as 0.1 "
+      "or 2.",
+      "Період головного циклу \"%s\" не є числом секунд, більшим за 0, з не більше ніж 9 символів, як-от 0.1 "
+      "або 2.",
+      "Okres cyklu głównego \"%s\" nie jest liczbą sekund większą od 0, zapisaną co najwyżej 9 znakami, np. "
+      "0.1 lub 2.",
+      "Период главного цикла \"%s\" не является числом секунд больше 0 длиной не более 9 символов, например "
+      "0.1 или 2."}},
     {"IDS_290",
      {"The file \"%s\" cannot be read.", "Файл \"%s\" неможливо прочитати.",
       "Nie można odczytać pliku \"%s\".", "Файл \"%s\" невозможно прочитать."}},
@@ -253,10 +260,10 @@ const Row moduleRows[] = {
       "Элемент %s содержит условие \"%s\", которое не является ни одним из <, =, >, <=, <>, >=. Программа не "
       "создана."}},
     {"IDS_222",
-     {"The main cycle period \"%s\" is not a decimal number. The program is not generated.",
-      "Період головного циклу \"%s\" не є десятковим числом. Програму не створено.",
-      "Okres cyklu głównego \"%s\" nie jest liczbą dziesiętną. Program nie został wygenerowany.",
-      "Период главного цикла \"%s\" не является десятичным числом. Программа не создана."}},
+     {"The main cycle period \"%s\" is not a number of seconds above 0. The program is not generated.",
+      "Період головного циклу \"%s\" не є числом секунд, більшим за 0. Програму не створено.",
+      "Okres cyklu głównego \"%s\" nie jest liczbą sekund większą od 0. Program nie został wygenerowany.",
+      "Период главного цикла \"%s\" не является числом секунд больше 0. Программа не создана."}},
     {"IDS_230",
      {"The %s of element %s holds a double quote, a line break or another control character, which the "
       "program cannot carry.",

@@ -22,6 +22,14 @@ FormTextTable ItemsTexts()
     FormTextTable table(QStringLiteral("TfrmItems"));
     table.SetCaption(QStringLiteral("TfrmItems"), {QStringLiteral("Scheme settings")});
     table.SetCaption(QStringLiteral("lblPeriod"), {QStringLiteral("Main cycle period, s")});
+    table.SetCaption(
+        QStringLiteral("lblPeriodRefused"),
+        {QStringLiteral(
+             "The period is a number of seconds above 0 of at most 9 characters, such as 0.1 or 2."),
+         QStringLiteral("Період — число секунд, більше за 0, з не більше ніж 9 символів, як-от 0.1 або 2."),
+         QStringLiteral(
+             "Okres to liczba sekund większa od 0, zapisana co najwyżej 9 znakami, np. 0.1 lub 2."),
+         QStringLiteral("Период — число секунд больше 0 длиной не более 9 символов, например 0.1 или 2.")});
     table.SetCaption(QStringLiteral("lblRowCount"), {QStringLiteral("Row count")});
     table.SetCaption(QStringLiteral("lblColCount"), {QStringLiteral("Column count")});
     table.SetCaption(QStringLiteral("btnOk"), {QStringLiteral("OK")});
@@ -82,6 +90,11 @@ void TfrmItems::Build(IDevices devices)
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     edtPeriod = new QLineEdit(this);
     edtPeriod->setObjectName(QStringLiteral("edtPeriod"));
+    lblPeriodRefused = new QLabel(this);
+    lblPeriodRefused->setObjectName(QStringLiteral("lblPeriodRefused"));
+    lblPeriodRefused->setWordWrap(true);
+    lblPeriodRefused->setStyleSheet(QStringLiteral("color: #b00000"));
+    lblPeriodRefused->hide();
     lblRowCount = new QLabel(this);
     lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
     edtRowCount = new QSpinBox(this);
@@ -106,6 +119,7 @@ void TfrmItems::Build(IDevices devices)
     lblColCount->setBuddy(edtColCount);
     auto* fields = new QFormLayout;
     fields->addRow(lblPeriod, edtPeriod);
+    fields->addRow(lblPeriodRefused);
     fields->addRow(lblRowCount, edtRowCount);
     fields->addRow(lblColCount, edtColCount);
     auto* buttons = new QDialogButtonBox(this);
@@ -138,7 +152,7 @@ IDevice TfrmItems::SelectedDevice() const
 
 QString TfrmItems::Period() const
 {
-    return edtPeriod->text().trimmed();
+    return CyclePeriod(edtPeriod->text()).value_or(edtPeriod->text().trimmed());
 }
 
 int TfrmItems::RowCount() const
@@ -153,14 +167,16 @@ int TfrmItems::ColumnCount() const
 
 void TfrmItems::UpdateOk()
 {
-    btnOk->setEnabled(IsDecimalPeriod(Period()));
+    const bool period = CyclePeriod(edtPeriod->text()).has_value();
+    btnOk->setEnabled(period);
+    lblPeriodRefused->setVisible(!period);
 }
 
 bool TfrmItems::btnOkClick()
 {
     edtRowCount->interpretText();
     edtColCount->interpretText();
-    if (!IsDecimalPeriod(Period())) {
+    if (!CyclePeriod(edtPeriod->text())) {
         edtPeriod->setFocus();
         edtPeriod->selectAll();
         return false;

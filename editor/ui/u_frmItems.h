@@ -17,8 +17,9 @@ class TFlexDiagram;
 
 // The scheme settings dialog of New and Scheme options: the device, the main
 // cycle period and the rows and columns of a diagram. Enter means OK and Esc
-// Cancel wherever the focus is; OK is refused while the period is not a
-// decimal number (digits with at most one ".").
+// Cancel wherever the focus is; OK is refused, and a line under the period
+// says why, while the period is not one the program can run with
+// (CyclePeriod: a number of seconds above 0).
 class TfrmItems final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ class TfrmItems final : public QDialog, public IModalForm
     // The device of the selected line; null when the list is empty or no
     // line is selected.
     IDevice SelectedDevice() const;
+    // The period as the diagram keeps it ("2" typed gives "2.0"); a period
+    // the dialog refuses as typed.
     QString Period() const;
     int RowCount() const;
     int ColumnCount() const;
@@ -43,6 +46,8 @@ class TfrmItems final : public QDialog, public IModalForm
     QListWidget* lstItems;
     QLabel* lblPeriod;
     QLineEdit* edtPeriod;
+    // Says why the period is refused; hidden while it is taken.
+    QLabel* lblPeriodRefused;
     QLabel* lblRowCount;
     QSpinBox* edtRowCount;
     QLabel* lblColCount;
@@ -50,7 +55,7 @@ class TfrmItems final : public QDialog, public IModalForm
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-    // Closes with OK when the period is a decimal number; false otherwise.
+    // Closes with OK when the period is taken; false otherwise.
     bool btnOkClick();
     void btnCancelClick();
 

@@ -90,18 +90,26 @@ class ProgramTextValidator : public QValidator
 
 // The message box of the SMS cell. A line break typed or pasted becomes a
 // blank in the cell (TLDCellSMS::OneLine); any other character the program
-// cannot carry is refused, typed, pasted or dropped, with the tool tip.
+// cannot carry is refused, typed, pasted or dropped, with the tool tip. Tab
+// moves the focus, as in every other field of the options window.
 class SmsTextEdit : public QPlainTextEdit
 {
   public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit SmsTextEdit(QWidget* parent = nullptr) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        // Keys that type control characters (Enter, Backspace, Tab) edit or
-        // move; only typed text is checked.
         const QString text = event->text();
+        // A tab that reaches the box here (with a modifier, or typed as a
+        // character) plants no invisible character: it is left to the
+        // window.
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab || text.contains(u'\t')) {
+            event->ignore();
+            return;
+        }
+        // Keys that type other control characters (Enter, Backspace) edit or
+        // move; only typed text is checked.
         const bool typesText = !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) {
             return c.category() == QChar::Other_Control;
         });

@@ -222,25 +222,23 @@ void TframeConstant::cbxTypeChange(int index)
 
 void TframeConstant::edtValueExit()
 {
-    Guarded([this] {
-        const double typed = edtValue->value();
-        if (constant_.GetConstantType() != QLatin1String("float")) {
-            edtValue->setValue(typed);
-            // A text that already reads as this number ("0.50") stays as it
-            // is: leaving the frame untouched makes no undo step.
-            if (ParseDecimal(constant_.GetValue()) != typed)
-                constant_.SetValue(FormatGeneral(typed));
-            return;
-        }
-        // The program carries a float constant in single precision: the
-        // constant holds, and the edit shows, that value (21474836.47 typed
-        // becomes 21474836). A text that already reads as the same single
-        // stays as it is.
-        const float single = static_cast<float>(typed);
-        edtValue->ShowStoredValue(single);
-        if (ParseSingle(constant_.GetValue()) != single)
-            constant_.SetValue(FormatGeneral(single));
-    });
+    Guarded([this] { TakeValue(edtValue->value()); });
+}
+
+void TframeConstant::TakeValue(double value)
+{
+    // The constant holds, and the edit shows, the number the program gets:
+    // a float constant in single precision (21474836.47 becomes 21474836),
+    // an integer one truncated toward zero (2.75 becomes 2). A text that
+    // already gives that number and shows as it does ("0.1" for the single
+    // nearest to it, "2.00" for 2) stays as it is: leaving the frame
+    // untouched makes no undo step.
+    const double stored = constant_.CarriedValue(value);
+    edtValue->ShowStoredValue(stored);
+    const std::optional<double> held = ParseDecimal(constant_.GetValue());
+    if (!held || constant_.CarriedValue(*held) != stored ||
+        edtValue->DisplayText(*held) != edtValue->DisplayText(stored))
+        constant_.SetValue(FormatGeneral(stored));
 }
 
 void TframeConstant::btnScalingClick()
@@ -259,8 +257,6 @@ void TframeConstant::btnScalingClick()
         const double scaled = constant_.GetScaleData().Scale();
         // One range rule for typed and scaled values; a clamped value is
         // written and shown clamped.
-        const double value = edtValue->Clamped(scaled);
-        edtValue->setValue(value);
-        constant_.SetValue(FormatGeneral(value));
+        TakeValue(edtValue->Clamped(scaled));
     });
 }

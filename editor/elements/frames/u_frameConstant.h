@@ -51,7 +51,8 @@ class TframeConstant : public TframeNameEditor
   protected:
     // A user's choice of a type.
     void cbxTypeChange(int index);
-    // Value := the edit's value in the general number form ("1234.5").
+    // Value := the edit's value as the program gets it, in the general
+    // number form ("1234.5", "2" for 2.75 typed into an integer constant).
     void edtValueExit();
     // Runs the scaling dialog; after OK the constant's value and the edit
     // take the scaled result, held to the edit's range.
@@ -59,6 +60,9 @@ class TframeConstant : public TframeNameEditor
 
   private:
     void FillTypes();
+    // The constant takes the value as the program gets it under its type;
+    // the edit shows that.
+    void TakeValue(double value);
 
     TLDConstant& constant_;
     QStringList typeNames_;

@@ -493,9 +493,10 @@ TEST(ConverterRefusal, SchemeWhoseTextWouldDoubleWithEveryStageIsRefused)
     EXPECT_TRUE(small.prompter.Prompts().empty());
 }
 
-TEST(ConverterRefusal, PeriodThatIsNoDecimalNumberNeverReachesTheProgram)
+// A period of 0 would stop the controller's cycle.
+TEST(ConverterRefusal, PeriodThatIsNoNumberAbove0NeverReachesTheProgram)
 {
-    for (const char* period : {"0,1", "0.1 1 RO! 0.1", "", "fast"}) {
+    for (const char* period : {"0,1", "0.1 1 RO! 0.1", "", "fast", "0", "0.000", "-1.0"}) {
         SCOPED_TRACE(period);
         SchemeBuilder scheme;
         Rung(scheme, 0, 1, 1);
@@ -503,7 +504,8 @@ TEST(ConverterRefusal, PeriodThatIsNoDecimalNumberNeverReachesTheProgram)
         ASSERT_EQ(scheme.prompter.Prompts().size(), 1u);
         EXPECT_EQ(scheme.prompter.Prompts().front().text,
                   QStringLiteral(
-                      "The main cycle period \"%1\" is not a decimal number. The program is not generated.")
+                      "The main cycle period \"%1\" is not a number of seconds above 0. The program is not "
+                      "generated.")
                       .arg(QString::fromLatin1(period)));
     }
 }

@@ -129,61 +129,83 @@ TEST(DiagramHeader, WrittenHeaderReadsBack)
     EXPECT_EQ(back.supportedBuild, 15);
 }
 
-TEST(DiagramPeriod, PositiveDecimalWithPointIsKeptAnythingElseBecomesDefaultWithALogLine)
+// A period is a positive decimal, kept with a point and a digit on each
+// side; one the program cannot run with is refused with its text, never
+// replaced.
+TEST(DiagramPeriod, APositiveDecimalIsKeptWithItsPointAnythingElseIsRefusedNamingIt)
 {
     struct Case
     {
         const char* text;
-        const char* period;
-        bool logged;
+        const char* period; // "" for refused
     };
     const Case cases[] = {
-        {"0.1", "0.1", false},
-        {"0.25", "0.25", false},
-        {"12.5", "12.5", false},
-        {" 0.5 ", "0.5", false},
-        {"1234567.8", "1234567.8", false},
-        {"0.0000001", "0.0000001", false},
-        {"00.50", "00.50", false},
-        {"0,5", "0.1", true},
-        {"", "0.1", true},
-        {"-1", "0.1", true},
-        {"1e3", "0.1", true},
-        {"0.5.1", "0.1", true},
-        {"0.5 BYE", "0.1", true},
-        {".", "0.1", true},
-        {"2", "0.1", true},
-        {".5", "0.1", true},
-        {"0.", "0.1", true},
-        {"0", "0.1", true},
-        {"00000", "0.1", true},
-        {"0.0", "0.1", true},
-        {"000.00000", "0.1", true},
-        {"12345678.9", "0.1", true},
-        {"0.00000001", "0.1", true},
+        {"0.1", "0.1"},
+        {"0.25", "0.25"},
+        {"12.5", "12.5"},
+        {" 0.5 ", "0.5"},
+        {"1234567.8", "1234567.8"},
+        {"0.0000001", "0.0000001"},
+        {"00.50", "00.50"},
+        {"2", "2.0"},
+        {"10", "10.0"},
+        {".5", "0.5"},
+        {"5.", "5.0"},
+        {" 7 ", "7.0"},
+        {"123456789", "123456789.0"},
+        {"0", ""},
+        {"00000", ""},
+        {"0.", ""},
+        {".0", ""},
+        {"0.0", ""},
+        {"0.000", ""},
+        {"000.00000", ""},
+        {"0.1 DROP", ""},
+        {"0,5", ""},
+        {"", ""},
+        {".", ""},
+        {"-1", ""},
+        {"+1", ""},
+        {"1e3", ""},
+        {"0.5.1", ""},
+        {"0x10", ""},
+        {"12345678.9", ""},
+        {"0.00000001", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(CyclePeriod(text).value_or(QString()), QString::fromLatin1(c.period));
         RecordingLog log;
-        EXPECT_EQ(CheckedPeriod(QString::fromLatin1(c.text), &log), QString::fromLatin1(c.period)) << c.text;
-        ASSERT_EQ(log.lines.size(), c.logged ? 1u : 0u) << c.text;
-        if (c.logged) {
-            EXPECT_EQ(log.lines[0], std::string("Main cycle period \"") + c.text +
-                                        "\" of the diagram is not a decimal number; 0.1 is used.");
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("diagram");
+        root.append_attribute("period") = c.text;
+        if (*c.period) {
+            EXPECT_EQ(ReadDiagramHeader(root, &log).period, QString::fromLatin1(c.period));
+            EXPECT_TRUE(log.lines.empty());
+            continue;
         }
+        const std::string refusal = std::string("The main cycle period \"") + c.text +
+                                    "\" is not a number of seconds above 0 of at most 9 characters, such as "
+                                    "0.1 or 2.";
+        try {
+            ReadDiagramHeader(root, &log);
+            ADD_FAILURE() << "taken";
+        } catch (const TDiagramFileError& error) {
+            EXPECT_EQ(error.Text().toStdString(), refusal);
+        }
+        EXPECT_EQ(log.lines, std::vector<std::string>{refusal});
     }
-    pugi::xml_document document;
-    RecordingLog log;
-    EXPECT_EQ(ReadDiagramHeader(Parse(document, "<diagram period=\"0,5\"/>"), &log).period,
-              QStringLiteral("0.1"));
-    EXPECT_EQ(log.lines.size(), 1u);
 
     // A period of 60 digits would be cut by the line wrap into two numbers;
-    // its log line shows only its start.
-    RecordingLog longLog;
-    EXPECT_EQ(CheckedPeriod(QString(60, u'1'), &longLog), QStringLiteral("0.1"));
-    ASSERT_EQ(longLog.lines.size(), 1u);
-    EXPECT_EQ(longLog.lines[0], "Main cycle period \"" + std::string(40, '1') +
-                                    "...\" of the diagram is not a decimal number; 0.1 is used.");
+    // the refusal shows only its start.
+    try {
+        CheckedPeriod(QString(60, u'1'), nullptr);
+        ADD_FAILURE() << "taken";
+    } catch (const TDiagramFileError& error) {
+        EXPECT_TRUE(error.Text().startsWith("The main cycle period \"" + QString(40, u'1') + "...\" is not"))
+            << error.Text().toStdString();
+    }
 }
 
 TEST(DiagramVersion, RefusesOldAndNewFilesWithTheirMessages)

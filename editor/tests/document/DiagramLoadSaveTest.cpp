@@ -136,25 +136,25 @@ TEST_F(DiagramFile, ConnectorsKeepTheirOrderBehindTheElements)
 TEST_F(DiagramFile, ReadsTheRootAttributesCellSizeFirst)
 {
     RecordingLog log;
-    auto diagram =
-        LoadText("<diagram rows=\"4\" columns=\"3\" cellsize=\"50000\" build=\"12\" period=\"0,5\" "
-                 "supported_build=\"10\"><title>C:\\plans\\pump.lds</title></diagram>",
-                 nullptr, std::nullopt, &log);
+    auto diagram = LoadText("<diagram rows=\"4\" columns=\"3\" cellsize=\"50000\" build=\"12\" period=\"2\" "
+                            "supported_build=\"10\"><title>C:\\plans\\pump.lds</title></diagram>",
+                            nullptr, std::nullopt, &log);
     EXPECT_EQ(diagram->CellSize(), 50000);
     EXPECT_EQ(diagram->RowCount(), 4);
     EXPECT_EQ(diagram->ColumnCount(), 3);
     EXPECT_EQ(diagram->DocHeight(), 4 * 50000);
     EXPECT_EQ(diagram->DocWidth(), 3 * 50000 + 10000);
     EXPECT_EQ(diagram->Build(), 12);
-    EXPECT_EQ(diagram->Period(), QStringLiteral("0.1"));
-    EXPECT_EQ(log.lines.size(), 1u);
+    // A whole number of seconds gets its point.
+    EXPECT_EQ(diagram->Period(), QStringLiteral("2.0"));
+    EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(diagram->Caption(), QStringLiteral("C:\\plans\\pump.lds"));
     EXPECT_EQ(diagram->DeviceId(), -1);
 
     // Written back: build 26 whatever was read, no device, the title cut.
     EXPECT_TRUE(DiagramToText(*diagram).startsWith(QStringLiteral(
         "<?xml version=\"1.0\"?>\n<diagram rows=\"4\" columns=\"3\" cellsize=\"50000\" build=\"26\" "
-        "period=\"0.1\" supported_build=\"10\">\n\t<title>pump.lds</title>\n\t<model />\n")));
+        "period=\"2.0\" supported_build=\"10\">\n\t<title>pump.lds</title>\n\t<model />\n")));
 }
 
 TEST_F(DiagramFile, RefusesOldAndNewFormatsReadingNothingMore)
@@ -337,6 +337,13 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
          "element " + QString(40, u'L') + "... is of the unknown class \"" + QString(40, u'L') + "...\""},
         {"<diagram rows=\"" + longName + "\"/>", damaged,
          "'" + QString(40, u'L') + "...' is not a valid integer value"},
+        // A period the controller cannot run with is never replaced.
+        {"<diagram build=\"26\" period=\"0\"><title>t</title></diagram>", damaged,
+         "The main cycle period \"0\" is not a number of seconds above 0"},
+        {"<diagram build=\"26\" period=\"0.000\"><title>t</title></diagram>", damaged,
+         "The main cycle period \"0.000\" is not"},
+        {"<diagram build=\"26\" period=\"0.1 DROP\"><title>t</title></diagram>", damaged,
+         "The main cycle period \"0.1 DROP\" is not"},
     };
     for (const auto& [text, plain, detail] : cases) {
         const QString path = Path(QStringLiteral("bad.lds"));

@@ -105,7 +105,7 @@ TEST(LangManager, ColumnsAreFilledWhereTranslated)
         {0, 9, true, true, true},      {10, 10, false, false, false}, {11, 12, true, true, true},
         {13, 13, false, false, false}, {14, 17, true, true, true},    {18, 18, false, false, false},
         {19, 27, true, true, true},    {28, 46, false, false, false}, {55, 75, true, false, true},
-        {76, 77, true, true, true},    {78, 78, false, false, false}, {200, 295, true, true, true},
+        {76, 78, true, true, true},    {200, 295, true, true, true},
     };
     for (const Range& r : ranges)
         for (int n = r.first; n <= r.last; ++n) {

@@ -107,39 +107,62 @@ TEST_F(ItemsTest, AnExistingSchemeShowsItsValuesWithItsDeviceFixed)
     EXPECT_FALSE(empty.SelectedDevice());
 }
 
-TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharacters)
+// The period box takes digits and points; OK takes a number of seconds
+// above 0, which the diagram keeps with a point and a digit on each side,
+// and a line under the box says why any other is refused.
+TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharactersAndOkSaysWhyItRefusesAPeriod)
 {
+    const QString why = QStringLiteral(
+        "The period is a number of seconds above 0 of at most 9 characters, such as 0.1 or 2.");
     struct Case
     {
         const char* typed;
-        const char* period;
-        bool okAccepted;
+        const char* shown;
+        const char* period; // "" for refused
     };
     const Case cases[] = {
-        {"0.25", "0.25", true},
-        {"a1.5", "1.5", true},
-        {"-3.0", "3.0", true},
-        // The period the diagram reader takes back: digits on both sides of one point.
-        {"3", "3", false},
-        {"0.0", "0.0", false},
-        {"1..2", "1..2", false},
-        {".", ".", false},
-        {"", "", false},
+        {"0.25", "0.25", "0.25"},
+        {"a1.5", "1.5", "1.5"},
+        {"-3.0", "3.0", "3.0"},
+        {"2", "2", "2.0"},
+        {"10", "10", "10.0"},
+        {".5", ".5", "0.5"},
+        {"5.", "5.", "5.0"},
+        {"0", "0", ""},
+        {"0.000", "0.000", ""},
+        {"0.0", "0.0", ""},
+        {"1..2", "1..2", ""},
+        {".", ".", ""},
+        {"", "", ""},
+        {"12345678.9", "12345678.9", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        const bool taken = *c.period != 0;
         TfrmItems items(nullptr, Devices());
+        items.show();
         items.edtPeriod->clear();
         QTest::keyClicks(items.edtPeriod, QString::fromUtf8(c.typed));
-        EXPECT_EQ(items.edtPeriod->text(), c.period);
-        EXPECT_EQ(items.btnOkClick(), c.okAccepted);
-        EXPECT_EQ(items.result(), c.okAccepted ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(items.edtPeriod->text(), c.shown);
+        EXPECT_EQ(items.btnOk->isEnabled(), taken);
+        EXPECT_EQ(items.lblPeriodRefused->isVisible(), !taken);
+        EXPECT_EQ(items.lblPeriodRefused->text(), why);
+        EXPECT_EQ(items.btnOkClick(), taken);
+        EXPECT_EQ(items.result(), taken ? QDialog::Accepted : QDialog::Rejected);
+        if (taken) {
+            EXPECT_EQ(items.Period(), c.period);
+        }
     }
-    // Pasted text passes no key filter; OK still refuses it.
+    // Pasted text passes no key filter; OK still refuses it and says why.
     TfrmItems pasted(nullptr, Devices());
+    pasted.show();
     pasted.edtPeriod->setText("0.1 FLAG! 1");
     EXPECT_FALSE(pasted.btnOk->isEnabled());
+    EXPECT_TRUE(pasted.lblPeriodRefused->isVisible());
     EXPECT_FALSE(pasted.btnOkClick());
+    pasted.edtPeriod->setText(" 0.5 ");
+    EXPECT_TRUE(pasted.lblPeriodRefused->isHidden());
+    EXPECT_EQ(pasted.Period(), "0.5");
 
     TfrmItems spins(nullptr, Devices());
     spins.edtRowCount->clear();

@@ -512,6 +512,56 @@ TEST_F(MainWindowTest, SchemeOptionsKeepsTheDeviceModelOfAnUnchangedDevice)
     EXPECT_TRUE(bytes.contains("<item index=\"1\" type=\"bool\">1</item>")) << bytes.left(400).constData();
 }
 
+// A period of whole seconds, typed into Scheme options or read from a file,
+// reaches the program with its point; a period of 0 in a file is refused
+// naming the file and the value, and opens no page.
+TEST_F(MainWindowTest, AWholePeriodReachesTheProgramWithAPointAndAPeriodOf0IsRefused)
+{
+    Make();
+    const auto program = [this] {
+        form->actGetForthCodeExecute();
+        TDiagramElements* code = form->ActivePageRecord();
+        const QString text = code && code->Code() ? code->Code()->Viewer()->Text() : QString();
+        form->actClosePageExecute();
+        return text;
+    };
+    form->OpenDiagramFile(Example("start-stop.lds", "typed.lds"));
+    prompter.QueueForm([](IModalForm& form) {
+        auto& items = dynamic_cast<TfrmItems&>(form);
+        items.edtPeriod->selectAll();
+        QTest::keyClick(items.edtPeriod, Qt::Key_Backspace);
+        QTest::keyClicks(items.edtPeriod, "2");
+        return items.btnOkClick();
+    });
+    form->actSchemeOptionsExecute();
+    ASSERT_NE(form->ActiveDiagram(), nullptr);
+    EXPECT_EQ(form->ActiveDiagram()->Period(), "2.0");
+    const QString typed = program();
+    EXPECT_TRUE(typed.contains("\n 2.0 1 TIMER! EXEC ;\n")) << typed.toStdString();
+    prompter.Clear();
+
+    const QString read = Example("start-stop.lds", "read.lds");
+    WriteAll(read, ReadAll(read).replace("period=\"0.1\"", "period=\".5\""));
+    form->OpenDiagramFile(read);
+    ASSERT_NE(form->ActiveDiagram(), nullptr);
+    EXPECT_EQ(form->ActiveDiagram()->Period(), "0.5");
+    const QString fromFile = program();
+    EXPECT_TRUE(fromFile.contains("\n 0.5 1 TIMER! EXEC ;\n")) << fromFile.toStdString();
+    prompter.Clear();
+
+    const QString stopped = Example("start-stop.lds", "stopped.lds");
+    WriteAll(stopped, ReadAll(stopped).replace("period=\"0.1\"", "period=\"0\""));
+    prompter.QueueFileName(stopped);
+    form->actOpenScheme->trigger();
+    EXPECT_EQ(FileNames(), QStringList({Path("typed.lds"), read}));
+    ASSERT_EQ(prompter.Prompts().size(), 2u) << prompter.Texts().join('\n').toStdString();
+    EXPECT_EQ(prompter.Prompts().back().kind, PromptKind::Error);
+    const QString box = prompter.Prompts().back().text;
+    EXPECT_TRUE(box.startsWith("The file \"" + stopped + "\"")) << box.toStdString();
+    EXPECT_TRUE(box.contains("The main cycle period \"0\" is not a number of seconds above 0"))
+        << box.toStdString();
+}
+
 TEST_F(MainWindowTest, ShowForthCodeMakesOneCodePageThatClosesWithItsDiagram)
 {
     Make();

@@ -3,6 +3,8 @@
 #include "CurrencyEdit.h"
 #include "NumberFormat.h"
 #include "TranslationFile.h"
+#include "u_CommandList.h"
+#include "u_DeviceModel.h"
 #include "u_LDComparator.h"
 #include "u_LDConnector.h"
 #include "u_LDConstant.h"
@@ -211,8 +213,8 @@ TEST_F(ConstantFrame, ATypedValueIsStoredWithAPointInEveryLocaleAndShownInTheLoc
     }
 }
 
-// A float constant reaches the program in single precision: once taken, the
-// value is held and shown as that single; an integer one as typed.
+// Once taken, the value is held and shown as the program gets it: a float
+// constant in single precision, an integer one truncated toward zero.
 TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsWhatTheProgramGets)
 {
     LocaleGuard locale(QLocale::c());
@@ -222,19 +224,23 @@ TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsWhatTh
         const char* typed;
         const char* stored;
         const char* shown;
+        const char* code;
     };
     // The minus sign is refused as it is typed.
-    const Case cases[] = {{"float", "12.125", "12.125", "12.125"},
-                          {"float", "-5", "5", "5.00"},
-                          {"float", "99999999", "21474836", "21,474,836.00"},
-                          {"float", "21474836.47", "21474836", "21,474,836.00"},
-                          {"float", "20000000.55", "20000000", "20,000,000.00"},
-                          {"float", "0.1", "0.100000001490116", "0.10"},
-                          {"float", "1234567.891", "1234567.875", "1,234,567.875"},
-                          {"float", "", "0", "0.00"},
-                          {"float", "7.0", "7.00", "7.00"},
-                          {"integer", "99999999", "21474836.47", "21,474,836.47"},
-                          {"integer", "20000000.55", "20000000.55", "20,000,000.55"}};
+    const Case cases[] = {{"float", "12.125", "12.125", "12.125", " 12.125"},
+                          {"float", "-5", "5", "5.00", " 5.00"},
+                          {"float", "99999999", "21474836", "21,474,836.00", " 21474836.00"},
+                          {"float", "21474836.47", "21474836", "21,474,836.00", " 21474836.00"},
+                          {"float", "20000000.55", "20000000", "20,000,000.00", " 20000000.00"},
+                          {"float", "0.1", "0.100000001490116", "0.10", " 0.10"},
+                          {"float", "1234567.891", "1234567.875", "1,234,567.875", " 1234567.875"},
+                          {"float", "", "0", "0.00", " 0.00"},
+                          {"float", "7.0", "7.00", "7.00", " 7.00"},
+                          {"integer", "2.75", "2", "2.00", " 2"},
+                          {"integer", "0.5", "0", "0.00", " 0"},
+                          {"integer", "99999999", "21474836", "21,474,836.00", " 21474836"},
+                          {"integer", "20000000.55", "20000000", "20,000,000.00", " 20000000"},
+                          {"integer", "7.9", "7.00", "7.00", " 7"}};
     for (const Case& c : cases) {
         const std::string where = std::string(c.type) + " " + c.typed;
         TLDConstant* constant = AddConstant(QString::fromLatin1(c.type), "7.00");
@@ -245,6 +251,9 @@ TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsWhatTh
         Leave(*frame->edtValue);
         EXPECT_EQ(frame->edtValue->text(), QString::fromLatin1(c.shown)) << where;
         EXPECT_EQ(constant->GetValue(), QString::fromLatin1(c.stored)) << where;
+        TCommandList commands;
+        TDeviceModel model;
+        EXPECT_EQ(constant->GenerateCode(commands, model), QString::fromLatin1(c.code)) << where;
     }
 }
 
@@ -264,8 +273,10 @@ TEST_F(ConstantFrame, ChoosingFloatTakesTheValueAsTheProgramWillGetIt)
 
 TEST_F(ConstantFrame, LeavingAnUntouchedFrameMakesNoUndoStep)
 {
-    for (const char* value : {"0.50", "0.1"}) {
-        TLDConstant* constant = AddConstant("float", value);
+    const std::pair<const char*, const char*> constants[] = {
+        {"float", "0.50"}, {"float", "0.1"}, {"integer", "2.00"}};
+    for (const auto& [type, value] : constants) {
+        TLDConstant* constant = AddConstant(QString::fromLatin1(type), value);
         diagram.History().Clear();
         auto frame = Open(*constant);
         frame->CommitOnExit();

@@ -1,6 +1,7 @@
 #include "../../common/Patience.h"
 #include "FramesTestSupport.h"
 
+#include "u_LDCellSMS.h"
 #include "u_LDComparator.h"
 #include "u_LDLibrary.h"
 #include "u_LDRelayCoil.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -205,6 +207,37 @@ TEST_F(OptionsWindow, LosingTheActivationToAnotherWindowOfTheProgramClosesIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
     page.activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window || window->Closing(), patience::EventMs);
+}
+
+// Tab in the SMS message moves the focus on and Shift+Tab back, as in every
+// other field of the window; no tab character reaches the cell, neither from
+// the key nor typed as a character.
+TEST_F(OptionsWindow, TabInTheSmsMessageMovesTheFocusAndPlantsNoTab)
+{
+    auto* sms = AddKind<TLDCellSMS>();
+    QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*sms, diagram, page);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
+    auto* frame = dynamic_cast<TframeSMS*>(window->Frame());
+    ASSERT_NE(frame, nullptr);
+    const auto focus = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() + " " + w->metaObject()->className() : std::string("none");
+    };
+    frame->edtSMS->setFocus();
+    QTest::keyClicks(frame->edtSMS, "A");
+    QTest::keyClick(frame->edtSMS, Qt::Key_Tab);
+    EXPECT_FALSE(frame->edtSMS->hasFocus()) << focus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), window.data()) << focus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(frame->edtSMS->hasFocus()) << focus();
+    QTest::keyClick(frame->edtSMS, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, frame->edtSMS, Qt::Key_unknown, QStringLiteral("\t"), Qt::NoModifier);
+    QTest::keyClicks(frame->edtSMS, "B");
+    EXPECT_EQ(frame->edtSMS->toPlainText(), "AB");
+    EXPECT_EQ(sms->GetText(), "AB");
 }
 
 // A click on the canvas activates the page's window: the coil and the
