@@ -344,17 +344,31 @@ TFormPlacement LoadFormPlacement(const QString& iniPath, const QString& section,
     return p;
 }
 
-bool SaveFormPlacement(const QString& iniPath, const QString& section, const TFormPlacement& placement)
+bool HasFormPlacement(const QString& iniPath, const QString& section)
 {
     TIniFile ini;
-    if (!LoadForUpdate(ini, iniPath, nullptr))
+    ini.Load(iniPath);
+    // A key that is missing or not a number gives the default, whichever it is.
+    for (const char* key : {"x", "y", "width", "height"}) {
+        const QString name = QString::fromLatin1(key);
+        if (ini.ReadInteger(section, name, 0) != ini.ReadInteger(section, name, 1))
+            return false;
+    }
+    return true;
+}
+
+bool SaveFormPlacement(const QString& iniPath, const QString& section, const TFormPlacement& placement,
+                       QString* error)
+{
+    TIniFile ini;
+    if (!ini.Load(iniPath, error) && QFileInfo::exists(iniPath))
         return false;
     ini.WriteInteger(section, QStringLiteral("x"), placement.left);
     ini.WriteInteger(section, QStringLiteral("y"), placement.top);
     ini.WriteInteger(section, QStringLiteral("height"), placement.height);
     ini.WriteInteger(section, QStringLiteral("width"), placement.width);
     ini.WriteBool(section, QStringLiteral("maximized"), placement.maximized);
-    return ini.Save(iniPath);
+    return ini.Save(iniPath, error);
 }
 
 QString InputTypesFilePath(const QString& programFile)

@@ -134,7 +134,12 @@ QString PlacementFile(const QString& settingsDir, const QString& fileName);
 // the result onto a screen of `screen` size.
 TFormPlacement LoadFormPlacement(const QString& iniPath, const QString& section,
                                  const TFormPlacement& current, QSize screen);
-bool SaveFormPlacement(const QString& iniPath, const QString& section, const TFormPlacement& placement);
+// Whether `section` holds a whole placement: x, y, width and height, each a number.
+bool HasFormPlacement(const QString& iniPath, const QString& section);
+// False, with the system's reason in `error`, when the file cannot be written
+// (or exists and cannot be read).
+bool SaveFormPlacement(const QString& iniPath, const QString& section, const TFormPlacement& placement,
+                       QString* error = nullptr);
 
 // The input-types file: the program's folder plus its file name in lower
 // case with the extension replaced by ".dat".

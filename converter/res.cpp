@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace sabrelune {
@@ -289,6 +290,14 @@ const TLangEntry kAddedTable[] = {
   {"LV_Files_Genre", "Genre"},
   {"LV_Files_Year", "Year"},
   {"MSG_WRITE_BESIDE", "%s to write beside their sources (%s does not exist)"},
+  {"MSG_WRITE_BESIDE_ONE", "%s to write beside its source (%s does not exist)"},
+  {"MSG_WriteFile_Error", "Write file error! Error code: %d"},
+  {"MSG_RUN_STOPS_NO_SPACE", "No space is left on the disk of \"%s\": no further file can be written, so the conversion stops."},
+  {"MSG_RUN_STOPS_NO_FOLDER", "The destination folder \"%s\" no longer exists: no further file can be written, so the conversion stops."},
+  {"MSG_LIST_READ_ERROR", "The file list cannot be read from \"%s\": %s\r\n\r\nThe file is left as it is; changes to the list will not be kept."},
+  {"MSG_LIST_WRITE_ERROR", "The file list cannot be written to \"%s\": %s\r\n\r\nThe file keeps the list as it was last written; the list is written again at its next change."},
+  {"MSG_PLACEMENT_WRITE_ERROR", "The window placement cannot be written to \"%s\": %s"},
+  {"MSG_MP3_SETTINGS_REFUSED", "The MP3 settings in \"%s\" cannot be used: %s\r\n\r\nThe default MP3 settings are used instead."},
 };
 // clang-format on
 
@@ -328,6 +337,30 @@ QByteArray KeyNamesForCheck(const TIniFile& ini)
             all += name.toUpper().toUtf8();
     }
     return all;
+}
+
+// The first key name of section "LANGRES" that differs from the program's
+// list, said so that the file can be mended; empty when every name matches.
+// The names are compared as the key-name check sees them.
+QString FirstWrongKey(const TIniFile& ini)
+{
+    QStringList found;
+    for (const auto& entry : ini.SectionEntries(kTextSection))
+        if (const QString name = entry.first.trimmed(); !name.isEmpty())
+            found << name;
+    const qsizetype expectedCount = std::ssize(kTable);
+    for (qsizetype i = 0; i < std::max(found.size(), expectedCount); ++i) {
+        if (i >= found.size())
+            return FormatText(QStringLiteral("The key \"%s\" is missing."),
+                              {QString::fromLatin1(kTable[i].key)});
+        if (i >= expectedCount)
+            return FormatText(QStringLiteral("The key \"%s\" is not one of the program's."), {found[i]});
+        const QString expected = QString::fromLatin1(kTable[i].key);
+        if (found[i].compare(expected, Qt::CaseInsensitive) != 0)
+            return FormatText(QStringLiteral("The key \"%s\" stands where \"%s\" is expected."),
+                              {found[i], expected});
+    }
+    return {};
 }
 
 } // namespace
@@ -422,8 +455,11 @@ LanguageLoad LoadLanguage(const QString& path, IMessageBoxes& messages, MissingL
     QString reason;
     if (!ini.Load(path, &reason))
         return refuse(reason);
-    if (CrcUpdate(0, KeyNamesForCheck(ini)) != LanguageCheckConstant())
-        return refuse(QStringLiteral("The CRC of value names is not valid!"));
+    if (CrcUpdate(0, KeyNamesForCheck(ini)) != LanguageCheckConstant()) {
+        const QString wrongKey = FirstWrongKey(ini);
+        return refuse(QStringLiteral("The CRC of value names is not valid!") +
+                      (wrongKey.isEmpty() ? QString() : QStringLiteral("\r") + wrongKey));
+    }
     TTexts& t = Texts();
     for (size_t i = 0; i < std::size(kTable); ++i) {
         const QString raw = ini.ReadString(kTextSection, QString::fromLatin1(kTable[i].key), QString());

@@ -20,6 +20,7 @@ enum class EngineCode : int {
     EncoderRefused = 13, // the encoder does not accept the configured values
     WriteFailed = 14,    // encoding or writing the output failed
     BadValue = 15,       // a value outside what the format allows (e.g. 255 from an empty choice)
+    NoSpace = 16,        // the output's disk or quota is full: no other output there can be written either
 };
 
 // The error the engine raises: an AudioEngineError whose code is one of the codes above.

@@ -5,6 +5,8 @@
 
 #include "AudioEngine.h"
 #include "EngineTestKit.h"
+#include "ProcessConditions.h"
+#include "UtilFuncs.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,9 @@
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace sabrelune;
 using namespace sabrelune::testing;
@@ -176,4 +181,91 @@ TEST(ConversionEndToEnd, TextNamedMp3IsNotAnAudioFileEverywhere)
     ASSERT_FALSE(t.messages.shown().empty()) << "running";
     EXPECT_EQ(t.messages.shown()[0].text,
               "Open file error! Error code: 2\r\n\r\n\"" + tone + "\": " + reason);
+}
+
+// A source whose output name is longer than a folder can hold fails when its output is created,
+// before anything is converted: its box gives the system's reason with the whole name, its row
+// is failed and moved to the end, and the next file is converted.
+TEST(ConversionEndToEnd, AnOutputNameTooLongFailsThatFileBeforeConverting)
+{
+    TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    t.MakeFile("program/sabrelune.dat", "[InputFileTypes]\nAudio Files=*.wav;*.au\n");
+    TMainForm& w = t.Create(false);
+    ProcessEvents();
+    t.MakeFile("in/.keep");
+    const QString base = QString(252, u'x');
+    const QString longNamed = t.root() + "/in/" + base + ".au"; // 255 bytes; its .mp3 name 256
+    const QString after = t.root() + "/in/after.wav";
+    enginetest::makeTone(longNamed, 44100, 2, 1.0);
+    enginetest::makeTone(after, 44100, 2, 1.0, {"-c:a", "pcm_s16le"});
+    w.fileList().AddFiles({longNamed, after});
+    ASSERT_EQ(w.model().rowCount(), 2);
+
+    w.SetOutputFormat(1); // MP3
+    t.messages.Clear();
+    w.StartConversion();
+
+    const QString output = t.musicFolder() + "/" + base + ".mp3";
+    ASSERT_EQ(t.messages.shown().size(), 2u);
+    EXPECT_EQ(t.messages.shown()[0].text,
+              "Create file error! Error code: 12\r\n\r\n\"" + output + "\": File name too long");
+    EXPECT_TRUE(t.messages.shown()[1].text.contains(longNamed));
+    ASSERT_EQ(w.model().rowCount(), 1);
+    EXPECT_EQ(w.model().row(0).item.Path(), longNamed);
+    EXPECT_EQ(w.model().row(0).image, kImageFailed);
+    EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/after.mp3").duration, 1.0, 0.1);
+    EXPECT_EQ(QDir(t.musicFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({"after.mp3"}));
+}
+
+// Under a file-size limit (as on a small quota) the output that outgrows it fails that file only;
+// the next file converts. Run in a child process, so the limit and the signal's handling stay out
+// of other tests; the child reports the boxes and the rows it was left with.
+TEST(ConversionEndToEnd, AnOutputOverTheFileSizeLimitFailsThatFileOnly)
+{
+    TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    TMainForm& w = t.CreateShown();
+    t.MakeFile("in/.keep");
+    const QString big = t.root() + "/in/big.wav";
+    const QString small = t.root() + "/in/small.wav";
+    enginetest::makeTone(big, 44100, 2, 8.0, {"-c:a", "pcm_s16le"}); // about 128 kB of MP3
+    enginetest::makeTone(small, 44100, 2, 1.0, {"-c:a", "pcm_s16le"});
+    w.fileList().AddFiles({big, small});
+    ASSERT_EQ(w.model().rowCount(), 2);
+    w.SetOutputFormat(1); // MP3 at 128 kbps
+    t.messages.Clear();
+    // The child has none of the parent's threads, painting's among them: the
+    // window converts unseen.
+    w.hide();
+
+    int status = 0;
+    const std::string result = InChildProcess(
+        [&] {
+            IgnoreFileSizeLimitSignal();
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64 * 1024;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("limit not set");
+            w.StartConversion();
+            QStringList report;
+            for (const auto& box : t.messages.shown())
+                report << box.text;
+            for (const TFileRow& row : w.model().rows())
+                report << row.item.Path() + (row.image == kImageFailed ? " failed" : "");
+            return report.join(u'|').toStdString();
+        },
+        status);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    const QString output = t.musicFolder() + "/big.mp3";
+    EXPECT_EQ(QString::fromStdString(result).split(u'|'),
+              QStringList({"Write file error! Error code: 14\r\n\r\n\"" + output +
+                               "\" cannot be written: File too large",
+                           "Oops, something wasn't as expected! At least one error occurred while processing "
+                           "file: \"" +
+                               big + "\"",
+                           big + " failed"}));
+    EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/small.mp3").duration, 1.0, 0.1);
+    EXPECT_EQ(QDir(t.musicFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({"small.mp3"}));
 }

@@ -154,7 +154,7 @@ TEST(Run, DestinationDeletedWhileOpenShowsInTheBarWhenTheRunStarts)
     w.ActionStartConvertion->trigger();
     EXPECT_TRUE(Logged(t.engine.log, "W.create(" + Root(t, "in/x.wav").toStdString() + ",1)"));
     EXPECT_EQ(shownDuringTheRun,
-              "One file to write beside their sources (" + t.musicFolder() + " does not exist)");
+              "One file to write beside its source (" + t.musicFolder() + " does not exist)");
     EXPECT_EQ(w.StatusPane0(),
               "No files to write beside their sources (" + t.musicFolder() + " does not exist)");
 }
@@ -279,26 +279,114 @@ TEST(Run, StopDuringAFileDropsItsOutputAndEndsTheRun)
     EXPECT_TRUE(w.ActionAddFile->isEnabled());
 }
 
-TEST(Run, EngineErrorMidFileIsShownAfterTheCleanUp)
+// Whatever goes wrong with one output, writing it or putting it in place, fails
+// that file only: its box names the output and the reason, the row is failed
+// and moved to the end, and the run goes on with the next file.
+TEST(Run, AnOutputThatFailsFailsThatFileOnly)
 {
-    TTestWindow t;
-    TMainForm& w = Listed(t, {"in/1.mp3", "in/2.mp3"});
-    t.engine.reader->blocksPerFile = 3;
-    t.engine.writer->throwOnWrite = 2;
-    w.ActionStartConvertion->trigger();
-    ASSERT_EQ(t.messages.shown().size(), 1u);
-    EXPECT_EQ(t.messages.shown()[0].text,
-              "Oops, something wasn't as expected! At least one error occurred while processing file: \"" +
-                  Root(t, "in/1.mp3") + "\"\r\n\r\nthe encoder failed");
-    EXPECT_EQ(t.messages.shown()[0].flags & mb::IconMask, mb::IconError);
-    EXPECT_EQ(w.run().StopFlag, 1);
-    EXPECT_TRUE(w.ActionStartConvertion->isEnabled());
-    EXPECT_TRUE(w.listView().isEnabled());
-    EXPECT_FALSE(t.engine.reader->isOpen);
-    EXPECT_FALSE(t.engine.writer->isOpen);
-    EXPECT_TRUE(Logged(t.engine.log, "W.discard"));
-    EXPECT_EQ(w.Progress(), 0);
-    EXPECT_EQ(w.model().rowCount(), 2);
+    struct Case
+    {
+        const char* what;
+        bool onClose;
+        bool textNamesTheOutput; // the engine's text names the output itself
+    };
+    const Case cases[] = {
+        {"a write", false, false},
+        {"putting it in place", true, false},
+        {"a write, the engine naming the output", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestWindow t;
+        TMainForm& w = Listed(t, {"in/1.mp3", "in/2.mp3"});
+        const QString output = t.musicFolder() + "/1.wav";
+        t.engine.reader->blocksPerFile = 3;
+        t.engine.writer->throwFor = output;
+        t.engine.writer->throwOnWrite = c.onClose ? 0 : 2;
+        t.engine.writer->throwOnClose = c.onClose;
+        if (c.textNamesTheOutput)
+            t.engine.writer->writeErrorText =
+                ("\"" + output + "\" cannot be written: File too large").toStdString();
+        w.ActionStartConvertion->trigger();
+        const QString reason = c.textNamesTheOutput ? "\"" + output + "\" cannot be written: File too large"
+                                                    : "\"" + output + "\": the encoder failed";
+        EXPECT_EQ(
+            Texts(t.messages),
+            QStringList({"Write file error! Error code: 7\r\n\r\n" + reason,
+                         "Oops, something wasn't as expected! At least one error occurred while processing "
+                         "file: \"" +
+                             Root(t, "in/1.mp3") + "\""}));
+        EXPECT_EQ(t.messages.shown()[0].caption, "Error");
+        ASSERT_EQ(w.model().rowCount(), 1);
+        EXPECT_EQ(w.model().row(0).item.FileName, "1.mp3");
+        EXPECT_EQ(w.model().row(0).image, kImageFailed);
+        EXPECT_TRUE(Logged(t.engine.log, "W.create(" + (t.musicFolder() + "/2.wav").toStdString()));
+        EXPECT_TRUE(Logged(t.engine.log, "W.discard"));
+        EXPECT_EQ(CountLogged(t.engine.log, "W.close"), c.onClose ? 2 : 1);
+        EXPECT_EQ(w.run().StopFlag, 1);
+        EXPECT_TRUE(w.ActionStartConvertion->isEnabled());
+        EXPECT_TRUE(w.listView().isEnabled());
+        EXPECT_FALSE(t.engine.reader->isOpen);
+        EXPECT_EQ(w.Progress(), 0);
+    }
+}
+
+// A fault no further output could get past, a full disk or the chosen
+// destination folder gone, fails the file and ends the run, saying why.
+TEST(Run, AFaultOfEveryOutputEndsTheRunAndSaysSo)
+{
+    struct Case
+    {
+        const char* what;
+        int code;
+        bool atCreate;
+        bool folderGone;
+        const char* reason;
+        QString lastBox; // %1: the destination folder
+    };
+    const QString noSpace =
+        "No space is left on the disk of \"%1\": no further file can be written, so the conversion stops.";
+    const Case cases[] = {
+        {"disk full while writing", 16, false, false, "No space left on device", noSpace},
+        {"disk full at create", 16, true, false, "No space left on device", noSpace},
+        {"folder gone while writing", 14, false, true, "No such file or directory",
+         "The destination folder \"%1\" no longer exists: no further file can be written, so the conversion "
+         "stops."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestWindow t;
+        TMainForm& w = Listed(t, {"in/1.mp3", "in/2.mp3"});
+        const QString output = t.musicFolder() + "/1.wav";
+        t.engine.reader->blocksPerFile = 3;
+        t.engine.writer->writeErrorCode = c.code;
+        t.engine.writer->writeErrorText = c.reason;
+        t.engine.writer->errorText = c.reason;
+        if (c.atCreate)
+            t.engine.writer->createError = c.code;
+        else
+            t.engine.writer->throwOnWrite = 2;
+        if (c.folderGone)
+            t.engine.reader->onRead = [&](int n) {
+                if (n == 2)
+                    QDir(t.musicFolder()).removeRecursively();
+            };
+        w.StartConversion();
+        const QStringList texts = Texts(t.messages);
+        ASSERT_EQ(texts.size(), 3);
+        EXPECT_EQ(texts[0], QString(c.atCreate ? "Create" : "Write") + " file error! Error code: " +
+                                QString::number(c.code) + "\r\n\r\n\"" + output + "\": " + c.reason);
+        EXPECT_TRUE(texts[1].startsWith("Oops")) << texts[1].toStdString();
+        EXPECT_EQ(texts[2], c.lastBox.arg(t.musicFolder()));
+        EXPECT_EQ(t.messages.shown()[2].flags & mb::IconMask, mb::IconWarning);
+        EXPECT_EQ(CountLogged(t.engine.log, "R.open"), 1);
+        ASSERT_EQ(w.model().rowCount(), 2);
+        EXPECT_EQ(w.model().row(0).item.FileName, "2.mp3");
+        EXPECT_EQ(w.model().row(1).item.FileName, "1.mp3");
+        EXPECT_EQ(w.model().row(1).image, kImageFailed);
+        EXPECT_EQ(w.run().StopFlag, 1);
+        EXPECT_TRUE(w.ActionStartConvertion->isEnabled());
+    }
 }
 
 namespace {

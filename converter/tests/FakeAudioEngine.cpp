@@ -134,11 +134,14 @@ void TFakeAudioFile::Create(const QString& path, FileKind kind)
     errorCode = createError;
     isOpen = errorCode == 0;
     writes = 0;
+    created_ = path;
 }
 void TFakeAudioFile::Close()
 {
     Log("close", {});
     isOpen = false;
+    if (throwOnClose && FailsHere())
+        throw AudioEngineError(writeErrorCode, writeErrorText);
 }
 void TFakeAudioFile::Discard()
 {
@@ -162,8 +165,8 @@ void TFakeAudioFile::SetSource(int r, int c)
 void TFakeAudioFile::Write(std::span<const int32_t> block)
 {
     Log("write", {static_cast<int>(block.size())});
-    if (++writes == throwOnWrite)
-        throw AudioEngineError(7, "the encoder failed");
+    if (++writes == throwOnWrite && FailsHere())
+        throw AudioEngineError(writeErrorCode, writeErrorText);
 }
 void TFakeAudioFile::SetStreamIndex(int i)
 {

@@ -107,21 +107,29 @@ class TFakeAudioFile final : public IAudioFile2
     bool oggSupported = true;
     // Conversion scripting: Open of a path in `failOpen` gives error code 2;
     // Create gives `createError`; `onRead` runs before each read with its
-    // number (1, 2, ...) in the file; the write numbered `throwOnWrite` throws.
+    // number (1, 2, ...) in the file; the write numbered `throwOnWrite` (or
+    // Close, with `throwOnClose`) throws AudioEngineError(writeErrorCode,
+    // writeErrorText), in every output or only in the one created at `throwFor`.
     QStringList failOpen;
     int createError = 0;
     int blocksPerFile = 0;
     int64_t totalLength = -1; // -1: what the blocks hold
     std::function<void(int)> onRead;
     int throwOnWrite = 0;
+    bool throwOnClose = false;
+    QString throwFor;
+    int writeErrorCode = 7;
+    std::string writeErrorText = "the encoder failed";
     bool isOpen = false; // a source or an output is open
     int writes = 0;
 
   private:
     void Log(const std::string& call, std::initializer_list<int> args);
+    bool FailsHere() const { return throwFor.isEmpty() || throwFor == created_; }
     CallLog& log_;
     std::string prefix_;
     int reads_ = 0;
+    QString created_; // the output being written
 };
 
 // Tags and lengths for the file list: `tags` by path, with a default row for

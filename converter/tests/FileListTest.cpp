@@ -449,6 +449,8 @@ TEST(FileListStatus, PanesFollowTheCountAndTheDestination)
         {3, true, "<music>", "3 files"},
         // A chosen folder that does not exist: the outputs go beside their sources, as the bar says.
         {2, false, "<music>/gone", "2 files to write beside their sources (<music>/gone does not exist)"},
+        {1, false, "<music>/gone", "One file to write beside its source (<music>/gone does not exist)"},
+        {0, false, "<music>/gone", "No files to write beside their sources (<music>/gone does not exist)"},
         {2, true, "<music>/gone", "2 files"},
         {2, false, "  ", "2 files"},
     };

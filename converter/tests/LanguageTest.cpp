@@ -140,17 +140,32 @@ TEST_F(LanguageTexts, KeyNameCheck)
     emptyValue.replace("MM_Help=x_MM_Help", "MM_Help=");
     QByteArray bom = "\xEF\xBB\xBF" + LanguageFile(marker);
     QByteArray otherSection = LanguageFile(marker) + "[Extra]\nKEY=1\n";
+    QByteArray misspelled = LanguageFile(marker);
+    misspelled.replace("MSG_Corrent=", "MSG_Correct=");
+    QByteArray lastMissing = LanguageFile(marker);
+    lastMissing.replace("MSG_Settings_CompressMS_ADPCM=x_MSG_Settings_CompressMS_ADPCM\n", "");
+    const QByteArray extra = LanguageFile(marker) + "MSG_Mine=mine\n";
 
     struct Case
     {
         const char* name;
         QByteArray text;
         LanguageLoad result;
+        const char* wrongKey = ""; // what a refusal says of the first wrong key
     };
     const Case cases[] = {
-        {"lower.ini", lowerCased, LanguageLoad::Loaded}, {"swapped.ini", swapped, LanguageLoad::Refused},
-        {"blanks.ini", blanks, LanguageLoad::Loaded},    {"empty.ini", emptyValue, LanguageLoad::Loaded},
-        {"bom.ini", bom, LanguageLoad::Loaded},          {"section.ini", otherSection, LanguageLoad::Loaded},
+        {"lower.ini", lowerCased, LanguageLoad::Loaded},
+        {"swapped.ini", swapped, LanguageLoad::Refused,
+         "The key \"MM_Edit\" stands where \"MM_File\" is expected."},
+        {"blanks.ini", blanks, LanguageLoad::Loaded},
+        {"empty.ini", emptyValue, LanguageLoad::Loaded},
+        {"bom.ini", bom, LanguageLoad::Loaded},
+        {"misspelled.ini", misspelled, LanguageLoad::Refused,
+         "The key \"MSG_Correct\" stands where \"MSG_Corrent\" is expected."},
+        {"short.ini", lastMissing, LanguageLoad::Refused,
+         "The key \"MSG_Settings_CompressMS_ADPCM\" is missing."},
+        {"extra.ini", extra, LanguageLoad::Refused, "The key \"MSG_Mine\" is not one of the program's."},
+        {"section.ini", otherSection, LanguageLoad::Loaded}, // the last one loads
     };
     for (const Case& c : cases) {
         ResetLanguageTexts();
@@ -165,7 +180,7 @@ TEST_F(LanguageTexts, KeyNameCheck)
             ASSERT_EQ(messages_.shown().size(), 1u);
             const auto& box = messages_.shown().front();
             EXPECT_EQ(box.text, "Unable to load resources from file " + path +
-                                    ".\rThe CRC of value names is not valid!");
+                                    ".\rThe CRC of value names is not valid!\r" + c.wrongKey);
             EXPECT_EQ(box.type, DialogType::Error);
             EXPECT_EQ(box.buttons, unsigned{BtnOk});
         }
@@ -202,7 +217,7 @@ TEST_F(LanguageTexts, AddedTextsComeFromTheirOwnSectionOrStayEnglish)
     {
         const char* name;
         QByteArray text;
-        QStringList texts; // the added texts after loading, in table order
+        QStringList texts; // the first added texts after loading, in table order
     };
     const Case cases[] = {
         // Given texts are cleaned like every text; an empty or missing one stays English.
@@ -216,7 +231,7 @@ TEST_F(LanguageTexts, AddedTextsComeFromTheirOwnSectionOrStayEnglish)
     for (const Case& c : cases) {
         LoadLanguage(Write(dir_, c.name, c.text), messages_);
         QStringList texts;
-        for (const TLangEntry& e : AddedTextTable())
+        for (const TLangEntry& e : AddedTextTable().first(static_cast<size_t>(english.size())))
             texts << LangText(e.key);
         EXPECT_EQ(texts, c.texts) << c.name;
     }
@@ -392,6 +407,44 @@ TEST_F(LanguageMenuTest, UnreadableOrVanishedFileIsRefusedWithTheReason)
         EXPECT_EQ(Checked(), "ENGLISH") << c.what;
     }
     EXPECT_EQ(applied_, 0);
+}
+
+// The tick follows the language whose texts are shown: a file refused at the
+// start leaves English shown and ticked (the stored choice stays for the next
+// start), and a refused or vanished choice from the menu leaves the tick on
+// the language still shown.
+TEST_F(LanguageMenuTest, TickFollowsTheLanguageInUse)
+{
+    QFile::copy(kEnglish, dir_.filePath("english.ini"));
+    QByteArray refused = LanguageFile([](const char*) { return QByteArray("pl"); });
+    refused.replace("MM_File=", "MM_Plik=");
+    Write(dir_, "polish.ini", refused);
+    Write(dir_, "deutsch.ini", LanguageFile([](const char* k) { return QByteArray("de_") + k; }));
+    const QString gone =
+        Write(dir_, "ukrainian.ini", LanguageFile([](const char*) { return QByteArray("uk"); }));
+    vars_.LanguageFile = "POLISH.ini";
+    TLanguageMenu menu(&menu_, vars_, dir_.path(), messages_, [this] { ++applied_; });
+    menu.LoadStartLanguage();
+    menu.BuildLanguageMenu();
+    EXPECT_EQ(messages_.shown().size(), 1u);
+    EXPECT_EQ(LangText("MM_File"), "File");
+    EXPECT_EQ(Checked(), "ENGLISH");
+    EXPECT_EQ(vars_.LanguageFile, "POLISH.ini");
+
+    ASSERT_TRUE(QFile::remove(gone));
+    Item("UKRAINIAN")->trigger();
+    EXPECT_EQ(Checked(), "ENGLISH");
+    EXPECT_EQ(LangText("MM_File"), "File");
+
+    Item("DEUTSCH")->trigger();
+    EXPECT_EQ(Checked(), "DEUTSCH");
+    Item("POLISH")->trigger();
+    EXPECT_EQ(Checked(), "DEUTSCH");
+    EXPECT_EQ(LangText("MM_File"), "de_MM_File");
+    EXPECT_EQ(vars_.LanguageFile, "DEUTSCH.ini");
+    menu.BuildLanguageMenu();
+    EXPECT_EQ(Checked(), "DEUTSCH");
+    EXPECT_EQ(applied_, 1);
 }
 
 TEST_F(LanguageMenuTest, NoLangresFolderGivesAnEmptyMenu)

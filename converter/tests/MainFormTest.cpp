@@ -162,6 +162,28 @@ TEST(MainWindow, ExitSavesSettingsAndPlacementLikeTheCloseBox)
     EXPECT_TRUE(again.ConvertToActions[4]->isChecked());
 }
 
+// A settings file without a whole placement (as after a first start that
+// stopped early, or an edited one) opens the window as on a first start:
+// centred at its first size, wholly on the screen.
+TEST(MainWindow, MissingOrPartialPlacementOpensAsOnAFirstStart)
+{
+    const char* files[] = {
+        "[Format]\nOutputFormat=0\n",
+        "[Form]\nx=0\nwidth=700\n",
+        "[Form]\nx=0\ny=none\nwidth=700\nheight=450\n",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TTestWindow t;
+        t.MakeFile("config/Sabrelune/mdf7.dll", file);
+        TMainForm& w = t.CreateShown();
+        EXPECT_EQ(w.size(), QSize(900, 560));
+        EXPECT_EQ(w.pos(), QPoint((1600 - w.width()) / 2, (1000 - w.height()) / 2));
+        EXPECT_TRUE(QRect(t.screen).contains(w.frameGeometry()));
+        EXPECT_TRUE(t.messages.shown().empty());
+    }
+}
+
 TEST(MainWindow, SettingsCancelChangesNothing)
 {
     TTestWindow t;
@@ -237,7 +259,9 @@ TEST(MainWindow, RefusedMp3SettingsAreShownOnceAndTheDefaultsUsed)
     TMainForm& w = t.Create();
     EXPECT_TRUE(w.IsSetUp());
     ASSERT_EQ(t.messages.shown().size(), 1u);
-    EXPECT_EQ(t.messages.shown()[0].text, "quality 99 is out of range");
+    EXPECT_EQ(t.messages.shown()[0].text, "The MP3 settings in \"" + t.settingsFile() +
+                                              "\" cannot be used: quality 99 is out of range\r\n\r\n"
+                                              "The default MP3 settings are used instead.");
     EXPECT_EQ(t.messages.shown()[0].flags & mb::IconMask, mb::IconError);
     EXPECT_EQ(w.vars().Mp3AdvQuality, 5);
     EXPECT_TRUE(Logged(t.engine.log, "W.WMA(16)"));
@@ -487,6 +511,24 @@ TEST(MainWindow, ShippedLanguagesInTheLanguageMenu)
     english->trigger();
     EXPECT_EQ(w.model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "Artist");
     EXPECT_EQ(w.ActionAddFile->text(), "Add Files...");
+}
+
+// The stored language's file refused at the start: English is shown and the
+// Language menu ticks English, not the stored language.
+TEST(MainWindow, LanguageRefusedAtTheStartLeavesEnglishTicked)
+{
+    TTestWindow t;
+    InstallShippedLanguages(t);
+    t.MakeFile("program/langres/polish.ini", "[LANGRES]\nMM_Plik=Plik\n");
+    t.MakeFile("config/Sabrelune/mdf7.dll", "[System]\nLanguageFile=POLISH.ini\n");
+    TMainForm& w = t.CreateShown();
+    EXPECT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(w.ActionAddFile->text(), "Add Files...");
+    QStringList ticked;
+    for (QAction* a : w.LanguagesMI()->actions())
+        if (a->isChecked())
+            ticked << a->text();
+    EXPECT_EQ(ticked, QStringList({"ENGLISH"}));
 }
 
 namespace {

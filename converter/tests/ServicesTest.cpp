@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,41 @@ TEST(QtMessageBoxes, MessageBoxAnswersThePressedButton)
     EXPECT_EQ(boxes.ShowMessageBox("Sure?", "Q", mb::YesNoCancel | mb::IconQuestion | mb::DefButton2),
               DialogResult::No);
     EXPECT_EQ(captions.size(), 3);
+}
+
+// A box naming a long path shows it whole: the text wraps within the box,
+// which stays on the screen, rather than running past its right edge. Leaves
+// a picture of the box in the build folder.
+TEST(QtMessageBoxes, LongPathWrapsWithinTheScreen)
+{
+    const QString path = "/home/user/Music/" + QString(252, u'x') + ".mp3";
+    const QString text = "Create file error! Error code: 12\r\n\r\n\"" + path + "\": File name too long";
+    QRect screen, frame;
+    int labelWidth = 0, neededWidth = 0, labelHeight = 0, neededHeight = 0;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        screen = box->screen()->availableGeometry();
+        frame = box->frameGeometry();
+        labelWidth = label->width();
+        neededWidth = label->minimumSizeHint().width();
+        labelHeight = label->height();
+        neededHeight = label->heightForWidth(label->width());
+        shown = box->text();
+        const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(box->grab().save(folder + "/sabrelune-long-path-box.png"));
+        box->accept();
+    });
+    TQtMessageBoxes boxes;
+    boxes.ShowMessageBox(text, "Error", mb::Ok | mb::IconInformation);
+    EXPECT_TRUE(screen.contains(frame)) << frame.width() << " wide on a screen of " << screen.width();
+    EXPECT_LE(neededWidth, labelWidth);
+    EXPECT_LE(neededHeight, labelHeight);
+    EXPECT_EQ(shown.remove(QChar(0x200B)), DisplayText(text)) << "only break opportunities are added";
 }
 
 TEST(QtFileFilter, TurnsTheFilterIntoQtFormWithBothLetterCases)

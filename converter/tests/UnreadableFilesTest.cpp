@@ -126,3 +126,81 @@ TEST(UnreadableFiles, SettingsFileIsToldOnceAndNeverWrittenOver)
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(ReadBytes(path), settings);
 }
+
+namespace {
+const QFileDevice::Permissions kReadOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::ExeOther;
+} // namespace
+
+// The list file cannot be written for a while: told once with the reason and
+// what happens next; the next change once the folder takes files again writes
+// the list as it then is, and a failure after that is told again.
+TEST(UnwritableFiles, ListFileIsToldAndWrittenAgainAtTheNextChange)
+{
+    TTestWindow t;
+    const QString a = t.MakeFile("in/a.wav");
+    const QString b = t.MakeFile("in/b.wav");
+    t.MakeFile("program/sabrelune.dat", kTestInputTypes);
+    ASSERT_TRUE(OpenToEveryone(t.root()));
+    ASSERT_TRUE(QFile::setPermissions(t.programFolder(), kReadOnlyFolder));
+    const QString told =
+        "The file list cannot be written to \"" + t.listFile() +
+        "\": Permission denied\r\n\r\nThe file keeps the list as it was last written; the list "
+        "is written again at its next change.";
+    {
+        TUnprivilegedScope nobody;
+        ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
+        TMainForm& w = t.Create(false);
+        ProcessEvents();
+        w.fileList().AddFiles({a});
+        w.fileList().AddFiles({b});
+    }
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(t.messages.shown()[0].text.toStdString(), told.toStdString());
+    EXPECT_FALSE(QFile::exists(t.listFile()));
+    ASSERT_TRUE(OpenToEveryone(t.programFolder()));
+    {
+        TUnprivilegedScope nobody;
+        t.window->listView().selectionModel()->select(
+            t.window->model().index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        t.window->fileList().ActionDeleteExecute();
+    }
+    EXPECT_EQ(ReadBytes(t.listFile()), (b + "\r\n").toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(t.programFolder(), kReadOnlyFolder));
+    {
+        TUnprivilegedScope nobody;
+        t.window->fileList().AddFiles({a});
+        t.Destroy();
+    }
+    ASSERT_EQ(t.messages.shown().size(), 2u);
+    EXPECT_EQ(t.messages.shown()[1].text.toStdString(), told.toStdString());
+    EXPECT_EQ(ReadBytes(t.listFile()), (b + "\r\n").toUtf8());
+    ASSERT_TRUE(OpenToEveryone(t.programFolder()));
+}
+
+// The settings folder taking no files at the close: the settings and the
+// window placement each say which file and why.
+TEST(UnwritableFiles, SettingsAndPlacementGiveTheReason)
+{
+    TTestWindow t;
+    t.MakeFile("program/sabrelune.dat", kTestInputTypes);
+    const QString settings = t.MakeFile("config/Sabrelune/mdf7.dll", "[Format]\nOutputFormat=0\n");
+    ASSERT_TRUE(OpenToEveryone(t.root()));
+    ASSERT_TRUE(QFile::setPermissions(t.settingsFolder(), kReadOnlyFolder));
+    {
+        TUnprivilegedScope nobody;
+        ASSERT_TRUE(nobody.Ok()) << "the test needs file modes to apply";
+        TMainForm& w = t.Create(false);
+        ProcessEvents();
+        w.close();
+        t.Destroy();
+    }
+    ASSERT_TRUE(OpenToEveryone(t.settingsFolder()));
+    ASSERT_EQ(t.messages.shown().size(), 2u);
+    EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
+              ("The settings cannot be written to \"" + settings + "\": Permission denied").toStdString());
+    EXPECT_EQ(
+        t.messages.shown()[1].text.toStdString(),
+        ("The window placement cannot be written to \"" + settings + "\": Permission denied").toStdString());
+}

@@ -4,12 +4,14 @@
 #include "MessageBoxes.h"
 #include "OutputFormat.h"
 #include "UtilFuncs.h"
+#include "engine/EngineFailure.h"
 #include "engine/IAudioEngine.h"
 #include "globals.h"
 #include "res.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
@@ -126,6 +128,7 @@ void TConversionRun::Abandon()
 void TConversionRun::ConvertAll()
 {
     StopFlag = 0;
+    runEnds_.clear();
     if (enableUI)
         enableUI(false);
     const auto idle = qScopeGuard([this] {
@@ -164,7 +167,39 @@ void TConversionRun::ConvertAll()
             break;
         if (firstFailed.isEmpty())
             firstFailed = vars_.CurrentFile;
+        if (!runEnds_.isEmpty()) {
+            messages_.ShowMessageBox(runEnds_, LangText("MSG_Error"), mb::Ok | mb::IconWarning);
+            break;
+        }
     }
+}
+
+bool TConversionRun::OutputCall(const std::function<void()>& call, const QString& destination,
+                                const QString& destinationFolder)
+{
+    try {
+        call();
+        return true;
+    } catch (const AudioEngineError& e) {
+        // The engine's own text may name the output already.
+        const QString reason = QString::fromUtf8(e.what());
+        Info(WithReason(FormatText(LangText("MSG_WriteFile_Error"), {int64_t(e.code())}),
+                        reason.contains(destination) ? reason : FileReason(destination, reason)),
+             LangText("MSG_Error"));
+        NoteRunWideFault(e.code(), destinationFolder);
+        return false;
+    }
+}
+
+void TConversionRun::NoteRunWideFault(int code, const QString& destinationFolder)
+{
+    // A missing source folder concerns only the rows of that folder: each of
+    // them fails on its own. The folder the user chose concerns every row.
+    if (ChoosesOutputFolder(vars_) && !QFileInfo(destinationFolder).isDir() &&
+        destinationFolder == EnsureTrailingBackslash(vars_.OutputFileDir))
+        runEnds_ = FormatText(LangText("MSG_RUN_STOPS_NO_FOLDER"), {QDir::cleanPath(destinationFolder)});
+    else if (code == static_cast<int>(engine::EngineCode::NoSpace))
+        runEnds_ = FormatText(LangText("MSG_RUN_STOPS_NO_SPACE"), {QDir::cleanPath(destinationFolder)});
 }
 
 bool TConversionRun::ConvertFile(const QString& source, const QString& destinationFolder)
@@ -209,6 +244,7 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
         Info(WithReason(FormatText(LangText("MSG_CreateFile_Error"), {int64_t(writer_.ErrorCode())}),
                         FileReason(destination, writer_.ErrorText())),
              LangText("MSG_Error"));
+        NoteRunWideFault(writer_.ErrorCode(), destinationFolder);
         return false;
     }
     writerOpen = true;
@@ -222,7 +258,8 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
         const auto block = reader_.Read(int64_t(channels) * rate);
         if (block.empty())
             break;
-        writer_.Write(block);
+        if (!OutputCall([&] { writer_.Write(block); }, destination, destinationFolder))
+            return false;
         if (divisor != 0)
             position += static_cast<int64_t>(block.size()) / divisor;
         if (position > total)
@@ -242,7 +279,8 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
     if (StopFlag != 0)
         return false;
     SetProgress(100);
-    writer_.Close();
+    if (!OutputCall([&] { writer_.Close(); }, destination, destinationFolder))
+        return false;
     completed = true;
     return true;
 }

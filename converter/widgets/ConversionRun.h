@@ -54,6 +54,13 @@ class TConversionRun
   private:
     void SetProgress(int value);
     void Info(const QString& text, const QString& caption);
+    // Runs a call on the output; a failure is this file's: its box names the
+    // output and the reason, and false is returned.
+    bool OutputCall(const std::function<void()>& call, const QString& destination,
+                    const QString& destinationFolder);
+    // After a failed output: notes a fault that no further file could get past
+    // (a full disk, the chosen destination folder gone), which ends the run.
+    void NoteRunWideFault(int code, const QString& destinationFolder);
 
     TFileList& list_;
     TGlobalVars& vars_;
@@ -61,6 +68,7 @@ class TConversionRun
     IAudioFile2& writer_;
     IMessageBoxes& messages_;
     bool abandoned_ = false;
+    QString runEnds_; // why the run cannot go on, once a fault says so
 };
 
 } // namespace sabrelune

@@ -139,7 +139,8 @@ QString StatusPane0Text(int count, const TGlobalVars& vars)
     if (!ChoosesOutputFolder(vars))
         return countText;
     // The chosen folder is missing: the run writes beside the sources, and the bar says so.
-    return FormatText(LangText("MSG_WRITE_BESIDE"), {countText, vars.OutputFileDir});
+    return FormatText(LangText(count == 1 ? "MSG_WRITE_BESIDE_ONE" : "MSG_WRITE_BESIDE"),
+                      {countText, vars.OutputFileDir});
 }
 
 QString StatusPane1Text(int outputFormat)
@@ -328,9 +329,7 @@ void TFileList::LoadFileList()
     }
     if (!file.open(QIODevice::ReadOnly)) {
         messages_.ShowMessageBox(
-            FormatText(QStringLiteral("The file list cannot be read from \"%s\": %s\r\n\r\n"
-                                      "The file is left as it is; changes to the list will not be kept."),
-                       {listFilePath_, file.errorString()}),
+            FormatText(LangText("MSG_LIST_READ_ERROR"), {listFilePath_, file.errorString()}),
             LangText("MSG_Error"), mb::Ok | mb::IconWarning);
         return;
     }
@@ -354,13 +353,12 @@ bool TFileList::SaveFileList()
         return false;
     QString error;
     const bool ok = SaveFileAtomically(listFilePath_, ListFileBytes(model_.rows()), &error);
-    if (!ok && !saveErrorShown_) {
+    if (ok) {
+        saveErrorShown_ = false; // a later failure is news again
+    } else if (!saveErrorShown_) {
         saveErrorShown_ = true;
-        messages_.ShowMessageBox(
-            FormatText(QStringLiteral("The file list cannot be written to \"%s\": %s\r\n\r\n"
-                                      "Changes to the list will not be kept."),
-                       {listFilePath_, error}),
-            LangText("MSG_Error"), mb::Ok | mb::IconWarning);
+        messages_.ShowMessageBox(FormatText(LangText("MSG_LIST_WRITE_ERROR"), {listFilePath_, error}),
+                                 LangText("MSG_Error"), mb::Ok | mb::IconWarning);
     }
     return ok;
 }

@@ -95,9 +95,10 @@ class TFileList final : public QObject
     // Reads the list file, adding every line that still names an accepted file.
     // A list file that exists and cannot be read is reported with the reason.
     void LoadFileList();
-    // Rewrites the list file; a failure is reported once per session. The file
-    // is written only once it has been read (or found missing), so a list that
-    // was never read does not replace it.
+    // Rewrites the list file. A failure is reported once until a later write
+    // succeeds; each later change tries again. The file is written only once it
+    // has been read (or found missing), so a list that was never read does not
+    // replace it.
     bool SaveFileList();
 
     bool IsAdding() const { return adding_ > 0; }

@@ -30,6 +30,18 @@ TLanguageMenu::TLanguageMenu(QMenu* menu, TGlobalVars& vars, QString langresFold
     group_->setExclusive(true);
 }
 
+void TLanguageMenu::LoadStartLanguage()
+{
+    const QString path = FindLanguageFile(langresFolder_, vars_.LanguageFile);
+    if (LoadLanguage(path, messages_) == LanguageLoad::Loaded)
+        inUse_ = QFileInfo(path).fileName();
+}
+
+bool TLanguageMenu::IsInUse(const QString& fileName) const
+{
+    return fileName.compare(inUse_, Qt::CaseInsensitive) == 0;
+}
+
 void TLanguageMenu::BuildLanguageMenu()
 {
     for (QAction* action : group_->actions()) {
@@ -51,7 +63,7 @@ QAction* TLanguageMenu::AddLanguageMenuItem(const QString& fileName)
     action->setCheckable(true);
     group_->addAction(action);
     menu_->addAction(action);
-    action->setChecked(vars_.LanguageFile.toUpper() == caption + QStringLiteral(".INI"));
+    action->setChecked(IsInUse(fileName));
     connect(action, &QAction::triggered, this, [this, action] {
         try {
             ChangeLanguage(action);
@@ -66,8 +78,7 @@ QAction* TLanguageMenu::AddLanguageMenuItem(const QString& fileName)
 void TLanguageMenu::CheckCurrent()
 {
     for (QAction* action : group_->actions())
-        if (vars_.LanguageFile.toUpper() ==
-            CaptionOf(action->property(kFileProperty).toString()) + QStringLiteral(".INI")) {
+        if (IsInUse(action->property(kFileProperty).toString())) {
             action->setChecked(true);
             return;
         }
@@ -85,6 +96,7 @@ void TLanguageMenu::ChangeLanguage(QAction* item)
         return;
     }
     vars_.LanguageFile = CaptionOf(fileName).remove(u'&') + QStringLiteral(".ini");
+    inUse_ = fileName;
     if (applyTexts_)
         applyTexts_();
     item->setChecked(true);

@@ -25,19 +25,25 @@ class TLanguageMenu final : public QObject
     TLanguageMenu(QMenu* menu, TGlobalVars& vars, QString langresFolder, IMessageBoxes& messages,
                   std::function<void()> applyTexts, QObject* parent = nullptr);
 
+    // Loads the language of LanguageFile, as the program starts. A file that
+    // is missing or refused leaves the built-in English in use; LanguageFile
+    // keeps the user's choice.
+    void LoadStartLanguage();
     // Clears the menu and adds one item per language file, in the order the
-    // folder lists them; the item of LanguageFile is checked.
+    // folder lists them; the item of the language in use is checked.
     void BuildLanguageMenu();
     // `fileName` is the real file name (with ".ini"); the caption is its base
     // name in upper case.
     QAction* AddLanguageMenuItem(const QString& fileName);
     // Loads the item's file. On success LanguageFile becomes the caption plus
     // ".ini", the texts are applied and the item is checked; a refused file
-    // changes neither LanguageFile nor the check.
+    // changes neither LanguageFile nor the texts, and the check stays on the
+    // language in use.
     void ChangeLanguage(QAction* item);
 
   private:
     void CheckCurrent();
+    bool IsInUse(const QString& fileName) const;
 
     QMenu* menu_;
     QActionGroup* group_;
@@ -45,6 +51,8 @@ class TLanguageMenu final : public QObject
     QString langresFolder_;
     IMessageBoxes& messages_;
     std::function<void()> applyTexts_;
+    // The name of the file whose texts are shown; the built-in texts are English.
+    QString inUse_ = QStringLiteral("english.ini");
 };
 
 } // namespace sabrelune

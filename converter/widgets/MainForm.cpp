@@ -356,10 +356,8 @@ void TMainForm::FormCreate()
     EnsureSettingsFolder(vars_.SettingsDir);
     SetDefaults(vars_, setup_.musicFolder);
     QString settingsError;
-    if (!LoadSettings(vars_, &settingsError) || !settingsError.isEmpty()) {
-        const QRect& s = setup_.screen;
-        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
-    }
+    if (!LoadSettings(vars_, &settingsError) || !settingsError.isEmpty())
+        CentreOnScreen();
     if (!settingsError.isEmpty()) {
         // Saving now would replace the user's settings with the defaults: the
         // file is left alone for the whole session, and the user is told once.
@@ -394,7 +392,8 @@ void TMainForm::FormCreate()
         ApplyLameSettings(vars_, *engine_.lameEnc);
         ApplyEngineFormat();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(FormatText(LangText("MSG_MP3_SETTINGS_REFUSED"),
+                             {SettingsFilePath(vars_.SettingsDir), QString::fromUtf8(e.what())}));
         // The stored MP3 options were refused: go on with the defaults, or
         // with no output format when even they are refused.
         ResetMp3AdvSettings(vars_);
@@ -418,18 +417,31 @@ void TMainForm::FormCreate()
 
 void TMainForm::SetupWindow()
 {
-    LoadLanguage(FindLanguageFile(LangresFolder(ProgramFolder()), vars_.LanguageFile), services_.messages);
+    languageMenu_->LoadStartLanguage();
     ApplyTexts();
     languageMenu_->BuildLanguageMenu();
     setAcceptDrops(true);
     UpdateStatusBar();
     CheckFormatAction();
+    const QString placementFile = PlacementFile(vars_.SettingsDir, QString());
+    // Without a whole stored placement (a settings file written by a start
+    // that ended early, or edited) the window opens as on a first start.
+    if (!HasFormPlacement(placementFile, QStringLiteral("Form"))) {
+        CentreOnScreen();
+        return;
+    }
     const TFormPlacement current{x(), y(), width(), height(), false};
-    const TFormPlacement p = LoadFormPlacement(PlacementFile(vars_.SettingsDir, QString()),
-                                               QStringLiteral("Form"), current, setup_.screen.size());
+    const TFormPlacement p =
+        LoadFormPlacement(placementFile, QStringLiteral("Form"), current, setup_.screen.size());
     setGeometry(p.left, p.top, p.width, p.height);
     if (p.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::CentreOnScreen()
+{
+    const QRect& s = setup_.screen;
+    move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
 }
 
 void TMainForm::WMLoadFileList()
@@ -640,10 +652,11 @@ void TMainForm::FormClose()
         ShowError(error);
     const bool maximized = isMaximized();
     const QRect g = maximized ? normalGeometry() : geometry();
-    if (!SaveFormPlacement(PlacementFile(vars_.SettingsDir, QString()), QStringLiteral("Form"),
-                           {g.x(), g.y(), g.width(), g.height(), maximized}))
-        ShowError(FormatText(QStringLiteral("The window placement cannot be written to \"%s\"."),
-                             {PlacementFile(vars_.SettingsDir, QString())}));
+    const QString placementFile = PlacementFile(vars_.SettingsDir, QString());
+    QString reason;
+    if (!SaveFormPlacement(placementFile, QStringLiteral("Form"),
+                           {g.x(), g.y(), g.width(), g.height(), maximized}, &reason))
+        ShowError(FormatText(LangText("MSG_PLACEMENT_WRITE_ERROR"), {placementFile, reason}));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

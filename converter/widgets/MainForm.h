@@ -117,6 +117,8 @@ class TMainForm final : public QMainWindow, public TMainActions
   private:
     void FormCreate();
     void SetupWindow();
+    // Places the window, frame included, in the middle of the screen.
+    void CentreOnScreen();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -14,6 +15,29 @@ QString DisplayText(const QString& text)
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.replace(u'\r', u'\n');
+    return out;
+}
+
+QString BoxText(const QString& text)
+{
+    constexpr qsizetype kLongRun = 40;
+    static const QRegularExpression kUnbroken(QStringLiteral("\\S{41,}"));
+    const QString display = DisplayText(text);
+    QString out;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& m : kUnbroken.globalMatch(display)) {
+        out += QStringView(display).mid(done, m.capturedStart() - done);
+        qsizetype run = 0;
+        for (const QChar c : m.capturedView()) {
+            out += c;
+            if (c == u'/' || c == u'\\' || ++run >= kLongRun) {
+                out += QChar(0x200B);
+                run = 0;
+            }
+        }
+        done = m.capturedEnd();
+    }
+    out += QStringView(display).mid(done);
     return out;
 }
 
@@ -61,7 +85,7 @@ DialogResult Run(QMessageBox& box, const std::map<QAbstractButton*, DialogResult
 DialogResult TQtMessageBoxes::ShowMessageBox(const QString& text, const QString& caption, unsigned flags)
 {
     QMessageBox box(parent_);
-    box.setText(DisplayText(text));
+    box.setText(BoxText(text));
     box.setWindowTitle(DisplayText(caption));
     switch (flags & mb::IconMask) {
     case mb::IconError:
@@ -116,7 +140,7 @@ DialogResult TQtMessageBoxes::ShowMessageDialog(const QString& text, const QStri
                                                 const QStringList& buttonTexts, unsigned buttonSet)
 {
     QMessageBox box(parent_);
-    box.setText(DisplayText(text));
+    box.setText(BoxText(text));
     box.setWindowTitle(DisplayText(caption));
     switch (type) {
     case DialogType::Warning:

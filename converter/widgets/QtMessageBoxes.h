@@ -37,6 +37,11 @@ class TQtChoosers final : public IChoosers
 
 // Stored texts keep CR and CR LF; widgets want LF.
 QString DisplayText(const QString& text);
+// The text of a box: DisplayText, with break opportunities (zero-width spaces)
+// in every run of more than 40 characters without a blank, after each folder
+// separator and every 40 characters, so that a long path wraps within the box
+// instead of running past the screen's edge.
+QString BoxText(const QString& text);
 // "name|masks|name|masks" to the Qt form "name (masks);;name (masks)", each
 // mask also in lower and upper case since Linux file names keep their case.
 QString QtFileFilter(const QString& filter);
