@@ -149,6 +149,7 @@ class AudioFile final : public IAudioFile2
     }
 
     int64_t SkippedPackets() const override { return m_source ? m_source->skippedPackets() : 0; }
+    int64_t MissingFrames() const override { return m_source ? m_source->missingFrames() : 0; }
 
     int64_t TotalLength() const override { return m_source ? m_source->totalFrames() : 0; }
     int PositionDivisor() const override { return m_source ? m_source->channels() : 0; }

@@ -312,15 +312,36 @@ class DemuxedSource final : public DecodingSource
             return;
         }
         avCheck(err, EngineCode::DecodeFailed, "reading the source failed");
-        if (m_packet->stream_index == m_stream)
+        if (m_packet->stream_index == m_stream) {
+            noteGap(m_packet.get());
             send(m_packet.get());
-        else
+        } else {
             av_packet_unref(m_packet.get());
+        }
     }
 
   private:
+    // A demuxer passes over what it cannot read without a word: the Ogg demuxer drops a page that
+    // fails its checksum, the FLAC parser data it cannot sync to. The packet after such a loss
+    // starts later than the one before it ended; that jump is counted as missing time. A jump of
+    // a tick or two is the rounding of a coarse time base (milliseconds in Matroska and ASF).
+    void noteGap(const AVPacket* packet)
+    {
+        const int64_t start = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (start == AV_NOPTS_VALUE) {
+            m_nextStart = AV_NOPTS_VALUE;
+            return;
+        }
+        const AVRational timeBase = m_fmt->streams[m_stream]->time_base;
+        constexpr int64_t kRoundingTicks = 2;
+        if (m_nextStart != AV_NOPTS_VALUE && start - m_nextStart > kRoundingTicks)
+            countMissing(av_rescale_q(start - m_nextStart, timeBase, AVRational{1, sampleRate()}));
+        m_nextStart = packet->duration > 0 ? start + packet->duration : AV_NOPTS_VALUE;
+    }
+
     InputContextPtr m_fmt;
     int m_stream = -1;
+    int64_t m_nextStart = AV_NOPTS_VALUE; // where the packet after the last one should start
 };
 
 // ------------------------------------------- raw ADPCM blocks without a demuxer

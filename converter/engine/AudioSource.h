@@ -50,6 +50,11 @@ class AudioSource
     // The packets left out so far because they could not be decoded.
     int64_t skippedPackets() const { return m_skipped; }
 
+    // The frames known to be lost so far where the data skips over damage the container reader
+    // passed over (an Ogg page that fails its checksum, a FLAC frame it cannot sync to): the time
+    // between where one packet ended and where the next begins.
+    int64_t missingFrames() const { return m_missingFrames; }
+
     // Decodes ahead to the first samples. Raises EngineFailure(NotAudio) when the source ends
     // before any sample although it held data, none of which could be decoded.
     void requireDecodable();
@@ -62,6 +67,7 @@ class AudioSource
     virtual bool decodeMore(std::vector<int32_t>& out) = 0;
 
     void countSkipped() { ++m_skipped; }
+    void countMissing(int64_t frames) { m_missingFrames += frames; }
 
   private:
     int m_rate = 0;
@@ -71,6 +77,7 @@ class AudioSource
     Tags m_tags;
     int64_t m_framesDelivered = 0;
     int64_t m_skipped = 0;
+    int64_t m_missingFrames = 0;
     bool m_ended = false;
     std::vector<int32_t> m_pending;
     size_t m_pendingStart = 0;

@@ -127,6 +127,10 @@ class IAudioFile2
     // Reader: how many packets of the open source were left out so far because
     // they could not be decoded.
     virtual int64_t SkippedPackets() const { return 0; }
+    // Reader: how many frames of the open source are known to be lost so far
+    // where its data skips over damage the container reader passed over
+    // (counted by the packets' timestamps), at SourceSampleRate().
+    virtual int64_t MissingFrames() const { return 0; }
     // Reader: total length in frames; position += values read / divisor.
     virtual int64_t TotalLength() const = 0;
     virtual int PositionDivisor() const = 0;

@@ -92,9 +92,10 @@ TEST(ConversionEndToEnd, MessagesNameTheFileAndTheSystemsReason)
 }
 
 // A run over damaged sources converts what can be decoded of each and goes on: a WAV cut in
-// the middle of a frame and an MP3 with noise in the middle become WAV files as long as the
-// ffmpeg program gets from them, the log says what was left out, and only a file of which
-// nothing can be decoded fails and stays in the list.
+// the middle of a frame, an MP3 with noise in the middle and an OGG with a page made noise
+// become WAV files as long as the ffmpeg program gets from them, the log says what was left out
+// (the OGG's dropped page as the time it held), and only a file of which nothing can be decoded
+// fails and stays in the list.
 TEST(ConversionEndToEnd, DamagedSourcesConvertAsFarAsTheyDecode)
 {
     static QStringList logged;
@@ -111,14 +112,17 @@ TEST(ConversionEndToEnd, DamagedSourcesConvertAsFarAsTheyDecode)
     const QString noisy = t.root() + "/in/noisy.mp3";
     const QString hollow = t.root() + "/in/hollow.wav";
     const QString intact = t.root() + "/in/intact.wav";
+    const QString ogg = t.root() + "/in/paged.ogg";
     enginetest::makeTone(cut, 44100, 2, 1.2, {"-c:a", "pcm_s16le"});
     enginetest::cutWavData(cut, 48 * 4096 + 2);
     enginetest::makeTone(noisy, 44100, 2, 6.0, {"-c:a", "libmp3lame", "-b:a", "128k"});
     enginetest::noiseInTheMiddle(noisy, 20000);
     enginetest::makeTone(hollow, 44100, 2, 0.5, {"-c:a", "pcm_s16le"});
     enginetest::makeTone(intact, 22050, 1, 1.0, {"-c:a", "pcm_s16le"});
-    w.fileList().AddFiles({cut, noisy, hollow, intact});
-    ASSERT_EQ(w.model().rowCount(), 4) << "damaged sources are listed";
+    enginetest::makeTone(ogg, 44100, 2, 20.0, {"-c:a", "libvorbis"});
+    enginetest::noiseAt(ogg, 40000, 4096);
+    w.fileList().AddFiles({cut, noisy, hollow, intact, ogg});
+    ASSERT_EQ(w.model().rowCount(), 5) << "damaged sources are listed";
     enginetest::cutWavData(hollow, 2); // half a frame left: nothing to decode
 
     w.SetOutputFormat(0); // WAV
@@ -143,6 +147,14 @@ TEST(ConversionEndToEnd, DamagedSourcesConvertAsFarAsTheyDecode)
             logged.filter(source).filter("damaged packets could not be decoded and were left out").size(), 1)
             << logged.join('\n').toStdString();
     }
+    const int64_t oggFrames = static_cast<int64_t>(enginetest::ffmpegDecode(ogg).size()) / 2;
+    ASSERT_LT(oggFrames, 19 * 44100) << "the noise costs the fixture over a second";
+    const QString oggOutput = t.musicFolder() + "/paged.wav";
+    EXPECT_EQ(static_cast<int64_t>(enginetest::ffmpegDecode(oggOutput).size()) / 2, oggFrames);
+    const QString missing = QString::number(double(20 * 44100 - oggFrames) / 44100, 'f', 3);
+    EXPECT_EQ(logged.filter(ogg), QStringList{"\"" + ogg + "\": " + missing +
+                                              " s of damaged audio could not be read and is missing"})
+        << logged.join('\n').toStdString();
     EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/intact.wav").duration, 1.0, 0.05);
     EXPECT_TRUE(logged.filter(intact).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/hollow.wav"));

@@ -1,7 +1,9 @@
-// Times a conversion run of ten one-minute WAV files to MP3 through the main
-// window with the real engine, beside the lame program converting the same
-// files one after the other at the same settings (128 kbps CBR stereo,
-// quality 5, 44100 Hz). Not a test: run it by hand from a Release build.
+// Times a conversion run of ten one-minute WAV files (`--files N`, `--seconds S`)
+// to MP3 through the main window with the real engine, beside the lame program
+// converting the same files one after the other at the same settings (128 kbps
+// CBR stereo, quality 5, 44100 Hz, no low-pass: the window's low-pass box is off by
+// default and the encoder then filters nothing). Not a test: run it by hand from a
+// Release build.
 // Both are timed in several rounds (`--rounds N`, default 3) that take turns
 // at going first, so a spell of load on the shared machine falls on both
 // alike; the median processor time (all threads of the run; the lame
@@ -58,9 +60,18 @@ struct Figures
 int main(int argc, char** argv)
 {
     int rounds = 3;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--rounds")
-            rounds = std::max(1, std::atoi(argv[i + 1]));
+    int files = 10;
+    int seconds = 60;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        const int value = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--rounds")
+            rounds = value;
+        else if (option == "--files")
+            files = value;
+        else if (option == "--seconds")
+            seconds = value;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::TTestWindow t;
@@ -68,14 +79,15 @@ int main(int argc, char** argv)
     TMainForm& w = t.CreateShown();
 
     QStringList sources;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < files; ++i) {
         const QString path = t.root() + QStringLiteral("/in/track%1.wav").arg(i);
         t.MakeFile(QStringLiteral("in/track%1.wav").arg(i));
         const auto made = enginetest::run(
             "ffmpeg",
             {"-v", "error", "-y", "-f", "lavfi", "-i",
-             QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=60").arg(220 + 40 * i), "-f",
-             "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:duration=60:amplitude=0.2",
+             QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(220 + 40 * i).arg(seconds),
+             "-f", "lavfi", "-i",
+             QStringLiteral("anoisesrc=color=pink:sample_rate=44100:duration=%1:amplitude=0.2").arg(seconds),
              "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le", path});
         if (made.exitCode != 0) {
             std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(path), qPrintable(made.err));
@@ -111,7 +123,7 @@ int main(int argc, char** argv)
         timer.start();
         for (int i = 0; i < sources.size(); ++i) {
             const auto r = enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "s", "-q",
-                                                    "5", "--resample", "44.1", sources[i],
+                                                    "5", "--lowpass", "-1", "--resample", "44.1", sources[i],
                                                     t.root() + QStringLiteral("/lame%1.mp3").arg(i)});
             if (r.exitCode != 0) {
                 std::fprintf(stderr, "lame failed: %s\n", qPrintable(r.err));
@@ -128,10 +140,9 @@ int main(int argc, char** argv)
 
     const double runCpu = Median(runFigures.cpu);
     const double lameCpu = Median(lameFigures.cpu);
-    std::printf(
-        "10 x 1 min WAV to MP3, median of %d rounds taking turns: run %.2f s processor (%.2f s wall), "
-        "lame one after the other %.2f s processor (%.2f s wall), run/lame %.2f (wall %.2f)\n",
-        rounds, runCpu, Median(runFigures.wall), lameCpu, Median(lameFigures.wall), runCpu / lameCpu,
-        Median(runFigures.wall) / Median(lameFigures.wall));
+    std::printf("%d x %d s WAV to MP3, median of %d rounds taking turns: run %.2f s processor (%.2f s wall), "
+                "lame one after the other %.2f s processor (%.2f s wall), run/lame %.2f (wall %.2f)\n",
+                files, seconds, rounds, runCpu, Median(runFigures.wall), lameCpu, Median(lameFigures.wall),
+                runCpu / lameCpu, Median(runFigures.wall) / Median(lameFigures.wall));
     return 0;
 }

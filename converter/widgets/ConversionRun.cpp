@@ -20,6 +20,24 @@
 
 namespace sabrelune {
 
+namespace {
+
+// What the reader lost of a damaged source: the packets it could not decode and the time it
+// could not read at all; empty when nothing was lost.
+QString LossText(int64_t skippedPackets, int64_t missingFrames, int rate)
+{
+    QStringList parts;
+    if (skippedPackets > 0)
+        parts << QStringLiteral("%1 damaged packets could not be decoded and were left out")
+                     .arg(skippedPackets);
+    if (missingFrames > 0 && rate > 0)
+        parts << QStringLiteral("%1 s of damaged audio could not be read and is missing")
+                     .arg(double(missingFrames) / rate, 0, 'f', 3);
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 TConversionRun::TConversionRun(TFileList& list, TGlobalVars& vars, IAudioFile2& reader, IAudioFile2& writer,
                                IMessageBoxes& messages)
     : list_(list), vars_(vars), reader_(reader), writer_(writer), messages_(messages)
@@ -271,11 +289,9 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
             QCoreApplication::processEvents();
     } while (StopFlag == 0);
     // The output holds what could be decoded; the log tells what was left out.
-    if (const int64_t skipped = reader_.SkippedPackets(); skipped > 0)
-        qWarning().noquote() << FileReason(source,
-                                           QStringLiteral("%1 damaged packets could not be decoded and were "
-                                                          "left out")
-                                               .arg(skipped));
+    if (const QString lost = LossText(reader_.SkippedPackets(), reader_.MissingFrames(), rate);
+        !lost.isEmpty())
+        qWarning().noquote() << FileReason(source, lost);
     if (StopFlag != 0)
         return false;
     SetProgress(100);

@@ -1,7 +1,8 @@
 // Damaged sources decode as far as they can: a packet the decoder cannot decode is left out
-// and counted, a partial frame at the end is dropped, and the output holds the rest, as much
-// as the ffmpeg program gets from the same file. A source of which nothing can be decoded, and
-// a file no decoder recognises, is "not an audio file" to the reader and to the information.
+// and counted, data the demuxer passes over is told as missing time, a partial frame at the end
+// is dropped, and the output holds the rest, as much as the ffmpeg program gets from the same
+// file. A source of which nothing can be decoded, and a file no decoder recognises, is "not an
+// audio file" to the reader and to the information.
 #include "EngineTestKit.h"
 
 #include <gtest/gtest.h>
@@ -162,21 +163,78 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     caseName);
 
-// Packets are left out only for damage: an intact source reads to its end with none skipped,
-// and a WAV without samples still opens and is simply empty.
-TEST(IntactSource, SkipsNothing)
+// An Ogg page that fails its checksum is dropped by the demuxer before anything is decoded, so
+// no packet fails in the decoder; the reader tells the time the lost pages held instead, to the
+// frame: what it gives and what it says is missing make up the whole source.
+TEST(DamagedOgg, TellsTheTimeTheDroppedPagesHeld)
 {
     QTemporaryDir dir;
     AudioEngine e = createAudioEngine();
-    const QString tone = dir.filePath("tone.mp3");
-    enginetest::makeTone(tone, 44100, 2, 2.0, {"-c:a", "libmp3lame"});
-    const enginetest::Decoded d = enginetest::decodeAll(*e.reader, tone);
-    EXPECT_NEAR(double(d.samples.size()) / d.channels / d.rate, 2.0, 0.1);
-    e.reader->Open(tone);
-    while (!e.reader->Read(44100 * 2).empty()) {
-    }
-    EXPECT_EQ(e.reader->SkippedPackets(), 0);
+    const QString ogg = dir.filePath("noisy.ogg");
+    constexpr int64_t kFrames = 20 * 44100;
+    enginetest::makeTone(ogg, 44100, 2, 20.0, {"-c:a", "libvorbis"});
+    enginetest::noiseAt(ogg, 40000, 4096);
 
+    const enginetest::Decoded d = enginetest::decodeAll(*e.reader, ogg);
+    const int64_t frames = static_cast<int64_t>(d.samples.size()) / 2;
+    ASSERT_LT(frames, kFrames - 44100) << "the noise costs the fixture over a second";
+    EXPECT_EQ(frames, static_cast<int64_t>(enginetest::ffmpegDecode(ogg).size()) / 2);
+    EXPECT_EQ(d.skippedPackets, 0);
+    EXPECT_EQ(frames + d.missingFrames, kFrames);
+}
+
+struct IntactCase
+{
+    const char* name;
+    const char* file;
+    int rate;
+    QStringList outputArgs;
+};
+
+void PrintTo(const IntactCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IntactSource : public ::testing::TestWithParam<IntactCase>
+{
+};
+
+// Nothing is told lost of an intact source, whatever its container's time base (samples in Ogg,
+// milliseconds in Matroska and ASF, codec priming before zero in MP4): read to its end, it gives
+// its whole length with no packet left out and no time missing.
+TEST_P(IntactSource, LosesNothing)
+{
+    const IntactCase& c = GetParam();
+    QTemporaryDir dir;
+    AudioEngine e = createAudioEngine();
+    const QString path = dir.filePath(c.file);
+    enginetest::makeTone(path, c.rate, 2, 3.0, c.outputArgs);
+    const enginetest::Decoded d = enginetest::decodeAll(*e.reader, path);
+    EXPECT_NEAR(double(d.samples.size()) / d.channels / d.rate, 3.0, 0.1);
+    EXPECT_EQ(d.skippedPackets, 0);
+    EXPECT_EQ(d.missingFrames, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, IntactSource,
+                         ::testing::Values(IntactCase{"mp3", "tone.mp3", 44100, {"-c:a", "libmp3lame"}},
+                                           IntactCase{"ogg_vorbis", "tone.ogg", 44100, {"-c:a", "libvorbis"}},
+                                           IntactCase{"ogg_opus", "tone.opus", 48000, {"-c:a", "libopus"}},
+                                           IntactCase{"flac", "tone.flac", 44100, {}},
+                                           IntactCase{"m4a_aac", "tone.m4a", 44100, {"-c:a", "aac"}},
+                                           IntactCase{"wma", "tone.wma", 44100, {"-c:a", "wmav2"}},
+                                           IntactCase{"mka_vorbis", "tone.mka", 44100, {"-c:a", "libvorbis"}},
+                                           IntactCase{"mp2", "tone.mp2", 44100, {"-c:a", "mp2"}},
+                                           IntactCase{"wav", "tone.wav", 44100, {"-c:a", "pcm_s16le"}}),
+                         [](const ::testing::TestParamInfo<IntactCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A WAV without samples still opens and is simply empty, with nothing left out.
+TEST(EmptyWav, OpensAndIsEmpty)
+{
+    QTemporaryDir dir;
+    AudioEngine e = createAudioEngine();
     const QString empty = dir.filePath("empty.wav");
     enginetest::makeTone(empty, 8000, 1, 0.5, {"-c:a", "pcm_s16le"});
     enginetest::cutWavData(empty, 0);
@@ -184,6 +242,7 @@ TEST(IntactSource, SkipsNothing)
     ASSERT_EQ(e.reader->ErrorCode(), 0) << e.reader->ErrorText().toStdString();
     EXPECT_TRUE(e.reader->Read(8000).empty());
     EXPECT_EQ(e.reader->SkippedPackets(), 0);
+    EXPECT_EQ(e.reader->MissingFrames(), 0);
 }
 
 } // namespace

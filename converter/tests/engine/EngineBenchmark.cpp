@@ -1,8 +1,9 @@
-// Times the engine against the encoders' own programs on the same ten-minute WAV:
-// MP3 with the lame program at the same settings, OGG with the ffmpeg program.
-// Not a test: run it by hand, it prints the times and how far apart they are. The machine may
-// be busy with other work, so engine and program take turns for a few rounds and the medians
-// are compared, in elapsed time and in processor time (which other work disturbs less).
+// Times the engine against the encoders' own programs on the same WAV, three minutes at
+// 44100 Hz unless asked otherwise (`--seconds N`, `--rate HZ`): MP3 with the lame program at the
+// same settings, OGG with the ffmpeg program. Not a test: run it by hand, it prints the times and
+// how far apart they are. The machine may be busy with other work, so engine and program take
+// turns for a few rounds (`--rounds N`, default 5) and the medians are compared, in elapsed time
+// and in processor time (which other work disturbs less).
 #include "EngineTestKit.h"
 
 #include <QElapsedTimer>
@@ -12,14 +13,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 using namespace sabrelune;
 
 namespace {
-
-constexpr int kRounds = 5;
 
 struct Timing
 {
@@ -52,10 +53,11 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void compare(const char* what, const std::function<void()>& engine, const std::function<void()>& program)
+void compare(const char* what, int rounds, const std::function<void()>& engine,
+             const std::function<void()>& program)
 {
     std::vector<double> ew, ec, pw, pc;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const Timing e = measure(engine, false);
         const Timing p = measure(program, true);
         ew.push_back(e.wall);
@@ -73,15 +75,29 @@ void compare(const char* what, const std::function<void()>& engine, const std::f
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    int seconds = 180;
+    int rounds = 5;
+    int rate = 44100;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--rate") == 0)
+            rate = std::max(8000, std::atoi(argv[i + 1]));
+    }
     QTemporaryDir dir;
-    const QString wav = dir.filePath("ten_minutes.wav");
-    const auto made =
-        enginetest::run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                   "sine=frequency=440:sample_rate=44100:duration=600", "-f", "lavfi", "-i",
-                                   "anoisesrc=color=pink:sample_rate=44100:duration=600:amplitude=0.2",
-                                   "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le", wav});
+    const QString wav = dir.filePath("source.wav");
+    const auto made = enginetest::run(
+        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                   QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+                   "-f", "lavfi", "-i",
+                   QStringLiteral("anoisesrc=color=pink:sample_rate=%1:duration=%2:amplitude=0.2")
+                       .arg(rate)
+                       .arg(seconds),
+                   "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le", wav});
     if (made.exitCode != 0) {
         std::fprintf(stderr, "cannot make the source: %s\n", qPrintable(made.err));
         return 1;
@@ -91,7 +107,8 @@ int main()
     AudioEngine e = createAudioEngine();
     e.writer->SetMp3Format(*e.lameEnc);
     compare(
-        "MP3", [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.mp3"), FileKind::Mp3); },
+        "MP3", rounds,
+        [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.mp3"), FileKind::Mp3); },
         [&] {
             enginetest::run("lame", {"--quiet", "--noreplaygain", "-b", "128", "-m", "j", "-q", "5",
                                      "--resample", "44.1", wav, dir.filePath("l.mp3")});
@@ -100,7 +117,8 @@ int main()
     // OGG: average 192 kbps, the settings' default.
     e.writer->SetOggFormat(44100, 2, 192, 0, 0, -1);
     compare(
-        "OGG", [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.ogg"), FileKind::Ogg); },
+        "OGG", rounds,
+        [&] { enginetest::convert(*e.reader, *e.writer, wav, dir.filePath("e.ogg"), FileKind::Ogg); },
         [&] {
             enginetest::run("ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "libvorbis", "-b:a", "192k",
                                        dir.filePath("f.ogg")});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,17 +76,22 @@ void cutWavData(const QString& path, qint64 dataBytes)
     ASSERT_TRUE(f.resize(data.start + dataBytes));
 }
 
-void noiseInTheMiddle(const QString& path, qint64 bytes)
+void noiseAt(const QString& path, qint64 offset, qint64 bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
-    ASSERT_GT(f.size(), bytes);
+    ASSERT_GE(f.size(), offset + bytes);
     std::mt19937 random(44);
     QByteArray noise(bytes, Qt::Uninitialized);
     for (char& c : noise)
         c = static_cast<char>(random() & 0xff);
-    f.seek((f.size() - bytes) / 2);
+    f.seek(offset);
     ASSERT_EQ(f.write(noise), bytes);
+}
+
+void noiseInTheMiddle(const QString& path, qint64 bytes)
+{
+    noiseAt(path, (QFileInfo(path).size() - bytes) / 2, bytes);
 }
 
 std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& outputArgs)
@@ -194,6 +200,8 @@ Decoded decodeAll(sabrelune::IAudioFile2& reader, const QString& path)
         d.position += static_cast<int64_t>(block.size()) / reader.PositionDivisor();
     }
     d.total = reader.TotalLength();
+    d.skippedPackets = reader.SkippedPackets();
+    d.missingFrames = reader.MissingFrames();
     reader.Close();
     return d;
 }

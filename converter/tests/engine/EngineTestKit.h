@@ -40,9 +40,10 @@ WavData wavData(const QByteArray& wav);
 
 // Damages a file the way a broken copy or download does: keeps only the first dataBytes of a
 // WAV file's "data" chunk (its header still claims the whole length), or overwrites `bytes`
-// bytes in the middle of any file with seeded random noise.
+// bytes in the middle of any file (or from `offset` on) with seeded random noise.
 void cutWavData(const QString& path, qint64 dataBytes);
 void noiseInTheMiddle(const QString& path, qint64 bytes);
+void noiseAt(const QString& path, qint64 offset, qint64 bytes);
 
 // The samples of a file as the ffmpeg program decodes them: interleaved 32-bit, full scale at the
 // int32_t limits. outputArgs go after the input (-ac 2 mixes to stereo on the way).
@@ -78,6 +79,8 @@ struct Decoded
     int channels = 0;
     int64_t position = 0;
     int64_t total = 0;
+    int64_t skippedPackets = 0; // what the reader told lost at the end
+    int64_t missingFrames = 0;
 };
 Decoded decodeAll(sabrelune::IAudioFile2& reader, const QString& path);
 
