@@ -12,7 +12,8 @@ function(ks_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${T_LIBS})
   target_compile_definitions(${name} PRIVATE KS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # A test that hangs fails after 15 minutes instead of holding the whole run.
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
     DISCOVERY_TIMEOUT 60)
 endfunction()
