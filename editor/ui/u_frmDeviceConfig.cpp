@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -48,6 +49,14 @@ bool Named(pugi::xml_node node, const char* name)
 {
     return node && std::strcmp(node.name(), name) == 0;
 }
+
+// A row of the device tree and the XML element it shows.
+class TNodeItem final : public QTreeWidgetItem
+{
+  public:
+    explicit TNodeItem(pugi::xml_node shown) : QTreeWidgetItem(UserType), node(shown) {}
+    const pugi::xml_node node;
+};
 
 // OK and Cancel on a bottom panel, flat, to the right.
 QWidget* ButtonPanel(QDialog* form, QPushButton*& ok, QPushButton*& cancel)
@@ -358,6 +367,7 @@ TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner, pugi::xml_document& document)
     connect(tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnu->popup(tree->viewport()->mapToGlobal(at)); });
     connect(tree, &QTreeWidget::itemSelectionChanged, this, &TfrmDeviceConfig::KeepSiblings);
+    connect(tree, &QTreeWidget::itemExpanded, this, &TfrmDeviceConfig::FillPins);
 
     resize(472, 245);
     language_ = new FormLanguage(this, DeviceConfigTexts(), Dispatcher());
@@ -376,38 +386,56 @@ void TfrmDeviceConfig::btnCancelClick()
 
 pugi::xml_node TfrmDeviceConfig::NodeOf(const QTreeWidgetItem* item) const
 {
-    const auto found = nodes_.find(item);
-    return found == nodes_.end() ? pugi::xml_node() : found->second;
+    return item && item->type() == QTreeWidgetItem::UserType ? static_cast<const TNodeItem*>(item)->node
+                                                             : pugi::xml_node();
 }
 
-QTreeWidgetItem* TfrmDeviceConfig::ItemOf(pugi::xml_node node) const
+QTreeWidgetItem* TfrmDeviceConfig::ItemOf(pugi::xml_node node)
 {
-    for (const auto& [item, shown] : nodes_)
+    if (!node)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const pugi::xml_node shown = NodeOf(*it);
         if (shown == node)
-            return const_cast<QTreeWidgetItem*>(item);
+            return *it;
+        // The iterator goes on into the rows this creates.
+        if (shown == node.parent())
+            FillPins(*it);
+    }
     return nullptr;
 }
 
 QTreeWidgetItem* TfrmDeviceConfig::AddItem(QTreeWidgetItem* parent, pugi::xml_node node, const QString& text)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
+    auto* item = new TNodeItem(node);
     item->setText(0, text);
-    nodes_[item] = node;
+    if (parent)
+        parent->addChild(item);
     return item;
 }
 
 void TfrmDeviceConfig::AddPins(QTreeWidgetItem* parent, const IDevicePins& pins)
 {
     QTreeWidgetItem* list = AddItem(parent, pins.Node(), QString::fromUtf8(pins.Node().name()));
-    for (const IDevicePin pin : pins)
-        AddItem(list, pin.Node(), PinLabel(pin));
+    if (pins.begin() != pins.end())
+        list->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+void TfrmDeviceConfig::FillPins(QTreeWidgetItem* list)
+{
+    if (!list || list->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+        return;
+    list->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    QList<QTreeWidgetItem*> rows;
+    for (const IDevicePin pin : IDevicePins(NodeOf(list)))
+        rows << AddItem(nullptr, pin.Node(), PinLabel(pin));
+    list->addChildren(rows);
 }
 
 void TfrmDeviceConfig::RebuildTree()
 {
     const QSignalBlocker blocker(tree);
     tree->clear();
-    nodes_.clear();
     // Each device is built apart from the tree and joins it whole: the view
     // then takes in one insertion per device instead of one per pin.
     QList<QTreeWidgetItem*> shown;
@@ -467,7 +495,7 @@ void TfrmDeviceConfig::mnuPopup()
         action->setVisible(name == u"features");
 }
 
-bool TfrmDeviceConfig::TargetList(pugi::xml_node& list, QTreeWidgetItem*& item) const
+bool TfrmDeviceConfig::TargetList(pugi::xml_node& list, QTreeWidgetItem*& item)
 {
     item = tree->currentItem();
     list = NodeOf(item);
@@ -477,7 +505,10 @@ bool TfrmDeviceConfig::TargetList(pugi::xml_node& list, QTreeWidgetItem*& item) 
         list = list.parent();
         item = item->parent();
     }
-    return !(Named(list, "device") || Named(list, "inputs") || Named(list, "outputs")) && item;
+    if (Named(list, "device") || Named(list, "inputs") || Named(list, "outputs") || !item)
+        return false;
+    FillPins(item);
+    return true;
 }
 
 void TfrmDeviceConfig::actNewDeviceExecute()
@@ -532,10 +563,7 @@ void TfrmDeviceConfig::actPinRangeExecute()
         return;
     const IDevicePins pins(list);
     pins.Clear();
-    for (QTreeWidgetItem* child : listItem->takeChildren()) {
-        nodes_.erase(child);
-        delete child;
-    }
+    qDeleteAll(listItem->takeChildren());
     const int kind = PinListKind(list);
     for (int number = range.FromValue(); number <= range.ToValue(); ++number) {
         const IDevicePin pin = pins.Add();

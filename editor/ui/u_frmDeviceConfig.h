@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include <map>
 #include <pugixml.hpp>
 
 class FormLanguage;
@@ -127,8 +126,15 @@ class TfrmDeviceConfig final : public QDialog, public IModalForm
 
     // The XML element a tree node shows; null for none.
     pugi::xml_node NodeOf(const QTreeWidgetItem* item) const;
-    // The tree node showing an XML element; none when it is not shown.
-    QTreeWidgetItem* ItemOf(pugi::xml_node node) const;
+    // The tree node showing an XML element, creating the rows of the pin
+    // list it is in first when they are not there yet; none when it is not
+    // shown.
+    QTreeWidgetItem* ItemOf(pugi::xml_node node);
+    // Creates the rows of a pin list node's pins unless it has them already.
+    // A list with pins shows its expand indicator until then and gets its
+    // rows when it is first expanded, so that opening the editor on long
+    // lists does not build a row for every pin.
+    void FillPins(QTreeWidgetItem* list);
 
     QTreeWidget* tree;
     QWidget* pnlButtons;
@@ -151,8 +157,9 @@ class TfrmDeviceConfig final : public QDialog, public IModalForm
     // node that is not in the tree yet.
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, pugi::xml_node node, const QString& text);
     void AddPins(QTreeWidgetItem* parent, const IDevicePins& pins);
-    // The pin list the pin commands work on, and its tree node.
-    bool TargetList(pugi::xml_node& list, QTreeWidgetItem*& item) const;
+    // The pin list the pin commands work on, and its tree node with its pin
+    // rows.
+    bool TargetList(pugi::xml_node& list, QTreeWidgetItem*& item);
     void AddSource(const char* code);
     void AddFeature(const QString& name);
     // Keeps the selection among the siblings of the current node.
@@ -160,6 +167,5 @@ class TfrmDeviceConfig final : public QDialog, public IModalForm
 
     pugi::xml_document& document_;
     IDevices devices_;
-    std::map<const QTreeWidgetItem*, pugi::xml_node> nodes_;
     FormLanguage* language_;
 };

@@ -4,8 +4,9 @@
 // to read the same file (the whole file read, then parsed into the document
 // the editor edits). Prints both as processor time of this thread, the
 // quickest of several runs, the ratio of the two, and how the editor's time
-// per pin grew against the smaller size (a linear editor keeps it level).
-// Sizes may be given on the command line, and `--runs N`.
+// per pin grew against the smaller size (a linear editor keeps it level, one
+// that creates pin rows only on expanding lets it fall), then the time expanding every pin list takes, which
+// creates the lists' rows. Sizes may be given on the command line, and `--runs N`.
 #include "ProcessTiming.h"
 #include "u_XmlUtil.h"
 #include "u_frmDeviceConfig.h"
@@ -72,9 +73,10 @@ double ReadSeconds(const QString& path, pugi::xml_document& document)
     return bench::ThreadSeconds() - start;
 }
 
-// Opens the editor on the document until it has shown itself; the number of
-// pins it lists, through `listed`.
-double OpenSeconds(pugi::xml_document& document, int& listed)
+// Opens the editor on the document until it has shown itself; then expands
+// every list with pins, which creates their rows, through `expand`, and the
+// number of pins the editor lists, through `listed`.
+double OpenSeconds(pugi::xml_document& document, double& expand, int& listed)
 {
     const double start = bench::ThreadSeconds();
     double seconds = 0;
@@ -83,6 +85,12 @@ double OpenSeconds(pugi::xml_document& document, int& listed)
         editor.show();
         QApplication::processEvents();
         seconds = bench::ThreadSeconds() - start;
+        const double expandStart = bench::ThreadSeconds();
+        for (QTreeWidgetItemIterator it(editor.tree); *it; ++it)
+            if ((*it)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)
+                editor.tree->expandItem(*it);
+        QApplication::processEvents();
+        expand = bench::ThreadSeconds() - expandStart;
         listed = 0;
         for (QTreeWidgetItemIterator it(editor.tree); *it; ++it)
             listed += std::string(editor.NodeOf(*it).name()) == "pin";
@@ -100,8 +108,8 @@ int main(int argc, char** argv)
     const bench::CommandLine line = bench::ReadCommandLine(argc, argv, "--runs", 3, {10000, 20000, 100000});
 
     QTemporaryDir dir;
-    std::printf("%8s %10s %10s %10s %8s %12s %8s\n", "pins", "file KB", "read s", "open s", "open/read",
-                "open us/pin", "growth");
+    std::printf("%8s %10s %10s %10s %8s %12s %8s %10s\n", "pins", "file KB", "read s", "open s", "open/read",
+                "open us/pin", "growth", "expand s");
     double previousPerPin = 0;
     for (const int pins : line.sizes) {
         const QString path = dir.filePath(QStringLiteral("devices-%1.xml").arg(pins));
@@ -111,11 +119,14 @@ int main(int argc, char** argv)
         }
         double read = std::numeric_limits<double>::max();
         double open = std::numeric_limits<double>::max();
+        double expand = std::numeric_limits<double>::max();
         for (int run = 0; run < line.rounds; ++run) {
             pugi::xml_document document;
             read = std::min(read, ReadSeconds(path, document));
             int listed = 0;
-            open = std::min(open, OpenSeconds(document, listed));
+            double expanded = 0;
+            open = std::min(open, OpenSeconds(document, expanded, listed));
+            expand = std::min(expand, expanded);
             if (listed != pins) {
                 std::fprintf(stderr, "%d pins: the editor lists %d\n", pins, listed);
                 return 1;
@@ -126,7 +137,9 @@ int main(int argc, char** argv)
                     open / read, perPin);
         if (previousPerPin > 0)
             std::printf(" %7.2fx", perPin / previousPerPin);
-        std::printf("\n");
+        else
+            std::printf(" %8s", "");
+        std::printf(" %10.3f\n", expand);
         previousPerPin = perPin;
     }
     return 0;

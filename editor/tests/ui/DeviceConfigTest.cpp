@@ -61,6 +61,8 @@ class DeviceConfigTest : public ::testing::Test
     {
         QStringList labels;
         QTreeWidgetItem* item = editor->ItemOf(Xpath(listPath));
+        if (item)
+            editor->tree->expandItem(item);
         for (int i = 0; item && i < item->childCount(); ++i)
             labels << item->child(i)->text(0);
         return labels;
@@ -147,6 +149,7 @@ TEST_F(DeviceConfigTest, TheTreeShowsEveryDeviceWithItsListsAndCreatesMissingOne
     ASSERT_EQ(one->childCount(), 4);
     EXPECT_EQ(one->child(0)->text(0), "inputs");
     EXPECT_EQ(one->child(0)->child(0)->text(0), "analog_inputs");
+    editor->tree->expandItem(one->child(0)->child(0));
     EXPECT_EQ(one->child(0)->child(0)->child(0)->text(0), "AI 1");
     EXPECT_EQ(one->child(1)->child(0)->text(0), "relay_outputs");
     EXPECT_EQ(one->child(2)->text(0), "markers");
@@ -157,6 +160,46 @@ TEST_F(DeviceConfigTest, TheTreeShowsEveryDeviceWithItsListsAndCreatesMissingOne
     EXPECT_EQ(two.str(),
               "<device id=\"2\"><name>Two</name><inputs><analog_inputs/><digital_inputs/></inputs>"
               "<outputs><relay_outputs/><digital_outputs/></outputs><markers/><features/></device>");
+}
+
+TEST_F(DeviceConfigTest, APinListGetsItsRowsWhenFirstExpandedOrReached)
+{
+    QTreeWidgetItem* relays = editor->ItemOf(Xpath("//device[@id='1']/outputs/relay_outputs"));
+    QTreeWidgetItem* digital = editor->ItemOf(Xpath("//device[@id='1']/outputs/digital_outputs"));
+    ASSERT_TRUE(relays && digital);
+    // Until then a list with pins shows that it can be expanded, an empty
+    // one does not.
+    EXPECT_EQ(relays->childCount(), 0);
+    EXPECT_EQ(relays->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_NE(digital->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    editor->tree->expandItem(relays);
+    EXPECT_EQ(TreeLabels("//device[@id='1']/outputs/relay_outputs"), (QStringList{"RO 1", "RO 2"}));
+    editor->tree->collapseItem(relays);
+    editor->tree->expandItem(relays);
+    EXPECT_EQ(relays->childCount(), 2) << "filled once";
+    EXPECT_EQ(editor->NodeOf(relays->child(1)), Xpath("//device[@id='1']/outputs/relay_outputs/pin[2]"));
+
+    // Reaching a pin creates the rows of its list without expanding it.
+    const pugi::xml_node pin = Xpath("//device[@id='1']/inputs/analog_inputs/pin");
+    QTreeWidgetItem* item = editor->ItemOf(pin);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), "AI 1");
+    EXPECT_EQ(editor->NodeOf(item), pin);
+    EXPECT_EQ(item->parent()->childCount(), 1);
+}
+
+TEST_F(DeviceConfigTest, ACommandOnAListNotExpandedYetShowsEachPinOnce)
+{
+    const char* relays = "//device[@id='1']/outputs/relay_outputs";
+    Select(Xpath(relays));
+    QueuePinNumber(3);
+    editor->actNewPinExecute();
+    EXPECT_EQ(TreeLabels(relays), (QStringList{"RO 1", "RO 2", "RO 3"}));
+
+    const char* analog = "//device[@id='1']/inputs/analog_inputs";
+    Select(Xpath(analog));
+    editor->actBatExecute();
+    EXPECT_EQ(TreeLabels(analog), (QStringList{"AI 1", "BAT"}));
 }
 
 TEST_F(DeviceConfigTest, ANewDeviceTakesTheSmallestFreeId)
