@@ -313,6 +313,23 @@ TEST(FileListFile, FailureToWriteIsReportedOnce)
     EXPECT_EQ(w.model().rowCount(), 2);
 }
 
+// A folder where the list file should be at the start: told as a folder, which stays as it is.
+TEST(FileListFile, FolderInPlaceOfTheFileAtTheStartIsTold)
+{
+    TTestWindow t;
+    QDir().mkpath(t.listFile());
+    TMainForm& w = t.CreateShown();
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
+              ("The file list cannot be read from \"" + t.listFile() +
+               "\": a folder of that name stands in its place.\r\n\r\nThe folder is left as it is; "
+               "changes to the list will not be kept.")
+                  .toStdString());
+    w.fileList().AddFiles({t.MakeFile("in/a.wav")});
+    EXPECT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_TRUE(QFileInfo(t.listFile()).isDir());
+}
+
 class FileListEditing : public ::testing::Test
 {
   protected:

@@ -329,7 +329,9 @@ void TFileList::LoadFileList()
     }
     if (!file.open(QIODevice::ReadOnly)) {
         messages_.ShowMessageBox(
-            FormatText(LangText("MSG_LIST_READ_ERROR"), {listFilePath_, file.errorString()}),
+            QFileInfo(listFilePath_).isDir()
+                ? FormatText(LangText("MSG_LIST_READ_FOLDER"), {listFilePath_})
+                : FormatText(LangText("MSG_LIST_READ_ERROR"), {listFilePath_, file.errorString()}),
             LangText("MSG_Error"), mb::Ok | mb::IconWarning);
         return;
     }
