@@ -47,23 +47,26 @@ bool OggScan::damaged() const
 
 OggScan scanOggPages(const std::string& path, int64_t from, int64_t to)
 {
-    OggScan scan;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file || from < 0)
-        return scan;
+        return {};
     const int64_t size = file.tellg();
     // Pages that begin before `to` may end up to a page's largest size beyond it.
     constexpr int64_t kLargestPage = kHeaderSize + 255 + 255 * 255;
     const int64_t end = std::min({size, to < 0 ? size : to + kLargestPage, from + kMostBytesScanned});
     if (end <= from)
-        return scan;
+        return {};
     std::vector<uint8_t> bytes(static_cast<size_t>(end - from));
     file.seekg(from);
     file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, file.gcount())));
-    const bool toFileEnd = from + static_cast<int64_t>(bytes.size()) == size;
     const size_t limit = to < 0 ? bytes.size() : static_cast<size_t>(std::max<int64_t>(0, to - from));
+    return scanOggBytes(bytes, from, limit, from + static_cast<int64_t>(bytes.size()) == size);
+}
 
+OggScan scanOggBytes(std::span<const uint8_t> bytes, int64_t from, size_t limit, bool atFileEnd)
+{
+    OggScan scan;
     static constexpr uint8_t kCapture[] = {'O', 'g', 'g', 'S', 0};
     size_t pos = 0;
     while (pos < std::min(limit, bytes.size())) {
@@ -74,7 +77,7 @@ OggScan scanOggPages(const std::string& path, int64_t from, int64_t to)
             scan.strayBytes = true;
         if (found == bytes.end() || at >= limit || at + kHeaderSize > bytes.size()) {
             // The file ends within a header: that page is lost with whatever it held.
-            if (found != bytes.end() && at < limit && toFileEnd)
+            if (found != bytes.end() && at < limit && atFileEnd)
                 scan.strayBytes = true;
             break;
         }
@@ -91,7 +94,7 @@ OggScan scanOggPages(const std::string& path, int64_t from, int64_t to)
                 pageSize += p[kHeaderSize + i];
         if (at + pageSize > bytes.size()) {
             // Cut short by the end of the file (or of what was read): not intact either way.
-            if (toFileEnd)
+            if (atFileEnd)
                 scan.pages.push_back(page);
             break;
         }

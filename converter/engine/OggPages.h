@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct OggScan
     bool damaged() const;
 };
 OggScan scanOggPages(const std::string& path, int64_t from, int64_t to = -1);
+
+// The same over bytes read from a file: `bytes` begin at file offset `from`, pages are looked for
+// where they begin before `limit` bytes in, and `atFileEnd` says whether the file ends with them.
+OggScan scanOggBytes(std::span<const uint8_t> bytes, int64_t from, size_t limit, bool atFileEnd);
 
 // The frames at the end of an Ogg stream lost to damage, from a scan that begins with an intact
 // page of that stream: the granule position of the last page of the stream that could not be
