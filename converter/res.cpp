@@ -298,6 +298,13 @@ const TLangEntry kAddedTable[] = {
   {"MSG_LIST_WRITE_ERROR", "The file list cannot be written to \"%s\": %s\r\n\r\nThe file keeps the list as it was last written; the list is written again at its next change."},
   {"MSG_PLACEMENT_WRITE_ERROR", "The window placement cannot be written to \"%s\": %s"},
   {"MSG_MP3_SETTINGS_REFUSED", "The MP3 settings in \"%s\" cannot be used: %s\r\n\r\nThe default MP3 settings are used instead."},
+  {"MSG_PACKETS_LEFT_OUT", "%d damaged packets could not be decoded and were left out"},
+  {"MSG_AUDIO_MISSING", "%s s of damaged audio could not be read and is missing"},
+  {"MSG_AUDIO_LOST", "Part of the audio of these files was damaged and could not be read; each file was converted without it:"},
+  {"MSG_AUDIO_LOST_Title", "Damaged audio"},
+  {"MSG_AUDIO_LOST_MORE", "and %d more files"},
+  {"MSG_LIST_WRITE_FOLDER", "The file list cannot be written to \"%s\": a folder of that name stands in its place.\r\n\r\nThe list is not kept until that folder is moved away; the list is written again at its next change."},
+  {"MSG_LIST_READ_FOLDER", "The file list cannot be read from \"%s\": a folder of that name stands in its place.\r\n\r\nThe folder is left as it is; changes to the list will not be kept."},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 #include "AudioSource.h"
 
 #include "FfmpegUtil.h"
+#include "OggPages.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -201,11 +202,20 @@ class DecodingSource : public AudioSource
             const bool more = drain(out, gotAny);
             if (gotAny)
                 return true;
-            if (!more || m_flushed)
-                return false; // the decoder's end, or nothing more after the flush
+            if (!more || m_flushed) { // the decoder's end, or nothing more after the flush
+                if (!m_endNoted) {
+                    m_endNoted = true;
+                    noteEnd();
+                }
+                return false;
+            }
             feed();
         }
     }
+
+    // Each decoded frame, before its samples are taken; and the end of the data, once.
+    virtual void noteFrame(const AVFrame* /*frame*/) {}
+    virtual void noteEnd() {}
 
     CodecContextPtr m_dec;
     PacketPtr m_packet;
@@ -233,6 +243,7 @@ class DecodingSource : public AudioSource
                 return true;
             }
             if (m_frame->nb_samples > 0) {
+                noteFrame(m_frame.get());
                 m_conv.append(m_frame.get(), out);
                 gotAny = true;
             }
@@ -243,6 +254,7 @@ class DecodingSource : public AudioSource
     FramePtr m_frame;
     FrameToS32 m_conv;
     bool m_flushed = false;
+    bool m_endNoted = false;
 };
 
 // ---------------------------------------------------------------- demuxed sources
@@ -314,6 +326,11 @@ class DemuxedSource final : public DecodingSource
         avCheck(err, EngineCode::DecodeFailed, "reading the source failed");
         if (m_packet->stream_index == m_stream) {
             noteGap(m_packet.get());
+            if (m_packet->pos >= 0) {
+                if (m_firstPacketPos < 0)
+                    m_firstPacketPos = m_packet->pos;
+                m_lastPacketPos = m_packet->pos;
+            }
             send(m_packet.get());
         } else {
             av_packet_unref(m_packet.get());
@@ -339,9 +356,36 @@ class DemuxedSource final : public DecodingSource
         m_nextStart = packet->duration > 0 ? start + packet->duration : AV_NOPTS_VALUE;
     }
 
+    void noteFrame(const AVFrame* frame) override
+    {
+        if (m_firstFrameStart == AV_NOPTS_VALUE && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+            m_firstFrameStart =
+                av_rescale_q(frame->best_effort_timestamp, m_fmt->streams[m_stream]->time_base,
+                             AVRational{1, sampleRate()});
+    }
+
+    // The Ogg demuxer drops a page that fails its checksum without a word, and the timestamps of
+    // the packets around it show the loss only between two packets. Pages lost before the first
+    // packet read leave the first sound later than the stream's start (which, with intact first
+    // pages, may well lie after zero, in a stream recorded from the middle of a broadcast); pages
+    // lost after the last one leave the stream short of the granule position its last page gives.
+    void noteEnd() override
+    {
+        if (std::strcmp(m_fmt->iformat->name, "ogg") != 0 || !m_fmt->url || m_firstPacketPos < 0)
+            return;
+        const std::string path = m_fmt->url;
+        if (m_firstFrameStart > 0 && scanOggPages(path, 0, m_firstPacketPos).damaged())
+            countMissing(m_firstFrameStart);
+        // The last packet was read from an intact page of the stream, where the scan begins.
+        countMissing(oggFramesLostAtEnd(scanOggPages(path, m_lastPacketPos)));
+    }
+
     InputContextPtr m_fmt;
     int m_stream = -1;
     int64_t m_nextStart = AV_NOPTS_VALUE; // where the packet after the last one should start
+    int64_t m_firstPacketPos = -1;        // where the stream's first and last packets were read
+    int64_t m_lastPacketPos = -1;
+    int64_t m_firstFrameStart = AV_NOPTS_VALUE; // in frames
 };
 
 // ------------------------------------------- raw ADPCM blocks without a demuxer

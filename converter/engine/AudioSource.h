@@ -52,7 +52,8 @@ class AudioSource
 
     // The frames known to be lost so far where the data skips over damage the container reader
     // passed over (an Ogg page that fails its checksum, a FLAC frame it cannot sync to): the time
-    // between where one packet ended and where the next begins.
+    // between where one packet ended and where the next begins, and, once the end was read, in
+    // an Ogg stream the time lost before its first packet and after its last.
     int64_t missingFrames() const { return m_missingFrames; }
 
     // Decodes ahead to the first samples. Raises EngineFailure(NotAudio) when the source ends

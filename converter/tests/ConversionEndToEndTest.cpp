@@ -129,13 +129,18 @@ TEST(ConversionEndToEnd, DamagedSourcesConvertAsFarAsTheyDecode)
     t.messages.Clear();
     w.StartConversion();
 
-    ASSERT_EQ(t.messages.shown().size(), 2u);
+    ASSERT_EQ(t.messages.shown().size(), 3u);
     EXPECT_EQ(t.messages.shown()[0].text,
               "Open file error! Error code: 2\r\n\r\n\"" + hollow + "\": not an audio file");
     EXPECT_TRUE(t.messages.shown()[1].text.contains(hollow));
     ASSERT_EQ(w.model().rowCount(), 1);
     EXPECT_EQ(w.model().row(0).item.Path(), hollow);
     EXPECT_EQ(w.model().row(0).image, kImageFailed);
+    // After the run, one box names what each converted file lost, as the log does.
+    const QStringList lossLines = t.messages.shown()[2].text.split("\r\n").mid(2);
+    EXPECT_EQ(lossLines.size(), 3) << t.messages.shown()[2].text.toStdString();
+    for (const QString& source : {cut, noisy, ogg})
+        EXPECT_EQ(lossLines.filter(source), logged.filter(source)) << source.toStdString();
 
     for (const QString& source : {cut, noisy}) {
         const enginetest::Probe in = enginetest::probe(source);
@@ -158,6 +163,54 @@ TEST(ConversionEndToEnd, DamagedSourcesConvertAsFarAsTheyDecode)
     EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/intact.wav").duration, 1.0, 0.05);
     EXPECT_TRUE(logged.filter(intact).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(t.musicFolder() + "/hollow.wav"));
+}
+
+// OGG files damaged in their first audio page, in a page in the middle and in their last page,
+// converted from the window: each is converted as far as it decodes and leaves the list, and once
+// the run has ended one box names each with the time it lost, which is what its intact form holds
+// more than its output.
+TEST(ConversionEndToEnd, AudioLostToDamageIsToldInTheWindow)
+{
+    TTestWindow t;
+    t.makeEngine = [] { return createAudioEngine(); };
+    TMainForm& w = t.CreateShown();
+    t.MakeFile("in/.keep");
+    struct Damaged
+    {
+        QString path;
+        int64_t intactFrames;
+    };
+    std::vector<Damaged> damaged;
+    for (const auto& [name, page] : {std::pair{"first", 0}, std::pair{"middle", 3}, std::pair{"last", -1}}) {
+        const QString path = t.root() + "/in/" + name + ".ogg";
+        damaged.push_back({path, enginetest::makeOggDamagedInPage(path, 8.0, page)});
+    }
+    const QString intact = t.root() + "/in/intact.ogg";
+    enginetest::makeTone(intact, 44100, 2, 2.0, {"-c:a", "libvorbis"});
+    w.fileList().AddFiles({damaged[0].path, damaged[1].path, damaged[2].path, intact});
+    ASSERT_EQ(w.model().rowCount(), 4);
+
+    w.SetOutputFormat(0); // WAV
+    t.messages.Clear();
+    w.StartConversion();
+
+    EXPECT_EQ(w.model().rowCount(), 0);
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    const auto& box = t.messages.shown()[0];
+    EXPECT_EQ(box.caption, "Damaged audio");
+    QStringList expected{"Part of the audio of these files was damaged and could not be read; each file was "
+                         "converted without it:",
+                         ""};
+    for (const Damaged& d : damaged) {
+        const QString output = t.musicFolder() + "/" + QFileInfo(d.path).completeBaseName() + ".wav";
+        const int64_t outputFrames = static_cast<int64_t>(enginetest::ffmpegDecode(output).size()) / 2;
+        EXPECT_LT(outputFrames, d.intactFrames - 4410) << d.path.toStdString();
+        expected << "\"" + d.path +
+                        "\": " + QString::number(double(d.intactFrames - outputFrames) / 44100, 'f', 3) +
+                        " s of damaged audio could not be read and is missing";
+    }
+    EXPECT_EQ(box.text.toStdString(), expected.join("\r\n").toStdString());
+    EXPECT_NEAR(enginetest::probe(t.musicFolder() + "/intact.wav").duration, 2.0, 0.05);
 }
 
 // A text named like an audio file is refused as "not an audio file" when it is added, when the

@@ -619,3 +619,83 @@ TEST(Run, ClosingDuringARunStopsItFirst)
     EXPECT_TRUE(Logged(t.engine.log, "W.discard"));
     EXPECT_TRUE(QFileInfo::exists(t.settingsFile()));
 }
+
+// Files converted without part of their audio, which was damaged, are named in one box with what
+// each lost, once the run has ended: the run goes on past them, they leave the list as converted,
+// and an action after the run is not held up by the box: it comes only when the user, being
+// there, cancels the countdown.
+TEST(Run, LostAudioIsToldOnceTheRunHasEnded)
+{
+    struct Case
+    {
+        const char* what;
+        bool shutdownWhenDone;
+        int countdown; // what the countdown dialog returns
+        bool toldLoss;
+        bool actionRun;
+    };
+    const Case cases[] = {
+        {"no action after the run", false, 0, true, false},
+        {"countdown cancelled", true, QDialog::Rejected, true, false},
+        {"countdown ran out", true, QDialog::Accepted, false, true},
+    };
+    for (const Case& c : cases) {
+        TTestWindow t;
+        TMainForm& w = Listed(t, {"in/start.ogg", "in/whole.ogg", "in/end.ogg"});
+        w.vars().ShutdownWhenDone = c.shutdownWhenDone;
+        w.vars().ShutdownFlag = 0; // close the program
+        const QString start = t.root() + "/in/start.ogg";
+        const QString end = t.root() + "/in/end.ogg";
+        t.engine.reader->blocksPerFile = 2;
+        t.engine.reader->missingFramesOf = {{start, 45632}, {end, 16824}};
+        t.engine.reader->skippedPacketsOf = {{end, 3}};
+        std::vector<int> shownBeforeCountdown;
+        t.dialogs.script = [&](QDialog&) {
+            shownBeforeCountdown.push_back(int(t.messages.shown().size()));
+            return c.countdown;
+        };
+        w.StartConversion();
+
+        EXPECT_EQ(w.model().rowCount(), 0) << c.what;
+        EXPECT_EQ(CountLogged(t.engine.log, "W.close"), 3) << c.what;
+        EXPECT_EQ(shownBeforeCountdown, c.shutdownWhenDone ? std::vector<int>{0} : std::vector<int>{})
+            << c.what;
+        EXPECT_EQ(!t.runner.commands.empty() || !w.isVisible(), c.actionRun) << c.what;
+        if (!c.toldLoss) {
+            EXPECT_TRUE(t.messages.shown().empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(t.messages.shown().size(), 1u) << c.what;
+        EXPECT_EQ(t.messages.shown()[0].caption, "Damaged audio") << c.what;
+        EXPECT_EQ(t.messages.shown()[0].flags, mb::Ok | mb::IconWarning) << c.what;
+        EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
+                  ("Part of the audio of these files was damaged and could not be read; each file was "
+                   "converted without it:\r\n\r\n\"" +
+                   start + "\": 1.035 s of damaged audio could not be read and is missing\r\n\"" + end +
+                   "\": 3 damaged packets could not be decoded and were left out; 0.381 s of damaged "
+                   "audio could not be read and is missing")
+                      .toStdString())
+            << c.what;
+    }
+}
+
+// A run with many damaged files names the first ones and counts the rest.
+TEST(Run, ManyFilesWithLostAudioAreCounted)
+{
+    TTestWindow t;
+    QStringList files;
+    for (int i = 1; i <= 17; ++i)
+        files << QString("in/%1.ogg").arg(i, 2, 10, QChar('0'));
+    TMainForm& w = Listed(t, files);
+    t.engine.reader->blocksPerFile = 1;
+    for (const QString& f : files)
+        t.engine.reader->missingFramesOf.insert(t.root() + "/" + f, 44100);
+    w.StartConversion();
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    const QStringList lines = t.messages.shown()[0].text.split("\r\n");
+    ASSERT_EQ(lines.size(), 2 + 15 + 1);
+    EXPECT_EQ(lines[2],
+              "\"" + t.root() + "/in/01.ogg\": 1.000 s of damaged audio could not be read and is missing");
+    EXPECT_TRUE(lines[16].startsWith("\"" + t.root() + "/in/15.ogg\""));
+    EXPECT_EQ(lines.back(), "and 2 more files");
+}

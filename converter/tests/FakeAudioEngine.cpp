@@ -126,6 +126,7 @@ void TFakeAudioFile::Open(const QString& path)
     errorCode = failOpen.contains(path) ? 2 : 0;
     isOpen = errorCode == 0;
     reads_ = 0;
+    opened_ = path;
 }
 void TFakeAudioFile::Create(const QString& path, FileKind kind)
 {

@@ -81,6 +81,8 @@ class TFakeAudioFile final : public IAudioFile2
         return totalLength >= 0 ? totalLength : int64_t(blocksPerFile) * 44100;
     }
     int PositionDivisor() const override { return 2; }
+    int64_t SkippedPackets() const override { return skippedPacketsOf.value(opened_); }
+    int64_t MissingFrames() const override { return missingFramesOf.value(opened_); }
     void SetSource(int sampleRate, int channels) override;
     void Write(std::span<const int32_t> block) override;
     void SetStreamIndex(int index) override;
@@ -120,6 +122,9 @@ class TFakeAudioFile final : public IAudioFile2
     QString throwFor;
     int writeErrorCode = 7;
     std::string writeErrorText = "the encoder failed";
+    // What the source at a path is told to have lost, as a damaged one has.
+    QMap<QString, int64_t> skippedPacketsOf;
+    QMap<QString, int64_t> missingFramesOf;
     bool isOpen = false; // a source or an output is open
     int writes = 0;
 
@@ -130,6 +135,7 @@ class TFakeAudioFile final : public IAudioFile2
     std::string prefix_;
     int reads_ = 0;
     QString created_; // the output being written
+    QString opened_;  // the source being read
 };
 
 // Tags and lengths for the file list: `tags` by path, with a default row for

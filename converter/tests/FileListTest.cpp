@@ -295,6 +295,8 @@ TEST(FileListFile, MissingListFileLeavesTheListEmpty)
     EXPECT_TRUE(t.messages.shown().empty());
 }
 
+// A folder where the list file should be: told once, as a folder in the file's place, since no
+// earlier list is kept there.
 TEST(FileListFile, FailureToWriteIsReportedOnce)
 {
     TTestWindow t;
@@ -303,8 +305,29 @@ TEST(FileListFile, FailureToWriteIsReportedOnce)
     w.fileList().AddFiles({t.MakeFile("in/a.wav")});
     w.fileList().AddFiles({t.MakeFile("in/b.wav")});
     ASSERT_EQ(t.messages.shown().size(), 1u);
-    EXPECT_TRUE(t.messages.shown()[0].text.contains(t.listFile()));
+    EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
+              ("The file list cannot be written to \"" + t.listFile() +
+               "\": a folder of that name stands in its place.\r\n\r\nThe list is not kept until that "
+               "folder is moved away; the list is written again at its next change.")
+                  .toStdString());
     EXPECT_EQ(w.model().rowCount(), 2);
+}
+
+// A folder where the list file should be at the start: told as a folder, which stays as it is.
+TEST(FileListFile, FolderInPlaceOfTheFileAtTheStartIsTold)
+{
+    TTestWindow t;
+    QDir().mkpath(t.listFile());
+    TMainForm& w = t.CreateShown();
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(t.messages.shown()[0].text.toStdString(),
+              ("The file list cannot be read from \"" + t.listFile() +
+               "\": a folder of that name stands in its place.\r\n\r\nThe folder is left as it is; "
+               "changes to the list will not be kept.")
+                  .toStdString());
+    w.fileList().AddFiles({t.MakeFile("in/a.wav")});
+    EXPECT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_TRUE(QFileInfo(t.listFile()).isDir());
 }
 
 class FileListEditing : public ::testing::Test

@@ -356,6 +356,33 @@ TEST_F(LanguageMenuTest, RefusedFileChangesNothing)
     ASSERT_EQ(messages_.shown().size(), 1u);
 }
 
+// Language files deleted or added while the program runs: the menu, each time it is opened,
+// lists the files there are then, so a deleted language is no longer offered.
+TEST_F(LanguageMenuTest, OpenedMenuListsTheFilesThereAreThen)
+{
+    QFile::copy(kEnglish, dir_.filePath("english.ini"));
+    const QByteArray good = LanguageFile([](const char*) { return QByteArray("x"); });
+    const QString gone = Write(dir_, "gone.ini", good);
+    vars_.LanguageFile = "ENGLISH.ini";
+    TLanguageMenu menu(&menu_, vars_, dir_.path(), messages_, [this] { ++applied_; });
+    menu.BuildLanguageMenu();
+    ASSERT_NE(Item("GONE"), nullptr);
+
+    ASSERT_TRUE(QFile::remove(gone));
+    Write(dir_, "later.ini", good);
+    emit menu_.aboutToShow();
+    QStringList captions = Captions();
+    captions.sort();
+    EXPECT_EQ(captions.join(',').toStdString(), "ENGLISH,LATER");
+    EXPECT_EQ(Checked(), "ENGLISH");
+
+    ASSERT_NE(Item("LATER"), nullptr);
+    Item("LATER")->trigger();
+    emit menu_.aboutToShow();
+    EXPECT_EQ(Checked(), "LATER");
+    EXPECT_TRUE(messages_.shown().empty());
+}
+
 // A language file that cannot be read is refused for that reason, from the
 // settings at the start and from the menu; one gone since the menu was built
 // is told as missing. The current texts and the chosen language stay.

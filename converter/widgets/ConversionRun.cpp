@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QScopeGuard>
 
 #include <stdexcept>
@@ -23,18 +24,20 @@ namespace sabrelune {
 namespace {
 
 // What the reader lost of a damaged source: the packets it could not decode and the time it
-// could not read at all; empty when nothing was lost.
+// could not read at all, in the user's language and numbers; empty when nothing was lost.
 QString LossText(int64_t skippedPackets, int64_t missingFrames, int rate)
 {
     QStringList parts;
     if (skippedPackets > 0)
-        parts << QStringLiteral("%1 damaged packets could not be decoded and were left out")
-                     .arg(skippedPackets);
+        parts << FormatText(LangText("MSG_PACKETS_LEFT_OUT"), {skippedPackets});
     if (missingFrames > 0 && rate > 0)
-        parts << QStringLiteral("%1 s of damaged audio could not be read and is missing")
-                     .arg(double(missingFrames) / rate, 0, 'f', 3);
+        parts << FormatText(LangText("MSG_AUDIO_MISSING"),
+                            {QLocale().toString(double(missingFrames) / rate, 'f', 3)});
     return parts.join(QStringLiteral("; "));
 }
+
+// The files of a run told at most in one box; the rest are counted.
+constexpr qsizetype kMostLossesListed = 15;
 
 } // namespace
 
@@ -125,9 +128,30 @@ void TConversionRun::StartConversion()
     if (!CheckDestinationsDiffer(extension) || !ConfirmOverwrite(extension))
         return;
     abandoned_ = false;
+    losses_.clear();
     ConvertAll();
-    if (vars_.ShutdownWhenDone && !abandoned_ && runCountdown && runCountdown() && shutdownAction)
-        shutdownAction(vars_.ShutdownFlag);
+    if (abandoned_)
+        return;
+    // The action after the run goes ahead whatever was lost: the loss waits for a user who is
+    // there, which one who cancels the countdown is.
+    if (vars_.ShutdownWhenDone && runCountdown && runCountdown()) {
+        if (shutdownAction)
+            shutdownAction(vars_.ShutdownFlag);
+        return;
+    }
+    ShowLosses();
+}
+
+void TConversionRun::ShowLosses()
+{
+    if (losses_.isEmpty())
+        return;
+    QStringList lines = losses_.mid(0, kMostLossesListed);
+    if (losses_.size() > kMostLossesListed)
+        lines << FormatText(LangText("MSG_AUDIO_LOST_MORE"), {int64_t(losses_.size() - kMostLossesListed)});
+    messages_.ShowMessageBox(LangText("MSG_AUDIO_LOST") + QStringLiteral("\r\n\r\n") +
+                                 lines.join(QStringLiteral("\r\n")),
+                             LangText("MSG_AUDIO_LOST_Title"), mb::Ok | mb::IconWarning);
 }
 
 void TConversionRun::ActionStopConvertionExecute()
@@ -288,9 +312,10 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
         else
             QCoreApplication::processEvents();
     } while (StopFlag == 0);
-    // The output holds what could be decoded; the log tells what was left out.
-    if (const QString lost = LossText(reader_.SkippedPackets(), reader_.MissingFrames(), rate);
-        !lost.isEmpty())
+    // The output holds what could be decoded; the log, and the box after the run, tell what was
+    // left out.
+    const QString lost = LossText(reader_.SkippedPackets(), reader_.MissingFrames(), rate);
+    if (!lost.isEmpty())
         qWarning().noquote() << FileReason(source, lost);
     if (StopFlag != 0)
         return false;
@@ -298,6 +323,8 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
     if (!OutputCall([&] { writer_.Close(); }, destination, destinationFolder))
         return false;
     completed = true;
+    if (!lost.isEmpty())
+        losses_ << FileReason(source, lost);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // file-by-file conversion with progress and stop, and the action after it.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,9 @@ class TConversionRun
     bool IsRunning() const { return StopFlag == 0; }
 
     // The Start Conversion command. Engine errors propagate to the caller
-    // after the run has cleaned up.
+    // after the run has cleaned up. Files converted without part of their
+    // audio, which was damaged, are named in one box when the run has ended,
+    // or, with an action after the run, once the user cancelled its countdown.
     void StartConversion();
     // Asks whether to stop; on Yes the file being converted ends after its
     // current block and the run ends.
@@ -61,6 +64,8 @@ class TConversionRun
     // After a failed output: notes a fault that no further file could get past
     // (a full disk, the chosen destination folder gone), which ends the run.
     void NoteRunWideFault(int code, const QString& destinationFolder);
+    // The box naming the files of the run converted without what was damaged.
+    void ShowLosses();
 
     TFileList& list_;
     TGlobalVars& vars_;
@@ -68,7 +73,8 @@ class TConversionRun
     IAudioFile2& writer_;
     IMessageBoxes& messages_;
     bool abandoned_ = false;
-    QString runEnds_; // why the run cannot go on, once a fault says so
+    QString runEnds_;    // why the run cannot go on, once a fault says so
+    QStringList losses_; // per file converted without damaged audio: its name and what was lost
 };
 
 } // namespace sabrelune

@@ -329,7 +329,9 @@ void TFileList::LoadFileList()
     }
     if (!file.open(QIODevice::ReadOnly)) {
         messages_.ShowMessageBox(
-            FormatText(LangText("MSG_LIST_READ_ERROR"), {listFilePath_, file.errorString()}),
+            QFileInfo(listFilePath_).isDir()
+                ? FormatText(LangText("MSG_LIST_READ_FOLDER"), {listFilePath_})
+                : FormatText(LangText("MSG_LIST_READ_ERROR"), {listFilePath_, file.errorString()}),
             LangText("MSG_Error"), mb::Ok | mb::IconWarning);
         return;
     }
@@ -357,8 +359,11 @@ bool TFileList::SaveFileList()
         saveErrorShown_ = false; // a later failure is news again
     } else if (!saveErrorShown_) {
         saveErrorShown_ = true;
-        messages_.ShowMessageBox(FormatText(LangText("MSG_LIST_WRITE_ERROR"), {listFilePath_, error}),
-                                 LangText("MSG_Error"), mb::Ok | mb::IconWarning);
+        // No earlier list is kept where a folder stands in the file's place.
+        const QString text = QFileInfo(listFilePath_).isDir()
+                                 ? FormatText(LangText("MSG_LIST_WRITE_FOLDER"), {listFilePath_})
+                                 : FormatText(LangText("MSG_LIST_WRITE_ERROR"), {listFilePath_, error});
+        messages_.ShowMessageBox(text, LangText("MSG_Error"), mb::Ok | mb::IconWarning);
     }
     return ok;
 }

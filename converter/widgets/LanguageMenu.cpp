@@ -28,6 +28,8 @@ TLanguageMenu::TLanguageMenu(QMenu* menu, TGlobalVars& vars, QString langresFold
       langresFolder_(std::move(langresFolder)), messages_(messages), applyTexts_(std::move(applyTexts))
 {
     group_->setExclusive(true);
+    // Language files may come and go while the program runs: the menu lists those there are.
+    connect(menu_, &QMenu::aboutToShow, this, &TLanguageMenu::BuildLanguageMenu);
 }
 
 void TLanguageMenu::LoadStartLanguage()

@@ -30,7 +30,8 @@ class TLanguageMenu final : public QObject
     // keeps the user's choice.
     void LoadStartLanguage();
     // Clears the menu and adds one item per language file, in the order the
-    // folder lists them; the item of the language in use is checked.
+    // folder lists them; the item of the language in use is checked. Runs
+    // again each time the menu is opened.
     void BuildLanguageMenu();
     // `fileName` is the real file name (with ".ini"); the caption is its base
     // name in upper case.

@@ -165,22 +165,74 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An Ogg page that fails its checksum is dropped by the demuxer before anything is decoded, so
 // no packet fails in the decoder; the reader tells the time the lost pages held instead, to the
-// frame: what it gives and what it says is missing make up the whole source.
-TEST(DamagedOgg, TellsTheTimeTheDroppedPagesHeld)
+// frame, wherever they lie: before the first packet it reads, between two packets, after the last
+// one, or where the file ends inside a page. What it gives is what the ffmpeg program decodes, and
+// what it gives and what it says is missing make up the intact source.
+struct OggCase
+{
+    const char* name;
+    std::function<int64_t(const QString& path)> make; // gives the intact file's frames
+};
+
+void PrintTo(const OggCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedOgg : public ::testing::TestWithParam<OggCase>
+{
+};
+
+TEST_P(DamagedOgg, TellsTheTimeTheDroppedPagesHeld)
 {
     QTemporaryDir dir;
     AudioEngine e = createAudioEngine();
-    const QString ogg = dir.filePath("noisy.ogg");
-    constexpr int64_t kFrames = 20 * 44100;
-    enginetest::makeTone(ogg, 44100, 2, 20.0, {"-c:a", "libvorbis"});
-    enginetest::noiseAt(ogg, 40000, 4096);
+    const QString ogg = dir.filePath("damaged.ogg");
+    const int64_t intact = GetParam().make(ogg);
 
     const enginetest::Decoded d = enginetest::decodeAll(*e.reader, ogg);
     const int64_t frames = static_cast<int64_t>(d.samples.size()) / 2;
-    ASSERT_LT(frames, kFrames - 44100) << "the noise costs the fixture over a second";
+    ASSERT_LT(frames, intact - 4410) << "the damage costs the fixture over a tenth of a second";
     EXPECT_EQ(frames, static_cast<int64_t>(enginetest::ffmpegDecode(ogg).size()) / 2);
     EXPECT_EQ(d.skippedPackets, 0);
-    EXPECT_EQ(frames + d.missingFrames, kFrames);
+    EXPECT_EQ(d.missingFrames, intact - frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DamagedOgg,
+    ::testing::Values(
+        OggCase{"first_audio_page",
+                [](const QString& p) { return enginetest::makeOggDamagedInPage(p, 10.0, 0); }},
+        OggCase{"middle_page", [](const QString& p) { return enginetest::makeOggDamagedInPage(p, 10.0, 4); }},
+        OggCase{"last_page", [](const QString& p) { return enginetest::makeOggDamagedInPage(p, 10.0, -1); }},
+        OggCase{"noise_over_pages",
+                [](const QString& p) {
+                    enginetest::makeTone(p, 44100, 2, 20.0, {"-c:a", "libvorbis"});
+                    enginetest::noiseAt(p, 40000, 4096);
+                    return int64_t(20 * 44100);
+                }},
+        OggCase{"file_ends_inside_the_last_page",
+                [](const QString& p) {
+                    enginetest::makeTone(p, 44100, 2, 10.0, {"-c:a", "libvorbis"});
+                    const auto pages = enginetest::oggPages(p);
+                    QFile f(p);
+                    EXPECT_TRUE(f.resize(pages.back().offset + pages.back().size / 2));
+                    return int64_t(10 * 44100);
+                }}),
+    [](const ::testing::TestParamInfo<OggCase>& info) { return std::string(info.param.name); });
+
+// A stream whose first granule lies after zero, as in one recorded from the middle of a
+// broadcast, starts late without being damaged: nothing is told missing.
+TEST(IntactOgg, StartingAfterZeroLosesNothing)
+{
+    QTemporaryDir dir;
+    AudioEngine e = createAudioEngine();
+    const QString ogg = dir.filePath("late.ogg");
+    enginetest::makeTone(ogg, 44100, 2, 3.0, {"-c:a", "libvorbis", "-output_ts_offset", "5"});
+    ASSERT_GT(enginetest::oggPages(ogg).back().granule, 5 * 44100) << "the stream starts late";
+    const enginetest::Decoded d = enginetest::decodeAll(*e.reader, ogg);
+    EXPECT_NEAR(double(d.samples.size()) / 2 / 44100, 3.0, 0.05);
+    EXPECT_EQ(d.missingFrames, 0);
 }
 
 struct IntactCase

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -92,6 +93,61 @@ void noiseAt(const QString& path, qint64 offset, qint64 bytes)
 void noiseInTheMiddle(const QString& path, qint64 bytes)
 {
     noiseAt(path, (QFileInfo(path).size() - bytes) / 2, bytes);
+}
+
+void flipBytes(const QString& path, qint64 offset, qint64 count)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_GE(f.size(), offset + count);
+    f.seek(offset);
+    QByteArray bytes = f.read(count);
+    for (char& c : bytes)
+        c = static_cast<char>(~c);
+    f.seek(offset);
+    ASSERT_EQ(f.write(bytes), count);
+}
+
+std::vector<OggPageSpan> oggPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    std::vector<OggPageSpan> pages;
+    qsizetype pos = 0;
+    while (pos + 27 <= bytes.size() && bytes.mid(pos, 4) == "OggS") {
+        OggPageSpan page;
+        page.offset = pos;
+        for (int i = 7; i >= 0; --i)
+            page.granule = page.granule << 8 | b[pos + 6 + i];
+        const int segments = b[pos + 26];
+        page.size = 27 + segments;
+        for (int i = 0; i < segments && pos + 27 + i < bytes.size(); ++i)
+            page.size += b[pos + 27 + i];
+        pages.push_back(page);
+        pos += page.size;
+    }
+    return pages;
+}
+
+int64_t makeOggDamagedInPage(const QString& path, double seconds, int page)
+{
+    makeTone(path, 44100, 2, seconds, {"-c:a", "libvorbis"});
+    const std::vector<OggPageSpan> pages = oggPages(path);
+    const auto firstAudio =
+        std::find_if(pages.begin(), pages.end(), [](const OggPageSpan& p) { return p.granule > 0; }) -
+        pages.begin();
+    const qsizetype index = page >= 0 ? firstAudio + page : qsizetype(pages.size()) + page;
+    EXPECT_TRUE(index >= firstAudio && index < qsizetype(pages.size())) << "page " << page;
+    if (index < firstAudio || index >= qsizetype(pages.size()))
+        return 0;
+    const int64_t intact = static_cast<int64_t>(ffmpegDecode(path).size()) / 2;
+    const OggPageSpan& hit = pages[size_t(index)];
+    EXPECT_GT(hit.size, 27 + 255 + 130) << "the page has a body to damage";
+    flipBytes(path, hit.offset + 27 + 255 + 100, 30);
+    return intact;
 }
 
 std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& outputArgs)

@@ -45,6 +45,25 @@ void cutWavData(const QString& path, qint64 dataBytes);
 void noiseInTheMiddle(const QString& path, qint64 bytes);
 void noiseAt(const QString& path, qint64 offset, qint64 bytes);
 
+// Inverts `count` bytes of a file from `offset` on, as a bad sector or a bad copy does.
+void flipBytes(const QString& path, qint64 offset, qint64 count);
+
+// Where each page of an Ogg file starts and how long it is, and the granule position it carries,
+// read from the page headers alone.
+struct OggPageSpan
+{
+    qint64 offset = 0;
+    qint64 size = 0;
+    qint64 granule = 0;
+};
+std::vector<OggPageSpan> oggPages(const QString& path);
+
+// Makes `path` an Ogg Vorbis tone of the given length (44.1 kHz stereo) with 30 bytes inverted
+// in the body of one page, so that the page fails its checksum: page index `page` counted from
+// the first page that holds audio, or from the end when negative (-1 the last page). Returns the
+// frames of the intact file.
+int64_t makeOggDamagedInPage(const QString& path, double seconds, int page);
+
 // The samples of a file as the ffmpeg program decodes them: interleaved 32-bit, full scale at the
 // int32_t limits. outputArgs go after the input (-ac 2 mixes to stereo on the way).
 std::vector<int32_t> ffmpegDecode(const QString& path, const QStringList& outputArgs = {});
