@@ -433,6 +433,14 @@ const Row moduleRows[] = {
       "Не вдалося прочитати файл перекладів %s (%s); показано вбудовані тексти.",
       "Nie udało się odczytać pliku tłumaczeń %s (%s); wyświetlane są wbudowane teksty.",
       "Не удалось прочитать файл переводов %s (%s); показаны встроенные тексты."}},
+    // A number box refusing what was typed into it, and what it keeps.
+    {"IDS_360",
+     {"\"%s\" is not a number.", "\"%s\" не є числом.", "\"%s\" nie jest liczbą.",
+      "\"%s\" не является числом."}},
+    {"IDS_361",
+     {"\"%s\" is not a whole number from %s to %s.", "\"%s\" не є цілим числом від %s до %s.",
+      "\"%s\" nie jest liczbą całkowitą od %s do %s.", "\"%s\" не является целым числом от %s до %s."}},
+    {"IDS_362", {"The box keeps %s.", "У полі залишається %s.", "Pole zachowuje %s.", "В поле остаётся %s."}},
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "TextFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -308,4 +309,178 @@ double StrToDouble(const QString& text)
     if (!value)
         throw ConversionError(NotANumberMessage(text, NumberKind::Decimal));
     return *value;
+}
+
+namespace {
+
+std::optional<QLocale>& LocaleInPlace()
+{
+    static std::optional<QLocale> locale;
+    return locale;
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool AllDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
+// The blanks a group separator of some width may be typed or shown as.
+bool IsBlankLike(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x2009) || c == QChar(0x202F);
+}
+
+// Takes a leading sign off the text; true for a minus.
+bool TakeSign(QStringView& text, const QLocale& locale)
+{
+    const QString minus = locale.negativeSign();
+    const QString plus = locale.positiveSign();
+    for (const QStringView sign : {QStringView(u"-"), QStringView(u"\u2212"), QStringView(minus)})
+        if (!sign.isEmpty() && text.startsWith(sign)) {
+            text = text.mid(sign.size());
+            return true;
+        }
+    for (const QStringView sign : {QStringView(u"+"), QStringView(plus)})
+        if (!sign.isEmpty() && text.startsWith(sign)) {
+            text = text.mid(sign.size());
+            return false;
+        }
+    return false;
+}
+
+} // namespace
+
+QLocale DesktopLocale()
+{
+    return LocaleInPlace() ? *LocaleInPlace() : QLocale::system();
+}
+
+DesktopLocaleOverride::DesktopLocaleOverride(const QLocale& locale) : previous_(LocaleInPlace())
+{
+    LocaleInPlace() = locale;
+}
+
+DesktopLocaleOverride::~DesktopLocaleOverride()
+{
+    LocaleInPlace() = previous_;
+}
+
+std::optional<QString> TypedNumberText(QStringView text, const QLocale& locale)
+{
+    QStringView body = text.trimmed();
+    const bool negative = TakeSign(body, locale);
+    if (body.isEmpty())
+        return std::nullopt;
+
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const bool blankGroup = group.size() == 1 && IsBlankLike(group[0]);
+    const auto isGroup = [&](QChar c) {
+        return blankGroup ? IsBlankLike(c) : group.size() == 1 && c == group[0];
+    };
+
+    // The decimal point: the locale's separator when one is typed, else ".".
+    qsizetype point = -1;
+    if (decimal.size() == 1 && body.contains(decimal[0])) {
+        if (body.count(decimal[0]) > 1)
+            return std::nullopt;
+        point = body.indexOf(decimal[0]);
+    } else if (!(isGroup(u'.') && body.count(u'.') > 1)) {
+        if (body.count(u'.') > 1)
+            return std::nullopt;
+        point = body.indexOf(u'.');
+    }
+    const QStringView whole = point < 0 ? body : body.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : body.mid(point + 1);
+    if (!AllDigits(fraction))
+        return std::nullopt;
+
+    QString digits;
+    qsizetype groupStart = 0;
+    bool grouped = false;
+    for (qsizetype i = 0; i <= whole.size(); ++i) {
+        if (i < whole.size() && IsAsciiDigit(whole[i]))
+            continue;
+        if (i < whole.size() && !isGroup(whole[i]))
+            return std::nullopt;
+        const qsizetype length = i - groupStart;
+        // The first group holds one to three digits, every later one three.
+        if (i < whole.size() || grouped) {
+            const bool first = groupStart == 0;
+            if (first ? (length < 1 || length > 3) : length != 3)
+                return std::nullopt;
+        }
+        digits += whole.mid(groupStart, length);
+        grouped = grouped || i < whole.size();
+        groupStart = i + 1;
+    }
+    if (digits.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+
+    QString plain = negative ? QStringLiteral("-") : QString();
+    plain += digits;
+    if (point >= 0)
+        plain += u'.' + fraction.toString();
+    return plain;
+}
+
+std::optional<double> ReadTypedDecimal(QStringView text, const QLocale& locale)
+{
+    const std::optional<QString> plain = TypedNumberText(text, locale);
+    return plain ? ParseDouble(plain->toStdString()) : std::nullopt;
+}
+
+std::optional<std::int32_t> ReadTypedWhole(QStringView text, const QLocale& locale)
+{
+    const std::optional<QString> plain = TypedNumberText(text, locale);
+    if (!plain || plain->contains(u'.'))
+        return std::nullopt;
+    return ParseInt32(plain->toStdString());
+}
+
+bool CouldBecomeNumber(QStringView text, const QLocale& locale)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    for (const QStringView more : {u"0", u"00", u"000"})
+        if (TypedNumberText(text.toString() + more.toString(), locale))
+            return true;
+    return false;
+}
+
+QString ShownNumberText(const QString& plain, const QLocale& locale)
+{
+    QString shown = plain;
+    if (shown.startsWith(u'-'))
+        shown.replace(0, 1, locale.negativeSign());
+    const qsizetype point = shown.indexOf(u'.');
+    if (point >= 0)
+        shown.replace(point, 1, locale.decimalPoint());
+    return shown;
+}
+
+QString ShownDecimal(double value, int minDecimals, int maxDecimals, const QLocale& locale, bool grouped)
+{
+    const QString plain = FormatDecimals(value, minDecimals, maxDecimals);
+    if (!grouped)
+        return ShownNumberText(plain, locale);
+    const qsizetype point = plain.indexOf(u'.');
+    QString integer = plain.left(point < 0 ? plain.size() : point);
+    const bool negative = integer.startsWith(u'-');
+    if (negative)
+        integer.remove(0, 1);
+    QString text = negative ? locale.negativeSign() : QString();
+    for (qsizetype i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0)
+            text += locale.groupSeparator();
+        text += integer[i];
+    }
+    if (point >= 0)
+        text += locale.decimalPoint() + plain.mid(point + 1);
+    return text;
 }

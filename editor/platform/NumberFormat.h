@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -110,3 +111,53 @@ std::int32_t StrToInt32Held(const QString& text);
 // finite decimal number with "." and no grouping. Throws ConversionError,
 // naming the text, when it is no such number ("1,000", "nan", "inf", "1e999").
 double StrToDouble(const QString& text);
+
+// Numbers the user types into the windows and reads there, written as the
+// desktop writes numbers. Files and the generated program never use these.
+
+// The desktop's locale, from LANG and LC_ALL (QLocale::system()), whatever
+// language the program's windows speak; a test puts another in its place
+// with DesktopLocaleOverride.
+QLocale DesktopLocale();
+
+// Puts a locale in the desktop's place for the guard's lifetime.
+class DesktopLocaleOverride
+{
+  public:
+    explicit DesktopLocaleOverride(const QLocale& locale);
+    ~DesktopLocaleOverride();
+    DesktopLocaleOverride(const DesktopLocaleOverride&) = delete;
+    DesktopLocaleOverride& operator=(const DesktopLocaleOverride&) = delete;
+
+  private:
+    std::optional<QLocale> previous_;
+};
+
+// A typed number as a plain text: an optional "-", the whole digits, and
+// "." with the fraction's digits when a decimal point was typed ("1 234,5"
+// gives "1234.5", "-,5" "-.5", "5," "5."). Blanks at both ends mean nothing;
+// a sign may be "-", "+" or the locale's. The locale's decimal separator and
+// "." are both the decimal point, one at most; the locale's group separator
+// (any blank, when it is a blank of some width) may part the whole digits
+// into groups of three after a first group of one to three, so a text the
+// windows show reads back as the value shown. Where the group separator is
+// "." and no decimal separator is typed, one "." is the decimal point and
+// several are groups ("2.5", "1.234.567"). None for anything else: a letter,
+// an exponent, two decimal points, a group of another size ("2,5" where ","
+// groups), no digit at all.
+std::optional<QString> TypedNumberText(QStringView text, const QLocale& locale);
+// The value of a typed decimal number; none beyond the double range.
+std::optional<double> ReadTypedDecimal(QStringView text, const QLocale& locale);
+// A typed whole number (no decimal point) in the signed 32-bit range.
+std::optional<std::int32_t> ReadTypedWhole(QStringView text, const QLocale& locale);
+// Whether typing more at the end can still make the text a number: an empty
+// text, a sign, a group begun ("1 2"), a decimal point typed first.
+bool CouldBecomeNumber(QStringView text, const QLocale& locale);
+
+// A value as the locale writes it: FormatDecimals's digits with the locale's
+// decimal separator and minus sign, and, when grouped, its group separator
+// every three whole digits (1 234,50).
+QString ShownDecimal(double value, int minDecimals, int maxDecimals, const QLocale& locale, bool grouped);
+// A plain number text ("-0.25", as TypedNumberText gives it) with the
+// locale's decimal separator and minus sign, its digits as they stand.
+QString ShownNumberText(const QString& plain, const QLocale& locale);

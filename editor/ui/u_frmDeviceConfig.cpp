@@ -1,6 +1,7 @@
 #include "u_frmDeviceConfig.h"
 
 #include "FormLanguage.h"
+#include "WholeNumberBox.h"
 #include "u_LangManager.h"
 
 #include <QAction>
@@ -12,13 +13,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -235,15 +235,18 @@ TfrmPinEditor::TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));
-    edtNumber = new QSpinBox(this);
+    edtNumber = new WholeNumberBox(this);
     edtNumber->setObjectName(QStringLiteral("edtNumber"));
-    edtNumber->setRange(INT_MIN, INT_MAX);
-    edtNumber->setValue(pin.Get_Number());
+    edtNumber->setRange(1, MaxPinNumber);
+    // A source input's -1 shows as it stands, to be replaced.
+    edtNumber->ShowNumber(pin.Get_Number());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblName);
     layout->addWidget(edtNumber);
     layout->addStretch(1);
     layout->addWidget(ButtonPanel(this, btnOk, btnCancel));
+    // A click leaves the focus in the box, so OK sees what is typed there.
+    btnOk->setFocusPolicy(Qt::TabFocus);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     resize(290, 100);
     language_ = new FormLanguage(this, PinEditorTexts(), Dispatcher());
@@ -261,6 +264,12 @@ TfrmPinEditor::TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin)
 
 bool TfrmPinEditor::btnOkClick()
 {
+    if (const std::optional<QString> refusal = edtNumber->Refusal()) {
+        language_->Show(PromptKind::Warning, *refusal);
+        edtNumber->setFocus();
+        return false;
+    }
+    edtNumber->Take();
     const int number = edtNumber->value();
     const pugi::xml_node self = pin_.Node();
     for (pugi::xml_node other : self.parent().children("pin"))
@@ -283,12 +292,12 @@ TfrmPinRange::TfrmPinRange(QWidget* owner) : QDialog(owner)
     lblFrom->setObjectName(QStringLiteral("lblFrom"));
     lblTo = new QLabel(this);
     lblTo->setObjectName(QStringLiteral("lblTo"));
-    edtFrom = new QSpinBox(this);
+    edtFrom = new WholeNumberBox(this);
     edtFrom->setObjectName(QStringLiteral("edtFrom"));
-    edtTo = new QSpinBox(this);
+    edtTo = new WholeNumberBox(this);
     edtTo->setObjectName(QStringLiteral("edtTo"));
-    for (QSpinBox* edit : {edtFrom, edtTo}) {
-        edit->setRange(1, 10000);
+    for (WholeNumberBox* edit : {edtFrom, edtTo}) {
+        edit->setRange(1, MaxPinNumber);
         edit->setSingleStep(16);
         edit->setValue(1);
     }
@@ -297,6 +306,7 @@ TfrmPinRange::TfrmPinRange(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(ButtonPanel(this, btnOk, btnCancel));
+    btnOk->setFocusPolicy(Qt::TabFocus);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     resize(267, 118);
     language_ = new FormLanguage(this, PinRangeTexts(), Dispatcher());
@@ -314,6 +324,14 @@ int TfrmPinRange::ToValue() const
 
 bool TfrmPinRange::btnOkClick()
 {
+    for (WholeNumberBox* edit : {edtFrom, edtTo})
+        if (const std::optional<QString> refusal = edit->Refusal()) {
+            language_->Show(PromptKind::Warning, *refusal);
+            edit->setFocus();
+            return false;
+        }
+    edtFrom->Take();
+    edtTo->Take();
     if (FromValue() >= ToValue()) {
         language_->Show(PromptKind::Warning, language_->Text(QStringLiteral("IDS_0")));
         return false;

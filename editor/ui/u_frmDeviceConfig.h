@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Prompter.h"
+#include "WholeNumberBox.h"
 #include "device_conf.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -27,6 +27,9 @@ QString PinNameOfKind(int kind);
 QString PinCodeOfKind(int kind);
 // The pin's name, then a blank and its number when the number is above 0.
 QString PinLabel(const IDevicePin& pin);
+// The numbers the pin and range dialogs give pins: whole numbers from 1 to
+// this; their boxes refuse any other text with a message.
+constexpr int MaxPinNumber = 10000;
 
 // Asks for a new device's name; OK refuses an empty name.
 class TfrmDeviceEdit final : public QDialog, public IModalForm
@@ -49,8 +52,9 @@ class TfrmDeviceEdit final : public QDialog, public IModalForm
     FormLanguage* language_;
 };
 
-// Edits a pin's number; OK refuses a number another pin of the same list
-// has, and otherwise gives the pin its kind's name and code and the number.
+// Edits a pin's number; OK refuses a text that is no whole number from 1 to
+// MaxPinNumber and a number another pin of the same list has, and otherwise
+// gives the pin its kind's name and code and the number.
 class TfrmPinEditor final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -62,7 +66,7 @@ class TfrmPinEditor final : public QDialog, public IModalForm
     bool ExecModal() override { return exec() == QDialog::Accepted; }
 
     QLabel* lblName;
-    QSpinBox* edtNumber;
+    WholeNumberBox* edtNumber;
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
@@ -72,7 +76,8 @@ class TfrmPinEditor final : public QDialog, public IModalForm
     FormLanguage* language_;
 };
 
-// Asks for a range of pin numbers; OK requires From < To.
+// Asks for a range of pin numbers; OK requires whole numbers from 1 to
+// MaxPinNumber with From < To.
 class TfrmPinRange final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -87,8 +92,8 @@ class TfrmPinRange final : public QDialog, public IModalForm
 
     QLabel* lblFrom;
     QLabel* lblTo;
-    QSpinBox* edtFrom;
-    QSpinBox* edtTo;
+    WholeNumberBox* edtFrom;
+    WholeNumberBox* edtTo;
     QPushButton* btnOk;
     QPushButton* btnCancel;
 

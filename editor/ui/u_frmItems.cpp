@@ -1,6 +1,8 @@
 #include "u_frmItems.h"
 
 #include "FormLanguage.h"
+#include "NumberFormat.h"
+#include "WholeNumberBox.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
 #include "u_LangManager.h"
@@ -12,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,16 +43,6 @@ bool IsEnterKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The keys a key filter always lets through: editing and moving keys, and
-// Enter and Esc, which the dialog itself handles.
-bool IsControlKey(const QKeyEvent& key)
-{
-    if (key.text().isEmpty())
-        return true;
-    const QChar c = key.text().at(0);
-    return c == u'\b' || c == u'\r' || c == u'\n' || c == QChar(27) || key.modifiers() & Qt::ControlModifier;
-}
-
 } // namespace
 
 TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner)
@@ -59,7 +50,7 @@ TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner)
     Build(devices);
     edtColCount->setValue(9);
     edtRowCount->setValue(10);
-    edtPeriod->setText(DefaultPeriod);
+    ShowPeriod(DefaultPeriod);
     if (lstItems->count() > 0)
         lstItems->setCurrentRow(0);
 }
@@ -67,7 +58,7 @@ TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner)
 TfrmItems::TfrmItems(QWidget* owner, const TFlexDiagram& diagram, IDevices devices) : QDialog(owner)
 {
     Build(devices);
-    edtPeriod->setText(diagram.Period());
+    ShowPeriod(diagram.Period());
     edtColCount->setValue(diagram.ColumnCount());
     edtRowCount->setValue(diagram.RowCount());
     for (size_t i = 0; i < devices_.size(); ++i)
@@ -97,13 +88,13 @@ void TfrmItems::Build(IDevices devices)
     lblPeriodRefused->hide();
     lblRowCount = new QLabel(this);
     lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
-    edtRowCount = new QSpinBox(this);
+    edtRowCount = new WholeNumberBox(this);
     edtRowCount->setObjectName(QStringLiteral("edtRowCount"));
     lblColCount = new QLabel(this);
     lblColCount->setObjectName(QStringLiteral("lblColCount"));
-    edtColCount = new QSpinBox(this);
+    edtColCount = new WholeNumberBox(this);
     edtColCount->setObjectName(QStringLiteral("edtColCount"));
-    for (QSpinBox* spin : {edtRowCount, edtColCount})
+    for (WholeNumberBox* spin : {edtRowCount, edtColCount})
         spin->setRange(1, 100);
     btnOk = new QPushButton(this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -113,6 +104,9 @@ void TfrmItems::Build(IDevices devices)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setFlat(true);
     btnCancel->setAutoDefault(false);
+    // A click leaves the focus in the box, so OK sees what is typed there.
+    btnOk->setFocusPolicy(Qt::TabFocus);
+    btnCancel->setFocusPolicy(Qt::TabFocus);
 
     lblPeriod->setBuddy(edtPeriod);
     lblRowCount->setBuddy(edtRowCount);
@@ -135,6 +129,11 @@ void TfrmItems::Build(IDevices devices)
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(lstItems, &QListWidget::itemDoubleClicked, this, [this] { btnOkClick(); });
     connect(edtPeriod, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    // Once left, the box shows the period kept ("2" becomes "2,0").
+    connect(edtPeriod, &QLineEdit::editingFinished, this, [this] {
+        if (CyclePeriod(PlainPeriod()))
+            ShowPeriod(Period());
+    });
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
@@ -150,9 +149,19 @@ IDevice TfrmItems::SelectedDevice() const
     return devices_[size_t(row)];
 }
 
+QString TfrmItems::PlainPeriod() const
+{
+    return TypedNumberText(edtPeriod->text(), DesktopLocale()).value_or(edtPeriod->text());
+}
+
+void TfrmItems::ShowPeriod(const QString& period)
+{
+    edtPeriod->setText(ShownNumberText(period, DesktopLocale()));
+}
+
 QString TfrmItems::Period() const
 {
-    return CyclePeriod(edtPeriod->text()).value_or(edtPeriod->text().trimmed());
+    return CyclePeriod(PlainPeriod()).value_or(edtPeriod->text().trimmed());
 }
 
 int TfrmItems::RowCount() const
@@ -167,16 +176,17 @@ int TfrmItems::ColumnCount() const
 
 void TfrmItems::UpdateOk()
 {
-    const bool period = CyclePeriod(edtPeriod->text()).has_value();
+    const bool period = CyclePeriod(PlainPeriod()).has_value();
     btnOk->setEnabled(period);
     lblPeriodRefused->setVisible(!period);
 }
 
 bool TfrmItems::btnOkClick()
 {
-    edtRowCount->interpretText();
-    edtColCount->interpretText();
-    if (!CyclePeriod(edtPeriod->text())) {
+    for (WholeNumberBox* count : {edtRowCount, edtColCount})
+        if (!count->Take())
+            return false;
+    if (!CyclePeriod(PlainPeriod())) {
         edtPeriod->setFocus();
         edtPeriod->selectAll();
         return false;
@@ -203,14 +213,5 @@ bool TfrmItems::eventFilter(QObject* watched, QEvent* event)
         btnCancelClick();
         return true;
     }
-    if (IsControlKey(*key))
-        return QDialog::eventFilter(watched, event);
-    const QChar c = key->text().at(0);
-    const bool digit = c >= u'0' && c <= u'9';
-    if (watched == edtPeriod)
-        return !(digit || c == u'.');
-    if (watched == edtRowCount || watched == edtColCount || watched->parent() == edtRowCount ||
-        watched->parent() == edtColCount)
-        return !digit;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Prompter.h"
+#include "WholeNumberBox.h"
 #include "device_conf.h"
 
 #include <QDialog>
@@ -12,14 +13,16 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 class TFlexDiagram;
 
 // The scheme settings dialog of New and Scheme options: the device, the main
 // cycle period and the rows and columns of a diagram. Enter means OK and Esc
-// Cancel wherever the focus is; OK is refused, and a line under the period
-// says why, while the period is not one the program can run with
-// (CyclePeriod: a number of seconds above 0).
+// Cancel wherever the focus is. The period is shown and typed as the desktop
+// writes numbers (its decimal separator or "."), and nothing typed is
+// dropped: OK is refused, and a line under the period says why, while the
+// period is not one the program can run with (CyclePeriod: a number of
+// seconds above 0); a count that is no whole number from 1 to 100 is
+// refused by its box.
 class TfrmItems final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -49,9 +52,9 @@ class TfrmItems final : public QDialog, public IModalForm
     // Says why the period is refused; hidden while it is taken.
     QLabel* lblPeriodRefused;
     QLabel* lblRowCount;
-    QSpinBox* edtRowCount;
+    WholeNumberBox* edtRowCount;
     QLabel* lblColCount;
-    QSpinBox* edtColCount;
+    WholeNumberBox* edtColCount;
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
@@ -65,6 +68,11 @@ class TfrmItems final : public QDialog, public IModalForm
   private:
     void Build(IDevices devices);
     void UpdateOk();
+    // The typed period with "." as its decimal point; the text as typed
+    // when it is no number.
+    QString PlainPeriod() const;
+    // Shows a period kept with "." as the desktop writes numbers.
+    void ShowPeriod(const QString& period);
 
     std::vector<IDevice> devices_;
     FormLanguage* language_ = nullptr;

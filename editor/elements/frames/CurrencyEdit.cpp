@@ -1,34 +1,37 @@
 #include "CurrencyEdit.h"
 
 #include "NumberFormat.h"
+#include "TextFormat.h"
+#include "u_LangManager.h"
 
-#include <QDoubleValidator>
 #include <QFocusEvent>
-#include <QLocale>
+#include <QPalette>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+void ShowNumberRefusal(QWidget& box, const QString& note, bool refused)
+{
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Text, refused ? QColor(0xb0, 0, 0) : QPalette().color(QPalette::Text));
+    box.setPalette(palette);
+    if (note.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(box.mapToGlobal(QPoint(0, box.height())), note, &box);
+}
 
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 {
-    auto* validator = new QDoubleValidator(this);
-    QLocale plain = QLocale::c();
-    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    validator->setLocale(plain);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setDecimals(decimals_);
-    setValidator(validator);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textEdited, this, [this] { emit valueEdited(value()); });
+    connect(this, &QLineEdit::textEdited, this, &CurrencyEdit::TextEdited);
     ShowValue();
 }
 
 void CurrencyEdit::SetDecimals(int decimals)
 {
     decimals_ = std::clamp(decimals, 0, 15);
-    if (auto* validator = qobject_cast<QDoubleValidator*>(const_cast<QValidator*>(this->validator())))
-        validator->setDecimals(decimals_);
     ShowValue();
 }
 
@@ -42,10 +45,6 @@ void CurrencyEdit::SetDisplayDecimals(int minDecimals, int maxDecimals)
 void CurrencyEdit::SetLimits(double minimum, double maximum)
 {
     limits_ = std::make_pair(std::min(minimum, maximum), std::max(minimum, maximum));
-    // Only the sign is refused as typed; a number beyond a limit is held
-    // to it when read.
-    if (auto* validator = qobject_cast<QDoubleValidator*>(const_cast<QValidator*>(this->validator())))
-        validator->setBottom(limits_->first >= 0.0 ? 0.0 : -std::numeric_limits<double>::infinity());
     value_ = Clamped(value_);
     ShowValue();
 }
@@ -53,8 +52,6 @@ void CurrencyEdit::SetLimits(double minimum, double maximum)
 void CurrencyEdit::ClearLimits()
 {
     limits_.reset();
-    if (auto* validator = qobject_cast<QDoubleValidator*>(const_cast<QValidator*>(this->validator())))
-        validator->setBottom(-std::numeric_limits<double>::infinity());
 }
 
 double CurrencyEdit::Clamped(double value) const
@@ -66,15 +63,19 @@ double CurrencyEdit::Clamped(double value) const
     return value;
 }
 
-double CurrencyEdit::Typed() const
+std::optional<double> CurrencyEdit::Typed() const
 {
-    const std::optional<double> typed = ParseDecimal(text());
-    return Clamped(typed.value_or(0.0));
+    const std::optional<double> typed = ReadTypedDecimal(text(), DesktopLocale());
+    if (!typed || !std::isfinite(*typed))
+        return std::nullopt;
+    // The decimals the box keeps, rounded as they are shown.
+    const double rounded = StrToDouble(FormatDecimals(*typed, 0, decimals_));
+    return Clamped(rounded);
 }
 
 double CurrencyEdit::value() const
 {
-    return editing_ && isModified() ? Typed() : value_;
+    return editing_ && isModified() ? Typed().value_or(value_) : value_;
 }
 
 void CurrencyEdit::setValue(double value)
@@ -91,34 +92,51 @@ void CurrencyEdit::ShowStoredValue(double value)
 
 QString CurrencyEdit::DisplayText(double value) const
 {
-    const QString plain = FormatDecimals(value, minDisplay_, maxDisplay_);
-    const QLocale locale;
-    const qsizetype point = plain.indexOf(u'.');
-    QString integer = plain.left(point < 0 ? plain.size() : point);
-    const QString fraction = point < 0 ? QString() : plain.mid(point + 1);
-    const bool negative = integer.startsWith(u'-');
-    if (negative)
-        integer.remove(0, 1);
-    QString grouped;
-    for (qsizetype i = 0; i < integer.size(); ++i) {
-        if (i > 0 && (integer.size() - i) % 3 == 0)
-            grouped += locale.groupSeparator();
-        grouped += integer[i];
-    }
-    QString text = (negative ? locale.negativeSign() : QString()) + grouped;
-    if (!fraction.isEmpty())
-        text += locale.decimalPoint() + fraction;
-    return text;
+    return ShownDecimal(value, minDisplay_, maxDisplay_, DesktopLocale(), true);
 }
 
 QString CurrencyEdit::EditText(double value) const
 {
-    return FormatDecimals(value, 0, decimals_);
+    return ShownDecimal(value, minDisplay_, std::max(maxDisplay_, decimals_), DesktopLocale(), false);
 }
 
 void CurrencyEdit::ShowValue()
 {
     setText(editing_ ? EditText(value_) : DisplayText(value_));
+}
+
+void CurrencyEdit::TextEdited()
+{
+    if (const std::optional<double> typed = Typed()) {
+        ShowNote(false);
+        emit valueEdited(*typed);
+        return;
+    }
+    // Refused at once only when typing on can no longer make a number.
+    if (!note_.isEmpty() || !CouldBecomeNumber(text(), DesktopLocale()))
+        ShowNote(true);
+    // What a keystroke before wrote goes back to the value kept.
+    emit valueEdited(value_);
+}
+
+void CurrencyEdit::ShowNote(bool refused)
+{
+    note_ = refused ? FormatText(LangText("IDS_360"), {Elided(text())}) + u' ' +
+                          FormatText(LangText("IDS_362"), {DisplayText(value_)})
+                    : QString();
+    ShowNumberRefusal(*this, note_, refused);
+}
+
+bool CurrencyEdit::Take()
+{
+    if (!isModified())
+        return true;
+    if (const std::optional<double> typed = Typed()) {
+        value_ = *typed;
+        return true;
+    }
+    ShowNote(true);
+    return false;
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent* event)
@@ -132,10 +150,18 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event)
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (editing_ && isModified())
-        value_ = Typed();
+    if (editing_ && isModified()) {
+        if (const std::optional<double> typed = Typed()) {
+            value_ = *typed;
+            ShowNote(false);
+        } else {
+            ShowNote(true);
+        }
+    }
     editing_ = false;
     QLineEdit::focusOutEvent(event);
     setText(DisplayText(value_));
+    // The text shown is the value kept: no longer red.
+    ShowNumberRefusal(*this, note_, false);
     emit exited();
 }

@@ -4,33 +4,38 @@
 
 #include <optional>
 
-// A number edit box for money-like values. While it has the focus it holds
-// the plain number as the user types it, with "." as the decimal separator
-// whatever the locale (a C-locale validator refuses anything else); without
-// the focus it shows the value formatted in the user's locale with group
+// A number edit box for money-like values, written as the desktop writes
+// numbers (DesktopLocale). Without the focus it shows the value with group
 // separators and between MinDecimals and MaxDecimals decimals (",0.00" shows
-// 1,234.50). With limits set, a value outside them is taken as the nearer
-// limit without a message, and shown that way once the edit is left; with a
-// lower limit of 0 or more no minus sign can be typed or pasted.
+// 1 234,50 in Polish, 1,234.50 in English); with the focus the same digits
+// without group separators, so that editing never breaks a group. Nothing
+// typed or pasted is dropped: the desktop's decimal separator and "." are
+// both the decimal point, and group separators where the box shows them
+// change no value (TypedNumberText). A text that is no number is refused
+// visibly: its colour turns red and the note under the box says what is kept,
+// once the text can no longer become a number by typing on and again when
+// the box is left; the box then shows the value kept. With limits set, a
+// value outside them is taken as the nearer limit; with more decimals than
+// the box keeps, it is rounded. What the box shows once left is the value
+// kept.
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT
   public:
     explicit CurrencyEdit(QWidget* parent = nullptr);
 
-    // Decimals the user can type (and the value keeps).
+    // Decimals the value keeps.
     void SetDecimals(int decimals);
     int Decimals() const { return decimals_; }
-    // Decimals shown without the focus: always minDecimals, more only when
-    // they are not zero, up to maxDecimals.
+    // Decimals shown: always minDecimals, more only when they are not zero,
+    // up to maxDecimals.
     void SetDisplayDecimals(int minDecimals, int maxDecimals);
     // Limits; none by default.
     void SetLimits(double minimum, double maximum);
     void ClearLimits();
 
-    // What is typed while editing, held to the limits (an empty or
-    // unfinished text reads as 0); before the first keystroke and without
-    // the focus, the value last set or committed.
+    // What is typed while editing, when it reads as a number, held to the
+    // limits; otherwise the value last set or committed.
     double value() const;
     // Sets the value (clamped) and shows it.
     void setValue(double value);
@@ -41,13 +46,21 @@ class CurrencyEdit : public QLineEdit
     // A value held to the limits.
     double Clamped(double value) const;
 
+    // Takes what is typed without leaving the box (a dialog's OK): true and
+    // the value committed when it reads as a number; otherwise false, the
+    // text stays to be mended and the note says it is refused.
+    bool Take();
+
     // The text shown without the focus for a value.
     QString DisplayText(double value) const;
-    // The text shown while editing for a value ("1234.5").
+    // The text shown while editing for a value ("1234,5" in Polish).
     QString EditText(double value) const;
+    // The note last shown for a refused text; empty when none is shown.
+    QString Note() const { return note_; }
 
   signals:
-    // The typed value changed (every keystroke that changes it).
+    // The typed value changed: every keystroke gives the text's value, or,
+    // while the text is no number, the value kept.
     void valueEdited(double value);
     // The edit lost the focus; the value it shows is committed and clamped.
     void exited();
@@ -57,8 +70,11 @@ class CurrencyEdit : public QLineEdit
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    double Typed() const;
+    // The typed text's value, rounded and clamped; none when it is no number.
+    std::optional<double> Typed() const;
     void ShowValue();
+    void TextEdited();
+    void ShowNote(bool refused);
 
     double value_ = 0.0;
     bool editing_ = false;
@@ -66,4 +82,9 @@ class CurrencyEdit : public QLineEdit
     int minDisplay_ = 2;
     int maxDisplay_ = 2;
     std::optional<std::pair<double, double>> limits_;
+    QString note_;
 };
+
+// Shows a note under a number box that refused its text (a tool tip at the
+// box's lower edge), and marks the box's text red while refused is true.
+void ShowNumberRefusal(QWidget& box, const QString& note, bool refused);

@@ -2,6 +2,7 @@
 
 #include "EightBit.h"
 #include "FormTextTable.h"
+#include "WholeNumberBox.h"
 #include "u_FlexProps.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
@@ -282,9 +283,9 @@ TframeDisplay::TframeDisplay(QWidget* owner, TLDDisplay& display, pugi::xml_node
     lblColor = AddLabel("lblColor", QStringLiteral("Color"), QRect(188, 4, 44, 17));
     cbxColor = AddControl<QComboBox>("cbxColor", QRect(238, 2, 129, 21));
     lblRow = AddLabel("lblRow", QStringLiteral("Row"), QRect(4, 28, 44, 17));
-    edtRow = AddControl<QSpinBox>("edtRow", QRect(54, 26, 49, 21));
+    edtRow = AddControl<WholeNumberBox>("edtRow", QRect(54, 26, 49, 21));
     lblColumn = AddLabel("lblColumn", QStringLiteral("Column"), QRect(110, 28, 50, 17));
-    edtColumn = AddControl<QSpinBox>("edtColumn", QRect(166, 26, 49, 21));
+    edtColumn = AddControl<WholeNumberBox>("edtColumn", QRect(166, 26, 49, 21));
     edtRow->setRange(0, TLDDisplay::MaxRow);
     edtColumn->setRange(0, TLDDisplay::MaxColumn);
     lblName->setGeometry(372, 4, 42, 17);

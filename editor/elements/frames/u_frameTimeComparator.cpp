@@ -1,6 +1,7 @@
 #include "u_frameTimeComparator.h"
 
 #include "FormTextTable.h"
+#include "WholeNumberBox.h"
 #include "u_FlexProps.h"
 #include "u_LDTimeComparator.h"
 
@@ -63,7 +64,7 @@ TframeTimeComparator::TframeTimeComparator(QWidget* owner, TLDTimeComparator& co
     const int initial[] = {2010, 1, 1, 0, 0, 0};
     for (int field = 0; field < Rules::FieldCount; ++field) {
         const int x = 210 + field * 72;
-        QSpinBox* edit = AddControl<QSpinBox>(edits[field], QRect(x, 4, 64, 21));
+        QSpinBox* edit = AddControl<WholeNumberBox>(edits[field], QRect(x, 4, 64, 21));
         edit->setRange(minimum[field], maximum[field]);
         edit->setValue(initial[field]);
         fieldEdits[field] = edit;

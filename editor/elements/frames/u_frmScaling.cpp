@@ -242,6 +242,12 @@ double TfrmScaling::Result() const
 
 void TfrmScaling::btnOkClick()
 {
+    // A box whose text is no number keeps the dialog open, the note under it.
+    for (CurrencyEdit* edit : {edtMin, edtMax, edtValue})
+        if (!edit->Take()) {
+            edit->setFocus();
+            return;
+        }
     const double result = Result();
     if (!(result >= TframeConstant::MinValue && result <= TframeConstant::MaxValue)) {
         // What the constant's frame makes of it.

@@ -146,3 +146,74 @@ TEST(NumberFormat, KeepsThePointUnderACommaLocale)
     std::setlocale(LC_ALL, previousC.c_str());
     QLocale::setDefault(previousQt);
 }
+
+// What a user types, read as the desktop writes numbers: the plain text the
+// program keeps, or none.
+TEST(NumberFormat, TypedNumbersFollowTheDesktopsSeparators)
+{
+    const struct
+    {
+        const char* locale;
+        QString typed;
+        const char* plain; // nullptr: no number
+    } table[] = {
+        {"C", "-2.5", "-2.5"},
+        {"C", "+2.5", "2.5"},
+        {"C", ".5", ".5"},
+        {"C", "5.", "5."},
+        {"C", " 12 ", "12"},
+        {"C", "1,234,567.25", "1234567.25"},
+        {"C", "1,23", nullptr},
+        {"C", "1e3", nullptr},
+        {"C", "-", nullptr},
+        {"C", ".", nullptr},
+        {"C", "1..2", nullptr},
+        {"pl_PL", QStringLiteral("\u22122,5"), "-2.5"},
+        {"pl_PL", "-,5", "-.5"},
+        {"pl_PL", "12 345 678,9", "12345678.9"},
+        {"pl_PL", "12 34", nullptr},
+        {"pl_PL", " 123", "123"},
+        {"pl_PL", "1,2.3", nullptr},
+        {"fr_FR", QStringLiteral("1\u202f234,5"), "1234.5"},
+        {"de_DE", "1.234", "1.234"},
+        {"de_DE", "1.234.567,8", "1234567.8"},
+        {"de_DE", "1.23.4", nullptr},
+        {"de_DE", "1 234,5", nullptr},
+    };
+    for (const auto& c : table) {
+        const std::optional<QString> plain = TypedNumberText(c.typed, QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(plain.has_value(), c.plain != nullptr) << c.locale << " " << c.typed.toStdString();
+        if (plain && c.plain)
+            EXPECT_EQ(plain->toStdString(), c.plain) << c.locale << " " << c.typed.toStdString();
+    }
+    EXPECT_EQ(ReadTypedWhole(QStringLiteral("1\u00a0000"), QLocale(QStringLiteral("pl_PL"))), 1000);
+    EXPECT_FALSE(ReadTypedWhole(u"2,0", QLocale(QStringLiteral("pl_PL"))));
+    EXPECT_FALSE(ReadTypedWhole(u"99999999999", QLocale::c()));
+}
+
+// Typing on can still make a number of these, not of the others.
+TEST(NumberFormat, ATextMayBecomeANumberOnlyWhileTypingOnCanMendIt)
+{
+    const QLocale polish(QStringLiteral("pl_PL"));
+    for (const char* text : {"", " ", "-", ",", "1 2", "12 ", "1 234 5"})
+        EXPECT_TRUE(CouldBecomeNumber(QString::fromLatin1(text), polish)) << text;
+    for (const char* text : {"x", "1,2,", "1 2,5", "2,5x", "1.2,"})
+        EXPECT_FALSE(CouldBecomeNumber(QString::fromLatin1(text), polish)) << text;
+}
+
+// The shown form reads back as the value in every locale.
+TEST(NumberFormat, ShownNumbersReadBackAsTheValue)
+{
+    for (const char* name : {"C", "pl_PL", "uk_UA", "ru_RU", "de_DE", "fr_FR", "en_US"}) {
+        const QLocale locale{QString::fromLatin1(name)};
+        for (const double value : {0.0, -0.5, 2.5, 1234.5, -21474836.47, 1234567.875}) {
+            const QString grouped = ShownDecimal(value, 2, 6, locale, true);
+            EXPECT_EQ(ReadTypedDecimal(grouped, locale), value) << name << " " << grouped.toStdString();
+            const QString plain = ShownDecimal(value, 2, 6, locale, false);
+            EXPECT_EQ(ReadTypedDecimal(plain, locale), value) << name << " " << plain.toStdString();
+        }
+    }
+    EXPECT_EQ(ShownDecimal(-1234.5, 2, 2, QLocale(QStringLiteral("pl_PL")), true),
+              QStringLiteral("-1\u00a0234,50"));
+    EXPECT_EQ(ShownNumberText("-0.25", QLocale(QStringLiteral("de_DE"))), "-0,25");
+}

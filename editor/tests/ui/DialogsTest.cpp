@@ -1,6 +1,8 @@
 #include "../common/Patience.h"
+#include "NumberFormat.h"
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
+#include "WholeNumberBox.h"
 #include "device_conf.h"
 #include "u_FlexDiagram.h"
 #include "u_Logo.h"
@@ -107,11 +109,12 @@ TEST_F(ItemsTest, AnExistingSchemeShowsItsValuesWithItsDeviceFixed)
     EXPECT_FALSE(empty.SelectedDevice());
 }
 
-// The period box takes digits and points; OK takes a number of seconds
-// above 0, which the diagram keeps with a point and a digit on each side,
-// and a line under the box says why any other is refused.
-TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharactersAndOkSaysWhyItRefusesAPeriod)
+// The period box keeps what is typed; OK takes a number of seconds above 0,
+// which the diagram keeps with a point and a digit on each side, and a line
+// under the box says why any other is refused.
+TEST_F(ItemsTest, TheBoxesKeepWhatIsTypedAndOkSaysWhyItRefusesAPeriod)
 {
+    const DesktopLocaleOverride locale(QLocale::c());
     const QString why = QStringLiteral(
         "The period is a number of seconds above 0 of at most 9 characters, such as 0.1 or 2.");
     struct Case
@@ -122,8 +125,8 @@ TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharactersAndOkSaysWhyItRefusesAPer
     };
     const Case cases[] = {
         {"0.25", "0.25", "0.25"},
-        {"a1.5", "1.5", "1.5"},
-        {"-3.0", "3.0", "3.0"},
+        {"a1.5", "a1.5", ""},
+        {"-3.0", "-3.0", ""},
         {"2", "2", "2.0"},
         {"10", "10", "10.0"},
         {".5", ".5", "0.5"},
@@ -167,7 +170,9 @@ TEST_F(ItemsTest, TheBoxesLetThroughOnlyTheirCharactersAndOkSaysWhyItRefusesAPer
     TfrmItems spins(nullptr, Devices());
     spins.edtRowCount->clear();
     QTest::keyClicks(spins.edtRowCount, "x2y5");
-    EXPECT_EQ(spins.edtRowCount->text(), "25");
+    EXPECT_EQ(spins.edtRowCount->text(), "x2y5");
+    EXPECT_FALSE(spins.btnOkClick());
+    EXPECT_EQ(spins.edtRowCount->Note(), "\"x2y5\" is not a whole number from 1 to 100.");
 }
 
 TEST_F(ItemsTest, EnterIsOkAndEscIsCancelWhereverTheFocusIs)

@@ -226,15 +226,16 @@ TEST_F(ConstantFrame, LeavingTheFrameCommitsTheValueHeldToItsRangeAndShowsWhatTh
         const char* shown;
         const char* code;
     };
-    // The minus sign is refused as it is typed.
+    // A negative number is held to the lowest value, 0; an empty text is no
+    // number and keeps the value.
     const Case cases[] = {{"float", "12.125", "12.125", "12.125", " 12.125"},
-                          {"float", "-5", "5", "5.00", " 5.00"},
+                          {"float", "-5", "0", "0.00", " 0.00"},
                           {"float", "99999999", "21474836", "21,474,836.00", " 21474836.00"},
                           {"float", "21474836.47", "21474836", "21,474,836.00", " 21474836.00"},
                           {"float", "20000000.55", "20000000", "20,000,000.00", " 20000000.00"},
                           {"float", "0.1", "0.100000001490116", "0.10", " 0.10"},
                           {"float", "1234567.891", "1234567.875", "1,234,567.875", " 1234567.875"},
-                          {"float", "", "0", "0.00", " 0.00"},
+                          {"float", "", "7.00", "7.00", " 7.00"},
                           {"float", "7.0", "7.00", "7.00", " 7.00"},
                           {"integer", "2.75", "2", "2.00", " 2"},
                           {"integer", "0.5", "0", "0.00", " 0"},

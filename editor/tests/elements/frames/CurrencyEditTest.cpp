@@ -49,26 +49,49 @@ TEST(CurrencyEdit, ShowsThousandsAndTheDisplayDecimalsWithoutTheFocus)
     }
 }
 
-TEST(CurrencyEdit, EditsThePlainNumberAndCommitsItOnLeaving)
+TEST(CurrencyEdit, EditsTheNumberAsTheDesktopWritesItAndCommitsItOnLeaving)
 {
     LocaleGuard locale(QLocale(QLocale::German));
     CurrencyEdit edit;
     edit.setValue(1234.5);
     EXPECT_EQ(edit.text(), "1.234,50");
     FocusIn(edit);
-    EXPECT_EQ(edit.text(), "1234.5");
+    EXPECT_EQ(edit.text(), "1234,50") << "the shown digits, without groups";
 
     QSignalSpy edited(&edit, &CurrencyEdit::valueEdited);
     QSignalSpy exited(&edit, &CurrencyEdit::exited);
     edit.selectAll();
-    QTest::keyClicks(&edit, "12,3x.456");
-    EXPECT_EQ(edit.text(), "123.45") << "a point only, and two decimals";
-    EXPECT_EQ(edit.value(), 123.45);
-    EXPECT_EQ(edited.count(), 6) << "every keystroke that changes the text";
+    QTest::keyClicks(&edit, "12,345");
+    EXPECT_EQ(edit.text(), "12,345") << "nothing typed is dropped";
+    EXPECT_EQ(edit.value(), 12.35) << "the two decimals the box keeps";
+    EXPECT_EQ(edited.count(), 6) << "every keystroke";
+    EXPECT_TRUE(edit.Note().isEmpty());
     FocusOut(edit);
     EXPECT_EQ(exited.count(), 1);
-    EXPECT_EQ(edit.text(), "123,45");
-    EXPECT_EQ(edit.value(), 123.45);
+    EXPECT_EQ(edit.text(), "12,35");
+    EXPECT_EQ(edit.value(), 12.35);
+}
+
+TEST(CurrencyEdit, RefusesATextThatCanNoLongerBecomeANumberAndKeepsItsValue)
+{
+    LocaleGuard locale(QLocale(QLocale::Polish));
+    CurrencyEdit edit;
+    edit.setValue(2.5);
+    FocusIn(edit);
+    edit.selectAll();
+    QSignalSpy edited(&edit, &CurrencyEdit::valueEdited);
+    QTest::keyClicks(&edit, "1 2");
+    EXPECT_TRUE(edit.Note().isEmpty()) << "a group begun may still become a number";
+    QTest::keyClicks(&edit, "x");
+    EXPECT_EQ(edit.text(), "1 2x");
+    EXPECT_EQ(edit.Note(), QString::fromUtf8("\"1 2x\" is not a number. The box keeps 2,50."));
+    EXPECT_FALSE(edit.Take()) << "a dialog's OK";
+    EXPECT_EQ(edit.value(), 2.5);
+    FocusOut(edit);
+    EXPECT_EQ(edit.text(), "2,50") << "the value kept";
+    ASSERT_EQ(edited.count(), 4) << "every keystroke";
+    EXPECT_EQ(edited.at(0).at(0).toDouble(), 1.0);
+    EXPECT_EQ(edited.at(3).at(0).toDouble(), 2.5) << "no number: the value kept";
 }
 
 TEST(CurrencyEdit, HoldsValuesToItsLimitsSilently)

@@ -3,6 +3,7 @@
 #include "../ElementFixtures.h"
 
 #include "AppActivity.h"
+#include "NumberFormat.h"
 #include "OptionFrames.h"
 #include "ScriptedPrompter.h"
 #include "u_FlexDiagram.h"
@@ -17,17 +18,18 @@
 
 #include <gtest/gtest.h>
 
-// The default locale for the guard's lifetime.
+// The desktop's locale, and Qt's default, for the guard's lifetime.
 class LocaleGuard
 {
   public:
-    explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    explicit LocaleGuard(const QLocale& locale) : desktop_(locale) { QLocale::setDefault(locale); }
     ~LocaleGuard() { QLocale::setDefault(previous_); }
     LocaleGuard(const LocaleGuard&) = delete;
     LocaleGuard& operator=(const LocaleGuard&) = delete;
 
   private:
     QLocale previous_;
+    DesktopLocaleOverride desktop_;
 };
 
 // A ladder canvas on a small device: digital inputs 1-2, digital output 1,

@@ -287,8 +287,8 @@ TEST_F(SimpleFrames, TheDelayIsPositiveWhateverIsTypedOrPasted)
         float delay;
     };
     const Case cases[] = {
-        {"-2.346", "", "2.34", 2.34f}, {"0", "", "0", 0.01f},    {"0.00", "", "0.00", 0.01f},
-        {"", "-5", "", 0.01f},         {"", "7.5", "7.5", 7.5f},
+        {"-2.346", "", "-2.346", 0.01f}, {"0", "", "0", 0.01f},    {"0.00", "", "0.00", 0.01f},
+        {"", "-5", "-5", 0.01f},         {"", "7.5", "7.5", 7.5f},
     };
     for (const Case& c : cases) {
         auto* timer = AddKind<TLDTimeOffDelay>();
