@@ -1,6 +1,7 @@
 #pragma once
 
 #include "u_PortFailure.h"
+#include "u_TerminalProgrammer.h"
 #include "u_ThreadMessage.h"
 
 #include <string>
@@ -70,7 +71,9 @@ class TChangeSettingsMessage : public TPortMessage
     std::string settings_;
 };
 
-// Request: lines = the Forth lines. Reply: text = the transcript.
+// Request: lines = the Forth lines. Reply: text = the transcript; for a
+// transfer that stopped before its last line (FailedFlag), the 1-based
+// number of the line it stopped at (0 when unknown) and why.
 class TTerminalProgrammerMessage : public TPortMessage
 {
   public:
@@ -78,9 +81,18 @@ class TTerminalProgrammerMessage : public TPortMessage
 
     std::vector<std::string>& GetLines() { return lines_; }
     const std::vector<std::string>& GetLines() const { return lines_; }
+    void SetStop(int line, TTerminalStop reason)
+    {
+        stoppedLine_ = line;
+        stopReason_ = reason;
+    }
+    int GetStoppedLine() const { return stoppedLine_; }
+    TTerminalStop GetStopReason() const { return stopReason_; }
 
   private:
     std::vector<std::string> lines_;
+    int stoppedLine_ = 0;
+    TTerminalStop stopReason_ = TTerminalStop::None;
 };
 
 // Request: text = the data, preamble = lines sent in terminal mode first.

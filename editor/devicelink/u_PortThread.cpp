@@ -139,13 +139,16 @@ std::unique_ptr<TThreadMessage> TPortThread::RunTerminalProgrammer(const TPortMe
     try {
         TTerminalProgrammer programmer(port_.get(), timing_, log_);
         reply->SetText(programmer.Program(terminal.GetLines()));
-        if (!programmer.Completed())
+        if (!programmer.Completed()) {
             reply->flags |= TThreadMessage::FailedFlag;
+            reply->SetStop(programmer.StoppedLine(), programmer.StopReason());
+        }
     } catch (...) {
         Log("Terminal programmer: " + ErrorText(std::current_exception()));
         reply = CopyOf(terminal);
         reply->SetText(terminal.GetText() + TerminalFailure);
         reply->flags |= TThreadMessage::FailedFlag;
+        reply->SetStop(0, TTerminalStop::Failure);
     }
     return reply;
 }

@@ -52,8 +52,13 @@ TTerminalProgrammer::TTerminalProgrammer(TComPort* port, TLinkTiming timing, TLo
 std::string TTerminalProgrammer::Program(const std::vector<std::string>& lines)
 {
     completed_ = false;
-    if (!port_ || !port_->IsOpen())
+    stoppedLine_ = 0;
+    stopReason_ = TTerminalStop::None;
+    if (!port_ || !port_->IsOpen()) {
+        stoppedLine_ = 1;
+        stopReason_ = TTerminalStop::PortClosed;
         return LangTextUtf8("IDS_9");
+    }
 
     std::string transcript;
     port_->SetTimeouts(0, 0);
@@ -66,20 +71,39 @@ std::string TTerminalProgrammer::Program(const std::vector<std::string>& lines)
             transcript += "\r\n" + LangTextUtf8(ConnectionLostKey);
     } catch (const std::exception&) {
         transcript += "\r\n Error executing commad in terminal programmer!";
+        stopReason_ = TTerminalStop::Failure;
     }
     return transcript;
 }
 
 bool TTerminalProgrammer::SendLines(const std::vector<std::string>& lines, std::string& transcript)
 {
-    for (const std::string& line : lines) {
-        const std::string command = line + "\r";
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        // Noted first, so that a failure thrown inside the line names it too.
+        stoppedLine_ = int(index + 1);
+        const std::string command = lines[index] + "\r";
         Debug(LangTextUtf8("IDS_10") + command);
-        if (!SendLine(command, transcript) || !Pause(timing_.pauseAfterSend) ||
-            !WaitReply(command, transcript) || !Pause(timing_.pauseAfterReply))
+        if (!SendLine(command, transcript)) {
+            stopReason_ = StopAfter(TTerminalStop::NoEcho);
             return false;
+        }
+        if (!Pause(timing_.pauseAfterSend) || !WaitReply(command, transcript) ||
+            !Pause(timing_.pauseAfterReply)) {
+            stopReason_ = StopAfter(TTerminalStop::NoAnswer);
+            return false;
+        }
     }
+    stoppedLine_ = 0;
     return true;
+}
+
+TTerminalStop TTerminalProgrammer::StopAfter(TTerminalStop otherwise) const
+{
+    if (port_->StopRequested())
+        return TTerminalStop::Stopped;
+    if (port_->LineLost())
+        return TTerminalStop::LineLost;
+    return otherwise;
 }
 
 bool TTerminalProgrammer::SendLine(const std::string& text, std::string& transcript)

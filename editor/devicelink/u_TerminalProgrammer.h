@@ -12,6 +12,17 @@ class TLog;
 // device went away.
 inline constexpr const char* ConnectionLostKey = "IDS_260";
 
+// Why a terminal-mode transfer ended before its last line.
+enum class TTerminalStop {
+    None,       // every line went through
+    PortClosed, // no open port: nothing was sent
+    NoEcho,     // a character sent drew no echo
+    NoAnswer,   // a line outside a word definition drew no answer at all
+    LineLost,   // the line hung up or the device went away
+    Stopped,    // a stop request (the program is closing)
+    Failure,    // an error of the programmer itself
+};
+
 // Types Forth lines to the controller: each line followed by CR, one byte at
 // a time with its echo read back, then the wait for the "> " prompt (longer
 // outside a word definition, twice and shorter inside one). Returns the
@@ -41,21 +52,31 @@ class TTerminalProgrammer
     // False when the last Program stopped before its last line (no echo, a
     // silent device, a failure or a stop request).
     bool Completed() const { return completed_; }
+    // Where and why the last Program stopped: the 1-based number of the line
+    // it was sending or answering (0 when it completed) and the reason.
+    int StoppedLine() const { return stoppedLine_; }
+    TTerminalStop StopReason() const { return stopReason_; }
 
     // Pauses, ending early when the port's stop check fires; false then.
     bool Pause(std::chrono::milliseconds duration) const;
 
   private:
-    // Sends and answers the lines in order; false when it stopped early.
+    // Sends and answers the lines in order; false when it stopped early,
+    // with the line and the reason noted.
     bool SendLines(const std::vector<std::string>& lines, std::string& transcript);
     bool WaitFor(const std::string& pattern, int timeoutMs, int matchesNeeded, std::string& transcript);
     void Debug(const std::string& text) const;
+    // The reason of a stop at a step that failed: the stop request or the
+    // lost line when one of them explains it, else `otherwise`.
+    TTerminalStop StopAfter(TTerminalStop otherwise) const;
 
     TComPort* port_;
     TLinkTiming timing_;
     TLog* debug_;
     bool insideDefinition_ = false;
     bool completed_ = false;
+    int stoppedLine_ = 0;
+    TTerminalStop stopReason_ = TTerminalStop::None;
 };
 
 // Blanks and control characters (bytes up to 0x20) removed at both ends.

@@ -23,7 +23,7 @@
 			<number>1</number>
 			<type>M</type>
 		</options>
-		<forth>%d DI?</forth>
+		<forth>%d FLAG?</forth>
 		<rect x="15" y="18" width="70" height="60" fill="none" inside="true" />
 	</element>
 	<element id="4" left="505000" top="0" width="100" height="100" realwidth="100000" realheight="100000">
@@ -86,7 +86,7 @@
 			<number>1</number>
 			<type>M</type>
 		</options>
-		<forth>%d RO!</forth>
+		<forth>%d FLAG!</forth>
 		<rect x="15" y="18" width="70" height="60" fill="none" inside="true" />
 	</element>
 	<connector id="7" left="5000" top="55000" height="0" width="100000">

@@ -82,7 +82,7 @@
 			<number>1</number>
 			<type>RO</type>
 		</options>
-		<forth>%d DI?</forth>
+		<forth>%d RO?</forth>
 		<rect x="15" y="18" width="70" height="60" fill="none" inside="true" />
 	</element>
 	<connector id="7" left="5000" top="55000" height="0" width="100000">

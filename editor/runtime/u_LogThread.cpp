@@ -5,68 +5,15 @@
 #include "u_LangManager.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMetaObject>
 
 Q_LOGGING_CATEGORY(lcKolvaneLog, "kolvane.log", QtInfoMsg)
 
-namespace {
-
-bool IsSeparator(QChar c)
-{
-    return c.isSpace() || c == QLatin1Char(',');
-}
-
-// Long time formats often carry the time zone ("t", sometimes in brackets
-// or after a comma); the stamp shows local time without it. Quoted literal
-// text is kept as it stands.
-QString WithoutTimeZone(const QString& format)
-{
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-            out += c;
-            continue;
-        }
-        if (quoted || c != QLatin1Char('t')) {
-            out += c;
-            continue;
-        }
-        while (i + 1 < format.size() && format[i + 1] == QLatin1Char('t'))
-            ++i;
-        while (!out.isEmpty() && out.back().isSpace())
-            out.chop(1);
-        if (!out.isEmpty() && (out.back() == QLatin1Char('(') || out.back() == QLatin1Char('['))) {
-            out.chop(1);
-            if (i + 1 < format.size() &&
-                (format[i + 1] == QLatin1Char(')') || format[i + 1] == QLatin1Char(']')))
-                ++i;
-        }
-    }
-    qsizetype begin = 0;
-    qsizetype end = out.size();
-    while (begin < end && IsSeparator(out[begin]))
-        ++begin;
-    while (end > begin && IsSeparator(out[end - 1]))
-        --end;
-    return out.mid(begin, end - begin);
-}
-
-} // namespace
-
-QString LogStampFormat(const QLocale& locale)
-{
-    return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
-           WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
-}
-
 QString TLogClock::Stamp() const
 {
-    const QLocale loc = locale ? *locale : QLocale::system();
     const QDateTime when = now ? now() : QDateTime::currentDateTime();
-    return loc.toString(when, LogStampFormat(loc));
+    return QLocale::c().toString(when, QLatin1String(LogStampFormat));
 }
 
 std::string LogLine(const TLogClock& clock, const std::string& text)

@@ -4,13 +4,11 @@
 #include "u_Log.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QString>
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 
 // Debug output of the log: every text, unchanged and without time stamp.
@@ -18,19 +16,16 @@
 // stderr.
 Q_DECLARE_LOGGING_CATEGORY(lcKolvaneLog)
 
-// The time stamp of log lines: the local date and time written with the
-// locale's short date format, a blank and its long time format without the
-// time zone. Tests fix both the time and the locale.
+// The time stamp of log lines: the local date and time, written the same way
+// whatever the user's locale, so that the lines of every run of the program
+// read alike in the one log file. Tests fix the time.
+inline constexpr const char* LogStampFormat = "yyyy-MM-dd HH:mm:ss";
 struct TLogClock
 {
     std::function<QDateTime()> now; // empty: the current local date and time
-    std::optional<QLocale> locale;  // empty: the user's locale
 
     QString Stamp() const;
 };
-
-// The stamp's format for a locale, e.g. "dd.MM.yy HH:mm:ss" in German.
-QString LogStampFormat(const QLocale& locale);
 
 // One log line: stamp, ": ", the text unchanged, one line feed.
 std::string LogLine(const TLogClock& clock, const std::string& text);

@@ -4,6 +4,7 @@
 #include "TextFormat.h"
 #include "u_LangManager.h"
 #include "u_PortFailure.h"
+#include "u_TerminalProgrammer.h"
 
 #include <QRegularExpression>
 
@@ -92,4 +93,25 @@ QString PortFailureReason(const TPortOpenFailure& failure, const std::function<Q
         break;
     }
     return FormatText(text("PortOtherFailure"), {device, QString::fromStdString(failure.system)});
+}
+
+QString TerminalStopReason(TTerminalStop reason, const std::function<QString(const char*)>& text)
+{
+    switch (reason) {
+    case TTerminalStop::None:
+        break;
+    case TTerminalStop::PortClosed:
+        return LangText("IDS_9");
+    case TTerminalStop::NoEcho:
+        return text("TransferNoEcho");
+    case TTerminalStop::NoAnswer:
+        return text("TransferNoAnswer");
+    case TTerminalStop::LineLost:
+        return LangText(ConnectionLostKey);
+    case TTerminalStop::Stopped:
+        return text("TransferStoppedByRequest");
+    case TTerminalStop::Failure:
+        return text("TransferFailure");
+    }
+    return {};
 }

@@ -40,5 +40,10 @@ struct TPortOpenFailure;
 // window's keyed texts ("" when there is no reason to give).
 QString PortFailureReason(const TPortOpenFailure& failure, const std::function<QString(const char*)>& text);
 
+enum class TTerminalStop;
+// The sentence that says why a terminal-mode transfer stopped before its
+// last line, built from the calling window's keyed texts.
+QString TerminalStopReason(TTerminalStop reason, const std::function<QString(const char*)>& text);
+
 // A stored settings text "0" counts as empty (no settings stored).
 QString StoredPortSettings(const QString& stored);

@@ -1,6 +1,7 @@
 #include "u_frmDeviceConfig.h"
 
 #include "FormLanguage.h"
+#include "TextFormat.h"
 #include "WholeNumberBox.h"
 #include "u_LangManager.h"
 
@@ -94,6 +95,11 @@ FormTextTable DeviceEditTexts()
     t.SetText(QStringLiteral("IDS_0"),
               Cells("Device name can't be empty!", "Назва пристрою не може бути порожньою!",
                     "Имя устройства не может быть пустым!"));
+    t.SetText(QStringLiteral("NameTaken"),
+              {QStringLiteral("A device named \"%s\" already exists. Please type another name."),
+               QStringLiteral("Пристрій з назвою \"%s\" уже існує. Будь ласка, введіть іншу назву."),
+               QStringLiteral("Urządzenie o nazwie \"%s\" już istnieje. Proszę wpisać inną nazwę."),
+               QStringLiteral("Устройство с именем \"%s\" уже существует. Пожалуйста, введите другое имя.")});
     return t;
 }
 
@@ -196,7 +202,8 @@ QString PinLabel(const IDevicePin& pin)
     return number > 0 ? pin.Get_Name() + QLatin1Char(' ') + QString::number(number) : pin.Get_Name();
 }
 
-TfrmDeviceEdit::TfrmDeviceEdit(QWidget* owner) : QDialog(owner)
+TfrmDeviceEdit::TfrmDeviceEdit(QWidget* owner, QStringList takenNames)
+    : QDialog(owner), takenNames_(std::move(takenNames))
 {
     setObjectName(QStringLiteral("TfrmDeviceEdit"));
     lblName = new QLabel(this);
@@ -224,6 +231,15 @@ bool TfrmDeviceEdit::btnOkClick()
         language_->Show(PromptKind::Warning, language_->Text(QStringLiteral("IDS_0")));
         return false;
     }
+    // Devices are chosen by name: two that read alike could not be told
+    // apart.
+    const QString name = DeviceName().trimmed();
+    for (const QString& taken : takenNames_)
+        if (taken.trimmed() == name) {
+            language_->Show(PromptKind::Warning,
+                            FormatText(language_->Text(QStringLiteral("NameTaken")), {Elided(DeviceName())}));
+            return false;
+        }
     accept();
     return true;
 }
@@ -457,24 +473,28 @@ void TfrmDeviceConfig::RebuildTree()
     // Each device is built apart from the tree and joins it whole: the view
     // then takes in one insertion per device instead of one per pin.
     QList<QTreeWidgetItem*> shown;
-    for (const IDevice device : devices_) {
-        QTreeWidgetItem* item = AddItem(nullptr, device.Node(), device.Get_Name());
-        shown << item;
-        const IInputs inputs = device.Get_Inputs();
-        QTreeWidgetItem* inputsItem = AddItem(item, inputs.Node(), QStringLiteral("inputs"));
-        AddPins(inputsItem, inputs.Get_Analog_inputs());
-        AddPins(inputsItem, inputs.Get_Digital_inputs());
-        const IOutputs outputs = device.Get_Outputs();
-        QTreeWidgetItem* outputsItem = AddItem(item, outputs.Node(), QStringLiteral("outputs"));
-        AddPins(outputsItem, outputs.Get_Relay_outputs());
-        AddPins(outputsItem, outputs.Get_Digital_outputs());
-        AddPins(item, device.Get_Markers());
-        const IDeviceFeatures features = device.Get_Features();
-        QTreeWidgetItem* featuresItem = AddItem(item, features.Node(), QStringLiteral("features"));
-        for (const IDeviceFeature feature : features)
-            AddItem(featuresItem, feature.Node(), feature.Get_Name());
-    }
+    for (const IDevice device : devices_)
+        shown << DeviceItem(device);
     tree->addTopLevelItems(shown);
+}
+
+QTreeWidgetItem* TfrmDeviceConfig::DeviceItem(const IDevice& device)
+{
+    QTreeWidgetItem* item = AddItem(nullptr, device.Node(), device.Get_Name());
+    const IInputs inputs = device.Get_Inputs();
+    QTreeWidgetItem* inputsItem = AddItem(item, inputs.Node(), QStringLiteral("inputs"));
+    AddPins(inputsItem, inputs.Get_Analog_inputs());
+    AddPins(inputsItem, inputs.Get_Digital_inputs());
+    const IOutputs outputs = device.Get_Outputs();
+    QTreeWidgetItem* outputsItem = AddItem(item, outputs.Node(), QStringLiteral("outputs"));
+    AddPins(outputsItem, outputs.Get_Relay_outputs());
+    AddPins(outputsItem, outputs.Get_Digital_outputs());
+    AddPins(item, device.Get_Markers());
+    const IDeviceFeatures features = device.Get_Features();
+    QTreeWidgetItem* featuresItem = AddItem(item, features.Node(), QStringLiteral("features"));
+    for (const IDeviceFeature feature : features)
+        AddItem(featuresItem, feature.Node(), feature.Get_Name());
+    return item;
 }
 
 void TfrmDeviceConfig::KeepSiblings()
@@ -531,14 +551,20 @@ bool TfrmDeviceConfig::TargetList(pugi::xml_node& list, QTreeWidgetItem*& item)
 
 void TfrmDeviceConfig::actNewDeviceExecute()
 {
-    TfrmDeviceEdit edit(this);
+    QStringList names;
+    for (const IDevice device : devices_)
+        names << device.Get_Name();
+    TfrmDeviceEdit edit(this, names);
     if (!Prompter().RunForm(edit))
         return;
     const int id = devices_.NewDeviceId();
     const IDevice device = devices_.Add();
     device.Set_Id(id);
     device.Set_Name(edit.DeviceName());
-    RebuildTree();
+    // Joins the tree at its end; what is open stays open.
+    QTreeWidgetItem* item = DeviceItem(device);
+    tree->addTopLevelItem(item);
+    tree->setCurrentItem(item);
 }
 
 void TfrmDeviceConfig::actEditPinExecute()
@@ -651,14 +677,20 @@ void TfrmDeviceConfig::actRemoveExecute()
                        {PromptButton::Yes, PromptButton::No}, PromptButton::Yes) != PromptButton::Yes)
         return;
     bool refused = false;
+    QList<QTreeWidgetItem*> removed;
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         const pugi::xml_node node = NodeOf(item);
-        if (Named(node, "device") || Named(node, "pin") || Named(node, "feature"))
+        if (Named(node, "device") || Named(node, "pin") || Named(node, "feature")) {
             node.parent().remove_child(node);
-        else
+            removed << item;
+        } else {
             refused = true;
+        }
     }
+    // Only the rows of what was removed go; the rest of the tree stays as
+    // it was opened. The selection holds siblings only, so no row removed
+    // lies inside another.
+    qDeleteAll(removed);
     if (refused)
         language_->Show(PromptKind::Warning, language_->Text(QStringLiteral("IDS_1")));
-    RebuildTree();
 }

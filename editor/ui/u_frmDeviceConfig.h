@@ -31,12 +31,13 @@ QString PinLabel(const IDevicePin& pin);
 // this; their boxes refuse any other text with a message.
 constexpr int MaxPinNumber = 10000;
 
-// Asks for a new device's name; OK refuses an empty name.
+// Asks for a new device's name; OK refuses an empty name and one that reads
+// as one of takenNames (blanks at either end aside).
 class TfrmDeviceEdit final : public QDialog, public IModalForm
 {
     Q_OBJECT
   public:
-    explicit TfrmDeviceEdit(QWidget* owner);
+    explicit TfrmDeviceEdit(QWidget* owner, QStringList takenNames = {});
     QString DeviceName() const;
     bool btnOkClick();
 
@@ -49,6 +50,7 @@ class TfrmDeviceEdit final : public QDialog, public IModalForm
     QPushButton* btnCancel;
 
   private:
+    QStringList takenNames_;
     FormLanguage* language_;
 };
 
@@ -103,7 +105,8 @@ class TfrmPinRange final : public QDialog, public IModalForm
 
 // The device configuration editor: a tree of the devices of the document,
 // their pin lists, pins and features, and commands that change the document
-// at once. The document stays the caller's; OK and Cancel only close.
+// at once. The document stays the caller's, who hands it a copy of the list
+// it holds and keeps the copy only on OK.
 class TfrmDeviceConfig final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -158,6 +161,8 @@ class TfrmDeviceConfig final : public QDialog, public IModalForm
     QAction* actAddScreenFeature;
 
   private:
+    // The top-level node of a device with its lists, not in the tree yet.
+    QTreeWidgetItem* DeviceItem(const IDevice& device);
     // A node showing the element under parent; without a parent, a top-level
     // node that is not in the tree yet.
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, pugi::xml_node node, const QString& text);

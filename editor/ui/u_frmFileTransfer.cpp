@@ -3,6 +3,7 @@
 #include "QtPrompter.h"
 
 #include <QChildEvent>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -186,4 +187,11 @@ void TfrmFileTransfer::childEvent(QChildEvent* event)
     // The last box over the window has gone; the window's loop deletes it.
     if (retired_ && event->removed() && !HoldsWindow())
         deleteLater();
+}
+
+void TfrmFileTransfer::closeEvent(QCloseEvent* event)
+{
+    // The window shows that the transfer is still going on; closing it (the
+    // window manager's close, Alt+F4) would not stop the transfer.
+    event->ignore();
 }

@@ -43,7 +43,8 @@ class TTransferAnimation final : public QWidget
 // of the others, centred on the screen. It plays the animation when it can
 // and shows the label "Data transferring" otherwise; canAnimate false stands
 // for an animation that cannot play. Every box raised while it is shown is
-// parented to it, so that none opens behind it.
+// parented to it, so that none opens behind it. It cannot be closed while
+// the transfer runs: only Retire ends it.
 class TfrmFileTransfer final : public QWidget
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ class TfrmFileTransfer final : public QWidget
 
   protected:
     void childEvent(QChildEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     bool HoldsWindow() const;

@@ -649,11 +649,25 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Quitting stops a transfer where it stands and leaves the controller
+    // with part of the program: only on Yes. No lets it go on.
+    if (transferring_ &&
+        language_->Ask(PromptKind::Warning, Text("QuitDuringTransfer"), {PromptButton::Yes, PromptButton::No},
+                       PromptButton::No) != PromptButton::Yes) {
+        event->ignore();
+        return;
+    }
     PromptButton answer = PromptButton::None;
     CommandCall([&] { answer = CloseAllPages(); });
     if (answer == PromptButton::Cancel) {
         event->ignore();
         return;
+    }
+    // The transfer window refuses every close while its transfer runs; the
+    // program quitting takes it along, or it would keep the program alive.
+    if (transferWindow_) {
+        transferWindow_->Retire();
+        transferWindow_ = nullptr;
     }
     SavePlacement();
     event->accept();

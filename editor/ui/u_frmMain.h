@@ -344,6 +344,9 @@ class TfrmMain final : public QMainWindow
     void CloseOptionsWindows();
     void CreatePortCommands();
     void UpdatePortActions();
+    // While a transfer runs: says so and returns true; the port command that
+    // asks ends there.
+    bool RefusedDuringTransfer();
     // Asks for the stored port settings without waiting for them.
     void RequestPortSettings();
     void OnPortSettingsLoaded(TThreadMessage* reply);

@@ -210,12 +210,26 @@ void TfrmMain::actEditDeviceExecute()
     const QString path = DevicesFileName();
     if (!HeldDevices() && !LoadDevices(path))
         return;
-    TfrmDeviceConfig editor(this, *devicesDocument_);
-    if (!Prompter().RunForm(editor))
-        return;
-    // A failed write throws before the document is dropped, so the changes
-    // stay in memory.
-    SaveDeviceDocument(*devicesDocument_, path);
+    // The editor works on a copy of the held list: Cancel leaves the list,
+    // and the diagrams bound to it, as they were when the editor opened.
+    auto edited = std::make_unique<pugi::xml_document>();
+    edited->reset(*devicesDocument_);
+    {
+        TfrmDeviceConfig editor(this, *edited);
+        if (!Prompter().RunForm(editor))
+            return;
+    }
+    try {
+        SaveDeviceDocument(*edited, path);
+    } catch (...) {
+        // The file could not be written: the changes stay in memory for the
+        // next OK, and the diagrams are bound to them.
+        devicesDocument_ = std::move(edited);
+        for (int i = 0; i < diagrams_.Count(); ++i)
+            if (TframeDiagram* frame = diagrams_.At(i)->Diagram())
+                frame->Canvas()->RebindDevice();
+        throw;
+    }
     devicesDocument_.reset();
     LoadDevices(path);
     QStringList orphaned;

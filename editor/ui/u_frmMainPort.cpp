@@ -204,8 +204,20 @@ void TfrmMain::PortOtherClick()
     PortMenuItemClick(path);
 }
 
+bool TfrmMain::RefusedDuringTransfer()
+{
+    // The port thread serves a transfer to its end; a request posted now
+    // would only wait behind it.
+    if (!transferring_)
+        return false;
+    language_->Show(PromptKind::Information, Text("TransferRunning"));
+    return true;
+}
+
 void TfrmMain::actOpenPortExecute()
 {
+    if (RefusedDuringTransfer())
+        return;
     if (!portLoaded_ && !LoadPortSettings())
         return;
     auto message = std::make_unique<TOpenPortMessage>();
@@ -219,7 +231,7 @@ void TfrmMain::actOpenPortExecute()
 
 void TfrmMain::actClosePortExecute()
 {
-    if (!portOpened_)
+    if (!portOpened_ || RefusedDuringTransfer())
         return;
     auto message = std::make_unique<TClosePortMessage>();
     message->SetText(DevicePortName(portName_).toStdString());
@@ -236,10 +248,15 @@ void TfrmMain::OnPortOpenedOrClosed(TThreadMessage* reply)
         return;
     portOpened_ = open->GetOpened();
     portRunning_ = portOpened_ ? QString::fromStdString(open->GetSettings()) : QString();
+    // The closing and reopening at the start of an XModem transfer leave the
+    // status saying that the device is being programmed; only a port that
+    // did not open again is told.
+    const bool closing = dynamic_cast<TClosePortMessage*>(reply) != nullptr;
     if (portOpened_) {
-        SetStatusText(Text("IDS_10"));
+        if (!transferring_)
+            SetStatusText(Text("IDS_10"));
     } else {
-        if (!dynamic_cast<TClosePortMessage*>(reply)) {
+        if (!closing) {
             // The system's reason goes with the message, and into the log.
             const QString reason =
                 PortFailureReason(open->GetFailure(), [this](const char* key) { return Text(key); });
@@ -249,14 +266,15 @@ void TfrmMain::OnPortOpenedOrClosed(TThreadMessage* reply)
             language_->Show(PromptKind::Error,
                             reason.isEmpty() ? message : message + QLatin1Char('\n') + reason);
         }
-        SetStatusText(Text("IDS_12"));
+        if (!transferring_ || !closing)
+            SetStatusText(Text("IDS_12"));
     }
     UpdatePortActions();
 }
 
 void TfrmMain::actChangePortSettingsExecute()
 {
-    if (!portOpened_)
+    if (!portOpened_ || RefusedDuringTransfer())
         return;
     // The dialog starts from what the open port runs with; Cancel sends
     // nothing and saves nothing.
@@ -377,10 +395,35 @@ void TfrmMain::OnTerminalTransferDone(TThreadMessage* reply)
 {
     EndTransfer();
     auto* terminal = dynamic_cast<TTerminalProgrammerMessage*>(reply);
-    if (!terminal)
+    if (!terminal) {
+        SetStatusText(Text("ProgrammingFailed"));
         return;
-    if (language_->Ask(PromptKind::Confirmation, Text("IDS_25"), {PromptButton::Yes, PromptButton::No},
-                       PromptButton::No) != PromptButton::Yes)
+    }
+    QString question = Text("IDS_25");
+    PromptKind kind = PromptKind::Confirmation;
+    if (reply->HasFlag(TThreadMessage::FailedFlag)) {
+        // Stopped before its last line: where, why, and what that leaves in
+        // the controller.
+        kind = PromptKind::Warning;
+        const QString reason =
+            TerminalStopReason(terminal->GetStopReason(), [this](const char* key) { return Text(key); });
+        const int line = terminal->GetStoppedLine();
+        const auto& lines = terminal->GetLines();
+        if (line >= 1 && std::size_t(line) <= lines.size()) {
+            const long long count = static_cast<long long>(lines.size());
+            question = FormatText(
+                Text("TransferStoppedAt"),
+                {line, count, Elided(QString::fromStdString(lines[std::size_t(line - 1)])), reason});
+            SetStatusText(FormatText(Text("ProgrammingStoppedAt"), {line, count}));
+        } else {
+            question = FormatText(Text("TransferStopped"), {reason});
+            SetStatusText(Text("ProgrammingFailed"));
+        }
+    } else {
+        SetStatusText(Text("ProgrammingFinished"));
+    }
+    if (language_->Ask(kind, question, {PromptButton::Yes, PromptButton::No}, PromptButton::No) !=
+        PromptButton::Yes)
         return;
     TCodeViewerForm log(QString::fromStdString(terminal->GetText()), SettingsFileName());
     Prompter().RunForm(log);
@@ -416,13 +459,16 @@ void TfrmMain::OnXModemTransferDone(TThreadMessage* reply)
 {
     EndTransfer();
     auto* xmodem = dynamic_cast<TXModemMessage*>(reply);
-    if (!xmodem)
+    if (!xmodem) {
+        SetStatusText(Text("ProgrammingFailed"));
         return;
+    }
     // The status lines end with the failure when the transfer broke off;
     // then they are an error.
     QStringList lines;
     for (const std::string& line : xmodem->GetLog())
         lines << QString::fromStdString(line);
     const bool failed = reply->HasFlag(TThreadMessage::FailedFlag);
+    SetStatusText(Text(failed ? "ProgrammingFailed" : "ProgrammingFinished"));
     language_->Show(failed ? PromptKind::Error : PromptKind::Information, lines.join(QLatin1Char('\n')));
 }

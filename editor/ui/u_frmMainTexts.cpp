@@ -205,6 +205,67 @@ FormTextTable MainFormTexts()
     texts("PortOtherInvalid",
           {"\"%s\" is not the path of a device file.", "\"%s\" не є шляхом до файлу пристрою.",
            "\"%s\" nie jest ścieżką pliku urządzenia.", "\"%s\" не является путём к файлу устройства."});
+    // A transfer to the device: why a terminal-mode transfer stopped, what
+    // the window says then, what the status bar says at the end, and what
+    // the port commands and quitting say while one runs.
+    texts("TransferNoEcho",
+          {"The device did not echo a character sent to it: it has fallen silent, or bytes were lost on the "
+           "line.",
+           "Пристрій не повернув відлуння надісланого символу: він замовк, або на лінії загубилися байти.",
+           "Urządzenie nie odesłało echa wysłanego znaku: zamilkło albo na linii zgubiły się bajty.",
+           "Устройство не вернуло эхо отправленного символа: оно замолчало, или на линии потерялись байты."});
+    texts("TransferNoAnswer", {"The device did not answer the line: nothing came back after it.",
+                               "Пристрій не відповів на рядок: після нього нічого не надійшло.",
+                               "Urządzenie nie odpowiedziało na wiersz: po nim nic nie nadeszło.",
+                               "Устройство не ответило на строку: после неё ничего не пришло."});
+    texts("TransferStoppedByRequest", {"The transfer was stopped.", "Передавання зупинено.",
+                                       "Przesyłanie zostało zatrzymane.", "Передача остановлена."});
+    texts("TransferFailure",
+          {"The terminal programmer failed.", "Помилка програматора в режимі терміналу.",
+           "Błąd programatora w trybie terminala.", "Ошибка программатора в режиме терминала."});
+    texts("TransferStoppedAt",
+          {"The transfer stopped before its last line, at line %d of %d: \"%s\"\r\n%s\r\nThe controller "
+           "holds only part of the program.\r\nDo you want to see communication log?",
+           "Передавання зупинилося до останнього рядка, на рядку %d з %d: \"%s\"\r\n%s\r\nКонтролер "
+           "містить лише частину програми.\r\nПоказати журнал зв’язку?",
+           "Przesyłanie zatrzymało się przed ostatnim wierszem, na wierszu %d z %d: \"%s\"\r\n%s\r\n"
+           "Sterownik zawiera tylko część programu.\r\nCzy pokazać dziennik komunikacji?",
+           "Передача остановилась до последней строки, на строке %d из %d: \"%s\"\r\n%s\r\nКонтроллер "
+           "содержит лишь часть программы.\r\nПоказать журнал связи?"});
+    texts("TransferStopped",
+          {"The transfer stopped before its last line.\r\n%s\r\nThe controller holds only part of the "
+           "program.\r\nDo you want to see communication log?",
+           "Передавання зупинилося до останнього рядка.\r\n%s\r\nКонтролер містить лише частину "
+           "програми.\r\nПоказати журнал зв’язку?",
+           "Przesyłanie zatrzymało się przed ostatnim wierszem.\r\n%s\r\nSterownik zawiera tylko część "
+           "programu.\r\nCzy pokazać dziennik komunikacji?",
+           "Передача остановилась до последней строки.\r\n%s\r\nКонтроллер содержит лишь часть "
+           "программы.\r\nПоказать журнал связи?"});
+    texts("ProgrammingFinished",
+          {"Device programming finished.", "Програмування пристрою завершено.",
+           "Programowanie urządzenia zakończone.", "Программирование устройства завершено."});
+    texts("ProgrammingStoppedAt", {"Device programming stopped at line %d of %d.",
+                                   "Програмування пристрою зупинилося на рядку %d з %d.",
+                                   "Programowanie urządzenia zatrzymało się na wierszu %d z %d.",
+                                   "Программирование устройства остановилось на строке %d из %d."});
+    texts("ProgrammingFailed",
+          {"Device programming did not finish.", "Програмування пристрою не завершилося.",
+           "Programowanie urządzenia nie zostało ukończone.", "Программирование устройства не завершилось."});
+    texts("TransferRunning",
+          {"A transfer to the device is running. The port can be closed or set up once it has ended.",
+           "Триває передавання в пристрій. Порт можна буде закрити або налаштувати, коли воно завершиться.",
+           "Trwa przesyłanie do urządzenia. Port będzie można zamknąć lub skonfigurować po jego zakończeniu.",
+           "Идёт передача в устройство. Порт можно будет закрыть или настроить, когда она завершится."});
+    texts(
+        "QuitDuringTransfer",
+        {"A transfer to the device is running. If the program quits now, the controller will hold only part "
+         "of the program.\r\nQuit anyway?",
+         "Триває передавання в пристрій. Якщо вийти з програми зараз, контролер міститиме лише частину "
+         "програми.\r\nВсе одно вийти?",
+         "Trwa przesyłanie do urządzenia. Jeśli program zostanie teraz zamknięty, sterownik będzie zawierał "
+         "tylko część programu.\r\nCzy mimo to zakończyć?",
+         "Идёт передача в устройство. Если выйти из программы сейчас, контроллер будет содержать лишь часть "
+         "программы.\r\nВсё равно выйти?"});
     texts("IDS_38", {"Please reopen all active diagrams after saving new configuration!",
                      "Після збереження нової конфігурації відкрийте всі відкриті схеми знову!",
                      "Po zapisaniu nowej konfiguracji otwórz ponownie wszystkie otwarte schematy!",

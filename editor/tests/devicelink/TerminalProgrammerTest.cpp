@@ -46,6 +46,8 @@ TEST_F(TerminalTest, ClosedPortGivesTheClosedTextAndSendsNothing)
     port.Close();
     TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
     EXPECT_EQ(programmer.Program({"1 2 +"}), "Can not write into closed port!!!");
+    EXPECT_EQ(programmer.StoppedLine(), 1);
+    EXPECT_EQ(programmer.StopReason(), TTerminalStop::PortClosed);
     EXPECT_EQ(Received(), "");
 
     TTerminalProgrammer none(nullptr, GenerousTiming(), &trace);
@@ -58,6 +60,8 @@ TEST_F(TerminalTest, LinesAreTypedWithEchoAndPromptInTheTranscript)
     TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
     const std::string transcript = programmer.Program({"L1", "", "L3"});
     EXPECT_TRUE(programmer.Completed());
+    EXPECT_EQ(programmer.StoppedLine(), 0);
+    EXPECT_EQ(programmer.StopReason(), TTerminalStop::None);
     EXPECT_EQ(transcript, "L1\r\n ok\r\n> \r\n ok\r\n> L3\r\n ok\r\n> ");
     EXPECT_EQ(Received(), "L1\r\rL3\r");
     EXPECT_TRUE(trace.Contains("Command : L1\r"));
@@ -160,6 +164,27 @@ TEST_F(TerminalTest, StopSignalEndsEveryWait)
     port.SetStopSignal(nullptr);
 }
 
+// A stop request (the program closing) ends the transfer at the line it was
+// waiting on, and says so.
+TEST_F(TerminalTest, AStopRequestEndsTheTransferAtItsLine)
+{
+    Connect({"--no-reply"});
+    TStopSignal stop;
+    port.SetStopSignal(&stop);
+    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
+    std::future<std::string> transcript = std::async(std::launch::async, [&] {
+        return programmer.Program({"A", "B"});
+    });
+    ASSERT_TRUE(WaitForReceived(*device, [](const std::string& wire) { return wire == "A\r"; }));
+    stop.Raise();
+    ASSERT_EQ(transcript.wait_for(std::chrono::milliseconds(patience::EventMs)), std::future_status::ready);
+    transcript.get();
+    EXPECT_FALSE(programmer.Completed());
+    EXPECT_EQ(programmer.StoppedLine(), 1);
+    EXPECT_EQ(programmer.StopReason(), TTerminalStop::Stopped);
+    port.SetStopSignal(nullptr);
+}
+
 TEST_F(TerminalTest, DifferentEchoIsIgnored)
 {
     Connect({"--wrong-echo", "B"});
@@ -169,15 +194,19 @@ TEST_F(TerminalTest, DifferentEchoIsIgnored)
     EXPECT_EQ(Received(), "ABC\rD\r");
 }
 
-// A device that has fallen silent: the first character gets no echo, and
-// nothing follows it.
+// A device that falls silent: the first character without an echo stops the
+// transfer at its line, and nothing follows it.
 TEST_F(TerminalTest, MissingEchoStopsTheTransfer)
 {
-    Connect({"--echo-limit", "0"});
-    TTerminalProgrammer programmer(&port, SilentDeviceTiming(), &trace);
-    EXPECT_EQ(programmer.Program({"ABCD", "NEVER"}), "");
+    Connect({"--echo-limit", "7"}); // "AB\rCD\r" and "E" of the third line
+    TLinkTiming timing = GenerousTiming();
+    timing.echoTimeout = std::chrono::milliseconds(1500); // runs out only after the cut
+    TTerminalProgrammer programmer(&port, timing, &trace);
+    EXPECT_EQ(programmer.Program({"AB", "CD", "EFGH", "NEVER"}), "AB\r\n> CD\r\n> E");
     EXPECT_FALSE(programmer.Completed());
-    EXPECT_EQ(Received(), "A") << "nothing after the character without echo";
+    EXPECT_EQ(programmer.StoppedLine(), 3);
+    EXPECT_EQ(programmer.StopReason(), TTerminalStop::NoEcho);
+    EXPECT_EQ(Received(), "AB\rCD\rEF") << "nothing after the character without echo";
 }
 
 TEST_F(TerminalTest, PromptTimeOutPaths)
@@ -189,12 +218,18 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
         std::string transcript;
         bool completed;
         std::string received;
+        TTerminalStop stop;
     };
     const Case cases[] = {
         // Text without the prompt: the full wait, then the next line.
-        {"no prompt", {"--prompt", "", "--reply", "?\\r\\n"}, "A\r\n?\r\nB\r\n?\r\n", true, "A\rB\r"},
+        {"no prompt",
+         {"--prompt", "", "--reply", "?\\r\\n"},
+         "A\r\n?\r\nB\r\n?\r\n",
+         true,
+         "A\rB\r",
+         TTerminalStop::None},
         // An echo followed by silence: stop after the wait.
-        {"silent after echo", {"--no-reply"}, "A\r\n", false, "A\r"},
+        {"silent after echo", {"--no-reply"}, "A\r\n", false, "A\r", TTerminalStop::NoAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +248,8 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         EXPECT_EQ(programmer.Completed(), c.completed);
+        EXPECT_EQ(programmer.StopReason(), c.stop);
+        EXPECT_EQ(programmer.StoppedLine(), c.completed ? 0 : 1);
         EXPECT_GE(elapsed, timing.promptTimeout.count());
         fake.Stop();
         EXPECT_EQ(fake.Received(), c.received);
@@ -265,6 +302,8 @@ TEST_F(TerminalTest, TranscriptOfATransferWhoseLineHangsUpSaysWhy)
     const std::string text = transcript.get();
     EXPECT_TRUE(text == "A\r\n\r\n" + Lost || text == "A\r\n" + Lost) << text;
     EXPECT_FALSE(programmer.Completed());
+    EXPECT_EQ(programmer.StoppedLine(), 1);
+    EXPECT_EQ(programmer.StopReason(), TTerminalStop::LineLost);
 }
 
 TEST_F(TerminalTest, PromptInFragmentsAndAnyCase)

@@ -17,9 +17,9 @@ namespace {
 
 const QDateTime FixedTime(QDate(2024, 3, 5), QTime(7, 8, 9));
 
-TLogClock FixedClock(const QLocale& locale = QLocale(QLocale::German, QLocale::Germany))
+TLogClock FixedClock()
 {
-    return TLogClock{[] { return FixedTime; }, locale};
+    return TLogClock{[] { return FixedTime; }};
 }
 
 // Records whether each prompt came on the main thread, then lets the
@@ -96,51 +96,33 @@ class DebugCapture
 
 } // namespace
 
-TEST(LogLine, StampIsTheShortDateAndTheLongTimeWithoutZone)
+// Lines written by runs under different locales stand in one file: every
+// stamp has the same form, digits included.
+TEST(LogLine, StampIsTheSameWhateverTheLocale)
 {
-    struct Case
-    {
-        QLocale locale;
-        const char* stamp;
+    const QLocale locales[] = {
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::Polish, QLocale::Poland),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale::c(),
     };
-    const Case cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "05.03.24 07:08:09"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "3/5/24 7:08:09 AM"},
-        {QLocale::c(), "5 Mar 2024 07:08:09"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.locale.name().toStdString());
-        EXPECT_EQ(LogLine(FixedClock(c.locale), "Program start"), std::string(c.stamp) + ": Program start\n");
+    const QLocale previous;
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        EXPECT_EQ(LogLine(FixedClock(), "Program start"), "2024-03-05 07:08:09: Program start\n");
     }
-}
-
-TEST(LogLine, ZoneIsDroppedWhereverTheLocalePutsIt)
-{
-    struct Case
-    {
-        const char* locale;
-        const char* longTime; // as the locale gives it, for the reader
-        const char* timePart;
-    };
-    const Case cases[] = {
-        {"de_DE", "HH:mm:ss t", "HH:mm:ss"},         {"eu_ES", "HH:mm:ss (t)", "HH:mm:ss"},
-        {"be_BY", "HH:mm:ss, t", "HH:mm:ss"},        {"my_MM", "t HH:mm:ss", "HH:mm:ss"},
-        {"bg_BG", "H:mm:ss 'ч'. t", "H:mm:ss 'ч'."},
-    };
-    for (const Case& c : cases) {
-        const QLocale locale(QString::fromLatin1(c.locale));
-        SCOPED_TRACE(c.locale);
-        ASSERT_EQ(locale.timeFormat(QLocale::LongFormat), QString::fromUtf8(c.longTime));
-        EXPECT_EQ(LogStampFormat(locale),
-                  locale.dateFormat(QLocale::ShortFormat) + " " + QString::fromUtf8(c.timePart));
-    }
+    QLocale::setDefault(previous);
+    const QDateTime evening(QDate(2026, 12, 13), QTime(21, 5, 0));
+    EXPECT_EQ(LogLine(TLogClock{[&] { return evening; }}, "x"), "2026-12-13 21:05:00: x\n");
 }
 
 TEST(LogLine, TextIsWrittenUnchanged)
 {
     const TLogClock clock = FixedClock();
-    EXPECT_EQ(LogLine(clock, ""), "05.03.24 07:08:09: \n");
-    EXPECT_EQ(LogLine(clock, "first\nsecond\r\nthird"), "05.03.24 07:08:09: first\nsecond\r\nthird\n");
+    EXPECT_EQ(LogLine(clock, ""), "2024-03-05 07:08:09: \n");
+    EXPECT_EQ(LogLine(clock, "first\nsecond\r\nthird"), "2024-03-05 07:08:09: first\nsecond\r\nthird\n");
 }
 
 TEST(LogThread, LinesFromTwoSendersAreWholeAndKeepTheirOrder)
@@ -168,9 +150,9 @@ TEST(LogThread, LinesFromTwoSendersAreWholeAndKeepTheirOrder)
     ASSERT_EQ(lines.back(), "") << "the file ends with a line feed";
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const std::string line = lines[i].toStdString();
-        if (line == "05.03.24 07:08:09: main " + std::to_string(nextMain))
+        if (line == "2024-03-05 07:08:09: main " + std::to_string(nextMain))
             ++nextMain;
-        else if (line == "05.03.24 07:08:09: file " + std::to_string(nextFile))
+        else if (line == "2024-03-05 07:08:09: file " + std::to_string(nextFile))
             ++nextFile;
         else
             FAIL() << "line " << i << " out of order or split: " << line;
@@ -210,7 +192,7 @@ TEST(LogThread, LinesSentBeforeShutdownReachTheFile)
     }
     const std::string text = ReadAll(logFile);
     EXPECT_EQ(RuntimeHarness::Count(text, "\n"), 51);
-    EXPECT_TRUE(text.ends_with("05.03.24 07:08:09: Application close\n")) << text;
+    EXPECT_TRUE(text.ends_with("2024-03-05 07:08:09: Application close\n")) << text;
 }
 
 TEST(LogThread, FailedWriteIsReportedOnceOnTheMainThreadUntilALineIsWrittenAgain)
@@ -243,7 +225,7 @@ TEST(LogThread, FailedWriteIsReportedOnceOnTheMainThreadUntilALineIsWrittenAgain
     // that is reported again.
     ASSERT_TRUE(QDir().rmdir(logFile));
     mainLog.Write("written");
-    ASSERT_TRUE(PumpUntil([&] { return ReadAll(logFile) == "05.03.24 07:08:09: written\n"; }));
+    ASSERT_TRUE(PumpUntil([&] { return ReadAll(logFile) == "2024-03-05 07:08:09: written\n"; }));
     ASSERT_TRUE(QFile::remove(logFile));
     ASSERT_TRUE(QDir().mkdir(logFile));
     mainLog.Write("lost again");

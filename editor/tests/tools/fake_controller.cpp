@@ -16,6 +16,8 @@
 //   --split              send answers one byte at a time, 10 ms apart
 //   --echo-limit K       after K bytes the device falls silent for good
 //   --wrong-echo C       echo '#' in place of the character C
+//   --drop-every N       every N-th byte of terminal mode is lost on the line:
+//                        neither taken nor echoed
 //   --no-reply           echo, but never answer a line
 //   --silent             send nothing at all
 //   --receive-reply TEXT answer to "RECEIVE FILE" (default "...")
@@ -81,6 +83,7 @@ struct Options
     int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0,
         noiseBeforeC = 0;
     int extraC = 0;
+    int dropEvery = 0;
     bool split = false, noReply = false, silent = false, xmodemNow = false;
 };
 
@@ -188,6 +191,8 @@ class Controller
 
     void Terminal(unsigned char byte)
     {
+        if (o_.dropEvery > 0 && ++arrived_ % o_.dropEvery == 0)
+            return;
         ++count_;
         if (o_.echoLimit >= 0 && count_ > o_.echoLimit)
             return;
@@ -409,6 +414,7 @@ class Controller
     int fd_;
     int record_ = -1;
     long count_ = 0;
+    long arrived_ = 0;
     std::string line_;
 };
 
@@ -442,6 +448,8 @@ int main(int argc, char** argv)
             o.echoLimit = std::atoi(next().c_str());
         else if (a == "--wrong-echo")
             o.wrongEcho = static_cast<unsigned char>(next()[0]);
+        else if (a == "--drop-every")
+            o.dropEvery = std::atoi(next().c_str());
         else if (a == "--no-reply")
             o.noReply = true;
         else if (a == "--silent")

@@ -1,9 +1,12 @@
 #include "MainWindowSupport.h"
 #include "Xmllint.h"
+#include "u_frmCodeViewer.h"
 #include "u_frmDeviceConfig.h"
+#include "u_frmItems.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -366,6 +369,66 @@ TEST_F(DeviceConfigTest, SelectionStaysAmongSiblings)
     EXPECT_EQ(editor->tree->selectedItems().size(), 2);
 }
 
+// Devices are chosen by name in the scheme settings: a name another device
+// has, also one added in the same run of the editor, is refused.
+TEST_F(DeviceConfigTest, ANewDeviceNeedsANameNoOtherDeviceHas)
+{
+    const struct
+    {
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"Two", false}, {" Two ", false}, {"Four", false}, {"two", true}, {"two", false}, {"Two 2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.Clear();
+        const int before = editor->tree->topLevelItemCount();
+        QueueDeviceName(QString::fromUtf8(c.typed)); // a refusal cancels
+        editor->actNewDeviceExecute();
+        EXPECT_EQ(editor->tree->topLevelItemCount(), before + (c.accepted ? 1 : 0));
+        EXPECT_EQ(document.select_nodes("/devices/device").size(),
+                  std::size_t(before + (c.accepted ? 1 : 0)));
+        const QString refusal =
+            "A device named \"" + QString::fromUtf8(c.typed) + "\" already exists. Please type another name.";
+        EXPECT_EQ(prompter.Texts().mid(1), c.accepted ? QStringList() : QStringList{refusal});
+    }
+}
+
+// Removing rows or adding a device leaves every node that was open open.
+TEST_F(DeviceConfigTest, RemovingAndAddingKeepTheTreeAsItWasOpened)
+{
+    const char* relays = "//device[@id='1']/outputs/relay_outputs";
+    auto expanded = [&](const char* path) {
+        QTreeWidgetItem* item = editor->ItemOf(Xpath(path));
+        return item && item->isExpanded();
+    };
+    for (const char* path : {"//device[@id='1']", "//device[@id='1']/outputs", relays})
+        editor->tree->expandItem(editor->ItemOf(Xpath(path)));
+
+    Select(Xpath("//device[@id='1']/outputs/relay_outputs/pin[1]"))->setSelected(true);
+    prompter.QueueAnswer(PromptButton::Yes);
+    editor->actRemoveExecute();
+    EXPECT_EQ(Labels(relays), QStringList{"RO 2"});
+    EXPECT_TRUE(expanded(relays)) << "removing a pin";
+    EXPECT_TRUE(expanded("//device[@id='1']"));
+
+    Select(Xpath("//device[@id='2']"))->setSelected(true);
+    prompter.QueueAnswer(PromptButton::Yes);
+    editor->actRemoveExecute();
+    EXPECT_EQ(editor->tree->topLevelItemCount(), 2);
+    EXPECT_TRUE(expanded(relays)) << "removing a device";
+
+    QueueDeviceName("Five");
+    editor->actNewDeviceExecute();
+    EXPECT_TRUE(expanded(relays)) << "adding a device";
+    ASSERT_EQ(editor->tree->topLevelItemCount(), 3);
+    EXPECT_EQ(editor->tree->topLevelItem(2)->text(0), "Five");
+    EXPECT_EQ(editor->tree->currentItem(), editor->tree->topLevelItem(2));
+    EXPECT_EQ(editor->tree->topLevelItem(2)->childCount(), 4);
+    EXPECT_EQ(TreeLabels(relays), QStringList{"RO 2"});
+}
+
 namespace {
 
 class DeviceEditorWindowTest : public MainWindowTest
@@ -405,7 +468,7 @@ TEST_F(DeviceEditorWindowTest, CancelWritesNothingAndOkWritesAValidFileTheDiagra
     ASSERT_NE(diagram, nullptr);
     const int deviceId = diagram->DeviceId();
 
-    AddDevice("Kept in memory", false);
+    AddDevice("Cancelled", false);
     EXPECT_EQ(FileBytes(), before);
     AddDevice("Written", true);
     EXPECT_TRUE(
@@ -413,8 +476,7 @@ TEST_F(DeviceEditorWindowTest, CancelWritesNothingAndOkWritesAValidFileTheDiagra
     EXPECT_EQ(Xmllint({"--noout", "--relaxng", ValidDocument, Path("device_conf.xml")}), "");
     pugi::xml_document written;
     ASSERT_TRUE(written.load_file(Path("device_conf.xml").toStdString().c_str()));
-    // Both devices: the one added before Cancel stayed in memory.
-    EXPECT_TRUE(written.select_node("/devices/device/name[text()='Kept in memory']"));
+    EXPECT_FALSE(written.select_node("/devices/device/name[text()='Cancelled']"));
     EXPECT_TRUE(written.select_node("/devices/device/name[text()='Written']"));
     EXPECT_EQ(written.select_nodes("//pin[@access]").size(), [&] {
         pugi::xml_document original;
@@ -451,4 +513,86 @@ TEST_F(DeviceEditorWindowTest, ADiagramWhoseDeviceWasRemovedSaysSo)
     EXPECT_TRUE(form->StatusText().startsWith("The device of this diagram was removed"))
         << form->StatusText().toStdString();
     EXPECT_EQ(Xmllint({"--noout", "--relaxng", ValidDocument, Path("device_conf.xml")}), "");
+}
+
+// One run of the editor over the device of an open diagram takes a pin the
+// diagram uses away, adds a device and resets a pin list, and is cancelled:
+// the list is back as it was, in memory as on disk.
+TEST_F(DeviceEditorWindowTest, CancelPutsTheListBackAsItWasWhenTheEditorOpened)
+{
+    Make();
+    form->OpenDiagramFile(Example("start-stop.lds", "a.lds"));
+    TFlexDiagram* diagram = form->ActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    const int deviceId = diagram->DeviceId();
+    ASSERT_TRUE(form->ShowForthCode());
+    const QString code = form->ActiveCodePageRecord()->Code()->Viewer()->Text();
+    ASSERT_TRUE(code.contains("1 RO!")) << code.toStdString();
+    const QByteArray before = FileBytes();
+
+    prompter.QueueForm([deviceId](IModalForm& form) {
+        auto& editor = dynamic_cast<TfrmDeviceConfig&>(form);
+        pugi::xml_node device;
+        for (int i = 0; i < editor.tree->topLevelItemCount(); ++i)
+            if (IDevice(editor.NodeOf(editor.tree->topLevelItem(i))).Get_Id() == deviceId)
+                device = editor.NodeOf(editor.tree->topLevelItem(i));
+        QTreeWidgetItem* pin =
+            editor.ItemOf(device.select_node("outputs/relay_outputs/pin[@number='1']").node());
+        EXPECT_NE(pin, nullptr);
+        editor.tree->setCurrentItem(pin);
+        editor.actRemoveExecute();
+        EXPECT_FALSE(device.select_node("outputs/relay_outputs/pin[@number='1']"));
+        editor.tree->setCurrentItem(editor.ItemOf(device.select_node("inputs/digital_inputs").node()));
+        editor.actPinRangeExecute();
+        EXPECT_EQ(device.select_nodes("inputs/digital_inputs/pin").size(), 2u);
+        editor.actNewDeviceExecute();
+        EXPECT_EQ(editor.tree->topLevelItemCount(), 4);
+        return false;
+    });
+    prompter.QueueAnswer(PromptButton::Yes); // remove the pin
+    prompter.QueueForm([](IModalForm& form) {
+        auto& range = dynamic_cast<TfrmPinRange&>(form);
+        range.edtFrom->setValue(7);
+        range.edtTo->setValue(8);
+        return range.btnOkClick();
+    });
+    prompter.QueueForm([](IModalForm& form) {
+        auto& edit = dynamic_cast<TfrmDeviceEdit&>(form);
+        edit.edtName->setText("Added");
+        return edit.btnOkClick();
+    });
+    form->actEditDevice->trigger();
+    EXPECT_EQ(FileBytes(), before);
+
+    // The open diagram sees its device as it was: its code is the same, and
+    // the diagram has not changed.
+    prompter.Clear();
+    form->PageControl()->setCurrentIndex(0);
+    ASSERT_TRUE(form->ShowForthCode()) << prompter.Texts().join('\n').toStdString();
+    EXPECT_EQ(form->ActiveCodePageRecord()->Code()->Viewer()->Text(), code);
+    EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
+
+    // New offers the devices of the list as it was.
+    QStringList offered;
+    prompter.QueueForm([&offered](IModalForm& form) {
+        auto& items = dynamic_cast<TfrmItems&>(form);
+        for (int i = 0; i < items.lstItems->count(); ++i)
+            offered << items.lstItems->item(i)->text();
+        return false;
+    });
+    form->actNewSchemeExecute();
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(offered.contains("Added")) << offered.join(", ").toStdString();
+
+    // An OK with nothing touched writes the list as it was.
+    prompter.QueueForm([](IModalForm&) { return true; });
+    form->actEditDevice->trigger();
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_file(Path("device_conf.xml").toStdString().c_str()));
+    pugi::xml_document original;
+    ASSERT_TRUE(original.load_buffer(before.constData(), std::size_t(before.size())));
+    std::ostringstream writtenText, originalText;
+    written.save(writtenText, "", pugi::format_raw);
+    original.save(originalText, "", pugi::format_raw);
+    EXPECT_EQ(writtenText.str(), originalText.str());
 }

@@ -265,6 +265,27 @@ TEST_F(MainWindowTest, ADiagramIsUnchangedRightAfterSaveAndChangedAfterAnEdit)
     EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
 }
 
+// The shipped examples are stored as the program writes them: opening one
+// and showing its code leaves it unchanged, so closing asks nothing.
+TEST_F(MainWindowTest, ShowingTheCodeOfAShippedExampleChangesNothing)
+{
+    Make();
+    const QStringList examples = QDir(QStringLiteral(KS_SOURCE_DIR "/editor/examples"))
+                                     .entryList({QStringLiteral("*.lds")}, QDir::Files);
+    ASSERT_FALSE(examples.isEmpty());
+    for (const QString& name : examples) {
+        SCOPED_TRACE(name.toStdString());
+        form->OpenDiagramFile(Example(name, name));
+        TFlexDiagram* diagram = form->ActiveDiagram();
+        ASSERT_NE(diagram, nullptr);
+        ASSERT_TRUE(form->ShowForthCode()) << prompter.Texts().join('\n').toStdString();
+        EXPECT_TRUE(form->IsDiagramUnchanged(*diagram));
+        form->actCloseAllExecute();
+        EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
+        EXPECT_EQ(form->Pages().Count(), 0);
+    }
+}
+
 TEST_F(MainWindowTest, AnEmptySavedFileCountsAsChangedAtOnce)
 {
     Make();

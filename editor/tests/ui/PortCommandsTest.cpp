@@ -21,7 +21,9 @@
 #include "u_frmPortPath.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -739,12 +741,14 @@ TEST_F(PortCommandsTest, TheSaveQuestionOnClosingDuringATransferStandsOverTheTra
     boxes.over.clear();
     boxes.hold = "Diagram is not saved.";
     boxes.release = [&] { return !main.Transferring(); };
-    prompter.QueueAnswer(PromptButton::No); // do not save, and no log
+    prompter.QueueAnswer(PromptButton::Yes); // quit during the transfer
+    prompter.QueueAnswer(PromptButton::No);  // do not save, and no log
     prompter.QueueAnswer(PromptButton::No);
     EXPECT_TRUE(main.close());
     EXPECT_EQ(prompter.Texts().filter(boxes.hold).size(), 1) << prompter.Texts().join(" | ").toStdString();
-    ASSERT_FALSE(boxes.over.isEmpty());
-    EXPECT_EQ(boxes.over.front(), "TfrmFileTransfer");
+    ASSERT_GE(boxes.over.size(), 2);
+    EXPECT_EQ(boxes.over.mid(0, 2), QStringList({"TfrmFileTransfer", "TfrmFileTransfer"}))
+        << "the quit question, then the save question";
     // The transfer ended while the question was up.
     EXPECT_FALSE(main.Transferring());
     EXPECT_EQ(main.TransferWindow(), nullptr);
@@ -753,7 +757,7 @@ TEST_F(PortCommandsTest, TheSaveQuestionOnClosingDuringATransferStandsOverTheTra
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(boxes.held->parentWidget(), window.data());
     // The log question raised meanwhile goes over the question.
-    EXPECT_EQ(boxes.over.mid(1), QStringList({"held box"}));
+    EXPECT_EQ(boxes.over.mid(2), QStringList({"held box"}));
     delete boxes.held;
     EXPECT_TRUE(WaitPumping([&] { return window.isNull(); }, patience::EventMs, 2))
         << "the window goes once its last box has gone";
@@ -795,7 +799,17 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     EXPECT_FALSE(main.actTransfer->isEnabled()) << "one transfer at a time";
     ASSERT_NE(main.TransferWindow(), nullptr);
     EXPECT_TRUE(main.TransferWindow()->animate->Running());
-    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
+    // The port is closed and opened again first; the status bar goes on
+    // saying that the device is being programmed until the end.
+    QStringList statuses;
+    ASSERT_TRUE(WaitPumping(
+        [&] {
+            if (statuses.isEmpty() || statuses.last() != main.StatusText())
+                statuses << main.StatusText();
+            return !main.Transferring();
+        },
+        patience::EventMs, 5));
+    EXPECT_EQ(statuses, QStringList({"Device programming", "Device programming finished."}));
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.TransferWindow(), nullptr);
     EXPECT_EQ(prompter.Texts().last(), "XModem data sending.\nProgramming finished!");
@@ -907,10 +921,244 @@ TEST_F(PortCommandsTest, TerminalTransferShowsTheTranscript)
     EXPECT_FALSE(main.actXModemTransfer->isEnabled());
     ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
     EXPECT_TRUE(prompter.Texts().contains(main.Text("IDS_25")));
+    EXPECT_EQ(main.StatusText(), "Device programming finished.");
     EXPECT_TRUE(shown.contains("1 DROP")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("2 DROP")) << shown.toStdString();
     device.Stop();
     EXPECT_NE(device.Received().find("1 DROP\r"), std::string::npos);
+}
+
+// Forty short lines of code: "1 DROP" to "40 DROP".
+QStringList FortyLines()
+{
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QString::number(i) + " DROP";
+    return lines;
+}
+
+// How many bytes the lines before line `line` (1-based) put on the wire,
+// each followed by its carriage return.
+int BytesBefore(const QStringList& lines, int line)
+{
+    int bytes = 0;
+    for (int i = 0; i < line - 1; ++i)
+        bytes += int(lines[i].size()) + 1;
+    return bytes;
+}
+
+// The line (1-based) that holds byte `byte` (1-based) of the wire.
+int LineOfByte(const QStringList& lines, int byte)
+{
+    for (int line = 1; line <= lines.size(); ++line)
+        if (BytesBefore(lines, line + 1) >= byte)
+            return line;
+    return 0;
+}
+
+// A terminal-mode transfer that stops before its last line says so: at which
+// line, why, and that the controller holds only part of the program; the
+// status bar says that programming stopped there. Each stand-in is cut off
+// at a line the test knows; the waits that run out are short only where
+// nothing can answer them any more.
+TEST_F(PortCommandsTest, ATerminalTransferThatStopsSaysWhereAndWhy)
+{
+    const QStringList lines = FortyLines();
+    const QString noEcho = "The device did not echo a character sent to it: it has fallen silent, or bytes "
+                           "were lost on the line.";
+    const QString lost =
+        "The connection to the device was lost: the line was hung up or the device was unplugged.";
+    TLinkTiming shortEcho = GenerousTiming();
+    shortEcho.echoTimeout = std::chrono::milliseconds(200);
+    // Echoes come for the lines before the cut; none after it.
+    TLinkTiming echoesThenSilence = GenerousTiming();
+    echoesThenSilence.echoTimeout = std::chrono::milliseconds(1500);
+    TLinkTiming shortPrompt = GenerousTiming();
+    shortPrompt.promptTimeout = std::chrono::milliseconds(300);
+    const int dropEvery = 100;
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> options;
+        TLinkTiming timing;
+        int line;
+        QString reason;
+        bool hangUp = false; // hang the line up once the line's first byte is in
+    } cases[] = {
+        {"silent from line 1", {"--echo-limit", "0"}, shortEcho, 1, noEcho},
+        {"silent from line 30",
+         {"--echo-limit", std::to_string(BytesBefore(lines, 30))},
+         echoesThenSilence,
+         30,
+         noEcho},
+        {"a byte lost on the line",
+         {"--drop-every", std::to_string(dropEvery)},
+         echoesThenSilence,
+         LineOfByte(lines, dropEvery),
+         noEcho},
+        {"no answer to line 1",
+         {"--no-reply"},
+         shortPrompt,
+         1,
+         "The device did not answer the line: nothing came back after it."},
+        {"line hung up at line 30",
+         {"--echo-limit", std::to_string(BytesBefore(lines, 30))},
+         GenerousTiming(),
+         30,
+         lost,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompter.Clear();
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ready());
+        FakeController device(pair.DeviceSide(), pair.Folder(), c.options);
+        ASSERT_TRUE(device.Ready());
+        TMainSettings settings = PortSettings();
+        settings.portTiming = c.timing;
+        TfrmMain& main = Make(settings);
+        WriteOptions(QString::fromStdString(pair.ProgramSide()), "");
+        NewDiagram();
+        main.actGetForthCodeExecute();
+        main.ActiveCodePageRecord()->Code()->Viewer()->ShowText(lines.join("\r\n") + "\r\n");
+        main.actOpenPort->trigger();
+        ASSERT_TRUE(WaitPumping([&] { return main.PortOpened(); }, patience::EventMs, 2));
+        prompter.Clear();
+        prompter.QueueAnswer(PromptButton::No); // send the code as it stands
+        prompter.QueueAnswer(PromptButton::No); // no log
+        main.actTransfer->trigger();
+        ASSERT_TRUE(main.Transferring());
+        if (c.hangUp) {
+            const std::string before = lines.mid(0, c.line - 1).join("\r").toStdString() + "\r";
+            ASSERT_TRUE(WaitForReceived(device, [&](const std::string& wire) {
+                return wire.size() > before.size() && wire.starts_with(before);
+            }));
+            pair.HangUp();
+        }
+        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
+        ASSERT_FALSE(prompter.Prompts().empty());
+        const auto& shown = prompter.Prompts().back();
+        EXPECT_EQ(shown.kind, PromptKind::Warning);
+        EXPECT_EQ(shown.text, "The transfer stopped before its last line, at line " +
+                                  QString::number(c.line) + " of 40: \"" + lines[c.line - 1] + "\"\r\n" +
+                                  c.reason +
+                                  "\r\nThe controller holds only part of the program.\r\nDo you want to see "
+                                  "communication log?");
+        EXPECT_EQ(main.StatusText(),
+                  "Device programming stopped at line " + QString::number(c.line) + " of 40.");
+        EXPECT_EQ(main.TransferWindow(), nullptr);
+    }
+}
+
+// Quitting while a transfer runs asks first; No lets the transfer go on to
+// its end, Yes quits. The window of an XModem transfer is disabled, yet its
+// title bar's close comes to it all the same.
+TEST_F(PortCommandsTest, QuittingDuringATransferAsksFirst)
+{
+    const QString question = "A transfer to the device is running. If the program quits now, the controller "
+                             "will hold only part of the program.\r\nQuit anyway?";
+    const struct
+    {
+        const char* name;
+        bool xmodem;
+        PromptButton answer;
+    } cases[] = {
+        {"terminal, No", false, PromptButton::No},
+        {"terminal, Yes", false, PromptButton::Yes},
+        {"XModem, No", true, PromptButton::No},
+        {"XModem, Yes", true, PromptButton::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompter.Clear();
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ready());
+        FakeController device(pair.DeviceSide(), pair.Folder(), {"--xmodem", "ack"});
+        ASSERT_TRUE(device.Ready());
+        TfrmMain& main = OpenOn(pair);
+        ASSERT_TRUE(main.PortOpened());
+        prompter.QueueAnswer(PromptButton::No); // send without looking first
+        if (c.xmodem)
+            main.actXModemTransfer->trigger();
+        else
+            main.actTransfer->trigger();
+        ASSERT_TRUE(main.Transferring());
+        prompter.Clear();
+        prompter.QueueAnswer(c.answer);
+        QPointer<TfrmFileTransfer> window = main.TransferWindow();
+        const bool closed = main.close();
+        ASSERT_FALSE(prompter.Prompts().empty());
+        EXPECT_EQ(prompter.Prompts().front().text, question);
+        EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
+        if (c.answer == PromptButton::Yes) {
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(prompter.Texts(), QStringList({question}))
+                << "the example is unchanged: no save question";
+            // Nothing is left to refuse the application's quitting.
+            EXPECT_TRUE(window.isNull());
+            continue;
+        }
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(main.Transferring());
+        EXPECT_FALSE(window.isNull());
+        EXPECT_EQ(main.TransferWindow(), window.data());
+        ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
+        // The transfer went on to its end.
+        EXPECT_EQ(main.StatusText(), "Device programming finished.");
+        if (c.xmodem) {
+            EXPECT_EQ(prompter.Texts().last(), "XModem data sending.\nProgramming finished!");
+        } else {
+            EXPECT_EQ(prompter.Texts().last(), main.Text("IDS_25"));
+            const QString code = main.ActiveCodePageRecord()->Code()->Viewer()->Text();
+            device.Stop();
+            EXPECT_TRUE(device.Received().ends_with(SplitCodeLines(code).last().toStdString() + "\r"))
+                << device.Received();
+        }
+    }
+}
+
+// While a transfer runs, its window cannot be closed, and the port commands
+// say that a transfer is running instead of waiting behind it.
+TEST_F(PortCommandsTest, TheTransferWindowAndThePortStayUntilTheTransferEnds)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    FakeController device(pair.DeviceSide(), pair.Folder(), {"--reply", "ok"});
+    ASSERT_TRUE(device.Ready());
+    TfrmMain& main = OpenOn(pair);
+    ASSERT_TRUE(main.PortOpened());
+    main.show();
+    prompter.QueueAnswer(PromptButton::No); // send without looking first
+    main.actTransfer->trigger();
+    ASSERT_TRUE(main.Transferring());
+    QPointer<TfrmFileTransfer> window = main.TransferWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->isVisible());
+
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.data(), &close);
+    EXPECT_FALSE(close.isAccepted()) << "Alt+F4 and the window manager's close";
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+
+    prompter.Clear();
+    main.actClosePort->trigger();
+    main.actChangePortSettings->trigger(); // no dialog is scripted: none may come
+    const QString running =
+        "A transfer to the device is running. The port can be closed or set up once it has ended.";
+    EXPECT_EQ(prompter.Texts(), QStringList({running, running}));
+    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Information);
+    EXPECT_EQ(main.StatusText(), "Device programming");
+
+    prompter.QueueAnswer(PromptButton::No); // no log
+    ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
+    EXPECT_TRUE(WaitPumping([&] { return window.isNull(); }, patience::EventMs, 2));
+    PumpEventsFor(200);
+    EXPECT_TRUE(main.PortOpened()) << "no close request was left waiting behind the transfer";
+    EXPECT_EQ(main.StatusText(), "Device programming finished.");
 }
 
 } // namespace
