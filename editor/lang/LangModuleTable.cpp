@@ -433,6 +433,14 @@ const Row moduleRows[] = {
       "Не вдалося прочитати файл перекладів %s (%s); показано вбудовані тексти.",
       "Nie udało się odczytać pliku tłumaczeń %s (%s); wyświetlane są wbudowane teksty.",
       "Не удалось прочитать файл переводов %s (%s); показаны встроенные тексты."}},
+    // The number of languages in the settings file that cannot be read, and why.
+    {"IDS_331",
+     {"The number of languages in the settings file %s could not be read (%s); all four languages are "
+      "offered.",
+      "Не вдалося прочитати кількість мов у файлі налаштувань %s (%s); пропонуються всі чотири мови.",
+      "Nie udało się odczytać liczby języków w pliku ustawień %s (%s); dostępne są wszystkie cztery "
+      "języki.",
+      "Не удалось прочитать количество языков в файле настроек %s (%s); предлагаются все четыре языка."}},
 };
 } // namespace
 
