@@ -145,18 +145,49 @@ TEST_F(DamagedSettingsFiles, ExtremePlacementsAreFittedWithoutOverflow)
     EXPECT_EQ(p.height, std::numeric_limits<int>::min());
 }
 
-TEST_F(DamagedSettingsFiles, InputTypesAreReadLineByLine)
+// The input types are the entries of their section as the file gives them:
+// each one named in the list is a line of the section (blanks around "="
+// aside), in file order, and every line of the original that is still whole
+// in its section is there; the filter and the extension test follow them.
+TEST_F(DamagedSettingsFiles, InputTypesAreTheSectionsLinesThatSurvive)
 {
     const QByteArray original =
         "[InputFileTypes]\nWave files=*.wav\nMPEG audio=*.mp3;*.mp2\nRaw=*.raw;*.pcm\n";
+    const QList<QByteArray> entries = original.split('\n').mid(1, 3);
     const QString path = dir.filePath(QStringLiteral("types.dat"));
     for (const QByteArray& sample : Damaged(original, 12, 200)) {
+        SCOPED_TRACE(sample.toStdString());
         WriteAll(path, sample);
         const QStringList types = LoadInputFileTypes(path);
-        for (const QString& line : types)
-            EXPECT_TRUE(line.contains(u'=')) << line.toStdString();
-        (void)BuildOpenFilter(types);
-        (void)IsSupportedExtension(types, QStringLiteral(".wav"));
+        QStringList lines;
+        for (const QByteArray& line : sample.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            lines << (eq < 0 ? QString::fromUtf8(line)
+                             : QString::fromUtf8(line.left(eq)).trimmed() + u'=' +
+                                   QString::fromUtf8(line.mid(eq + 1)).trimmed());
+        }
+        qsizetype from = 0;
+        for (const QString& type : types) {
+            const qsizetype at = lines.indexOf(type, from);
+            EXPECT_GE(at, 0) << "not a line of the file, or out of order: " << type.toStdString();
+            from = at < 0 ? from : at + 1;
+        }
+        // A section still headed as it was, with no other section, in text
+        // that is UTF-8 (a NUL ends the text), keeps every entry that is
+        // whole.
+        const QList<QByteArray> sampleLines = sample.split('\n');
+        const bool intactSection = sample.startsWith("[InputFileTypes]\n") && sample.count('[') == 1 &&
+                                   !sample.contains('\0') && QString::fromUtf8(sample).toUtf8() == sample;
+        for (const QByteArray& entry : entries)
+            if (intactSection && sampleLines.contains(entry))
+                EXPECT_TRUE(types.contains(QString::fromUtf8(entry))) << entry.toStdString();
+        const QString filter = BuildOpenFilter(types);
+        EXPECT_TRUE(filter.endsWith(QStringLiteral("All Files|*.*")));
+        EXPECT_EQ(filter.count(u'|'), 2 * types.size() + 1);
+        if (intactSection && sampleLines.contains(entries[0]))
+            EXPECT_TRUE(IsSupportedExtension(types, QStringLiteral(".wav")));
+        if (types.filter(QStringLiteral(".pcm")).isEmpty())
+            EXPECT_FALSE(IsSupportedExtension(types, QStringLiteral(".pcm")));
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "NumberFormat.h"
 #include "u_Log.h"
+#include "u_XmlUtil.h"
 
 #include <QByteArray>
 #include <QSaveFile>
 
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -272,4 +274,49 @@ void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)
     if (!file.open(QIODevice::WriteOnly) || file.write(writer.bytes) != writer.bytes.size() || !file.commit())
         throw TDeviceConfError("Unable to write the device description \"" + path.toStdString() +
                                "\": " + file.errorString().toStdString());
+}
+
+TDeviceListProblem ReadDeviceList(pugi::xml_document& document, const QByteArray& bytes)
+{
+    TDeviceListProblem problem;
+    if (bytes.trimmed().isEmpty()) {
+        problem.kind = TDeviceListProblem::Empty;
+        return problem;
+    }
+    try {
+        LoadXml(document, bytes);
+    } catch (const XmlParseError& error) {
+        problem.kind = error.CutShort() ? TDeviceListProblem::CutShort : TDeviceListProblem::NotXml;
+        problem.line = error.Line();
+        problem.detail = QString::fromUtf8(error.what());
+        return problem;
+    }
+    const pugi::xml_node root = document.document_element();
+    if (!root) {
+        problem.kind = TDeviceListProblem::Empty;
+        return problem;
+    }
+    if (std::strcmp(root.name(), "devices") != 0) {
+        problem.kind = TDeviceListProblem::OtherRoot;
+        problem.detail = QString::fromUtf8(root.name());
+        return problem;
+    }
+    std::map<int, QString> names;
+    for (const pugi::xml_node child : root.children(IDevice::Tag)) {
+        const IDevice device(child);
+        if (!device.HasValidId())
+            continue;
+        // Read without the automatic creation: judging must not change the
+        // document.
+        const QString name = QString::fromUtf8(child.child("name").text().get());
+        const auto [at, added] = names.emplace(device.Get_Id(), name);
+        if (!added) {
+            problem.kind = TDeviceListProblem::SameId;
+            problem.id = device.Get_Id();
+            problem.first = at->second;
+            problem.second = name;
+            return problem;
+        }
+    }
+    return problem;
 }

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -229,6 +230,30 @@ extern template class TDeviceCollection<IDevice>;
 // gets the root. Throws TDeviceConfError when the root has another name.
 // Every device without a valid "id" is reported to the log, when one is given.
 IDevices DevicesOfDocument(pugi::xml_document& document, TLog* log = nullptr);
+
+// Why a file's bytes are not a device list; kind None when they are one.
+struct TDeviceListProblem
+{
+    enum Kind {
+        None,
+        Empty,     // no text, or only blanks
+        CutShort,  // the text ends before the list does
+        NotXml,    // not well-formed XML: line, or detail when the line is not known
+        OtherRoot, // the root element is detail, not "devices"
+        SameId,    // two devices have the id: named first and second
+    };
+    Kind kind = None;
+    int line = 0;
+    QString detail;
+    int id = 0;
+    QString first, second;
+};
+
+// Parses the bytes of a device list file into the document and says whether
+// they are a device list: well-formed XML whose root is "devices", no two
+// devices with one id (a diagram names its device by id, so it would take
+// whichever came first). Reads only: the document gains nothing.
+TDeviceListProblem ReadDeviceList(pugi::xml_document& document, const QByteArray& bytes);
 
 // True when the device's feature list holds a feature whose name is exactly
 // the given one, case included; false for a null device.

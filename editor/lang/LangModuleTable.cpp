@@ -441,6 +441,14 @@ const Row moduleRows[] = {
      {"\"%s\" is not a whole number from %s to %s.", "\"%s\" не є цілим числом від %s до %s.",
       "\"%s\" nie jest liczbą całkowitą od %s do %s.", "\"%s\" не является целым числом от %s до %s."}},
     {"IDS_362", {"The box keeps %s.", "У полі залишається %s.", "Pole zachowuje %s.", "В поле остаётся %s."}},
+    // The number of languages in the settings file that cannot be read, and why.
+    {"IDS_331",
+     {"The number of languages in the settings file %s could not be read (%s); all four languages are "
+      "offered.",
+      "Не вдалося прочитати кількість мов у файлі налаштувань %s (%s); пропонуються всі чотири мови.",
+      "Nie udało się odczytać liczby języków w pliku ustawień %s (%s); dostępne są wszystkie cztery "
+      "języki.",
+      "Не удалось прочитать количество языков в файле настроек %s (%s); предлагаются все четыре языка."}},
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "TextFormat.h"
 
 #include <algorithm>
+#include <optional>
 
 TlangManager* langManager = nullptr;
 
@@ -55,12 +56,28 @@ void TlangManager::DataModuleCreate(const QString& programDirectory)
     // The settings file is shared with other writers, so it is read under
     // its lock.
     const SettingsFile settings(ProgramFile(programDirectory, QStringLiteral(".ini")));
+    QStringList values;
+    QString unread;
+    if (!settings.Read({{QStringLiteral("Languages"), QStringLiteral("Count"), QString()}}, values,
+                       &unread)) {
+        settingsFile_ = settings.Path();
+        // The reason without the file's name, which the message gives.
+        settingsError_ = unread.startsWith(settingsFile_ + QStringLiteral(": "))
+                             ? unread.mid(settingsFile_.size() + 2)
+                             : unread;
+    }
     // A count beyond 32 bits is held at the nearest limit, so that the clamp
-    // below takes it to the nearest count the tables hold.
-    const int32_t count =
-        ParseIntegerHeld(settings.Value(QStringLiteral("Languages"), QStringLiteral("Count")))
-            .value_or(TextTable::LanguageCount);
-    langDispatcher->SetLanguageCount(std::clamp<int32_t>(count, 1, TextTable::LanguageCount));
+    // below takes it to the nearest count the tables hold. A count that is
+    // no number is told with its line, which reads the same in every
+    // language.
+    const QString text = values.value(0);
+    const std::optional<int32_t> count = ParseIntegerHeld(text);
+    if (!text.isEmpty() && !count) {
+        settingsFile_ = settings.Path();
+        settingsError_ = QStringLiteral("[Languages] Count=") + text;
+    }
+    langDispatcher->SetLanguageCount(
+        std::clamp<int32_t>(count.value_or(TextTable::LanguageCount), 1, TextTable::LanguageCount));
 
     // The translation file replaces built-in cells; the language names and
     // their number stay the built-in ones and the settings file's count.
@@ -85,6 +102,13 @@ QString TlangManager::TranslationProblem() const
     if (translationFile_.isEmpty())
         return QString();
     return FormatText(Text("IDS_330"), {translationFile_, translationError_});
+}
+
+QString TlangManager::SettingsProblem() const
+{
+    if (settingsFile_.isEmpty())
+        return QString();
+    return FormatText(Text("IDS_331"), {settingsFile_, settingsError_});
 }
 
 QString TlangManager::Text(std::string_view key) const

@@ -71,6 +71,10 @@ class TlangManager : public QObject
     // Why the translation file was there but could not be read, naming it,
     // in the active language; empty when it was read or is not there.
     QString TranslationProblem() const;
+    // Why the number of languages in the settings file could not be read
+    // (the file cannot be read, or the count is no number), naming the
+    // file, in the active language; empty when it was read or is not there.
+    QString SettingsProblem() const;
 
     // The built-in table of the module (English and the translated cells).
     static void FillModuleTable(TextTable& table);
@@ -80,6 +84,8 @@ class TlangManager : public QObject
 
     QString translationFile_;
     QString translationError_;
+    QString settingsFile_;
+    QString settingsError_;
 };
 
 // The module instance; null until the program creates it.

@@ -96,26 +96,32 @@ std::vector<TSymbolPin> SymbolPins(const QString& className)
     return found == pins.end() ? std::vector<TSymbolPin>() : found->second;
 }
 
-void TakeSymbolPins(TLDElement& element)
+QString SymbolPinsFault(const TLDElement& element)
 {
     const std::vector<TSymbolPin> wanted = SymbolPins(element.ClassName());
     const TLDPins& pins = element.Pins();
-    const auto fault = [&](const QString& what) {
-        return KolvaneError(QStringLiteral("element %1 (%2): %3")
-                                .arg(QString::number(element.ID()), element.ClassName(), what));
-    };
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const QString pin = QStringLiteral("pin %1 (%2)")
                                 .arg(i + 1)
                                 .arg(wanted[i].direction == TLDPin::Input ? QStringLiteral("input")
                                                                           : QStringLiteral("output"));
         if (int(i) >= pins.Count())
-            throw fault(pin + QStringLiteral(" is missing"));
+            return pin + QStringLiteral(" is missing");
         if (pins[int(i)].direction != wanted[i].direction)
-            throw fault(pin + QStringLiteral(" has another direction"));
+            return pin + QStringLiteral(" has another direction");
     }
     if (!wanted.empty() && std::size_t(pins.Count()) > wanted.size())
-        throw fault(QStringLiteral("%1 pins where the kind has %2").arg(pins.Count()).arg(wanted.size()));
+        return QStringLiteral("%1 pins where the kind has %2").arg(pins.Count()).arg(wanted.size());
+    return QString();
+}
+
+void TakeSymbolPins(TLDElement& element)
+{
+    const QString fault = SymbolPinsFault(element);
+    if (!fault.isEmpty())
+        throw KolvaneError(QStringLiteral("element %1 (%2): %3")
+                               .arg(QString::number(element.ID()), element.ClassName(), fault));
+    const std::vector<TSymbolPin> wanted = SymbolPins(element.ClassName());
     for (std::size_t i = 0; i < wanted.size(); ++i)
         if (wanted[i].valueType != TLDPin::ValueUnset)
             element.SetPinValueType(int(i), wanted[i].valueType);
@@ -239,6 +245,10 @@ bool TLDLibraryLoader::LoadFrom(TLDControlsLibrary* library, const QString& fold
     posting_ = false;
     if (pending_ == 0 && onFinished_)
         onFinished_();
+    // The file thread reads the files meanwhile, while the window is still
+    // being built: their replies are waiting when the message loop starts,
+    // so the palette is full as soon as the window shows. No reply is
+    // handled during the pause.
     if (pauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(pauseMs));
     return ok;
@@ -284,29 +294,65 @@ void TLDLibraryLoader::OnSymbolRead(TThreadMessage* reply)
     const auto* file = dynamic_cast<const TFileMessage*>(reply);
     if (!file)
         return;
-    text_ = file->GetContent();
-    // The empty content that answers a missing or unreadable file has no root.
-    if (text_.empty())
+    std::optional<TSymbolProblem> problem = ReadSymbol(*file);
+    if (!problem)
         return;
+    problem->fileName = QString::fromStdString(file->GetFileName());
+    // The file thread has logged a file it could not read.
+    if (log_ && problem->kind != TSymbolProblem::Unreadable)
+        log_->Write("The element symbol file " + file->GetFileName() + " gives no element" +
+                    (problem->detail.isEmpty() ? std::string() : ": " + problem->detail.toStdString()));
+    problems_.push_back(std::move(*problem));
+}
+
+std::optional<TSymbolProblem> TLDLibraryLoader::ReadSymbol(const TFileMessage& file)
+{
+    TSymbolProblem problem;
+    if (file.HasFlag(TThreadMessage::FailedFlag))
+        return problem;
+    text_ = file.GetContent();
+    const QByteArray bytes = QByteArray::fromStdString(text_);
+    if (bytes.trimmed().isEmpty()) {
+        problem.kind = TSymbolProblem::Empty;
+        return problem;
+    }
     pugi::xml_document document;
-    LoadXml(document, QByteArray::fromStdString(text_));
+    try {
+        LoadXml(document, bytes);
+    } catch (const XmlParseError& error) {
+        problem.kind = error.CutShort() ? TSymbolProblem::CutShort : TSymbolProblem::NotXml;
+        problem.line = error.Line();
+        problem.detail = QString::fromUtf8(error.what());
+        return problem;
+    }
     const pugi::xml_node root = document.document_element();
-    if (!root)
-        return;
     const QString className = NodeText(root.child("cid"));
-    if (!library_ || className.isEmpty())
-        return;
+    if (!root || className.isEmpty()) {
+        problem.kind = TSymbolProblem::NoKind;
+        return problem;
+    }
     std::unique_ptr<TLDElement> element = CreateElementByClassName(className);
     if (!element) {
-        // The kinds arrive one by one; until a kind is built its symbol is
-        // passed over, and the log says so.
-        if (log_ && LDElementClassNames().contains(className))
-            log_->Write("Element kind " + className.toStdString() + " is not available; the symbol file " +
-                        file->GetFileName() + " is skipped");
-        return;
+        problem.kind = TSymbolProblem::UnknownKind;
+        problem.detail = className;
+        return problem;
     }
-    element->LoadSymbol(root);
-    library_->Add(std::move(element));
+    problem.kind = TSymbolProblem::BadSymbol;
+    try {
+        element->LoadSymbol(root);
+    } catch (const std::exception& error) {
+        problem.detail = QString::fromUtf8(error.what());
+        return problem;
+    }
+    // Elements dropped from the palette are clones of the prototype: pins
+    // that are not the kind's would wire them wrongly, and their diagram
+    // could not be opened again.
+    problem.detail = SymbolPinsFault(*element);
+    if (!problem.detail.isEmpty())
+        return problem;
+    if (library_)
+        library_->Add(std::move(element));
+    return std::nullopt;
 }
 
 const QString TLDElementDragObject::MimeType = QStringLiteral("application/x-kolvane-element");

@@ -10,10 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TClientThread;
+class TFileMessage;
 class TLDElement;
 class TLog;
 class TThreadMessage;
@@ -47,6 +49,11 @@ std::vector<TSymbolPin> SymbolPins(const QString& className);
 // the code is made for. Pin places may differ (files of earlier builds).
 // Nothing for a kind outside the seventeen.
 void TakeSymbolPins(TLDElement& element);
+// Why the element's pins are not those of its kind's symbol (the first pin
+// that is missing or has another direction, or pins beyond the kind's), as
+// TakeSymbolPins says it; "" when they are, or for a kind outside the
+// seventeen.
+QString SymbolPinsFault(const TLDElement& element);
 
 // The element factory is a table from class name to the kind's default
 // constructor; each kind adds its row when it is built, and tests add stub
@@ -102,16 +109,33 @@ class TLDControlsLibrary
     std::map<QString, std::unique_ptr<TFlexSchemeControl>> prototypes_;
 };
 
+// Why a symbol file gave no prototype.
+struct TSymbolProblem
+{
+    enum Kind {
+        Unreadable,  // the file thread could not read it (missing, a folder, no permission...)
+        Empty,       // no text, or only blanks
+        CutShort,    // the text ends before the symbol does
+        NotXml,      // not well-formed XML: line, or detail when the line is not known
+        NoKind,      // no "cid", or an empty one
+        UnknownKind, // "cid" names no element kind: detail is its text
+        BadSymbol,   // the kind's element cannot take the symbol: detail says why
+    };
+    QString fileName;
+    Kind kind = Unreadable;
+    int line = 0;
+    QString detail;
+};
+
 // Fills a library from the symbol files: one read request per file to the
 // file thread through the client thread (the main-thread endpoint), and on
 // each reply, on the main thread, the element of the file's "cid" class reads
 // the symbol and becomes the prototype of its class.
 //
-// A missing file (empty reply), a file without "cid" and a class name the
-// factory has no row for register nothing; a kind that is one of the
-// seventeen but not built yet is logged. Text that is not well-formed XML and
-// a symbol whose reading raises leave OnSymbolRead with the error, which the
-// endpoint reports; nothing is registered for that file.
+// A file that gives no prototype registers nothing and is noted with the
+// reason among the problems: it could not be read, is not XML, names no
+// kind or one the factory has no row for, or its symbol cannot be read or
+// lacks the pins of its kind. The other files go on loading.
 class TLDLibraryLoader
 {
   public:
@@ -139,8 +163,15 @@ class TLDLibraryLoader
     // unreadable file included), or at once when it posted none.
     void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
 
+    // The files that gave no prototype so far, in the order their replies
+    // came.
+    const std::vector<TSymbolProblem>& Problems() const { return problems_; }
+
   private:
     void ReplyArrived();
+    // Reads the symbol and registers its prototype; a problem when it gives
+    // none.
+    std::optional<TSymbolProblem> ReadSymbol(const TFileMessage& file);
 
     TLog* log_;
     TClientThread* client_;
@@ -149,6 +180,7 @@ class TLDLibraryLoader
     bool posting_ = false;
     TLDControlsLibrary* library_ = nullptr;
     std::string text_;
+    std::vector<TSymbolProblem> problems_;
     // Replies that arrive after the loader is gone are dropped.
     std::shared_ptr<TLDLibraryLoader*> self_;
 };

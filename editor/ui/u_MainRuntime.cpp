@@ -49,6 +49,12 @@ void TMainRuntime::LoadLibrary(const QString& folder, int pauseMs, std::function
     loader_->LoadFrom(library_.get(), folder, pauseMs);
 }
 
+const std::vector<TSymbolProblem>& TMainRuntime::SymbolProblems() const
+{
+    static const std::vector<TSymbolProblem> none;
+    return loader_ ? loader_->Problems() : none;
+}
+
 void TMainRuntime::Stop(const std::string& lastLine, int pauseMs)
 {
     if (!router_)

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TLDControlsLibrary;
 class TLDLibraryLoader;
 class TThreadManager;
 class TVCLThread;
+struct TSymbolProblem;
 
 // The worker side of the running program, built in the order the program
 // needs it: the router (with the file thread), the main-thread endpoint, the
@@ -44,6 +46,8 @@ class TMainRuntime
     // prototypes arrive as the replies come in, and `onLoaded` runs once the
     // last reply is in.
     void LoadLibrary(const QString& folder, int pauseMs, std::function<void()> onLoaded = {});
+    // The symbol files that gave no prototype, with the reasons.
+    const std::vector<TSymbolProblem>& SymbolProblems() const;
 
     // Stops and deletes the threads, the log and the loader (the library
     // stays); the last log line is written first.

@@ -135,9 +135,14 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     RegisterElementKinds();
     RegisterOptionFrames();
     // The palette draws its pictures from the prototypes: refreshed once they
-    // are all in, also when no page is open to call UpdateActions.
+    // are all in, also when no page is open to call UpdateActions. The files
+    // that gave none are told then, in a box of its own event: a box inside
+    // the completion would hold every other reply back while it is up.
     runtime_->LoadLibrary(settings_.programDirectory + QStringLiteral("LDLib/"), settings_.libraryPauseMs,
-                          [this] { UpdatePalette(); });
+                          [this] {
+                              UpdatePalette();
+                              QTimer::singleShot(0, this, [this] { ReportSymbolProblems(); });
+                          });
     if (langManager)
         SelectComboLanguage(cbxLang, langManager->langDispatcher->ActiveLanguage());
     setAcceptDrops(true);
@@ -623,6 +628,8 @@ void TfrmMain::FormCreate()
     // Told once the window is up, in the language it was last left in.
     if (langManager && !langManager->TranslationProblem().isEmpty())
         language_->Show(PromptKind::Warning, langManager->TranslationProblem());
+    if (langManager && !langManager->SettingsProblem().isEmpty())
+        language_->Show(PromptKind::Warning, langManager->SettingsProblem());
     Guarded([this] { OpenCommandLineFiles(); });
     Guarded([this] { RequestPortSettings(); });
     Guarded([this] { BuildPortMenu(); });

@@ -31,6 +31,7 @@ class TElementPalette;
 class TframeDiagram;
 class TfrmFileTransfer;
 class TThreadMessage;
+struct TSymbolProblem;
 
 // The main window's text table.
 class FormTextTable;
@@ -326,11 +327,17 @@ class TfrmMain final : public QMainWindow
     void FormDestroy();
     QString DevicesFileName() const;
     IDevices HeldDevices();
-    // Why the device list's file could not be read, in plain words naming it.
-    QString DevicesReadProblem(const QString& fileName) const;
-    // Parses the device list into the document; why it is not a device list
-    // (empty, not XML, another root, two devices with one id), or "".
-    QString DevicesListProblem(pugi::xml_document& document, const QByteArray& bytes) const;
+    // Why a file could not be read (no file, a folder, no permission...),
+    // in plain words naming it.
+    QString FileReadProblem(const QString& fileName) const;
+    // What the device list's reader found, in plain words; "" for none.
+    QString DevicesListProblem(const TDeviceListProblem& problem) const;
+    // Why a symbol file gave no element, in plain words naming it.
+    QString SymbolProblem(const TSymbolProblem& problem) const;
+    // One box over the window naming every symbol file that gave no element.
+    void ReportSymbolProblems();
+    // Why the settings file could not be read, in plain words naming it.
+    QString SettingsReadProblem() const;
     // The held device list, else the list read now with its status texts.
     IDevices DevicesForCommand();
     void ReportError(const QString& text);
@@ -378,6 +385,7 @@ class TfrmMain final : public QMainWindow
     QString portSettings_;
     QString portRunning_;     // the settings text the open port runs with
     bool portLoaded_ = false; // settings never loaded are never saved
+    bool portProblemTold_ = false;
     bool portOpened_ = false;
     bool transferring_ = false;
     TfrmFileTransfer* transferWindow_ = nullptr;

@@ -7,20 +7,19 @@
 #include "u_FlexDiagram.h"
 #include "u_LDLibrary.h"
 #include "u_MainRuntime.h"
-#include "u_XmlUtil.h"
 #include "u_frmDeviceConfig.h"
 #include "u_frmItems.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <tuple>
 
 #include <fcntl.h>
@@ -265,11 +264,12 @@ IDevices TfrmMain::LoadDevices(const QString& fileName)
         return fail("IDS_7", FormatText(Text("DevicesTimedOut"), {quoted}));
     }
     if (read.status == TFileReadResult::Failed)
-        return fail("IDS_4", DevicesReadProblem(fileName));
+        return fail("IDS_4", FileReadProblem(fileName));
     // Held only once it is a device list, so a failed read leaves nothing
     // behind and the next command reads the file again.
     auto document = std::make_unique<pugi::xml_document>();
-    const QString problem = DevicesListProblem(*document, QByteArray::fromStdString(read.content));
+    const QString problem =
+        DevicesListProblem(ReadDeviceList(*document, QByteArray::fromStdString(read.content)));
     if (!problem.isEmpty())
         return fail("IDS_4", FormatText(Text("DevicesNotList"), {quoted, problem}));
     devicesDocument_ = std::move(document);
@@ -279,7 +279,7 @@ IDevices TfrmMain::LoadDevices(const QString& fileName)
     return HeldDevices();
 }
 
-QString TfrmMain::DevicesReadProblem(const QString& fileName) const
+QString TfrmMain::FileReadProblem(const QString& fileName) const
 {
     const QString quoted = QLatin1Char('"') + fileName + QLatin1Char('"');
     // Asked again here, since the file thread's reply only says that the
@@ -308,39 +308,70 @@ QString TfrmMain::DevicesReadProblem(const QString& fileName) const
     }
 }
 
-QString TfrmMain::DevicesListProblem(pugi::xml_document& document, const QByteArray& bytes) const
+QString TfrmMain::DevicesListProblem(const TDeviceListProblem& problem) const
 {
-    if (bytes.trimmed().isEmpty())
+    switch (problem.kind) {
+    case TDeviceListProblem::None:
+        return QString();
+    case TDeviceListProblem::Empty:
         return Text("DevicesEmpty");
-    try {
-        LoadXml(document, bytes);
-    } catch (const XmlParseError& error) {
-        if (error.CutShort())
-            return Text("DevicesCutShort");
-        if (error.Line() > 0)
-            return FormatText(Text("DevicesNotXml"), {error.Line()});
-        return QString::fromUtf8(error.what());
+    case TDeviceListProblem::CutShort:
+        return Text("DevicesCutShort");
+    case TDeviceListProblem::NotXml:
+        return problem.line > 0 ? FormatText(Text("DevicesNotXml"), {problem.line}) : problem.detail;
+    case TDeviceListProblem::OtherRoot:
+        return FormatText(Text("DevicesRoot"), {problem.detail});
+    case TDeviceListProblem::SameId:
+        return FormatText(Text("DevicesSameId"), {problem.id, problem.first, problem.second});
     }
-    const pugi::xml_node root = document.document_element();
-    if (!root)
-        return Text("DevicesEmpty");
-    if (std::strcmp(root.name(), "devices") != 0)
-        return FormatText(Text("DevicesRoot"), {QString::fromUtf8(root.name())});
-    // A diagram names its device by id: two devices with one id would make
-    // it take whichever comes first.
-    std::map<int, QString> names;
-    for (const pugi::xml_node child : root.children(IDevice::Tag)) {
-        const IDevice device(child);
-        if (!device.HasValidId())
-            continue;
-        // Read without the automatic creation: checking must not change
-        // the document.
-        const QString name = QString::fromUtf8(child.child("name").text().get());
-        const auto [at, added] = names.emplace(device.Get_Id(), name);
-        if (!added)
-            return FormatText(Text("DevicesSameId"), {device.Get_Id(), at->second, name});
+    return problem.detail;
+}
+
+QString TfrmMain::SymbolProblem(const TSymbolProblem& problem) const
+{
+    const QString quoted = QLatin1Char('"') + problem.fileName + QLatin1Char('"');
+    const auto notSymbol = [&](const QString& reason) {
+        return FormatText(Text("SymbolNotSymbol"), {quoted, reason});
+    };
+    switch (problem.kind) {
+    case TSymbolProblem::Unreadable:
+        return FileReadProblem(problem.fileName);
+    case TSymbolProblem::Empty:
+        return notSymbol(Text("DevicesEmpty"));
+    case TSymbolProblem::CutShort:
+        return notSymbol(Text("SymbolCutShort"));
+    case TSymbolProblem::NotXml:
+        return notSymbol(problem.line > 0 ? FormatText(Text("DevicesNotXml"), {problem.line})
+                                          : problem.detail);
+    case TSymbolProblem::NoKind:
+        return notSymbol(Text("SymbolNoKind"));
+    case TSymbolProblem::UnknownKind:
+        return notSymbol(FormatText(Text("SymbolUnknownKind"), {problem.detail}));
+    case TSymbolProblem::BadSymbol:
+        break;
     }
-    return QString();
+    return FormatText(Text("SymbolBad"), {quoted, problem.detail});
+}
+
+void TfrmMain::ReportSymbolProblems()
+{
+    if (!runtime_ || runtime_->SymbolProblems().empty())
+        return;
+    QStringList lines{Text("SymbolsNotUsed"), QString()};
+    for (const TSymbolProblem& problem : runtime_->SymbolProblems())
+        lines << SymbolProblem(problem);
+    language_->Show(PromptKind::Error, lines.join(u'\n'));
+}
+
+QString TfrmMain::SettingsReadProblem() const
+{
+    const QString fileName = SettingsFileName();
+    // A file that opens but gives no settings is damaged; otherwise it says
+    // why it cannot be opened.
+    QFile file(fileName);
+    if (QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly))
+        return FormatText(Text("SettingsDamaged"), {QLatin1Char('"') + fileName + QLatin1Char('"')});
+    return FileReadProblem(fileName);
 }
 
 IDevices TfrmMain::DevicesForCommand()

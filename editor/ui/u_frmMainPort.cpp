@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -120,6 +121,15 @@ void TfrmMain::OnPortSettingsLoaded(TThreadMessage* reply)
     portSettings_ = StoredPortSettings(QString::fromStdString(settings->GetContent()));
     // Defaults given for an unreadable file are used but never written back.
     portLoaded_ = !reply->HasFlag(TThreadMessage::FailedFlag);
+    if (portLoaded_ || portProblemTold_)
+        return;
+    // Told once, in an event of its own: a box inside the completion would
+    // hold every other reply back while it is up.
+    portProblemTold_ = true;
+    QTimer::singleShot(0, this, [this] {
+        language_->Show(PromptKind::Warning,
+                        Text("PortSettingsUnread") + QStringLiteral("\n\n") + SettingsReadProblem());
+    });
 }
 
 void TfrmMain::SavePortSettings()

@@ -301,6 +301,35 @@ FormTextTable MainFormTexts()
            "identyfikatora",
            "два устройства имеют идентификатор %d (\"%s\" и \"%s\"); каждому устройству нужен свой "
            "идентификатор"});
+    texts("SymbolsNotUsed",
+          {"These element symbols cannot be used; their elements are missing from the palette:",
+           "Ці символи елементів неможливо використати; їхніх елементів немає на палітрі:",
+           "Tych symboli elementów nie można użyć; ich elementów brakuje na palecie:",
+           "Эти символы элементов невозможно использовать; их элементов нет на палитре:"});
+    texts("SymbolNotSymbol", {"%s is not an element symbol: %s.", "%s не є символом елемента: %s.",
+                              "%s nie jest symbolem elementu: %s.", "%s не является символом элемента: %s."});
+    texts("SymbolCutShort", {"it ends before the symbol does", "він закінчується раніше за символ",
+                             "kończy się przed końcem symbolu", "он заканчивается раньше символа"});
+    texts("SymbolNoKind", {"it names no element kind (<cid>)", "він не називає типу елемента (<cid>)",
+                           "nie podaje rodzaju elementu (<cid>)", "он не называет тип элемента (<cid>)"});
+    texts("SymbolUnknownKind", {"\"%s\" is not an element kind", "\"%s\" не є типом елемента",
+                                "\"%s\" nie jest rodzajem elementu", "\"%s\" не является типом элемента"});
+    texts("SymbolBad",
+          {"%s cannot be used as an element symbol: %s.", "%s неможливо використати як символ елемента: %s.",
+           "Nie można użyć %s jako symbolu elementu: %s.",
+           "%s невозможно использовать как символ элемента: %s."});
+    texts("PortSettingsUnread",
+          {"The port settings could not be read; the default port and settings are used and are not saved "
+           "into the file.",
+           "Не вдалося прочитати параметри порту; використовуються типові порт і параметри, їх не буде "
+           "збережено у файлі.",
+           "Nie udało się odczytać ustawień portu; używane są domyślny port i ustawienia, które nie zostaną "
+           "zapisane w pliku.",
+           "Не удалось прочитать параметры порта; используются порт и параметры по умолчанию, они не будут "
+           "сохранены в файле."});
+    texts("SettingsDamaged",
+          {"%s is not a readable settings file.", "%s не є придатним до читання файлом налаштувань.",
+           "%s nie jest czytelnym plikiem ustawień.", "%s не является читаемым файлом настроек."});
     texts("DeviceRemoved", {"The device of this diagram was removed; the diagram has no device now:",
                             "Пристрій цієї схеми видалено; тепер схема не має пристрою:",
                             "Urządzenie tego schematu zostało usunięte; schemat nie ma teraz urządzenia:",

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,20 +148,34 @@ TEST_F(TerminalTest, WaitsOnASilentLineSleepUntilTheirDeadline)
     }
 }
 
-// A stop request wakes every wait at once, also one that sleeps already.
+// Whether the thread is asleep in poll now, as the kernel tells: the system
+// call it is blocked in ("running" while it runs).
+bool AsleepInPoll(pid_t tid)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    file >> number;
+    return number == SYS_poll || number == SYS_ppoll;
+}
+
+// A stop request wakes every wait at once, also one that sleeps already: it
+// is raised only once the wait sleeps in poll.
 TEST_F(TerminalTest, StopSignalEndsEveryWait)
 {
     Connect({"--silent"});
+    const pid_t waiter = ::gettid();
     for (const LinkWait& w : linkWaits) {
         TStopSignal stop;
         port.SetStopSignal(&stop);
+        bool asleep = false;
         std::thread stopper([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            asleep = PollUntil([&] { return AsleepInPoll(waiter); });
             stop.Raise();
         });
         const auto start = Clock::now();
         w.wait(port, std::chrono::milliseconds(patience::EventMs));
         stopper.join();
+        EXPECT_TRUE(asleep) << w.name << ": the wait never slept";
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(patience::EventMs / 2)) << w.name;
     }
     port.SetStopSignal(nullptr);

@@ -284,3 +284,59 @@ TEST(DeviceConf, SaveFailureIsReported)
     DevicesOfDocument(document);
     EXPECT_THROW(SaveDeviceDocument(document, "/nonexistent-folder/device_conf.xml"), TDeviceConfError);
 }
+
+// What makes a file a device list, judged where the list is read; the
+// document is left as the bytes give it (a shipped list reads unchanged).
+TEST(DeviceConf, ReadingADeviceListSaysWhyItIsNotOne)
+{
+    using P = TDeviceListProblem;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        P::Kind kind;
+        int line = 0;
+        QString detail = {};
+        int id = 0;
+        QString first = {}, second = {};
+    } cases[] = {
+        {"empty", "", P::Empty},
+        {"blanks", " \n\t\n", P::Empty},
+        {"cut short", "<devices><device id=\"1\"><na", P::CutShort},
+        {"not XML at line 3", "<devices>\n<device id=\"1\"/>\n<<\n</devices>", P::NotXml, 3},
+        {"another root", "<?xml version=\"1.0\"?>\n<diagram rows=\"1\"/>", P::OtherRoot, 0, "diagram"},
+        {"root in upper case", "<DEVICES/>", P::OtherRoot, 0, "DEVICES"},
+        {"two devices with one id",
+         "<devices><device id=\"1\"><name>A</name></device><device id=\"2\"><name>B</name></device>"
+         "<device id=\"1\"><name>C</name></device></devices>",
+         P::SameId,
+         0,
+         {},
+         1,
+         "A",
+         "C"},
+        {"devices without a valid id never clash",
+         "<devices><device id=\"x\"/><device id=\"x\"/><device><name>N</name></device></devices>", P::None},
+        {"an empty list", "<devices/>", P::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pugi::xml_document document;
+        const P problem = ReadDeviceList(document, c.bytes);
+        EXPECT_EQ(problem.kind, c.kind);
+        if (c.kind == P::NotXml)
+            EXPECT_EQ(problem.line, c.line);
+        if (c.kind == P::OtherRoot)
+            EXPECT_EQ(problem.detail, c.detail);
+        EXPECT_EQ(problem.id, c.id);
+        EXPECT_EQ(problem.first, c.first);
+        EXPECT_EQ(problem.second, c.second);
+    }
+
+    pugi::xml_document shipped;
+    const QByteArray bytes = ReadAll(ShippedFile);
+    EXPECT_EQ(ReadDeviceList(shipped, bytes).kind, P::None);
+    pugi::xml_document plain;
+    LoadXml(plain, bytes);
+    EXPECT_EQ(XmlToString(shipped), XmlToString(plain)) << "judging adds nothing to the document";
+}

@@ -1,14 +1,11 @@
 // An element symbol file beside the program, read as the element library
 // loader reads it; the element it gives is written back and painted.
 #include "DrawSurface.h"
-#include "NumberFormat.h"
 #include "u_FlexDocument.h"
-#include "u_KolvaneError.h"
 #include "u_LDElement.h"
 #include "u_LDKinds.h"
 #include "u_LDLibrary.h"
 #include "u_ThreadMessage.h"
-#include "u_XmlUtil.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,15 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TFileMessage reply(TFileMessage::Read);
     reply.SetFileName("symbol.svg");
     reply.SetContent(std::string(reinterpret_cast<const char*>(data), size));
-    try {
-        loader.OnSymbolRead(&reply);
-    } catch (const XmlParseError&) {
-        return 0;
-    } catch (const ConversionError&) {
-        return 0;
-    } catch (const KolvaneError&) {
-        return 0;
-    }
+    // Nothing leaves the completion: a file either gives its prototype or
+    // is told among the problems.
+    loader.OnSymbolRead(&reply);
+    if (loader.Problems().empty() == (library.Count() == 0))
+        __builtin_trap();
     for (const QString& className : library.ClassNames()) {
         std::unique_ptr<TFlexSchemeControl> clone = library.CreateElement(className);
         auto* element = dynamic_cast<TLDElement*>(clone.get());

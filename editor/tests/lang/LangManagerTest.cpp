@@ -119,13 +119,17 @@ TEST(LangManager, ColumnsAreFilledWhereTranslated)
         }
 }
 
+// A count that is a number is clamped to the languages there are; one that
+// cannot be read gives all four and is told, naming the file and why.
 TEST(LangManager, LanguageCountComesFromTheSettingsFileClamped)
 {
     const QStringList all = {"English", "Українська", "Polski", "Русский"};
+    const char* const folder = "";
     struct Case
     {
-        const char* ini; // nullptr: no settings file
+        const char* ini; // nullptr: no settings file; "": a folder in its place
         QStringList names;
+        QString told = {}; // the reason told; empty: nothing told
     };
     const Case cases[] = {
         {nullptr, all},
@@ -135,15 +139,35 @@ TEST(LangManager, LanguageCountComesFromTheSettingsFileClamped)
         {"[Languages]\nCount=0\n", {"English"}},
         {"[Languages]\nCount=-1\n", {"English"}},
         {"[Languages]\nCount=9\n", all},
-        {"[Languages]\nCount=two\n", all},
+        {"[Languages]\nCount=\n", all},
+        {"[Languages]\nCount=two\n", all, "[Languages] Count=two"},
+        {"[Languages]\nCount=2.5\n", all, "[Languages] Count=2.5"},
+        {folder, all, "directory"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini ? (*c.ini ? c.ini : "a folder") : "no file");
         QTemporaryDir dir;
-        if (c.ini)
-            WriteAll(ProgramFile(dir.path(), ".ini"), c.ini);
+        const QString ini = ProgramFile(dir.path(), ".ini");
+        if (c.ini == folder)
+            ASSERT_TRUE(QDir().mkpath(ini));
+        else if (c.ini)
+            WriteAll(ini, c.ini);
         TlangManager module(dir.path());
-        EXPECT_EQ(module.langDispatcher->LanguageNames(), c.names) << (c.ini ? c.ini : "no file");
+        EXPECT_EQ(module.langDispatcher->LanguageNames(), c.names);
         EXPECT_EQ(module.langDispatcher->ActiveLanguage(), 1);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(module.SettingsProblem(), "");
+            continue;
+        }
+        const QString told = module.SettingsProblem();
+        EXPECT_TRUE(
+            told.startsWith("The number of languages in the settings file " + ini + " could not be read ("))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told, Qt::CaseInsensitive)) << told.toStdString();
+        module.langDispatcher->SetActiveLanguage(3);
+        EXPECT_TRUE(module.SettingsProblem().startsWith(
+            "Nie udało się odczytać liczby języków w pliku ustawień " + ini))
+            << module.SettingsProblem().toStdString();
     }
 }
 

@@ -1,7 +1,9 @@
 // The element library's symbol reading on damaged copies of the shipped
-// symbol files: a sample either raises a reading error out of the loader's
-// completion (which the endpoint reports) or gives a prototype that can be
-// cloned, saved and painted; nothing crashes, hangs or trips a sanitizer.
+// symbol files. Every sample gives exactly one outcome and nothing leaves the
+// loader's completion: a prototype of the file's kind that can be cloned,
+// saved, read back and painted, with the pins of its kind; or no prototype
+// and the file told once with why. Samples whose outcome is known without
+// the reader (cut files, the symbol's size) must have that outcome.
 #include "../common/DamagedInput.h"
 #include "LibraryTestSupport.h"
 
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,9 @@ struct DamagedSymbols : ::testing::Test
 {
     StubKinds kinds;
 
-    void Check(const QString& fileName, const damage::Sample& sample)
+    // Reads the sample as the reply for the file and checks the contract;
+    // returns the problem told, if any.
+    std::optional<TSymbolProblem> Check(const QString& fileName, const damage::Sample& sample)
     {
         damage::Trace(sample);
         SCOPED_TRACE(sample.what);
@@ -45,22 +50,33 @@ struct DamagedSymbols : ::testing::Test
         TFileMessage reply(TFileMessage::Read);
         reply.SetFileName(fileName.toStdString());
         reply.SetContent(sample.bytes.toStdString());
-        try {
-            loader.OnSymbolRead(&reply);
-        } catch (const XmlParseError&) {
-            return;
-        } catch (const ConversionError&) {
-            return;
-        } catch (const KolvaneError&) {
-            return;
+        EXPECT_NO_THROW(loader.OnSymbolRead(&reply));
+        if (!loader.Problems().empty()) {
+            EXPECT_EQ(loader.Problems().size(), 1u);
+            EXPECT_EQ(library.Count(), 0) << "told, yet registered";
+            const TSymbolProblem& problem = loader.Problems().front();
+            EXPECT_EQ(problem.fileName, fileName);
+            if (problem.kind == TSymbolProblem::BadSymbol || problem.kind == TSymbolProblem::UnknownKind)
+                EXPECT_FALSE(problem.detail.isEmpty()) << "a reason without words";
+            return problem;
         }
+        EXPECT_EQ(library.Count(), 1) << "neither registered nor told";
         for (const QString& className : library.ClassNames()) {
             std::unique_ptr<TFlexSchemeControl> clone = library.CreateElement(className);
-            ASSERT_TRUE(clone);
             auto* element = dynamic_cast<TLDElement*>(clone.get());
-            ASSERT_TRUE(element);
+            if (!element) {
+                ADD_FAILURE() << "the prototype gives no element";
+                break;
+            }
+            EXPECT_EQ(SymbolPinsFault(*element), "");
+            // What is saved reads back to the same symbol.
             pugi::xml_document saved;
             element->SaveSymbol(saved.append_child("svg"));
+            std::unique_ptr<TLDElement> again = CreateElementByClassName(className);
+            again->LoadSymbol(saved.document_element());
+            EXPECT_EQ(SavedSymbolBody(*again), SavedSymbolBody(*element));
+            EXPECT_EQ(again->SymbolWidth(), element->SymbolWidth());
+            EXPECT_EQ(again->Width(), element->Width());
             TFlexDocument canvas;
             TFlexControl* placed = canvas.Add(std::move(clone));
             placed->SetLeft(5000);
@@ -70,8 +86,28 @@ struct DamagedSymbols : ::testing::Test
             QPainterSurface surface(painter);
             canvas.Paint(surface);
         }
+        return std::nullopt;
     }
 };
+
+// A file cut anywhere short of its end is never a symbol: empty when nothing
+// is left, else it ends before the symbol does (or stops being XML there).
+TEST_F(DamagedSymbols, EveryCutFileIsToldAndRegistersNothing)
+{
+    for (const QString& name : QDir(Shipped).entryList({QStringLiteral("*.svg")}, QDir::Files)) {
+        const QByteArray original = Shipped_(name);
+        for (const damage::Sample& sample : damage::ByteDamage(original, 1, 24, 0)) {
+            const std::optional<TSymbolProblem> told =
+                Check(name, {name.toStdString() + ": " + sample.what, sample.bytes});
+            ASSERT_TRUE(told) << sample.what;
+            if (sample.bytes.trimmed().isEmpty())
+                EXPECT_EQ(told->kind, TSymbolProblem::Empty) << sample.what;
+            else
+                EXPECT_TRUE(told->kind == TSymbolProblem::CutShort || told->kind == TSymbolProblem::NotXml)
+                    << sample.what << ": " << told->kind;
+        }
+    }
+}
 
 TEST_F(DamagedSymbols, CutByteDamagedAndRearrangedSymbolsAreReadOrRefused)
 {
@@ -106,8 +142,22 @@ TEST_F(DamagedSymbols, HostileNumbersInSizesPinsAndDrawingAreReadOrRefused)
             for (pugi::xml_node node : elements)
                 if (damage::detail::Path(node) == path)
                     node.attribute(attribute.c_str()).set_value(value.c_str());
-            Check(QStringLiteral("AnalogComparator.svg"),
-                  {path + "@" + attribute + " = '" + value + "'", damage::detail::Bytes(document)});
+            const std::optional<TSymbolProblem> told =
+                Check(QStringLiteral("AnalogComparator.svg"),
+                      {path + "@" + attribute + " = '" + value + "'", damage::detail::Bytes(document)});
+            if (path != "/svg[0]" || (attribute != "width" && attribute != "height"))
+                continue;
+            // The symbol's size: a whole number is taken (one below 1 as the
+            // default 100) while the element stays within the canvas; any
+            // other text refuses the file.
+            SCOPED_TRACE(attribute + " = '" + value + "'");
+            const std::optional<int32_t> number = ParseInt32(value);
+            if (!number || (*number > 0 && int64_t(*number) * 1000 > TLDElement::MaxControlSize)) {
+                ASSERT_TRUE(told);
+                EXPECT_EQ(told->kind, TSymbolProblem::BadSymbol);
+                continue;
+            }
+            ASSERT_FALSE(told) << told->detail.toStdString();
         }
 }
 

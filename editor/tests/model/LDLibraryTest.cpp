@@ -188,13 +188,30 @@ class LibraryLoader : public ::testing::Test
         rt.Settle();
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(countWhenFinished, library.Count());
+        problems = loader.Problems();
         return ok;
+    }
+
+    // The problems as "file: kind", with the line or detail where there is one.
+    QStringList Told() const
+    {
+        QStringList told;
+        for (const TSymbolProblem& p : problems) {
+            QString text = p.fileName.mid(folder.size()) + ": " + QString::number(p.kind);
+            if (p.line > 0)
+                text += " line " + QString::number(p.line);
+            if (p.kind == TSymbolProblem::UnknownKind || p.kind == TSymbolProblem::BadSymbol)
+                text += " " + p.detail;
+            told << text;
+        }
+        return told;
     }
 
     RuntimeHarness rt;
     const QString folder = rt.Path("LDLib") + "/";
     TestLog loaderLog;
     TLDControlsLibrary library;
+    std::vector<TSymbolProblem> problems;
     std::vector<std::string> escaped;
 };
 
@@ -217,6 +234,7 @@ TEST_F(LibraryLoader, AllSeventeenFilesGiveSeventeenPrototypesWithTheirSymbols)
         // Pins, options, template, drawing and inner rectangle, as written back.
         EXPECT_EQ(SavedSymbolBody(*prototype), SymbolBody(root)) << name.toStdString();
     }
+    EXPECT_TRUE(problems.empty());
     EXPECT_TRUE(loaderLog.texts.empty());
     EXPECT_TRUE(escaped.empty());
 }
@@ -231,6 +249,8 @@ TEST_F(LibraryLoader, AMissingFileIsLoggedOnceByTheFileThreadAndLeavesItsKindOut
     const std::string log = rt.LogText();
     EXPECT_EQ(RuntimeHarness::Count(log, "File thread reading error"), 1) << log;
     EXPECT_EQ(RuntimeHarness::Count(log, "Display.svg"), 1) << log;
+    EXPECT_EQ(Told(), QStringList({"Display.svg: " + QString::number(TSymbolProblem::Unreadable)}));
+    EXPECT_TRUE(loaderLog.texts.empty()); // the file thread has said it
     EXPECT_TRUE(escaped.empty());
 }
 
@@ -251,29 +271,77 @@ TEST_F(LibraryLoader, TheClassIsTheFilesCidAndTheLaterFileOfAClassStays)
     auto* breakContact = dynamic_cast<TLDElement*>(library.Find("TLDBreakContact"));
     ASSERT_TRUE(breakContact);
     EXPECT_EQ(breakContact->CodeTemplate(), "%d DI?"); // from MakeContact.svg
-    EXPECT_TRUE(loaderLog.texts.empty());              // unknown names are passed over silently
+    EXPECT_EQ(Told(),
+              QStringList({"Constant.svg: " + QString::number(TSymbolProblem::UnknownKind) + " tldconstant",
+                           "Display.svg: " + QString::number(TSymbolProblem::NoKind)}));
+    ASSERT_EQ(loaderLog.texts.size(), 2u);
+    EXPECT_NE(loaderLog.texts[1].find((folder + "Display.svg").toStdString()), std::string::npos)
+        << loaderLog.texts[1];
 }
 
-TEST_F(LibraryLoader, AMalformedFileRegistersNothingAndTheFilesAfterItStillLoad)
+// Each file that gives no prototype is told once with why, and the files
+// after it still load.
+TEST_F(LibraryLoader, EachFileThatGivesNoPrototypeIsToldWithWhy)
 {
+    const struct
+    {
+        const char* file;
+        const char* from;
+        const char* to; // the file's whole text when from is empty
+        TSymbolProblem::Kind kind;
+        int line = 0;
+        const char* detail = ""; // part of the detail
+    } cases[] = {
+        {"MakeContact.svg", "", "", TSymbolProblem::Empty},
+        {"MakeContact.svg", "", " \n\t\n", TSymbolProblem::Empty},
+        {"MakeContact.svg", "</svg>", "</sv", TSymbolProblem::CutShort},
+        {"MakeContact.svg", "<cid>", "<<cid>", TSymbolProblem::NotXml, 3},
+        {"MakeContact.svg", "<cid>TLDMakeContact</cid>", "", TSymbolProblem::NoKind},
+        {"MakeContact.svg", "TLDMakeContact", "TLDMakeContacts", TSymbolProblem::UnknownKind, 0,
+         "TLDMakeContacts"},
+        {"RelayCoil.svg", "height=\"100\"", "height=\"1x\"", TSymbolProblem::BadSymbol, 0, "1x"},
+        {"MakeContact.svg", "type=\"output\"", "type=\"input\"", TSymbolProblem::BadSymbol, 0,
+         "pin 2 (output) has another direction"},
+        {"TimeCounter.svg", "</io>", "<pin x=\"0\" y=\"0\" type=\"input\" valuetype=\"boolean\">9</pin></io>",
+         TSymbolProblem::BadSymbol, 0, "4 pins where the kind has 3"},
+    };
     StubKinds stubs;
-    Replace("AnalogContact.svg", "</svg>", "</sv");              // third file: not well-formed
-    Replace("RelayCoil.svg", "height=\"100\"", "height=\"1x\""); // fourth: the symbol reading raises
-    ASSERT_TRUE(LoadAndSettle(rt.endpoint));
-    EXPECT_EQ(library.Find("TLDAnalogContact"), nullptr);
-    EXPECT_EQ(library.Find("TLDRelayCoil"), nullptr);
-    EXPECT_EQ(library.Count(), 15);
-    EXPECT_NE(library.Find("TLDDisplay"), nullptr); // the last file
-    EXPECT_EQ(escaped.size(), 2u);                  // both errors reached the endpoint, which went on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.from + " -> " + c.to);
+        const QString path = folder + c.file;
+        const std::string original = ReadFile(path);
+        if (*c.from)
+            Replace(c.file, c.from, c.to);
+        else
+            WriteAll(path, c.to);
+        for (const QString& name : library.ClassNames())
+            library.Remove(name);
+        loaderLog.texts.clear();
+        ASSERT_TRUE(LoadAndSettle(rt.endpoint));
+        WriteAll(path, original);
+        EXPECT_EQ(library.Count(), 16);
+        EXPECT_NE(library.Find("TLDDisplay"), nullptr); // the last file
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].fileName, path);
+        EXPECT_EQ(problems[0].kind, c.kind);
+        if (c.kind == TSymbolProblem::NotXml)
+            EXPECT_EQ(problems[0].line, c.line);
+        EXPECT_TRUE(problems[0].detail.contains(c.detail)) << problems[0].detail.toStdString();
+        ASSERT_EQ(loaderLog.texts.size(), 1u);
+        EXPECT_NE(loaderLog.texts[0].find(path.toStdString()), std::string::npos) << loaderLog.texts[0];
+        EXPECT_TRUE(escaped.empty()) << "nothing leaves the completion";
+    }
 }
 
-TEST_F(LibraryLoader, KindsNotBuiltYetAreSkippedAndLogged)
+TEST_F(LibraryLoader, ClassesWithoutAKindAreToldAsUnknown)
 {
     StubKinds stubs({"TLDMakeContact", "TLDRelayCoil"});
     ASSERT_TRUE(LoadAndSettle(rt.endpoint));
     EXPECT_EQ(library.ClassNames(), QStringList({"TLDMakeContact", "TLDRelayCoil"}));
+    ASSERT_EQ(problems.size(), 15u);
+    EXPECT_EQ(Told().front(),
+              "BreakContact.svg: " + QString::number(TSymbolProblem::UnknownKind) + " TLDBreakContact");
     ASSERT_EQ(loaderLog.texts.size(), 15u);
-    EXPECT_NE(loaderLog.texts[0].find("TLDBreakContact"), std::string::npos) << loaderLog.texts[0];
     EXPECT_NE(loaderLog.texts[0].find("BreakContact.svg"), std::string::npos) << loaderLog.texts[0];
 }
 

@@ -211,9 +211,15 @@ TEST_F(RouterTest, StopAllStopsInRegistryOrderAndDeletesQueuedMessages)
 TEST_F(RouterTest, ShutdownWhileAWorkerFinishesALongRequestThatForwardsItsReply)
 {
     std::atomic<bool> started{false};
+    std::atomic<bool> stoppedMeanwhile{false};
+    // The request lasts until the shutdown has begun, then its reply goes
+    // to a router that is stopping.
     Handler slow = [&](TClientThread& self, std::unique_ptr<TThreadMessage> message) {
         started = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience::EventMs);
+        while (!self.StopRequested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stoppedMeanwhile = self.StopRequested();
         std::unique_ptr<TThreadMessage> reply = message->Clone();
         reply->SwapAddresses();
         self.Forward(std::move(reply));
@@ -229,6 +235,7 @@ TEST_F(RouterTest, ShutdownWhileAWorkerFinishesALongRequestThatForwardsItsReply)
             vcl->Request(MessageTo({4, 0}), [](TThreadMessage*) { FAIL() << "no reply after shutdown"; });
         ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
     }
+    EXPECT_TRUE(stoppedMeanwhile) << "the request ended before the shutdown began";
     EXPECT_EQ(TThreadMessage::LiveCount(), baseline_);
 }
 

@@ -67,12 +67,19 @@ TEST(LogoTest, ClosesByItsTimerOrAtOnceOnAClick)
 
     // Its own timer would take an hour here, so only the click can close it.
     TLogoForm clicked(nullptr, 3600 * 1000);
-    // A timer of its own, not a posted call: showing the dialog delivers
-    // posted calls before its loop runs, and a click then would be lost.
-    QTimer::singleShot(50, &clicked, [&clicked] {
+    // Clicks once the splash is up, looked for by a timer, not a posted
+    // call: showing the dialog delivers posted calls before its loop runs,
+    // and a click then would be lost; a timer fires only from the loop.
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &clicked, [&] {
+        if (!clicked.isVisible())
+            return;
+        look.stop();
         if (QTest::qWaitForWindowExposed(&clicked, patience::EventMs))
             QTest::mouseClick(&clicked, Qt::LeftButton);
     });
+    look.start();
     QTimer::singleShot(patience::EventMs, &clicked, &QDialog::reject);
     EXPECT_TRUE(clicked.ExecModal());
 }

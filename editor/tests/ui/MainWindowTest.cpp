@@ -1,11 +1,14 @@
+#include "FakeLink.h"
 #include "FileNames.h"
 #include "MainWindowSupport.h"
 #include "ProgramDirectory.h"
 #include "WaitPumping.h"
 #include "Xmllint.h"
+#include "u_LDLibrary.h"
 #include "u_LangManager.h"
 #include "u_Logo.h"
 #include "u_MainPlacement.h"
+#include "u_MainRuntime.h"
 #include "u_SingleInstance.h"
 #include "u_frmCodeViewer.h"
 #include "u_frmItems.h"
@@ -29,6 +32,7 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -345,13 +349,21 @@ TEST_F(MainWindowTest, TheDeviceListTimesOutAndCommandsStayOffWhileWaiting)
     settings.withFileThread = false; // the request is dropped: no reply ever comes
     settings.devicesTimeoutMs = 100;
     Make(settings);
+    bool looked = false;
     bool newOffWhileWaiting = false;
     bool exitOffWhileWaiting = false;
-    QTimer::singleShot(20, form.get(), [&] {
-        newOffWhileWaiting = !form->actNewScheme->isEnabled() && form->Waiting();
-        exitOffWhileWaiting = !form->actExit->isEnabled();
-    });
+    // Posted: the wait delivers it when it first lets events through, before
+    // it looks at the time.
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            looked = true;
+            newOffWhileWaiting = !form->actNewScheme->isEnabled() && form->Waiting();
+            exitOffWhileWaiting = !form->actExit->isEnabled();
+        },
+        Qt::QueuedConnection);
     form->actNewSchemeExecute();
+    ASSERT_TRUE(looked);
     EXPECT_TRUE(newOffWhileWaiting);
     EXPECT_TRUE(exitOffWhileWaiting);
     EXPECT_EQ(prompter.Texts(),
@@ -426,14 +438,22 @@ TEST_F(MainWindowTest, ADeviceListThatCannotBeHadIsNamedWithTheReasonInPlainWord
     }
 }
 
+// As root too: the read runs as an ordinary user, for whom the file's mode
+// denies it. The folder and the log stay open to that user, so only the
+// device list is refused.
 TEST_F(MainWindowTest, ADeviceListWithoutPermissionToReadItSaysSo)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     const QString path = Path("device_conf.xml");
     QFile(path).setPermissions(QFileDevice::WriteOwner);
     Make();
-    form->actNewSchemeExecute();
+    ASSERT_TRUE(WaitPumping([&] { return QFile::exists(form->LogFileName()); }, patience::EventMs, 2));
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    ASSERT_EQ(::chmod(form->LogFileName().toLocal8Bit().constData(), 0666), 0);
+    {
+        UnprivilegedScope unprivileged;
+        ASSERT_TRUE(unprivileged.Ok()) << "the test needs to read the file as an ordinary user";
+        form->actNewSchemeExecute();
+    }
     EXPECT_EQ(
         prompter.Texts(),
         QStringList{"Loading devices list failed.\n\nThere is no permission to read \"" + path + "\"."});
@@ -988,6 +1008,83 @@ TEST_F(MainWindowTest, AnUnreadableTranslationFileIsToldAtStart)
     EXPECT_TRUE(
         prompter.Prompts().front().text.startsWith("The translation file " + sil + " could not be read"))
         << prompter.Prompts().front().text.toStdString();
+}
+
+// Each symbol file that gives no element is told once as the window starts,
+// in one box naming the file and why, in the window's language; the other
+// files load. As root too: the files are read as an ordinary user.
+TEST_F(MainWindowTest, SymbolsThatCannotBeUsedAreToldOnceAtStart)
+{
+    const QString cut = Path("LDLib/MakeContact.svg");
+    const QString locked = Path("LDLib/RelayCoil.svg");
+    const QString gone = Path("LDLib/Display.svg");
+    WriteAll(cut, "<svg width=\"100\">\n<cid>TLDMakeContact</cid>\n");
+    ASSERT_TRUE(QFile(locked).setPermissions({}));
+    ASSERT_TRUE(QFile::remove(gone));
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    const auto q = [](const QString& path) { return '"' + path + '"'; };
+    const struct
+    {
+        int language;
+        QString text;
+    } cases[] = {
+        {1,
+         "These element symbols cannot be used; their elements are missing from the palette:\n\n" + q(cut) +
+             " is not an element symbol: it ends before the symbol does.\nThere is no permission to read " +
+             q(locked) + ".\nThere is no file " + q(gone) + "."},
+        {3, "Tych symboli elementów nie można użyć; ich elementów brakuje na palecie:\n\n" + q(cut) +
+                " nie jest symbolem elementu: kończy się przed końcem symbolu.\nBrak uprawnień do odczytu " +
+                q(locked) + ".\nNie ma pliku " + q(gone) + "."},
+    };
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        module.langDispatcher->SetActiveLanguage(c.language);
+        prompter.Clear();
+        {
+            UnprivilegedScope unprivileged;
+            ASSERT_TRUE(unprivileged.Ok()) << "the test needs to read the files as an ordinary user";
+            Make();
+            ASSERT_TRUE(WaitPumping([&] { return !prompter.Texts().isEmpty(); }, patience::EventMs, 2));
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.Texts().join('\n').toStdString();
+        EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Error);
+        EXPECT_EQ(prompter.Prompts().front().text, c.text);
+        EXPECT_EQ(form->Runtime()->Library()->Count(), 14);
+        EXPECT_EQ(form->Runtime()->Library()->Find("TLDMakeContact"), nullptr);
+        EXPECT_NE(form->Runtime()->Library()->Find("TLDBreakContact"), nullptr);
+        form.reset();
+    }
+}
+
+// A settings file that cannot be read is told once for the number of
+// languages and once for the port, naming it and why; the defaults are used.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsToldForTheLanguagesAndThePort)
+{
+    const QString ini = ProgramFile(dir.path(), ".ini");
+    ASSERT_TRUE(QDir().mkpath(ini));
+    TlangManager module(dir.path());
+    TfrmMain& main = Make();
+    ASSERT_EQ(main.SettingsFileName(), ini);
+    main.FormCreate();
+    ASSERT_TRUE(main.LoadPortSettings());
+    ASSERT_TRUE(WaitPumping([&] { return prompter.Prompts().size() >= 2; }, patience::EventMs, 2));
+    ASSERT_TRUE(main.LoadPortSettings()); // read again: not told again
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompter.Prompts().size(), 2u) << prompter.Texts().join('\n').toStdString();
+    EXPECT_EQ(prompter.Prompts()[0].kind, PromptKind::Warning);
+    EXPECT_TRUE(prompter.Prompts()[0].text.startsWith("The number of languages in the settings file " + ini +
+                                                      " could not be read ("))
+        << prompter.Prompts()[0].text.toStdString();
+    EXPECT_EQ(prompter.Prompts()[1].kind, PromptKind::Warning);
+    EXPECT_EQ(prompter.Prompts()[1].text,
+              "The port settings could not be read; the default port and settings are "
+              "used and are not saved into the file.\n\n\"" +
+                  ini + "\" is a folder, not a file.");
+    EXPECT_EQ(main.PortName(), "COM1");
+    EXPECT_EQ(module.langDispatcher->LanguageCount(), 4);
 }
 
 // The splash's time is never up during this test: the diagram named on the
