@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -91,6 +92,13 @@ class TfrmOptions : public QWidget
     void FormDeactivate();
     bool Closing() const { return closing_; }
 
+    // The controls of a frame that Tab and Shift+Tab walk, in reading order
+    // (rows from the top, each from the left): those that take the focus by
+    // Tab and are enabled and shown. The window walks them whatever order
+    // the frame made them in, round from the last to the first, and stops on
+    // nothing else (its own panels, the scroll area).
+    static std::vector<QWidget*> TabStops(const QWidget& frame);
+
     // Called with the window when it closes (or is destroyed unclosed).
     std::function<void(TfrmOptions*)> OnOptionsDestroyed;
 
@@ -102,6 +110,8 @@ class TfrmOptions : public QWidget
     // Esc closes the window as any close does, keeping its edits, and gives
     // the canvas the focus again.
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab move through the frame's TabStops.
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
