@@ -202,6 +202,7 @@ TfrmOptions* TfrmOptions::ShowFor(TLDElement& element, TFlexDiagram& diagram, QW
             return nullptr;
         auto* window = new TfrmOptions(&page, timing);
         window->SetDiagram(canvas);
+        window->SetElement(*target);
         window->SetCaption(target->HintProp().Value());
         window->resize(page.width() - 2, window->height());
         window->OnOptionsDestroyed = std::move(onDestroyed);
@@ -231,6 +232,20 @@ void TfrmOptions::SetCaption(const QString& text)
 QString TfrmOptions::Caption() const
 {
     return pnlCaption_->text();
+}
+
+void TfrmOptions::SetElement(const TLDElement& element)
+{
+    elementId_ = element.ID();
+}
+
+void TfrmOptions::UpdateLanguage()
+{
+    const auto* element = diagram_ && elementId_
+                              ? dynamic_cast<const TLDElement*>(diagram_->FindControlById(elementId_))
+                              : nullptr;
+    if (element)
+        SetCaption(element->HintProp().Value());
 }
 
 void TfrmOptions::SetFrame(TframeOptions* frame)

@@ -73,6 +73,11 @@ class TfrmOptions : public QWidget
     // Shows three blanks followed by the text in the caption strip.
     void SetCaption(const QString& text);
     QString Caption() const;
+    // The element whose hint the caption shows (ShowFor sets it), found on
+    // the diagram by its id.
+    void SetElement(const TLDElement& element);
+    // Shows the element's hint again, as the language in force gives it.
+    void UpdateLanguage();
     // Hosts the frame (taking ownership; a frame hosted before ends its group
     // and is deleted): the window's height becomes the frame's height + the
     // caption strip + 2 and the frame fills the rest. Nothing for a null
@@ -142,6 +147,7 @@ class TfrmOptions : public QWidget
     // closes, and then forgotten here by itself.
     QPointer<TframeOptions> frame_;
     QPointer<TFlexDiagram> diagram_;
+    uint32_t elementId_ = 0;
     QPointer<QVariantAnimation> slide_;
     int slideOffset_ = 0;
     Qt::FocusPolicy canvasPolicy_ = Qt::StrongFocus;

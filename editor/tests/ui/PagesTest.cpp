@@ -1,5 +1,6 @@
 #include "../common/Patience.h"
 #include "MainWindowSupport.h"
+#include "ProgramDirectory.h"
 #include "Xmllint.h"
 #include "u_DiagramClipboard.h"
 #include "u_LDConnector.h"
@@ -461,6 +462,40 @@ TEST_F(PageTest, CommandsFollowTheSelectionAndTheClipboard)
         EXPECT_EQ(page->actCopy->isEnabled(), c.copy);
         EXPECT_EQ(page->actPaste->isEnabled(), c.paste);
     }
+}
+
+// An options window open while the language is switched shows its
+// element's hint in the new language, as the canvas does. The built-in
+// element names are English in every language: a translation file names
+// the make contact in Ukrainian.
+TEST_F(PageTest, TheOptionsWindowsCaptionFollowsTheLanguageSwitch)
+{
+    const TfrmOptions::Timing saved = TfrmOptions::DefaultTiming();
+    TfrmOptions::DefaultTiming() = {0, 0, 0};
+    // A page that follows the language switch.
+    QTemporaryDir settings;
+    WriteAll(ProgramFile(settings.path(), ".sil"), "langManager\tIDS_13\t2\tЗамикаючий контакт\n");
+    TlangManager module(settings.path());
+    form->OpenDiagramFile(Example("start-stop.lds", "languages.lds"));
+    page = form->ActivePageRecord()->Diagram();
+    ASSERT_NE(page, nullptr);
+    canvas = page->Canvas();
+    TLDElement* contact = ElementNamed("DI1");
+    ASSERT_NE(contact, nullptr);
+    const QString english = contact->HintProp().Value();
+    canvas->Select(contact);
+    page->actOptionsExecute();
+    QPointer<TfrmOptions> window = qobject_cast<TfrmOptions*>(page->OptionsWindow());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Caption(), "   " + english);
+    form->cbxLangChange(1);
+    ASSERT_EQ(contact->HintProp().Value(), "Замикаючий контакт");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Caption(), "   " + contact->HintProp().Value());
+    form->cbxLangChange(0);
+    EXPECT_EQ(window->Caption(), "   " + english);
+    window->FormDeactivate();
+    TfrmOptions::DefaultTiming() = saved;
 }
 
 TEST_F(PageTest, TheOptionsWindowSitsOnThePagesBottomEdgeAndReplacesAnEarlierOne)
