@@ -54,7 +54,7 @@ bool IsControlKey(const QKeyEvent& key)
 
 } // namespace
 
-TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner)
+TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner), deviceRequired_(true)
 {
     Build(devices);
     edtColCount->setValue(9);
@@ -73,7 +73,10 @@ TfrmItems::TfrmItems(QWidget* owner, const TFlexDiagram& diagram, IDevices devic
     for (size_t i = 0; i < devices_.size(); ++i)
         if (diagram.DeviceId() >= 0 && devices_[i].Get_Id() == diagram.DeviceId())
             lstItems->setCurrentRow(int(i));
-    lstItems->setEnabled(false);
+    // A diagram keeps its device; one that has none of the list chooses it
+    // here (or keeps having none).
+    lstItems->setEnabled(!SelectedDevice());
+    UpdateOk();
 }
 
 void TfrmItems::Build(IDevices devices)
@@ -135,6 +138,7 @@ void TfrmItems::Build(IDevices devices)
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(lstItems, &QListWidget::itemDoubleClicked, this, [this] { btnOkClick(); });
     connect(edtPeriod, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    connect(lstItems, &QListWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
@@ -165,10 +169,15 @@ int TfrmItems::ColumnCount() const
     return edtColCount->value();
 }
 
+bool TfrmItems::DeviceChosen() const
+{
+    return !deviceRequired_ || devices_.empty() || SelectedDevice();
+}
+
 void TfrmItems::UpdateOk()
 {
     const bool period = CyclePeriod(edtPeriod->text()).has_value();
-    btnOk->setEnabled(period);
+    btnOk->setEnabled(period && DeviceChosen());
     lblPeriodRefused->setVisible(!period);
 }
 
@@ -179,6 +188,10 @@ bool TfrmItems::btnOkClick()
     if (!CyclePeriod(edtPeriod->text())) {
         edtPeriod->setFocus();
         edtPeriod->selectAll();
+        return false;
+    }
+    if (!DeviceChosen()) {
+        lstItems->setFocus();
         return false;
     }
     accept();

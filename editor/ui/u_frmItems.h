@@ -19,7 +19,8 @@ class TFlexDiagram;
 // cycle period and the rows and columns of a diagram. Enter means OK and Esc
 // Cancel wherever the focus is; OK is refused, and a line under the period
 // says why, while the period is not one the program can run with
-// (CyclePeriod: a number of seconds above 0).
+// (CyclePeriod: a number of seconds above 0). New also refuses OK while no
+// device is selected in a list that has devices.
 class TfrmItems final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -28,7 +29,9 @@ class TfrmItems final : public QDialog, public IModalForm
     // selected.
     TfrmItems(QWidget* owner, IDevices devices);
     // An existing scheme: its period, rows and columns, its device selected
-    // and the list disabled, so the device cannot change.
+    // and the list disabled, so the device cannot change. A scheme without a
+    // device of the list has the list enabled to choose one, and may also
+    // stay without.
     TfrmItems(QWidget* owner, const TFlexDiagram& diagram, IDevices devices);
 
     // The device of the selected line; null when the list is empty or no
@@ -65,7 +68,10 @@ class TfrmItems final : public QDialog, public IModalForm
   private:
     void Build(IDevices devices);
     void UpdateOk();
+    // Whether OK may take the device as selected.
+    bool DeviceChosen() const;
 
     std::vector<IDevice> devices_;
+    bool deviceRequired_ = false;
     FormLanguage* language_ = nullptr;
 };
