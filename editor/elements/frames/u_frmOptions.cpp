@@ -385,7 +385,10 @@ bool TfrmOptions::focusNextPrevChild(bool next)
         index = ((at - stops.begin()) + (next ? 1 : count - 1)) % count;
     QWidget* target = stops[size_t(index)];
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    scroller_->ensureWidgetVisible(target);
+    // The whole control comes into view, not only its text cursor.
+    const QRect place(target->mapTo(frame_, QPoint(0, 0)), target->size());
+    scroller_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + ControlsMargin,
+                             place.height() / 2 + ControlsMargin);
     return true;
 }
 

@@ -323,6 +323,34 @@ TEST_F(OptionsWindow, TabWalksTheShownControlsOfEveryFrameInReadingOrder)
     }
 }
 
+// On a page narrower than the frame, Tab scrolls the control it reaches
+// into view.
+TEST_F(OptionsWindow, TabBringsAControlBeyondTheWindowsEdgeIntoView)
+{
+    page.resize(500, 400);
+    auto* comparator = AddKind<TLDTimeComparator>();
+    QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*comparator, diagram, page);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
+    auto* scroller = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    const auto inView = [scroller](const QWidget* w) {
+        const QPoint topLeft = w->mapTo(scroller->viewport(), QPoint(0, 0));
+        return scroller->viewport()->rect().contains(QRect(topLeft, w->size()));
+    };
+    auto* second = window->Frame()->findChild<QWidget*>(QStringLiteral("edtSecond"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(inView(second));
+    for (int i = 0; i < 6 && !second->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_TRUE(inView(second));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(inView(QApplication::focusWidget())) << "the row below starts at the left again";
+    window->FormDeactivate();
+    DeleteClosedWindows();
+}
+
 // A click on the canvas activates the page's window: the coil and the
 // comparator keep the item typed into their list, as Enter keeps it, and the
 // coil's choice is its one undo step.
