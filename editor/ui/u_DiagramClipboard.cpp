@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,7 @@ class CellGrid
     explicit CellGrid(const TFlexDiagram& canvas)
         : offset_(canvas.GridHOffset()), cell_(std::max(canvas.CellSize(), 1)),
           columns_(canvas.ColumnCount()), rows_(canvas.RowCount()),
-          taken_(size_t(std::max(columns_, 0)) * size_t(std::max(rows_, 0)), false)
+          taken_(size_t(std::max(columns_, 0)) * size_t(std::max(rows_, 0)), false), elements_(taken_)
     {
         for (const TLDElement* element : CollectElements(canvas)) {
             const Span span = SpanOf(element->DocRect());
@@ -40,8 +41,14 @@ class CellGrid
                  r < std::min<int64_t>(span.row + span.rows, rows_); ++r)
                 for (int64_t c = std::max<int64_t>(span.column, 0);
                      c < std::min<int64_t>(span.column + span.columns, columns_); ++c)
-                    taken_[size_t(r * columns_ + c)] = true;
+                    taken_[size_t(r * columns_ + c)] = elements_[size_t(r * columns_ + c)] = true;
         }
+        // The link points of the elements and of the rails (one a row on
+        // each rail's inner edge).
+        for (TFlexControl* control : canvas.Controls())
+            if (!dynamic_cast<const TFlexConnector*>(control))
+                for (int i = 0; i < control->GetDefaultLinkPointCount(); ++i)
+                    linkPoints_.insert(PointKey(control->LinkPointPos(i)));
         // A copy on a wire would look wired in series while nothing joins
         // it: every cell a wire's route touches, along it or on its edge,
         // is taken too.
@@ -85,18 +92,31 @@ class CellGrid
         return QPoint(int(offset_ + column * cell_), int(row * cell_));
     }
 
-    // Whether the spans, each moved by the shift, lie inside the grid on
-    // free cells.
-    bool Fits(const std::vector<Span>& spans, int64_t dc, int64_t dr) const
+    // Whether the copies, each moved by the shift, lie inside the grid on
+    // free cells, a free cell apart from every element beside them, with no
+    // pin on the link point of an element or a rail: a copy beside another
+    // element, pin on pin, would look wired while nothing joins them. The
+    // copies among themselves keep the arrangement they were copied in.
+    bool Fits(const std::vector<Span>& spans, const std::vector<std::vector<QPoint>>& pins, int64_t dc,
+              int64_t dr) const
     {
-        for (const Span& s : spans) {
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const Span& s = spans[i];
             const int64_t column = s.column + dc, row = s.row + dr;
             if (column < 0 || row < 0 || column + s.columns > columns_ || row + s.rows > rows_)
                 return false;
-            for (int64_t r = row; r < row + s.rows; ++r)
+            for (int64_t r = row; r < row + s.rows; ++r) {
                 for (int64_t c = column; c < column + s.columns; ++c)
                     if (taken_[size_t(r * columns_ + c)])
                         return false;
+                if ((column > 0 && elements_[size_t(r * columns_ + column - 1)]) ||
+                    (column + s.columns < columns_ && elements_[size_t(r * columns_ + column + s.columns)]))
+                    return false;
+            }
+            const QPoint corner = Corner(column, row);
+            for (const QPoint& pin : pins[i])
+                if (linkPoints_.count(PointKey(corner + pin)))
+                    return false;
         }
         return true;
     }
@@ -159,20 +179,38 @@ class CellGrid
         }
     }
 
+    static uint64_t PointKey(QPoint point)
+    {
+        return (uint64_t(uint32_t(point.x())) << 32) | uint32_t(point.y());
+    }
+
     int64_t offset_, cell_;
     int columns_, rows_;
+    // Cells no copy may take (elements and wires), and those of elements.
     std::vector<bool> taken_;
+    std::vector<bool> elements_;
+    std::unordered_set<uint64_t> linkPoints_;
+};
+
+// A copy to place: its copied rectangle and its pins' places in it.
+struct TCopy
+{
+    QRect rect;
+    std::vector<QPoint> pins;
 };
 
 // The places of the copies (each in the cell of its copied corner, all
 // moved together by whole cells) as PasteElements tells; none when the grid
 // has no place for them.
-std::optional<std::vector<QPoint>> PastePlaces(const TFlexDiagram& canvas, const std::vector<QRect>& copied)
+std::optional<std::vector<QPoint>> PastePlaces(const TFlexDiagram& canvas, const std::vector<TCopy>& copied)
 {
     const CellGrid grid(canvas);
     std::vector<CellGrid::Span> spans;
-    for (const QRect& rect : copied)
-        spans.push_back(grid.AlignedSpanOf(rect));
+    std::vector<std::vector<QPoint>> pins;
+    for (const TCopy& copy : copied) {
+        spans.push_back(grid.AlignedSpanOf(copy.rect));
+        pins.push_back(copy.pins);
+    }
     if (spans.empty())
         return std::vector<QPoint>{};
     // Only shifts that put the first column and row of the copies inside
@@ -198,7 +236,7 @@ std::optional<std::vector<QPoint>> PastePlaces(const TFlexDiagram& canvas, const
         rows.push_back(dr);
     for (int64_t dc : columns)
         for (int64_t dr : rows)
-            if (grid.Fits(spans, dc, dr)) {
+            if (grid.Fits(spans, pins, dc, dr)) {
                 // Copies that share a cell among themselves share it
                 // wherever they go.
                 if (!grid.Apart(spans, dc, dr))
@@ -288,9 +326,12 @@ int PasteElements(TFlexDiagram& canvas, const QByteArray& payload)
         read.push_back(scratch.Take(scratch.At(scratch.Count() - 1)));
     std::reverse(read.begin(), read.end());
 
-    std::vector<QRect> copied;
-    for (const std::unique_ptr<TFlexControl>& element : read)
-        copied.push_back(element->DocRect());
+    std::vector<TCopy> copied;
+    for (const std::unique_ptr<TFlexControl>& element : read) {
+        TCopy& copy = copied.emplace_back(TCopy{element->DocRect(), {}});
+        for (int i = 0; i < element->GetDefaultLinkPointCount(); ++i)
+            copy.pins.push_back(element->GetDefaultLinkPoint(i));
+    }
     const std::optional<std::vector<QPoint>> places = PastePlaces(canvas, copied);
     if (!places)
         return NoFreePlace;

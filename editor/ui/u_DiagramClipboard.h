@@ -36,7 +36,10 @@ bool HasLadderDiagramFormat(const QMimeData* data);
 // The copies land in free cells and keep their arrangement: each goes to
 // the cell that holds its copied place's top-left corner, and all move
 // together by whole cells to the first place where every one lies inside
-// the grid on cells no element takes up. The places tried: the copied place,
+// the grid on cells no element or wire takes up, with no element in the
+// cells left and right of it and none of its pins on the link point of an
+// element or a rail (so that no copy looks wired to what it is not joined
+// to). The places tried: the copied place,
 // then each row further down, then each row further up; then the same with
 // the copies one column to the right, one to the left, two to the right...
 int PasteElements(TFlexDiagram& canvas, const QByteArray& payload);

@@ -346,6 +346,9 @@ QString TframeDiagram::PasteRefusalText(const TElementEntryError& error) const
 void TframeDiagram::UpdateLanguage()
 {
     canvas_->UpdateLanguage();
+    // The open options window's caption is the element's hint.
+    if (TfrmOptions* window = TfrmOptions::OpenOn(*this))
+        window->UpdateLanguage();
 }
 
 TframeCodeView::TframeCodeView(QWidget* owner) : TframeTab(owner)

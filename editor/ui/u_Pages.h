@@ -50,6 +50,8 @@ class TframeDiagram : public TframeTab
     virtual void Paste();
     // What the user is told when one element of the clipboard is refused.
     QString PasteRefusalText(const TElementEntryError& error) const;
+    // The canvas's element texts and the open options window's caption
+    // follow the language in force.
     void UpdateLanguage() override;
 
     // Enables the commands for the canvas's selection and the clipboard.

@@ -45,7 +45,7 @@ bool IsEnterKey(int key)
 
 } // namespace
 
-TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner)
+TfrmItems::TfrmItems(QWidget* owner, IDevices devices) : QDialog(owner), deviceRequired_(true)
 {
     Build(devices);
     edtColCount->setValue(9);
@@ -64,7 +64,10 @@ TfrmItems::TfrmItems(QWidget* owner, const TFlexDiagram& diagram, IDevices devic
     for (size_t i = 0; i < devices_.size(); ++i)
         if (diagram.DeviceId() >= 0 && devices_[i].Get_Id() == diagram.DeviceId())
             lstItems->setCurrentRow(int(i));
-    lstItems->setEnabled(false);
+    // A diagram keeps its device; one that has none of the list chooses it
+    // here (or keeps having none).
+    lstItems->setEnabled(!SelectedDevice());
+    UpdateOk();
 }
 
 void TfrmItems::Build(IDevices devices)
@@ -134,6 +137,7 @@ void TfrmItems::Build(IDevices devices)
         if (CyclePeriod(PlainPeriod()))
             ShowPeriod(Period());
     });
+    connect(lstItems, &QListWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
@@ -174,10 +178,15 @@ int TfrmItems::ColumnCount() const
     return edtColCount->value();
 }
 
+bool TfrmItems::DeviceChosen() const
+{
+    return !deviceRequired_ || devices_.empty() || SelectedDevice();
+}
+
 void TfrmItems::UpdateOk()
 {
     const bool period = CyclePeriod(PlainPeriod()).has_value();
-    btnOk->setEnabled(period);
+    btnOk->setEnabled(period && DeviceChosen());
     lblPeriodRefused->setVisible(!period);
 }
 
@@ -189,6 +198,10 @@ bool TfrmItems::btnOkClick()
     if (!CyclePeriod(PlainPeriod())) {
         edtPeriod->setFocus();
         edtPeriod->selectAll();
+        return false;
+    }
+    if (!DeviceChosen()) {
+        lstItems->setFocus();
         return false;
     }
     accept();

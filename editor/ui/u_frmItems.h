@@ -22,7 +22,8 @@ class TFlexDiagram;
 // dropped: OK is refused, and a line under the period says why, while the
 // period is not one the program can run with (CyclePeriod: a number of
 // seconds above 0); a count that is no whole number from 1 to 100 is
-// refused by its box.
+// refused by its box. New also refuses OK while no device is selected in a
+// list that has devices.
 class TfrmItems final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -31,7 +32,9 @@ class TfrmItems final : public QDialog, public IModalForm
     // selected.
     TfrmItems(QWidget* owner, IDevices devices);
     // An existing scheme: its period, rows and columns, its device selected
-    // and the list disabled, so the device cannot change.
+    // and the list disabled, so the device cannot change. A scheme without a
+    // device of the list has the list enabled to choose one, and may also
+    // stay without.
     TfrmItems(QWidget* owner, const TFlexDiagram& diagram, IDevices devices);
 
     // The device of the selected line; null when the list is empty or no
@@ -73,7 +76,10 @@ class TfrmItems final : public QDialog, public IModalForm
     QString PlainPeriod() const;
     // Shows a period kept with "." as the desktop writes numbers.
     void ShowPeriod(const QString& period);
+    // Whether OK may take the device as selected.
+    bool DeviceChosen() const;
 
     std::vector<IDevice> devices_;
+    bool deviceRequired_ = false;
     FormLanguage* language_ = nullptr;
 };

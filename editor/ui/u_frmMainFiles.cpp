@@ -432,8 +432,9 @@ void TfrmMain::actSchemeOptionsExecute()
                           diagram->ColumnCount());
     };
     const auto before = options();
-    // The device cannot change here; setting it again would rebuild the
-    // device variable model and drop the marker values held there.
+    // A device of the list cannot change here (a diagram without one
+    // chooses it); setting the same device again would rebuild the device
+    // variable model and drop the marker values held there.
     const IDevice selected = dialog.SelectedDevice();
     if (selected && selected.Get_Id() != diagram->DeviceId())
         diagram->SetDevice(selected);

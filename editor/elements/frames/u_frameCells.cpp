@@ -217,8 +217,6 @@ TframeSMS::TframeSMS(QWidget* owner, TLDCellSMS& cell, pugi::xml_node device)
     edtSMS->setFont(QFont(QStringLiteral("Tahoma"), 8));
     lblName->setGeometry(420, 10, 62, 17);
     edtName->setGeometry(488, 8, 121, 21);
-    setTabOrder(edtPhone, edtSMS);
-    setTabOrder(edtSMS, edtName);
 
     const auto action = [this](const char* name, const QString& text, const QKeySequence& keys) {
         auto* made = new QAction(text, this);
@@ -290,10 +288,6 @@ TframeDisplay::TframeDisplay(QWidget* owner, TLDDisplay& display, pugi::xml_node
     edtColumn->setRange(0, TLDDisplay::MaxColumn);
     lblName->setGeometry(372, 4, 42, 17);
     edtName->setGeometry(420, 2, 121, 21);
-    setTabOrder(edtText, cbxColor);
-    setTabOrder(cbxColor, edtRow);
-    setTabOrder(edtRow, edtColumn);
-    setTabOrder(edtColumn, edtName);
 
     SetTextTable(CellTable("TframeDisplay", {"edtText"}));
 
@@ -341,11 +335,6 @@ TframeCellVoice::TframeCellVoice(QWidget* owner, TLDCellVoice& cell, pugi::xml_n
     lblName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblName->setGeometry(241, 44, 121, 16);
     edtName->setGeometry(241, 62, 121, 21);
-    setTabOrder(cbxPhonesText, cbxPhones);
-    setTabOrder(cbxPhones, btnAdd);
-    setTabOrder(btnAdd, btnRemove);
-    setTabOrder(btnRemove, edtFile);
-    setTabOrder(edtFile, edtName);
 
     SetTextTable(CellTable("TframeCellVoice", {"edtFile"}));
     // The name label is as wide as its text.

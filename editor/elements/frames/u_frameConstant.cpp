@@ -155,9 +155,6 @@ TframeConstant::TframeConstant(QWidget* owner, TLDConstant& constant, pugi::xml_
     btnScaling->setIcon(CalculatorIcon());
     lblName->setGeometry(352, 8, 63, 17);
     edtName->setGeometry(421, 6, 121, 21);
-    setTabOrder(cbxType, edtValue);
-    setTabOrder(edtValue, btnScaling);
-    setTabOrder(btnScaling, edtName);
 
     SetTextTable(ConstantTable());
     connect(Language(), &FormLanguage::applied, this, [this] { FillTypes(); });

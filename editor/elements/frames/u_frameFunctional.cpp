@@ -33,7 +33,6 @@ TframeComparator::TframeComparator(QWidget* owner, TLDAnalogComparator& comparat
     MakeEditableItemList(*cbxType);
     lblName->setGeometry(146, 10, 56, 17);
     edtName->setGeometry(208, 6, 121, 21);
-    setTabOrder(cbxType, edtName);
 
     FormTextTable table(QStringLiteral("TframeComparator"));
     AddNameRows(table);
@@ -65,7 +64,6 @@ TframeTimeCounter::TframeTimeCounter(QWidget* owner, TLDTimeCounter& counter, pu
     cbxPrecision = AddControl<QComboBox>("cbxPrecision", QRect(84, 6, 113, 21));
     lblName->setGeometry(204, 8, 61, 17);
     edtName->setGeometry(271, 6, 121, 21);
-    setTabOrder(cbxPrecision, edtName);
 
     FormTextTable table(QStringLiteral("TframeTimeCounter"));
     AddNameRows(table);
@@ -119,7 +117,6 @@ TframeTimerOptions::TframeTimerOptions(QWidget* owner, TLDTimeOnDelay& timer, pu
     edtDelay->SetLimits(MinDelay, MaxDelay);
     lblName = AddLabel("lblName", QStringLiteral("Name"), QRect(265, 12, 72, 17));
     edtName = AddControl<QLineEdit>("edtName", QRect(343, 10, 121, 21));
-    setTabOrder(edtDelay, edtName);
 
     FormTextTable table(QStringLiteral("TframeTimerOptions"));
     TframeNameEditor::AddNameRows(table);

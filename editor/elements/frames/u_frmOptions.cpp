@@ -21,18 +21,52 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
+
+std::vector<QWidget*> TfrmOptions::TabStops(const QWidget& frame)
+{
+    struct Stop
+    {
+        QWidget* control;
+        QRect place;
+    };
+    const auto takesTab = [&frame](const QWidget* w) {
+        return !w->isWindow() && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+               w->isVisibleTo(&frame);
+    };
+    std::vector<Stop> stops;
+    for (QWidget* w : frame.findChildren<QWidget*>()) {
+        if (!takesTab(w))
+            continue;
+        // The parts of a control that takes the key (a list's line edit) go
+        // with it.
+        bool part = false;
+        for (const QWidget* up = w->parentWidget(); up && up != &frame && !part; up = up->parentWidget())
+            part = takesTab(up);
+        if (!part)
+            stops.push_back({w, QRect(w->mapTo(&frame, QPoint(0, 0)), w->size())});
+    }
+    // Reading order: rows from the top, each from the left. A control whose
+    // top lies above the middle of a row's topmost control stands in that
+    // row.
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        return std::pair(a.place.top(), a.place.left()) < std::pair(b.place.top(), b.place.left());
+    });
+    std::vector<QWidget*> order;
+    for (auto row = stops.begin(); row != stops.end();) {
+        const int middle = row->place.top() + row->place.height() / 2;
+        const auto end =
+            std::find_if(row, stops.end(), [middle](const Stop& s) { return s.place.top() >= middle; });
+        std::stable_sort(row, end,
+                         [](const Stop& a, const Stop& b) { return a.place.left() < b.place.left(); });
+        for (auto s = row; s != end; ++s)
+            order.push_back(s->control);
+        row = end;
+    }
+    return order;
+}
 
 namespace {
-
-// The first control of the frame that takes the focus by tab, in tab order.
-QWidget* FirstTabStop(QWidget* frame)
-{
-    for (QWidget* w = frame->nextInFocusChain(); w && w != frame; w = w->nextInFocusChain())
-        if (frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(frame))
-            return w;
-    return nullptr;
-}
 
 // Keys the main window would take for the diagram (undo, redo, delete)
 // while they belong to the active options window.
@@ -168,6 +202,7 @@ TfrmOptions* TfrmOptions::ShowFor(TLDElement& element, TFlexDiagram& diagram, QW
             return nullptr;
         auto* window = new TfrmOptions(&page, timing);
         window->SetDiagram(canvas);
+        window->SetElement(*target);
         window->SetCaption(target->HintProp().Value());
         window->resize(page.width() - 2, window->height());
         window->OnOptionsDestroyed = std::move(onDestroyed);
@@ -197,6 +232,20 @@ void TfrmOptions::SetCaption(const QString& text)
 QString TfrmOptions::Caption() const
 {
     return pnlCaption_->text();
+}
+
+void TfrmOptions::SetElement(const TLDElement& element)
+{
+    elementId_ = element.ID();
+}
+
+void TfrmOptions::UpdateLanguage()
+{
+    const auto* element = diagram_ && elementId_
+                              ? dynamic_cast<const TLDElement*>(diagram_->FindControlById(elementId_))
+                              : nullptr;
+    if (element)
+        SetCaption(element->HintProp().Value());
 }
 
 void TfrmOptions::SetFrame(TframeOptions* frame)
@@ -273,8 +322,9 @@ void TfrmOptions::FormShow()
     }
     update();
     activateWindow();
-    if (QWidget* first = frame_ ? FirstTabStop(frame_) : nullptr)
-        first->setFocus(Qt::ActiveWindowFocusReason);
+    const std::vector<QWidget*> stops = frame_ ? TabStops(*frame_) : std::vector<QWidget*>();
+    if (!stops.empty())
+        stops.front()->setFocus(Qt::ActiveWindowFocusReason);
     else
         setFocus(Qt::ActiveWindowFocusReason);
     if (diagram_) {
@@ -313,6 +363,33 @@ void TfrmOptions::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TfrmOptions::focusNextPrevChild(bool next)
+{
+    if (!frame_)
+        return QWidget::focusNextPrevChild(next);
+    const std::vector<QWidget*> stops = TabStops(*frame_);
+    // With nothing to reach the focus stays where it is.
+    if (stops.empty())
+        return true;
+    const QWidget* focus = QApplication::focusWidget();
+    const auto at = std::find_if(stops.begin(), stops.end(), [focus](const QWidget* stop) {
+        return focus && (stop == focus || stop->isAncestorOf(focus));
+    });
+    const auto count = std::ptrdiff_t(stops.size());
+    std::ptrdiff_t index = 0;
+    if (at == stops.end())
+        index = next ? 0 : count - 1;
+    else
+        index = ((at - stops.begin()) + (next ? 1 : count - 1)) % count;
+    QWidget* target = stops[size_t(index)];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The whole control comes into view, not only its text cursor.
+    const QRect place(target->mapTo(frame_, QPoint(0, 0)), target->size());
+    scroller_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + ControlsMargin,
+                             place.height() / 2 + ControlsMargin);
+    return true;
 }
 
 void TfrmOptions::resizeEvent(QResizeEvent* event)

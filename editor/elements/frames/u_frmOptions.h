@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -72,6 +73,11 @@ class TfrmOptions : public QWidget
     // Shows three blanks followed by the text in the caption strip.
     void SetCaption(const QString& text);
     QString Caption() const;
+    // The element whose hint the caption shows (ShowFor sets it), found on
+    // the diagram by its id.
+    void SetElement(const TLDElement& element);
+    // Shows the element's hint again, as the language in force gives it.
+    void UpdateLanguage();
     // Hosts the frame (taking ownership; a frame hosted before ends its group
     // and is deleted): the window's height becomes the frame's height + the
     // caption strip + 2 and the frame fills the rest. Nothing for a null
@@ -91,6 +97,13 @@ class TfrmOptions : public QWidget
     void FormDeactivate();
     bool Closing() const { return closing_; }
 
+    // The controls of a frame that Tab and Shift+Tab walk, in reading order
+    // (rows from the top, each from the left): those that take the focus by
+    // Tab and are enabled and shown. The window walks them whatever order
+    // the frame made them in, round from the last to the first, and stops on
+    // nothing else (its own panels, the scroll area).
+    static std::vector<QWidget*> TabStops(const QWidget& frame);
+
     // Called with the window when it closes (or is destroyed unclosed).
     std::function<void(TfrmOptions*)> OnOptionsDestroyed;
 
@@ -102,6 +115,8 @@ class TfrmOptions : public QWidget
     // Esc closes the window as any close does, keeping its edits, and gives
     // the canvas the focus again.
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab move through the frame's TabStops.
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -132,6 +147,7 @@ class TfrmOptions : public QWidget
     // closes, and then forgotten here by itself.
     QPointer<TframeOptions> frame_;
     QPointer<TFlexDiagram> diagram_;
+    uint32_t elementId_ = 0;
     QPointer<QVariantAnimation> slide_;
     int slideOffset_ = 0;
     Qt::FocusPolicy canvasPolicy_ = Qt::StrongFocus;

@@ -116,6 +116,59 @@ TEST_F(ItemsTest, AnExistingSchemeShowsItsValuesWithItsDeviceFixed)
     EXPECT_FALSE(empty.SelectedDevice());
 }
 
+// A click on the empty part of the device list leaves no line selected: a
+// new scheme's OK is then off and refused by Enter too, until a line is
+// chosen again. With no device to choose there is nothing to wait for.
+TEST_F(ItemsTest, ANewSchemeKeepsOkOffWhileNoDeviceIsSelected)
+{
+    TfrmItems items(nullptr, Devices());
+    items.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&items, patience::EventMs));
+    QWidget* list = items.lstItems->viewport();
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, list->height() - 5));
+    EXPECT_FALSE(items.SelectedDevice());
+    EXPECT_FALSE(items.btnOk->isEnabled());
+    EXPECT_FALSE(items.btnOkClick());
+    items.setResult(-1);
+    QTest::keyClick(items.edtPeriod, Qt::Key_Return);
+    EXPECT_EQ(items.result(), -1) << "Enter is refused as OK is";
+
+    const QRect second = items.lstItems->visualItemRect(items.lstItems->item(1));
+    QTest::mouseClick(list, Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(items.btnOk->isEnabled());
+    QTest::keyClick(items.edtPeriod, Qt::Key_Return);
+    EXPECT_EQ(items.result(), QDialog::Accepted);
+    EXPECT_EQ(items.SelectedDevice().Get_Id(), 7);
+
+    TfrmItems none(nullptr, IDevices());
+    EXPECT_TRUE(none.btnOk->isEnabled());
+}
+
+// A scheme with no device of the list (none at all, or an id the list does
+// not hold) can choose one in Scheme options, or stay as it is.
+TEST_F(ItemsTest, AnExistingSchemeWithoutADeviceOfTheListCanChooseOne)
+{
+    for (const int id : {-1, 77}) {
+        SCOPED_TRACE(id);
+        pugi::xml_document other;
+        ASSERT_TRUE(other.load_string(R"(<devices><device id="77"><name>Gone</name></device></devices>)"));
+        TFlexDiagram diagram;
+        diagram.SetDeviceSource([this] { return Devices(); });
+        if (id >= 0)
+            diagram.SetDevice(DevicesOfDocument(other).FindById(id));
+        ASSERT_EQ(diagram.DeviceId(), id);
+        TfrmItems items(nullptr, diagram, Devices());
+        items.show();
+        EXPECT_TRUE(items.lstItems->isEnabled());
+        EXPECT_FALSE(items.SelectedDevice());
+        EXPECT_TRUE(items.btnOk->isEnabled()) << "the scheme may stay without";
+        const QRect second = items.lstItems->visualItemRect(items.lstItems->item(1));
+        QTest::mouseClick(items.lstItems->viewport(), Qt::LeftButton, {}, second.center());
+        EXPECT_EQ(items.SelectedDevice().Get_Id(), 7);
+        EXPECT_TRUE(items.btnOkClick());
+    }
+}
+
 // The period box keeps what is typed; OK takes a number of seconds above 0,
 // which the diagram keeps with a point and a digit on each side, and a line
 // under the box says why any other is refused.

@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -531,6 +532,52 @@ TEST_F(MainWindowTest, NewTakesTheDialogsValuesOnOkAndSaysSoOnCancel)
     form->actNewSchemeExecute(); // no script: the dialog is cancelled
     EXPECT_EQ(form->Pages().Count(), 1);
     EXPECT_EQ(form->StatusText(), "Creating new diagram cancelled.");
+}
+
+// New with no line of the device list selected makes no diagram without a
+// device; Scheme options lets a diagram without a device of the list choose
+// one, which it keeps and saves.
+TEST_F(MainWindowTest, NewNeedsADeviceAndSchemeOptionsGivesOneToADiagramWithout)
+{
+    Make();
+    // A click on a line of the shown list, or on its empty part (-1).
+    const auto click = [](TfrmItems& items, int row) {
+        items.show();
+        QWidget* list = items.lstItems->viewport();
+        const QPoint at = row < 0 ? QPoint(10, list->height() - 5)
+                                  : items.lstItems->visualItemRect(items.lstItems->item(row)).center();
+        QTest::mouseClick(list, Qt::LeftButton, {}, at);
+    };
+    prompter.QueueForm([&](IModalForm& form) {
+        auto& items = dynamic_cast<TfrmItems&>(form);
+        click(items, -1);
+        EXPECT_FALSE(items.btnOk->isEnabled());
+        return items.btnOkClick();
+    });
+    form->actNewSchemeExecute();
+    EXPECT_EQ(form->Pages().Count(), 0);
+
+    QByteArray bytes = ReadAll(Example("start-stop.lds", "unlisted.lds"));
+    bytes.replace("device=\"1\"", "device=\"77\"");
+    WriteAll(Path("unlisted.lds"), bytes);
+    form->OpenDiagramFile(Path("unlisted.lds"));
+    TFlexDiagram* diagram = form->ActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_FALSE(diagram->GetDeviceNode());
+    int chosen = -1;
+    prompter.QueueForm([&](IModalForm& form) {
+        auto& items = dynamic_cast<TfrmItems&>(form);
+        EXPECT_TRUE(items.lstItems->isEnabled());
+        click(items, 0);
+        chosen = items.SelectedDevice() ? items.SelectedDevice().Get_Id() : -1;
+        return items.btnOkClick();
+    });
+    form->actSchemeOptionsExecute();
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(diagram->DeviceId(), chosen);
+    EXPECT_TRUE(diagram->GetDeviceNode());
+    EXPECT_NE(diagram->GetModel(), nullptr);
+    EXPECT_TRUE(DiagramBytes(*diagram).contains(QStringLiteral(" device=\"%1\"").arg(chosen).toUtf8()));
 }
 
 TEST_F(MainWindowTest, SchemeOptionsKeepsTheDeviceModelOfAnUnchangedDevice)

@@ -1,5 +1,6 @@
 #include "../common/Patience.h"
 #include "MainWindowSupport.h"
+#include "ProgramDirectory.h"
 #include "Xmllint.h"
 #include "u_DiagramClipboard.h"
 #include "u_LDConnector.h"
@@ -124,9 +125,10 @@ TEST_F(PageTest, PastedElementsTakeFreeCellsWithFreshIdsAndTheirNames)
     for (TFlexControl* control : canvas->Controls())
         ids.insert(control->ID());
     EXPECT_EQ(int(ids.size()), canvas->Count());
-    // The copy's own cell is taken: the row below, then (both rows taken)
-    // the next column, whose first row the DI2 -> RO1 wire crosses.
-    const QPoint expected[] = {{305000, 100000}, {405000, 100000}};
+    // The copy's own cell is taken: the row below; then (both rows taken)
+    // the next column has the first copy beside it and a wire in its first
+    // row, the column before wires in both rows: two columns on.
+    const QPoint expected[] = {{305000, 100000}, {505000, 100000}};
     ASSERT_EQ(source->DocRect().topLeft(), QPoint(305000, 0));
     for (int i = 0; i < 2; ++i) {
         const TLDElement* pasted = elements[elements.size() - 2 + size_t(i)];
@@ -167,13 +169,17 @@ TEST_F(PageTest, PastedCopiesLandInFreeCellsKeepingTheirArrangement)
          Contacts({{105000, 0}}),
          {{305000, 100000}}},
         {"off the grid lines: the cell that holds its corner",
-         Contacts({{608000, 103000}}),
-         {{605000, 100000}}},
+         Contacts({{508000, 103000}}),
+         {{505000, 100000}}},
+        {"its pin would be on the right rail: a column in", Contacts({{605000, 100000}}), {{505000, 100000}}},
         {"a cell a wire crosses: the row below", Contacts({{405000, 0}}), {{405000, 100000}}},
         {"a pair keeps its spacing",
          Contacts({{305000, 0}, {505000, 0}}),
          {{305000, 100000}, {505000, 100000}}},
-        {"beyond the grid: the nearest column that fits", Contacts({{5005000, 0}}), {{605000, 100000}}},
+        {"beyond the grid: the nearest column that fits", Contacts({{5005000, 0}}), {{505000, 100000}}},
+        {"a pair copied pin to pin keeps its arrangement",
+         Contacts({{305000, 0}, {405000, 0}}),
+         {{305000, 100000}, {405000, 100000}}},
         {"a whole row needs a free row",
          Contacts({{5000, 0}, {105000, 0}, {205000, 0}, {305000, 0}, {405000, 0}, {505000, 0}, {605000, 0}}),
          {}},
@@ -227,6 +233,8 @@ TEST_F(PageTest, PasteReadsLikeADiagramFile)
                                      ""),
          0, true},
     };
+    // Room for every copy.
+    canvas->SetRowCount(4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.Clear();
@@ -345,20 +353,52 @@ TEST_F(PageTest, PastedElementsKeepTheirOrder)
     }
 }
 
-// Copies never land where a wire runs: the cells beside DI1 are crossed by
-// the rail -> DI1, DI1 -> DI2 and branch wires, so both copies go to the
-// first free cells of the row below.
-TEST_F(PageTest, PastedCopiesKeepOffTheCellsWiresCross)
+// Three pastes of DI1: copies never land where a wire runs (the cells
+// beside DI1 are crossed by the rail -> DI1, DI1 -> DI2 and branch wires),
+// nor pin on pin beside another element, nor with a pin on a rail. The
+// first goes to the first free cell of the row below, the second a free
+// cell apart from it, and the third finds no such place: the box says so.
+TEST_F(PageTest, PastedCopiesPutNoPinOnAnotherPinOrARail)
 {
     canvas->Select(ElementNamed("DI1"));
     ASSERT_TRUE(page->CopySelection());
-    page->Paste();
-    page->Paste();
+    const size_t before = Elements().size();
+    for (int i = 0; i < 3; ++i)
+        page->Paste();
     const std::vector<TLDElement*> elements = Elements();
-    ASSERT_GE(elements.size(), 2u);
-    EXPECT_EQ(elements[elements.size() - 2]->DocRect().topLeft(), QPoint(305000, 100000));
-    EXPECT_EQ(elements.back()->DocRect().topLeft(), QPoint(405000, 100000));
-    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('|').toStdString();
+    ASSERT_EQ(elements.size(), before + 2);
+    EXPECT_EQ(elements[before]->DocRect().topLeft(), QPoint(305000, 100000));
+    EXPECT_EQ(elements[before + 1]->DocRect().topLeft(), QPoint(505000, 100000));
+    EXPECT_EQ(
+        prompter.Texts(),
+        QStringList({"There is no free place in the diagram for the pasted elements; nothing was pasted. "
+                     "Make room or add rows in Scheme options."}));
+    for (size_t i = before; i < elements.size(); ++i)
+        for (TFlexControl* other : canvas->Controls()) {
+            if (other == elements[i] || dynamic_cast<TLDConnector*>(other))
+                continue;
+            for (int a = 0; a < elements[i]->GetDefaultLinkPointCount(); ++a)
+                for (int b = 0; b < other->GetDefaultLinkPointCount(); ++b)
+                    EXPECT_NE(elements[i]->LinkPointPos(a), other->LinkPointPos(b))
+                        << "copy " << i - before << " on " << other->NameProp().Value().toStdString();
+        }
+}
+
+// On an empty row a copy copied beside a rail moves one column in, where
+// its pin is on no rail's link point.
+TEST_F(PageTest, ACopyBesideARailMovesAColumnIn)
+{
+    canvas->SetRowCount(3);
+    const std::pair<QPoint, QPoint> cases[] = {
+        {{5000, 200000}, {105000, 200000}},
+        {{605000, 200000}, {505000, 200000}},
+    };
+    for (const auto& [copied, pasted] : cases) {
+        PutOnClipboard(Contacts({copied}));
+        page->Paste();
+        EXPECT_EQ(Elements().back()->DocRect().topLeft(), pasted) << copied.x();
+        canvas->History().Undo();
+    }
 }
 
 // A wire takes every cell it touches: one along the edge between two cells
@@ -399,6 +439,8 @@ TEST_F(PageTest, AWireTakesTheCellsItTouches)
 
 TEST_F(PageTest, UndoAfterThreePastesTakesBackOnlyTheLast)
 {
+    // Room for three copies.
+    canvas->SetRowCount(4);
     canvas->Select(ElementNamed("DI1"));
     ASSERT_TRUE(page->CopySelection());
     const int before = int(Elements().size());
@@ -461,6 +503,40 @@ TEST_F(PageTest, CommandsFollowTheSelectionAndTheClipboard)
         EXPECT_EQ(page->actCopy->isEnabled(), c.copy);
         EXPECT_EQ(page->actPaste->isEnabled(), c.paste);
     }
+}
+
+// An options window open while the language is switched shows its
+// element's hint in the new language, as the canvas does. The built-in
+// element names are English in every language: a translation file names
+// the make contact in Ukrainian.
+TEST_F(PageTest, TheOptionsWindowsCaptionFollowsTheLanguageSwitch)
+{
+    const TfrmOptions::Timing saved = TfrmOptions::DefaultTiming();
+    TfrmOptions::DefaultTiming() = {0, 0, 0};
+    // A page that follows the language switch.
+    QTemporaryDir settings;
+    WriteAll(ProgramFile(settings.path(), ".sil"), "langManager\tIDS_13\t2\tЗамикаючий контакт\n");
+    TlangManager module(settings.path());
+    form->OpenDiagramFile(Example("start-stop.lds", "languages.lds"));
+    page = form->ActivePageRecord()->Diagram();
+    ASSERT_NE(page, nullptr);
+    canvas = page->Canvas();
+    TLDElement* contact = ElementNamed("DI1");
+    ASSERT_NE(contact, nullptr);
+    const QString english = contact->HintProp().Value();
+    canvas->Select(contact);
+    page->actOptionsExecute();
+    QPointer<TfrmOptions> window = qobject_cast<TfrmOptions*>(page->OptionsWindow());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Caption(), "   " + english);
+    form->cbxLangChange(1);
+    ASSERT_EQ(contact->HintProp().Value(), "Замикаючий контакт");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Caption(), "   " + contact->HintProp().Value());
+    form->cbxLangChange(0);
+    EXPECT_EQ(window->Caption(), "   " + english);
+    window->FormDeactivate();
+    TfrmOptions::DefaultTiming() = saved;
 }
 
 TEST_F(PageTest, TheOptionsWindowSitsOnThePagesBottomEdgeAndReplacesAnEarlierOne)

@@ -240,6 +240,117 @@ TEST_F(OptionsWindow, TabInTheSmsMessageMovesTheFocusAndPlantsNoTab)
     EXPECT_EQ(sms->GetText(), "AB");
 }
 
+// Tab and Shift+Tab walk the controls of every kind's frame in the order the
+// window shows them (rows from the top, each from the left) and round from
+// the last to the first: a hidden or disabled control is no stop, nor is any
+// part of the window itself, so what is typed next always reaches a control
+// the user sees.
+TEST_F(OptionsWindow, TabWalksTheShownControlsOfEveryFrameInReadingOrder)
+{
+    const auto marker = [](TLDElement& element) {
+        auto& contact = dynamic_cast<TLDContact&>(element);
+        contact.SetContactType(QStringLiteral("M"));
+        contact.SetNumber(1);
+    };
+    const struct
+    {
+        const char* className;
+        std::function<void(TLDElement&)> prepare;
+        QStringList order;
+    } cases[] = {
+        // The default value is disabled for a contact that is no marker.
+        {"TLDMakeContact", {}, {"cbxContacts"}},
+        {"TLDBreakContact", marker, {"cbxContacts", "cbxDefaultValue"}},
+        // Its default value is hidden.
+        {"TLDAnalogContact", {}, {"cbxContacts"}},
+        {"TLDPositiveTransition", {}, {"edtName"}},
+        {"TLDNegativeTransition", {}, {"edtName"}},
+        {"TLDPulseCounter", {}, {"edtName"}},
+        {"TLDConstant", {}, {"cbxType", "edtValue", "btnScaling", "edtName"}},
+        {"TLDRelayCoil", {}, {"cbxOutputs"}},
+        // Phone and Name share the first row; the message lies below.
+        {"TLDCellSMS", {}, {"edtPhone", "edtName", "edtSMS"}},
+        {"TLDDisplay", {}, {"edtText", "cbxColor", "edtName", "edtRow", "edtColumn"}},
+        {"TLDCellVoice", {}, {"cbxPhonesText", "btnAdd", "edtFile", "cbxPhones", "btnRemove", "edtName"}},
+        {"TLDAnalogComparator", {}, {"cbxType", "edtName"}},
+        {"TLDDigitalComparator", {}, {"cbxType", "edtName"}},
+        {"TLDTimeCounter", {}, {"cbxPrecision", "edtName"}},
+        {"TLDTimeOnDelay", {}, {"edtDelay", "edtName"}},
+        {"TLDTimeOffDelay", {}, {"edtDelay", "edtName"}},
+        // A week day set: the year, month and day are disabled.
+        {"TLDTimeComparator",
+         [](TLDElement& element) { dynamic_cast<TLDTimeComparator&>(element).SetWeekDay(1, true); },
+         {"edtName", "edtHour", "edtMinute", "edtSecond", "cbxType", "chkHour", "chkMinute", "chkSecond",
+          "chkSu", "chkMo", "chkTu", "chkWe", "chkTh", "chkFr", "chkSa"}},
+    };
+    const auto focus = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() + " " + w->metaObject()->className() : QStringLiteral("none");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        auto* element =
+            static_cast<TLDElement*>(diagram.Add(CreateElementByClassName(QString::fromLatin1(c.className))));
+        if (c.prepare)
+            c.prepare(*element);
+        QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*element, diagram, page);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
+        TframeOptions* frame = window->Frame();
+        // Where the focus stands: a shown, enabled control of the frame.
+        const auto stop = [&] {
+            QWidget* w = QApplication::focusWidget();
+            const bool reachable = w && frame->isAncestorOf(w) && w->isVisible() && w->isEnabled();
+            return reachable ? w->objectName() : "not a control: " + focus();
+        };
+        QStringList forward{stop()};
+        for (qsizetype i = 0; i < c.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << stop();
+        }
+        EXPECT_EQ(forward.join(" | ").toStdString(),
+                  (c.order + QStringList{c.order.front()}).join(" | ").toStdString());
+        QStringList backward{stop()};
+        for (qsizetype i = 0; i < c.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << stop();
+        }
+        QStringList reversed(c.order.rbegin(), c.order.rend());
+        EXPECT_EQ(backward.join(" | ").toStdString(),
+                  (QStringList{c.order.front()} + reversed).join(" | ").toStdString());
+        window->FormDeactivate();
+        DeleteClosedWindows();
+    }
+}
+
+// On a page narrower than the frame, Tab scrolls the control it reaches
+// into view.
+TEST_F(OptionsWindow, TabBringsAControlBeyondTheWindowsEdgeIntoView)
+{
+    page.resize(500, 400);
+    auto* comparator = AddKind<TLDTimeComparator>();
+    QPointer<TfrmOptions> window = TfrmOptions::ShowFor(*comparator, diagram, page);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience::EventMs));
+    auto* scroller = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    const auto inView = [scroller](const QWidget* w) {
+        const QPoint topLeft = w->mapTo(scroller->viewport(), QPoint(0, 0));
+        return scroller->viewport()->rect().contains(QRect(topLeft, w->size()));
+    };
+    auto* second = window->Frame()->findChild<QWidget*>(QStringLiteral("edtSecond"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(inView(second));
+    for (int i = 0; i < 6 && !second->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_TRUE(inView(second));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(inView(QApplication::focusWidget())) << "the row below starts at the left again";
+    window->FormDeactivate();
+    DeleteClosedWindows();
+}
+
 // A click on the canvas activates the page's window: the coil and the
 // comparator keep the item typed into their list, as Enter keeps it, and the
 // coil's choice is its one undo step.
