@@ -198,7 +198,8 @@ TEST(CellTexts, BadTextsAreRefusedNamingTheElementAndGoodOnesPassUnchanged)
         const char* message;
     } cases[] = {
         {"quote in the SMS text", [](auto& s, auto&, auto&) { s.SetText("say \"hi\""); }, 1, "double quote"},
-        {"tab in the SMS text", [](auto& s, auto&, auto&) { s.SetText("a\tb"); }, 1, "control character"},
+        {"tab in the SMS text", [](auto& s, auto&, auto&) { s.SetText("a\tb"); }, 1,
+         "control character such as a tab, which the program cannot carry. Line breaks are sent as blanks."},
         {"letter in the SMS phone", [](auto& s, auto&, auto&) { s.SetPhone("12a"); }, 1, "\"12a\""},
         {"blank in the SMS phone", [](auto& s, auto&, auto&) { s.SetPhone("123 4"); }, 1, "digits"},
         {"empty SMS phone", [](auto& s, auto&, auto&) { s.SetPhone(""); }, 1, "empty"},
