@@ -203,7 +203,8 @@ QString ConvertChecked(const TSchemeSource& source)
     std::vector<TWire> wires = CollectWires(table, source.railSide);
     if (!TSchemeChecker::CheckOverlaps(canvas, table) ||
         !TSchemeChecker::CheckConnections(canvas, table, wires) ||
-        !TSchemeChecker::CheckPinEnds(canvas, table, wires) || !TSchemeChecker::CheckPins(canvas, table) ||
+        !TSchemeChecker::CheckPinEnds(canvas, table, wires) ||
+        !TSchemeChecker::CheckRailEnds(canvas, wires) || !TSchemeChecker::CheckPins(canvas, table) ||
         !TSchemeChecker::CheckOutputNames(canvas, table) ||
         !TSchemeChecker::CheckRightRailEnds(canvas, table, wires) ||
         !TSchemeChecker::CheckConstantTypes(canvas, table) ||

@@ -14,6 +14,8 @@
 
 #include <map>
 #include <queue>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -289,6 +291,34 @@ bool TSchemeChecker::CheckWireRules(TFlexDocument& canvas, const std::vector<TWi
             if (end->Element() && std::find(ends.begin(), ends.end(), end->Element()) == ends.end())
                 ends.push_back(end->Element());
         return Refuse(canvas, ends, FormatText(LangText("IDS_310"), {EndName(wire.a), EndName(wire.b)}));
+    }
+    return true;
+}
+
+bool TSchemeChecker::CheckRailEnds(TFlexDocument& canvas, const std::vector<TWire>& wires)
+{
+    // Each rail's link points, gathered when a wire first ends on it.
+    std::unordered_map<const TFlexControl*, std::unordered_set<uint64_t>> railPoints;
+    const auto key = [](QPoint point) { return (uint64_t(uint32_t(point.x())) << 32) | uint32_t(point.y()); };
+    const auto onLinkPoint = [&](const TLinkPoint& end) {
+        auto [points, fresh] = railPoints.try_emplace(end.control);
+        if (fresh)
+            for (int i = 0; i < end.control->GetDefaultLinkPointCount(); ++i)
+                points->second.insert(key(end.control->LinkPointPos(i)));
+        return points->second.empty() || points->second.contains(key(end.point));
+    };
+    for (const TWire& wire : wires) {
+        bool sound = true;
+        for (const TLinkPoint* end : {&wire.a, &wire.b})
+            if (end->control && end->rail >= 0 && !onLinkPoint(*end))
+                sound = false;
+        if (sound)
+            continue;
+        std::vector<TLDElement*> ends;
+        for (const TLinkPoint* end : {&wire.a, &wire.b})
+            if (end->Element())
+                ends.push_back(end->Element());
+        return Refuse(canvas, ends, FormatText(LangText("IDS_318"), {EndName(wire.a), EndName(wire.b)}));
     }
     return true;
 }

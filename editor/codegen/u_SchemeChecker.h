@@ -33,6 +33,11 @@ class TSchemeChecker
     // first pin left without one). Pins at one point share their wire ends.
     static bool CheckPinEnds(TFlexDocument& canvas, const TSchemeElements& elements,
                              const std::vector<TWire>& wires);
+    // Every wire end on a power rail lies on one of the rail's link points,
+    // where the canvas draws them and attaches a drawn wire (a rail without
+    // link points is not checked). Box: IDS_318 with the two ends of the
+    // first wire refused.
+    static bool CheckRailEnds(TFlexDocument& canvas, const std::vector<TWire>& wires);
     // Every constant is of the number type integer or float. Box: IDS_315.
     static bool CheckConstantTypes(TFlexDocument& canvas, const TSchemeElements& elements);
     // Every wire joins what the canvas lets a drawn wire join (the

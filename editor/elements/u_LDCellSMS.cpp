@@ -29,7 +29,9 @@ bool TLDCellSMS::IsSupportedBy(const IDevice& device) const
 QString TLDCellSMS::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
     CheckPhoneNumber(GetPhone(), *this);
-    CheckProgramText(GetText(), QStringLiteral("text"), *this);
+    // Line breaks became blanks when the text was set (the frame lets the
+    // user type them), so the refusal says so.
+    CheckProgramText(GetText(), QStringLiteral("text"), *this, "IDS_246");
     const QString send = QStringLiteral("WORD") + QString::number(model.NextNumber());
     const QString trigger = QStringLiteral("WORD") + QString::number(model.NextNumber());
     const QString flag =

@@ -1,18 +1,21 @@
 #include "u_LDCellVoice.h"
 
 #include "NumberFormat.h"
+#include "TextFormat.h"
 #include "device_conf.h"
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
 #include "u_LDKinds.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
 namespace {
 
 const QLatin1String kPhonePrefix("phone");
+const QString kPhoneCount = QStringLiteral("phonecount");
 
 // The index of an option named "phone<i>" with i written as QString::number
 // writes it (no sign, no leading zero); 0 for any other name.
@@ -53,6 +56,7 @@ bool TLDCellVoice::IsSupportedBy(const IDevice& device) const
 
 QString TLDCellVoice::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
+    CheckOptionFault(*phones_);
     const QStringList& phones = phones_->Value();
     for (const QString& phone : phones)
         CheckPhoneNumber(phone, *this);
@@ -94,19 +98,23 @@ void TLDCellVoice::LoadFromScheme(pugi::xml_node element)
     TLDElement::LoadFromScheme(element);
     SetFile(Options().GetValue(QStringLiteral("file")));
     int32_t count = 0;
-    const QString countText = Options().GetValue(QStringLiteral("phonecount"));
+    const QString countText = Options().GetValue(kPhoneCount);
     if (!countText.isEmpty()) {
         try {
             count = StrToInt32(countText);
         } catch (const ConversionError& error) {
-            NoteUnreadOption(QStringLiteral("phonecount"), countText);
+            NoteUnreadOption(kPhoneCount, countText);
             WriteLog(error.what());
         }
     }
     std::vector<std::pair<int32_t, QString>> numbered;
+    qsizetype listed = 0;
     for (const auto& [name, option] : Options()) {
         const int32_t index = PhoneIndex(name);
-        if (index > 0 && index <= count && !option->value.isEmpty())
+        if (index <= 0 || option->value.isEmpty())
+            continue;
+        ++listed;
+        if (index <= count)
             numbered.emplace_back(index, option->value);
     }
     std::sort(numbered.begin(), numbered.end(),
@@ -115,20 +123,34 @@ void TLDCellVoice::LoadFromScheme(pugi::xml_node element)
     for (const auto& [index, phone] : numbered)
         phones.append(phone);
     phones_->SetValue(phones);
+    // The frame writes the count of its numbers and each of them: a count
+    // that is no whole number, or that leaves out or adds numbers the file
+    // lists, is refused at conversion rather than dialling other numbers
+    // than the file's (or none).
+    const std::optional<int32_t> sound = ParseWholeInRange(countText, 0, std::numeric_limits<int32_t>::max());
+    if (!sound || *sound != listed || phones.size() != listed)
+        NoteOptionFault(*phones_, kPhoneCount, countText, [countText, listed](const TLDElement& cell) {
+            return FormatText(KindText("IDS_245"),
+                              {Elided(countText), cell.MessageName(), static_cast<long long>(listed)});
+        });
 }
 
 void TLDCellVoice::SaveToScheme(pugi::xml_node element)
 {
-    const QStringList& phones = phones_->Value();
-    QStringList stale;
-    for (const auto& [name, option] : Options())
-        if (PhoneIndex(name) > phones.size())
-            stale.append(name);
-    for (const QString& name : stale)
-        Options().Remove(name);
     Options().Add(QStringLiteral("file"), GetFile());
-    Options().Add(QStringLiteral("phonecount"), QString::number(phones.size()));
-    for (qsizetype i = 0; i < phones.size(); ++i)
-        Options().Add(kPhonePrefix + QString::number(i + 1), phones[i]);
+    // While the file's count and numbers disagree they are written back as
+    // they were read.
+    if (!HasOptionFault(*phones_)) {
+        const QStringList& phones = phones_->Value();
+        QStringList stale;
+        for (const auto& [name, option] : Options())
+            if (PhoneIndex(name) > phones.size())
+                stale.append(name);
+        for (const QString& name : stale)
+            Options().Remove(name);
+        Options().Add(kPhoneCount, QString::number(phones.size()));
+        for (qsizetype i = 0; i < phones.size(); ++i)
+            Options().Add(kPhonePrefix + QString::number(i + 1), phones[i]);
+    }
     TLDElement::SaveToScheme(element);
 }

@@ -29,10 +29,14 @@ class TLDCellVoice : public TLDKind<TLDOutput>
     // i from 1 to "phonecount", skipping those absent or empty. Only the
     // options the element holds are visited, so a huge "phonecount" costs
     // nothing. A "phonecount" that is not an integer goes to the log and
-    // reads as 0.
+    // reads as 0. A count that is no whole number of 0 or more, or that does
+    // not agree with the numbers listed (phone1 to phone<count>, each with a
+    // text, and no other), is refused at conversion naming the element.
     void LoadFromScheme(pugi::xml_node element) override;
     // "file", "phonecount" and one "phone<i>" per number (earlier numbers
-    // beyond the count are dropped), then the element base's save.
+    // beyond the count are dropped), then the element base's save. While a
+    // count read from a file is refused, count and numbers are written as
+    // they were read.
     void SaveToScheme(pugi::xml_node element) override;
 
     std::unique_ptr<TFlexSchemeControl> Clone() const override { return MakeCopy(*this); }

@@ -187,21 +187,20 @@ double TLDConstant::CarriedValue(double value) const
 
 QString TLDConstant::GenerateCode(TCommandList&, TDeviceModel&)
 {
+    CheckOptionFault(*value_);
     const std::optional<double> value = ParseDecimal(GetValue());
     if (!value)
-        throw TGenerationError(FormatText(KindText("IDS_220"), {MessageName(), Elided(GetValue())}), this);
-    // Scaling may give any value, so the bounds are what the controller's
-    // numbers hold rather than what the frame lets the user type.
+        throw TGenerationError(
+            FormatText(KindText("IDS_220"), {QStringLiteral("value"), Elided(GetValue()), MessageName()}),
+            this);
+    // The frame holds typed and scaled values alike within its range, so no
+    // other value (a negative one, one beyond it) reaches the program.
+    CheckOptionRange(*value, MinValue, MaxValue, QStringLiteral("value"), *this);
     if (GetConstantType() == kInteger) {
         // Read at double precision: a float would turn 16777217 into
         // 16777216.
-        const double whole = CarriedValue(*value);
-        CheckOptionRange(whole, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                         QStringLiteral("value"), *this);
-        return QLatin1Char(' ') + QString::number(static_cast<int32_t>(whole));
+        return QLatin1Char(' ') + QString::number(static_cast<int32_t>(CarriedValue(*value)));
     }
-    constexpr double largest = std::numeric_limits<float>::max();
-    CheckOptionRange(*value, -largest, largest, QStringLiteral("value"), *this);
     // Within the range the text always reads as a float.
     return QLatin1Char(' ') + FormatSingle(ParseSingle(GetValue()).value_or(0.0f));
 }
@@ -214,13 +213,20 @@ void TLDConstant::LoadFromScheme(pugi::xml_node element)
         SetConstantType(kInteger);
     const QString value = Options().GetValue(QStringLiteral("value"));
     SetValue(value.isEmpty() ? QStringLiteral("0") : value);
+    // The frame always writes a value: a file without one is refused at
+    // conversion rather than taken for 0.
+    if (value.isEmpty())
+        NoteOptionFault(*value_, QStringLiteral("value"), value, [](const TLDElement& constant) {
+            return FormatText(KindText("IDS_220"),
+                              {QStringLiteral("value"), QString(), constant.MessageName()});
+        });
     scale_->Load(Options());
 }
 
 void TLDConstant::SaveToScheme(pugi::xml_node element)
 {
     Options().Add(QStringLiteral("type"), GetConstantType());
-    Options().Add(QStringLiteral("value"), GetValue());
+    Options().Add(QStringLiteral("value"), OptionText(*value_, GetValue()));
     scale_->Save(Options());
     TLDKind::SaveToScheme(element);
 }

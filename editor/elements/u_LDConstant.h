@@ -78,6 +78,10 @@ class TLDConstant : public TLDKind<TLDInput>
   public:
     QString ClassName() const override { return QStringLiteral("TLDConstant"); }
 
+    // The values the option frame holds, typed or scaled.
+    static constexpr double MinValue = 0.0;
+    static constexpr double MaxValue = 21474836.47;
+
     QString GetConstantType() const;
     // Also gives the first output pin the matching value type: boolean,
     // integer or float, unset for any other text.
@@ -98,14 +102,15 @@ class TLDConstant : public TLDKind<TLDInput>
     const TScaleData& GetScaleData() const { return *scale_; }
 
     // " " and the value: truncated toward zero for "integer", read at double
-    // precision and held within 32 bits (" 16777217", " -3"); for any other
-    // type the single-precision value with two to six decimals (" 0.10",
-    // " 1234567.875"), 0 beyond the float range. A value that is not a
-    // decimal number raises TGenerationError naming the element.
+    // precision (" 16777217", " 3" for 3.7); for any other type the
+    // single-precision value with two to six decimals (" 0.10",
+    // " 1234567.875"). A value that is not a decimal number from MinValue to
+    // MaxValue, or a file's empty or absent value, raises TGenerationError
+    // naming the element and the value.
     QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
 
     // Options "type" (absent or empty: "integer"), "value" (absent or empty:
-    // "0") and the scaling's options.
+    // "0", refused at conversion) and the scaling's options.
     void LoadFromScheme(pugi::xml_node element) override;
     void SaveToScheme(pugi::xml_node element) override;
 

@@ -59,6 +59,8 @@ QString TLDDisplay::GenerateCode(TCommandList& commands, TDeviceModel& model)
     if (!colors.contains(GetTextColor()))
         throw TGenerationError(FormatText(KindText("IDS_232"), {Elided(GetTextColor()), MessageName()}),
                                this);
+    CheckOptionFault(*xPos_);
+    CheckOptionFault(*yPos_);
     CheckOptionRange(GetXPos(), 0, MaxColumn, QStringLiteral("column"), *this);
     CheckOptionRange(GetYPos(), 0, MaxRow, QStringLiteral("row"), *this);
 
@@ -88,22 +90,16 @@ QString TLDDisplay::GenerateCode(TCommandList& commands, TDeviceModel& model)
 void TLDDisplay::LoadFromScheme(pugi::xml_node element)
 {
     TLDElement::LoadFromScheme(element);
-    // A number beyond 32 bits stays out of range, so that the conversion
-    // refuses it rather than printing at a place nobody wrote.
-    int32_t place[2] = {0, 0};
-    bool read = true;
-    for (int i : {0, 1}) {
-        const QString option = QString(QLatin1Char(i == 0 ? 'x' : 'y'));
-        const QString text = Options().GetValue(option);
-        try {
-            place[i] = StrToInt32Held(text);
-        } catch (const ConversionError&) {
-            NoteUnreadOption(option, text);
-            read = false;
-        }
-    }
-    SetXPos(read ? place[0] : 0);
-    SetYPos(read ? place[1] : 0);
+    // Either place that is no whole number puts both at 0, as older files
+    // were read; a text the frame could not have stored (no whole number, or
+    // beyond the display) is refused at conversion, naming it.
+    const TWholeOption x = ReadWholeOption(Options(), QStringLiteral("x"), 0, MaxColumn);
+    const TWholeOption y = ReadWholeOption(Options(), QStringLiteral("y"), 0, MaxRow);
+    const bool read = x.held && y.held;
+    SetXPos(read ? *x.held : 0);
+    SetYPos(read ? *y.held : 0);
+    NoteWholeFault(*xPos_, QStringLiteral("x"), QStringLiteral("column"), x, 0, MaxColumn);
+    NoteWholeFault(*yPos_, QStringLiteral("y"), QStringLiteral("row"), y, 0, MaxRow);
     const QString text = UntrimmedOption(element, QStringLiteral("text"));
     Options().Add(QStringLiteral("text"), text);
     SetText(text);
@@ -112,8 +108,8 @@ void TLDDisplay::LoadFromScheme(pugi::xml_node element)
 
 void TLDDisplay::SaveToScheme(pugi::xml_node element)
 {
-    Options().Add(QStringLiteral("x"), QString::number(GetXPos()));
-    Options().Add(QStringLiteral("y"), QString::number(GetYPos()));
+    Options().Add(QStringLiteral("x"), OptionText(*xPos_, QString::number(GetXPos())));
+    Options().Add(QStringLiteral("y"), OptionText(*yPos_, QString::number(GetYPos())));
     Options().Add(QStringLiteral("text"), GetText());
     Options().Add(QStringLiteral("color"), GetTextColor());
     TLDElement::SaveToScheme(element);

@@ -40,7 +40,9 @@ class TLDDisplay : public TLDKind<TLDOutput>
     QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
 
     // The element base's load and save (no "number"), plus the options.
-    // "x" and "y" both read as 0 when either is absent or not an integer.
+    // "x" and "y" both read as 0 when either is absent or not an integer;
+    // either that is no whole number within the display is refused at
+    // conversion.
     // "text" keeps the blanks around it: padding that overwrites an older,
     // longer text on the display is part of what is shown.
     void LoadFromScheme(pugi::xml_node element) override;

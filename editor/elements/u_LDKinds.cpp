@@ -28,6 +28,22 @@ QString KindText(const char* key)
     return LangText(key);
 }
 
+TWholeOption ReadWholeOption(const TLDProperties& options, const QString& option, int32_t low, int32_t high)
+{
+    TWholeOption read;
+    read.text = options.GetValue(option);
+    read.held = ParseInt32Held(read.text.toStdString());
+    read.sound = ParseWholeInRange(read.text, low, high).has_value();
+    return read;
+}
+
+QString WholeOptionRefusal(const QString& what, const QString& text, const TLDElement& element, int32_t low,
+                           int32_t high)
+{
+    return FormatText(LangText("IDS_244"), {what, Elided(text), element.MessageName(), QString::number(low),
+                                            QString::number(high)});
+}
+
 QString PoolName(TResourcePool pool)
 {
     switch (pool) {
@@ -120,10 +136,11 @@ bool IsProgramTextChar(QChar c)
            category != QChar::Separator_Paragraph;
 }
 
-void CheckProgramText(const QString& text, const QString& what, const TLDElement& element)
+void CheckProgramText(const QString& text, const QString& what, const TLDElement& element,
+                      const char* refusalKey)
 {
     if (!std::all_of(text.begin(), text.end(), IsProgramTextChar))
-        throw TGenerationError(FormatText(LangText("IDS_230"), {what, element.MessageName()}), &element);
+        throw TGenerationError(FormatText(LangText(refusalKey), {what, element.MessageName()}), &element);
 }
 
 void CheckOptionRange(double value, double low, double high, const QString& what, const TLDElement& element)

@@ -64,8 +64,10 @@ void CheckDevicePin(const QString& pinType, int32_t number, unsigned lists, cons
 // `what` ("text", "file name"...) and the element, when it holds a double
 // quote, which would end the string early, or a line break or another
 // control character, which the line wrap would cut. Characters outside the
-// controller's code page are the converter's check.
-void CheckProgramText(const QString& text, const QString& what, const TLDElement& element);
+// controller's code page are the converter's check. `refusalKey` is the
+// text of the refusal, for a kind that says more of what it takes.
+void CheckProgramText(const QString& text, const QString& what, const TLDElement& element,
+                      const char* refusalKey = "IDS_230");
 // Whether CheckProgramText lets the character through.
 bool IsProgramTextChar(QChar c);
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -21,6 +22,19 @@ constexpr qint64 kMsecsPerDay = 86400000;
 // Field order of the properties, the options and the variables.
 enum Field { Year, Month, Day, Hour, Minute, Second };
 const char* const kFieldNames[6] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+
+// The ranges of the option frame's fields, and how messages name them.
+struct FieldRange
+{
+    const char* what;
+    int32_t low;
+    int32_t high;
+};
+const FieldRange kFieldRanges[6] = {{"year", 2000, 9999}, {"month", 1, 12},  {"day", 1, 31},
+                                    {"hour", 0, 23},      {"minute", 0, 59}, {"second", 0, 59}};
+
+// Seven week-day boxes: bits 0 (Sunday) to 6 (Saturday).
+constexpr int32_t kAllWeekDays = 127;
 
 TLDTimeComparator::TClock& ClockSlot()
 {
@@ -164,21 +178,17 @@ QString TLDTimeComparator::ProgramInterval() const
 
 void TLDTimeComparator::CheckDate() const
 {
-    // Seven week-day boxes: bits 0 (Sunday) to 6 (Saturday).
-    CheckOptionRange(days_->Value(), 0, 127, QStringLiteral("week-day mask"), *this);
-    // The ranges of the option frame's fields, for the fields in use.
-    struct Range
-    {
-        Field field;
-        const char* what;
-        int low;
-        int high;
-    };
-    for (const Range& range : {Range{Year, "year", 2000, 9999}, Range{Hour, "hour", 0, 23},
-                               Range{Minute, "minute", 0, 59}, Range{Second, "second", 0, 59}})
-        if (uses_[range.field]->Value())
-            CheckOptionRange(fields_[range.field]->Value(), range.low, range.high,
-                             QString::fromLatin1(range.what), *this);
+    CheckOptionFault(*days_);
+    CheckOptionRange(days_->Value(), 0, kAllWeekDays, QStringLiteral("week-day mask"), *this);
+    for (int k = 0; k < 6; ++k) {
+        CheckOptionFault(*uses_[k]);
+        if (uses_[k]->Value())
+            CheckOptionFault(*fields_[k]);
+    }
+    for (const Field field : {Year, Hour, Minute, Second})
+        if (uses_[field]->Value())
+            CheckOptionRange(fields_[field]->Value(), kFieldRanges[field].low, kFieldRanges[field].high,
+                             QString::fromLatin1(kFieldRanges[field].what), *this);
     const int month = fields_[Month]->Value();
     if (uses_[Month]->Value() && (month < 1 || month > 12))
         throw TGenerationError(FormatText(KindText("IDS_234"), {(long long)month, MessageName()}), this);
@@ -306,6 +316,7 @@ QString TLDTimeComparator::GenerateCode(TCommandList& commands, TDeviceModel& mo
     const bool comparesFields = mode == 2 || mode == 3 || mode == 5 || mode == 6 || (mode == 4 && timeOfDay);
     if (comparesFields && IsOrdered(ct))
         throw TGenerationError(FormatText(KindText("IDS_237"), {MessageName(), Elided(ct)}), this);
+    CheckOptionFault(*interval_);
     const QString interval = ProgramInterval();
     CheckDate();
 
@@ -346,24 +357,51 @@ void TLDTimeComparator::LoadFromScheme(pugi::xml_node element)
         SetLimit(Now());
     }
 
-    auto read = [this](const char* option) -> std::optional<int32_t> {
-        const QString text = Options().GetValue(QString::fromLatin1(option));
-        if (text.isEmpty())
-            return std::nullopt;
-        return StrToInt32Held(text);
+    // An integer option that is no whole number ends the reading; an empty
+    // or absent one leaves its property as it is (a new element's fields
+    // hold the time it was made). Each text the frame could not have stored
+    // is noted once every property is read, and refused at conversion where
+    // it counts: a field while it is in use, a use flag, the week days and
+    // the interval always.
+    auto read = [this](const QString& option, int32_t low, int32_t high) {
+        TWholeOption got = ReadWholeOption(Options(), option, low, high);
+        if (!got.text.isEmpty() && !got.held)
+            throw ConversionError(QStringLiteral("option \"%1\" holds \"%2\", which is no whole number")
+                                      .arg(option, Elided(got.text))
+                                      .toStdString());
+        return got;
     };
+    std::array<TWholeOption, 6> fields;
+    std::array<TWholeOption, 6> uses;
     for (int k = 0; k < 6; ++k) {
         const QString name = QString::fromLatin1(kFieldNames[k]).toLower();
-        if (const auto value = read(name.toLatin1().constData()))
-            fields_[k]->SetValue(*value);
-        if (const auto use = read((QStringLiteral("use") + name).toLatin1().constData()))
-            uses_[k]->SetValue(*use != 0);
+        fields[k] = read(name, kFieldRanges[k].low, kFieldRanges[k].high);
+        if (fields[k].held)
+            fields_[k]->SetValue(*fields[k].held);
+        uses[k] = read(QStringLiteral("use") + name, std::numeric_limits<int32_t>::min(),
+                       std::numeric_limits<int32_t>::max());
+        if (uses[k].held)
+            uses_[k]->SetValue(*uses[k].held != 0);
     }
-    if (const auto days = read("days"))
-        days_->SetValue(*days);
+    const TWholeOption days = read(QStringLiteral("days"), 0, kAllWeekDays);
+    if (days.held)
+        days_->SetValue(*days.held);
     const QString interval = Options().GetValue(QStringLiteral("interval"));
     if (!interval.isEmpty())
         interval_->SetValue(interval);
+
+    for (int k = 0; k < 6; ++k) {
+        const QString name = QString::fromLatin1(kFieldNames[k]).toLower();
+        NoteWholeFault(*fields_[k], name, QString::fromLatin1(kFieldRanges[k].what), fields[k],
+                       kFieldRanges[k].low, kFieldRanges[k].high);
+        // Any whole number but 0 sets a use flag; the frame writes 0 or 1.
+        NoteWholeFault(*uses_[k], QStringLiteral("use") + name, QStringLiteral("use") + name, uses[k], 0, 1);
+    }
+    NoteWholeFault(*days_, QStringLiteral("days"), QStringLiteral("week-day mask"), days, 0, kAllWeekDays);
+    if (interval.isEmpty())
+        NoteOptionFault(*interval_, QStringLiteral("interval"), interval, [](const TLDElement& element) {
+            return FormatText(KindText("IDS_233"), {QString(), element.MessageName()});
+        });
 }
 
 void TLDTimeComparator::SaveToScheme(pugi::xml_node element)
@@ -372,10 +410,10 @@ void TLDTimeComparator::SaveToScheme(pugi::xml_node element)
     Options().Add(QStringLiteral("limit"), FormatGeneral(limit_->Value()));
     for (int k = 0; k < 6; ++k) {
         const QString name = QString::fromLatin1(kFieldNames[k]).toLower();
-        Options().Add(name, QString::number(fields_[k]->Value()));
-        Options().Add(QStringLiteral("use") + name, uses_[k]->GetText());
+        Options().Add(name, OptionText(*fields_[k], QString::number(fields_[k]->Value())));
+        Options().Add(QStringLiteral("use") + name, OptionText(*uses_[k], uses_[k]->GetText()));
     }
-    Options().Add(QStringLiteral("days"), QString::number(days_->Value()));
-    Options().Add(QStringLiteral("interval"), interval_->Value());
+    Options().Add(QStringLiteral("days"), OptionText(*days_, QString::number(days_->Value())));
+    Options().Add(QStringLiteral("interval"), OptionText(*interval_, interval_->Value()));
     TLDKind::SaveToScheme(element);
 }

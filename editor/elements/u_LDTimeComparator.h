@@ -83,8 +83,12 @@ class TLDTimeComparator : public TLDKind<TLDInput>
     // The element base's load, then "compare" (empty: "<"), "limit" (not a
     // number: logged, and now), and the fields, use flags, "days" and
     // "interval", each left as it is when its option is absent or empty. A
-    // field or "days" that is not an integer raises ConversionError; a use
-    // flag is set by any integer but 0.
+    // field, use flag or "days" that is not an integer raises
+    // ConversionError; a use flag is set by any integer but 0. Refused at
+    // conversion, naming the option: a field in use that is absent, empty or
+    // outside the frame's range (a new element's fields hold the time it was
+    // made, which must not stand in for a file's), an absent or empty use
+    // flag, "days" or "interval", and "days" beyond the seven week days.
     void LoadFromScheme(pugi::xml_node element) override;
     void SaveToScheme(pugi::xml_node element) override;
 

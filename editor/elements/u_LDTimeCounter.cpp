@@ -44,7 +44,8 @@ void TLDTimeCounter::SetPrecision(int32_t precision)
 QString TLDTimeCounter::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
     // Seconds, minutes, hours or days, as the option frame offers them.
-    CheckOptionRange(GetPrecision(), 0, 3, QStringLiteral("precision"), *this);
+    CheckOptionFault(*precision_);
+    CheckOptionRange(GetPrecision(), MinPrecision, MaxPrecision, QStringLiteral("precision"), *this);
     const QString a =
         QString::number(TakeFreeIndex(model, TResourcePool::Integer, *this)) + QStringLiteral(" VAR");
     const QString b =
@@ -72,23 +73,22 @@ QString TLDTimeCounter::GenerateCode(TCommandList& commands, TDeviceModel& model
 void TLDTimeCounter::LoadFromScheme(pugi::xml_node element)
 {
     TLDKind::LoadFromScheme(element);
-    const QString text = Options().GetValue(kPrecisionOption);
-    if (text.isEmpty()) {
+    const TWholeOption read = ReadWholeOption(Options(), kPrecisionOption, MinPrecision, MaxPrecision);
+    if (read.text.isEmpty()) {
         SetPrecision(DefaultPrecision);
-        return;
+    } else if (read.held) {
+        SetPrecision(*read.held);
+    } else {
+        WriteLog(NotANumberMessage(read.text, NumberKind::Whole));
     }
-    try {
-        // Beyond 32 bits the precision is held at the limit, out of range,
-        // so that the conversion refuses it.
-        SetPrecision(StrToInt32Held(text));
-    } catch (const ConversionError& error) {
-        NoteUnreadOption(kPrecisionOption, text);
-        WriteLog(error.what());
-    }
+    // Any other text than the frame's four precisions is refused at
+    // conversion: a minutes counter must never become an hours counter.
+    NoteWholeFault(*precision_, kPrecisionOption, QStringLiteral("precision"), read, MinPrecision,
+                   MaxPrecision);
 }
 
 void TLDTimeCounter::SaveToScheme(pugi::xml_node element)
 {
-    Options().Add(kPrecisionOption, QString::number(GetPrecision()));
+    Options().Add(kPrecisionOption, OptionText(*precision_, QString::number(GetPrecision())));
     TLDKind::SaveToScheme(element);
 }

@@ -15,6 +15,9 @@ class TLDTimeCounter : public TLDKind<TLDFunctional>
     QString ClassName() const override { return QStringLiteral("TLDTimeCounter"); }
 
     static constexpr int32_t DefaultPrecision = 2;
+    // Seconds to days, as the option frame offers them.
+    static constexpr int32_t MinPrecision = 0;
+    static constexpr int32_t MaxPrecision = 3;
 
     int32_t GetPrecision() const;
     void SetPrecision(int32_t precision);
@@ -27,7 +30,8 @@ class TLDTimeCounter : public TLDKind<TLDFunctional>
     QString GenerateCode(TCommandList& commands, TDeviceModel& model) override;
 
     // Option "precision" in decimal. Absent or empty: 2; a text that is no
-    // integer goes to the log and leaves the precision as it was.
+    // integer goes to the log and leaves the precision as it was. Any text
+    // but a whole number from 0 to 3 is refused at conversion, naming it.
     void LoadFromScheme(pugi::xml_node element) override;
     void SaveToScheme(pugi::xml_node element) override;
 

@@ -57,7 +57,9 @@ void TLDTimeOnDelay::Prepare()
 QString TLDTimeOnDelay::GenerateCode(TCommandList& commands, TDeviceModel& model)
 {
     if (badDelay_)
-        throw TGenerationError(FormatText(KindText("IDS_220"), {MessageName(), Elided(*badDelay_)}), this);
+        throw TGenerationError(
+            FormatText(KindText("IDS_220"), {QStringLiteral("delay"), Elided(*badDelay_), MessageName()}),
+            this);
     // The program holds the delay with two decimals: it must not read 0.00.
     const double written = std::round(GetDelay() * 100.0) / 100.0;
     if (!(written >= MinTimerSeconds && written <= MaxTimerSeconds))

@@ -247,10 +247,10 @@ const Row moduleRows[] = {
       "Программа становится слишком большой на элементе %s: схема доходит до него слишком многими путями. "
       "Упростите схему."}},
     {"IDS_220",
-     {"Element %s holds \"%s\", which is not a decimal number. The program is not generated.",
-      "Елемент %s містить \"%s\", що не є десятковим числом. Програму не створено.",
-      "Element %s zawiera \"%s\", co nie jest liczbą dziesiętną. Program nie został wygenerowany.",
-      "Элемент %s содержит \"%s\", что не является десятичным числом. Программа не создана."}},
+     {"The %s \"%s\" of element %s is not a decimal number. The program is not generated.",
+      "Параметр «%s» (\"%s\") елемента %s не є десятковим числом. Програму не створено.",
+      "Parametr „%s” (\"%s\") elementu %s nie jest liczbą dziesiętną. Program nie został wygenerowany.",
+      "Параметр «%s» (\"%s\") элемента %s не является десятичным числом. Программа не создана."}},
     {"IDS_221",
      {"Element %s holds the condition \"%s\", which is none of <, =, >, <=, <>, >=. The program is not "
       "generated.",
@@ -337,6 +337,30 @@ const Row moduleRows[] = {
       "Te elementy są połączone z prawą szyną, na której mogą kończyć się tylko wyjścia: %s. Sprawdź "
       "schemat.",
       "Эти элементы соединены с правой шиной, где могут заканчиваться только выходы: %s. Проверьте схему."}},
+    {"IDS_244",
+     {"The %s \"%s\" of element %s is not a whole number from %s to %s. The program is not generated.",
+      "Параметр «%s» (\"%s\") елемента %s не є цілим числом від %s до %s. Програму не створено.",
+      "Parametr „%s” (\"%s\") elementu %s nie jest liczbą całkowitą od %s do %s. Program nie został "
+      "wygenerowany.",
+      "Параметр «%s» (\"%s\") элемента %s не является целым числом от %s до %s. Программа не создана."}},
+    {"IDS_245",
+     {"The phone count \"%s\" of element %s does not agree with the %d phone numbers it lists. The "
+      "program is not generated.",
+      "Кількість телефонів \"%s\" елемента %s не збігається з %d номерами телефонів, які він містить. "
+      "Програму не створено.",
+      "Liczba telefonów \"%s\" elementu %s nie zgadza się z %d numerami telefonów, które zawiera. "
+      "Program nie został wygenerowany.",
+      "Количество телефонов \"%s\" элемента %s не совпадает с %d номерами телефонов, которые он содержит. "
+      "Программа не создана."}},
+    {"IDS_246",
+     {"The %s of element %s holds a double quote or a control character such as a tab, which the program "
+      "cannot carry. Line breaks are sent as blanks.",
+      "Параметр «%s» елемента %s містить подвійні лапки або керівний символ, наприклад табуляцію, якого "
+      "програма не може передати. Розриви рядків надсилаються як пропуски.",
+      "Parametr „%s” elementu %s zawiera cudzysłów lub znak sterujący, np. tabulator, którego program nie "
+      "może przenieść. Podziały wierszy są wysyłane jako spacje.",
+      "Параметр «%s» элемента %s содержит двойную кавычку или управляющий символ, например табуляцию, "
+      "который программа не может передать. Переводы строк отправляются как пробелы."}},
     {"IDS_250",
      {"Element %s uses the pin type \"%s\", which the diagram's device does not have. The program is not "
       "generated.",
@@ -427,6 +451,11 @@ const Row moduleRows[] = {
       "Елементи %s і %s лежать в одній клітинці. Перевірте схему.",
       "Elementy %s i %s leżą w tej samej komórce. Sprawdź schemat.",
       "Элементы %s и %s лежат в одной ячейке. Проверьте схему."}},
+    {"IDS_318",
+     {"The wire from %s to %s ends on a power rail away from the rail's link points. Check scheme.",
+      "Провід від %s до %s закінчується на шині живлення поза її точками з’єднання. Перевірте схему.",
+      "Przewód od %s do %s kończy się na szynie zasilania poza jej punktami połączeń. Sprawdź schemat.",
+      "Провод от %s до %s заканчивается на шине питания вне её точек соединения. Проверьте схему."}},
     // The translation file that is there but cannot be read, and why.
     {"IDS_330",
      {"The translation file %s could not be read (%s); the built-in texts are shown.",

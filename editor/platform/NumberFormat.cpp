@@ -202,6 +202,14 @@ std::optional<std::int32_t> ParseInt32Held(std::string_view text)
     return value;
 }
 
+std::optional<std::int32_t> ParseWholeInRange(QStringView text, std::int32_t low, std::int32_t high)
+{
+    const std::optional<std::int32_t> value = ParseInt32(Utf8(text));
+    if (!value || *value < low || *value > high)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<std::uint32_t> ParseDigits(std::string_view text, int base)
 {
     if (text.empty() || base < 2 || base > 36)

@@ -54,6 +54,13 @@ std::optional<std::uint32_t> ParseUInt32(std::string_view text);
 // value, so that a range check on the result refuses it.
 std::optional<std::int32_t> ParseInt32Held(std::string_view text);
 
+// A whole number from `low` to `high`, the whole text being the number as
+// ParseInt32 reads it (no blanks around it); none for any other text, a
+// whole number beyond the range included. The reader of every whole-number
+// option of a diagram file: what it answers is what the option's window
+// could have stored.
+std::optional<std::int32_t> ParseWholeInRange(QStringView text, std::int32_t low, std::int32_t high);
+
 // A decimal number, as a double or rounded once to the nearest float. No
 // value for "inf", "nan", hexadecimal forms, nor for a magnitude beyond the
 // type's range.

@@ -277,7 +277,7 @@ const Refusal kRefusals[] = {
          constant->SetValue("1 RO!");
          return {constant};
      },
-     "Element C1 holds \"1 RO!\", which is not a decimal number."},
+     "The value \"1 RO!\" of element C1 is not a decimal number."},
     {"condition that is none of the six",
      [](SchemeBuilder& s) -> std::vector<TLDElement*> {
          auto* comparator = ComparatorRung(s).comparator;

@@ -198,7 +198,8 @@ TEST(CellTexts, BadTextsAreRefusedNamingTheElementAndGoodOnesPassUnchanged)
         const char* message;
     } cases[] = {
         {"quote in the SMS text", [](auto& s, auto&, auto&) { s.SetText("say \"hi\""); }, 1, "double quote"},
-        {"tab in the SMS text", [](auto& s, auto&, auto&) { s.SetText("a\tb"); }, 1, "control character"},
+        {"tab in the SMS text", [](auto& s, auto&, auto&) { s.SetText("a\tb"); }, 1,
+         "control character such as a tab, which the program cannot carry. Line breaks are sent as blanks."},
         {"letter in the SMS phone", [](auto& s, auto&, auto&) { s.SetPhone("12a"); }, 1, "\"12a\""},
         {"blank in the SMS phone", [](auto& s, auto&, auto&) { s.SetPhone("123 4"); }, 1, "digits"},
         {"empty SMS phone", [](auto& s, auto&, auto&) { s.SetPhone(""); }, 1, "empty"},
@@ -480,6 +481,36 @@ TEST(CellVoice, PhonesLoadFromTheNumberedOptionsThatExist)
         voice->LoadFromScheme(doc.document_element());
         EXPECT_EQ(voice->GetPhones().Value().join(',').toStdString(), c.phones);
         EXPECT_EQ(!log.texts.empty(), c.logged);
+    }
+}
+
+// A count that disagrees with the numbers listed is refused, and saved with
+// the numbers as they were read: a save never drops the numbers a later
+// reading would dial. New numbers end the refusal.
+TEST(CellVoice, CountThatDisagreesWithTheListedNumbersIsRefusedAndSavedAsRead)
+{
+    for (const char* options : {"<phonecount>0</phonecount><phone1>11</phone1><phone2>22</phone2>",
+                                "<phonecount>3</phonecount><phone1>11</phone1><phone3>33</phone3>",
+                                "<phonecount>x</phonecount><phone1>11</phone1>", "<phone1>11</phone1>"}) {
+        SCOPED_TRACE(options);
+        auto voice = LoadedWithOptions<TLDCellVoice>(options);
+        voice->SetName("Voice2");
+        TDeviceModel model;
+        TCommandList commands;
+        try {
+            voice->GenerateCode(commands, model);
+            ADD_FAILURE() << "not refused";
+        } catch (const TGenerationError& error) {
+            EXPECT_TRUE(error.Text().startsWith(QStringLiteral("The phone count \"")));
+            EXPECT_TRUE(error.Text().contains(QStringLiteral("\" of element Voice2 does not agree")))
+                << error.Text().toStdString();
+        }
+        const std::string saved = SavedScheme(*voice);
+        EXPECT_NE(saved.find("<phone1>11</phone1>"), std::string::npos) << saved;
+        voice->GetPhones().SetValue({"44"});
+        EXPECT_NO_THROW(voice->GenerateCode(commands, model));
+        EXPECT_NE(SavedScheme(*voice).find("<phone1>44</phone1><phonecount>1</phonecount>"),
+                  std::string::npos);
     }
 }
 

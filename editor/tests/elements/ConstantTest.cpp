@@ -35,26 +35,27 @@ TEST(Constant, CodeIsTheValueOfItsType)
     } cases[] = {
         {"integer", "0", " 0"},
         {"integer", "3.7", " 3"},
-        {"integer", "-3.7", " -3"},
-        {"integer", "-2.5", " -2"},
-        {"integer", "-0.5", " 0"},
         // Read at double precision: a float would give 16777216 and 20000000.
         {"integer", "16777217", " 16777217"},
         {"integer", "20000001", " 20000001"},
         {"integer", "21474836.47", " 21474836"},
-        // Held within 32 bits; beyond them refused (an empty code).
-        {"integer", "2147483647", " 2147483647"},
-        {"integer", "-2147483648.9", " -2147483648"},
-        {"integer", "3e9", ""},
-        {"integer", "-2147483649", ""},
         {"integer", " 12 ", " 12"},
+        // The frame holds 0 to 21474836.47, typed or scaled: any other value
+        // is refused (an empty code), never carried as another number.
+        {"integer", "21474836.48", ""},
+        {"integer", "2147483647", ""},
+        {"integer", "3e9", ""},
+        {"integer", "-3.7", ""},
+        {"integer", "-0.5", ""},
         {"float", "2", " 2.00"},
         {"float", "0.125", " 0.125"},
         {"float", "0.1", " 0.10"},
         {"float", "1234567.891", " 1234567.875"},
-        {"float", "-0.5", " -0.50"},
-        {"float", "-3.4e38", " -339999995214436420000000000000000000000.00"},
-        {"float", "1e39", ""}, // beyond the float range
+        {"float", "21474836.47", " 21474836.00"},
+        {"float", "21474836.48", ""},
+        {"float", "999999999999", ""},
+        {"float", "-11.5", ""},
+        {"float", "1e39", ""},
         {"float", "-1e300", ""},
         {"boolean", "1", " 1.00"}, // every type but "integer" is written as a float
     };
@@ -201,8 +202,9 @@ TEST(Constant, OptionsAreWrittenInNameOrderAndReadBack)
 
 TEST(Constant, MissingOptionsLoadTheirDefaults)
 {
-    // No type: integer, also on the pin; no value: "0"; no scaling options:
-    // five empty texts, written back as empty options.
+    // No type: integer, also on the pin; no value: "0", but refused at
+    // conversion and written back empty until a value is set; no scaling
+    // options: five empty texts, written back as empty options.
     auto constant = LoadedWithOptions<TLDConstant>("<value></value>", kTwoPinIo);
     EXPECT_EQ(constant->GetConstantType(), "integer");
     EXPECT_EQ(constant->GetPinValueType(1), TLDPin::Integer);
@@ -210,11 +212,14 @@ TEST(Constant, MissingOptionsLoadTheirDefaults)
     EXPECT_EQ(constant->GetScaleData().GetValueToScale(), "");
     EXPECT_EQ(constant->GetScaleData().GetSecondPoint().GetY(), "");
     const std::string xml = SavedScheme(*constant);
-    EXPECT_NE(
-        xml.find("<options><first_x/><first_y/><second_x/><second_y/><type>integer</type><value>0</value>"
-                 "<value_scale/></options>"),
-        std::string::npos)
+    EXPECT_NE(xml.find("<options><first_x/><first_y/><second_x/><second_y/><type>integer</type><value/>"
+                       "<value_scale/></options>"),
+              std::string::npos)
         << xml;
+    EXPECT_THROW(Generate(*constant), TGenerationError);
+    constant->SetValue("7");
+    EXPECT_EQ(Generate(*constant).toStdString(), " 7");
+    EXPECT_NE(SavedScheme(*constant).find("<value>7</value>"), std::string::npos);
 
     // A value that is no number stays as the text; generation refuses it.
     auto bad = LoadedWithOptions<TLDConstant>("<type>float</type><value>2,5</value>", kTwoPinIo);

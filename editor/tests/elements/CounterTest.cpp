@@ -190,6 +190,35 @@ TEST(TimeCounter, PrecisionOptionReadsBack)
     EXPECT_NE(SavedScheme(*counter).find("<precision>3</precision>"), std::string::npos);
 }
 
+// A precision text the frame could not have stored is refused at every
+// conversion and saved as it was read, so a save never makes a file whose
+// counter counts in another unit; setting a precision ends the refusal.
+TEST(TimeCounter, FilePrecisionThatIsNoPrecisionIsRefusedAndSavedAsReadUntilOneIsSet)
+{
+    for (const char* text : {"1.0", "", "1 DROP"}) {
+        SCOPED_TRACE(text);
+        auto counter = LoadedWithOptions<TLDTimeCounter>(std::string("<precision>") + text + "</precision>");
+        counter->SetName("CNT4");
+        TDeviceModel model;
+        TCommandList commands;
+        try {
+            counter->GenerateCode(commands, model);
+            ADD_FAILURE() << "not refused";
+        } catch (const TGenerationError& error) {
+            EXPECT_EQ(
+                error.Text().toStdString(),
+                "The precision \"" + std::string(text) +
+                    "\" of element CNT4 is not a whole number from 0 to 3. The program is not generated.");
+        }
+        EXPECT_NE(SavedScheme(*counter).find(*text ? std::string("<precision>") + text + "</precision>"
+                                                   : std::string("<precision/>")),
+                  std::string::npos);
+        counter->SetPrecision(1);
+        EXPECT_EQ(counter->GenerateCode(commands, model).toStdString(), "1 VAR? 60 /");
+        EXPECT_NE(SavedScheme(*counter).find("<precision>1</precision>"), std::string::npos);
+    }
+}
+
 TEST(Counters, FreshAndCopiedKindsShareTheStemAndTheCopyStartsAtPrecisionTwo)
 {
     auto pulse = MakeFromFixture<TLDPulseCounter>();

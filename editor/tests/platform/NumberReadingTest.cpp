@@ -73,6 +73,27 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseInt32HeldTest,
                                            IntCase{"1.5", std::nullopt}, IntCase{" 1", std::nullopt},
                                            IntCase{"+-1", std::nullopt}));
 
+class ParseWholeInRangeTest : public ::testing::TestWithParam<IntCase>
+{
+};
+
+// A whole number from 0 to 14, the text being nothing but the number.
+TEST_P(ParseWholeInRangeTest, TakesOnlyWholeNumbersWithinTheRange)
+{
+    EXPECT_EQ(ParseWholeInRange(QString::fromUtf8(GetParam().text), 0, 14), GetParam().value)
+        << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseWholeInRangeTest,
+                         ::testing::Values(IntCase{"0", 0}, IntCase{"14", 14}, IntCase{"+12", 12},
+                                           IntCase{"012", 12}, IntCase{"15", std::nullopt},
+                                           IntCase{"-1", std::nullopt}, IntCase{"4294967308", std::nullopt},
+                                           IntCase{"", std::nullopt}, IntCase{"12.0", std::nullopt},
+                                           IntCase{"12x", std::nullopt}, IntCase{"0x12", std::nullopt},
+                                           IntCase{"12,0", std::nullopt}, IntCase{"1e1", std::nullopt},
+                                           IntCase{" 12", std::nullopt}, IntCase{"3 DROP", std::nullopt},
+                                           IntCase{"\xd9\xa1\xd9\xa2", std::nullopt}));
+
 TEST(ParseFloat, ReadsOnlyFiniteDecimalNumbers)
 {
     EXPECT_EQ(ParseFloat("0.1"), 0.1f);
