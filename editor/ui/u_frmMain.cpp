@@ -620,6 +620,10 @@ void TfrmMain::SavePlacement()
 
 void TfrmMain::FormCreate()
 {
+    // Saves killed at the last run may have left their copies beside the
+    // program's own files.
+    RemoveLeftoverCopies(SettingsFileName());
+    RemoveLeftoverCopies(DevicesFileName());
     // Told once the window is up, in the language it was last left in.
     if (langManager && !langManager->TranslationProblem().isEmpty())
         language_->Show(PromptKind::Warning, langManager->TranslationProblem());
