@@ -4,13 +4,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpacerItem>
 
 #include <map>
 
@@ -100,26 +96,6 @@ class TOverrideCursorsLifted
     QList<QCursor> cursors_;
 };
 
-// Room for the title bar's buttons and icon beside the caption.
-constexpr int TitleBarRoom = 120;
-
-// A window manager shows a box's caption followed by the program's name
-// ("Information \u2014 Kolvane") in a bold title font and cuts what does not
-// fit: a box with a short text is widened so that the whole title shows.
-void WidenForTitle(QMessageBox& box)
-{
-    QString title = box.windowTitle();
-    const QString program = QGuiApplication::applicationDisplayName();
-    if (!program.isEmpty() && !title.contains(program))
-        title += QStringLiteral(" \u2014 ") + program;
-    QFont font = box.font();
-    font.setBold(true);
-    const int needed = QFontMetrics(font).horizontalAdvance(title) + TitleBarRoom;
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-}
-
 const char* const BoxesInFrontProperty = "ksKeepsBoxesInFront";
 
 // The shown window that keeps the boxes in front of it, if any.
@@ -189,7 +165,6 @@ PromptButton QtPrompter::Ask(PromptKind kind, const QString& caption, const QStr
             box.setDefaultButton(widget);
     }
     const TOverrideCursorsLifted pointer;
-    WidenForTitle(box);
     box.exec();
     if (const auto it = chosen.find(box.clickedButton()); it != chosen.end())
         return it->second;

@@ -2,8 +2,6 @@
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -84,36 +82,6 @@ TEST(QtPrompter, ShowsCaptionsAndReturnsTheButtonClicked)
     EXPECT_EQ(seen[1], "Ні");
     EXPECT_TRUE(seen[2].contains("Cancel")) << seen[2].toStdString();
     EXPECT_EQ(seen[3], "Так");
-}
-
-// The title bar shows the caption and the program's name; a box with a
-// short text is still wide enough for both.
-TEST(QtPrompter, AShortBoxIsWideEnoughForItsWholeTitle)
-{
-    const QString savedName = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kolvane"));
-    QtPrompter prompter;
-    for (const char* caption : {"Information", "Інформація", "Informacja"}) {
-        int width = 0;
-        int needed = 0;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            poll.stop();
-            width = box->width();
-            QFont bold = box->font();
-            bold.setBold(true);
-            needed =
-                QFontMetrics(bold).horizontalAdvance(box->windowTitle() + QStringLiteral(" \u2014 Kolvane"));
-            box->button(QMessageBox::Ok)->click();
-        });
-        poll.start(5);
-        prompter.Show(PromptKind::Information, QString::fromUtf8(caption), QStringLiteral("Done!"));
-        EXPECT_GT(width, needed + 60) << caption;
-    }
-    QGuiApplication::setApplicationDisplayName(savedName);
 }
 
 TEST(QtPrompter, TurnsPipeFiltersIntoQtFilters)
