@@ -96,6 +96,29 @@ class TOverrideCursorsLifted
     QList<QCursor> cursors_;
 };
 
+// A box wraps its text between words only, so a word wider than the box (a
+// long file name) would be cut at its edge. Such a word may break anywhere:
+// a zero-width space is put after every so many of its characters.
+QString WithRoomToWrap(const QString& text)
+{
+    constexpr qsizetype longest = 40;
+    QString wrapped;
+    wrapped.reserve(text.size() + text.size() / longest);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        run = c.isSpace() ? 0 : run + 1;
+        wrapped += c;
+        const bool pairGoesOn = c.isHighSurrogate() && i + 1 < text.size();
+        if (run >= longest && !pairGoesOn && i + 1 < text.size() && !text[i + 1].isSpace() &&
+            text[i + 1].category() != QChar::Mark_NonSpacing) {
+            wrapped += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return wrapped;
+}
+
 const char* const BoxesInFrontProperty = "ksKeepsBoxesInFront";
 
 // The shown window that keeps the boxes in front of it, if any.
@@ -146,7 +169,7 @@ QWidget* QtPrompter::DialogParent()
 PromptButton QtPrompter::Ask(PromptKind kind, const QString& caption, const QString& text,
                              const QList<PromptButton>& buttons, PromptButton defaultButton)
 {
-    QMessageBox box(IconOf(kind), caption, text, QMessageBox::NoButton, DialogParent());
+    QMessageBox box(IconOf(kind), caption, WithRoomToWrap(text), QMessageBox::NoButton, DialogParent());
     std::map<QAbstractButton*, PromptButton> chosen;
     const QList<PromptButton> offered = buttons.isEmpty() ? QList<PromptButton>{PromptButton::Ok} : buttons;
     for (PromptButton button : offered) {

@@ -2,6 +2,7 @@
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -82,6 +83,37 @@ TEST(QtPrompter, ShowsCaptionsAndReturnsTheButtonClicked)
     EXPECT_EQ(seen[1], "Ні");
     EXPECT_TRUE(seen[2].contains("Cancel")) << seen[2].toStdString();
     EXPECT_EQ(seen[3], "Так");
+}
+
+// A file name longer than a box is wide still shows whole: it wraps onto
+// further lines instead of being cut at the box's edge.
+TEST(QtPrompter, ALongFileNameInABoxShowsWhole)
+{
+    QtPrompter prompter;
+    const QString text =
+        "/tmp/" + QString(246, u'7') + ".lds: " + QString::fromUtf8("Brak miejsca na urządzeniu");
+    QString shown;
+    int needed = 0;
+    int width = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            shown = label->text();
+            needed = label->minimumSizeHint().width();
+            width = label->width();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(5);
+    prompter.Show(PromptKind::Error, QStringLiteral("Error"), text);
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), text);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(needed, width);
 }
 
 TEST(QtPrompter, TurnsPipeFiltersIntoQtFilters)
