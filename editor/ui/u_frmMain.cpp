@@ -4,6 +4,7 @@
 #include "FormLanguage.h"
 #include "OptionFrames.h"
 #include "ProgramDirectory.h"
+#include "WaitPumping.h"
 #include "u_FlexDiagram.h"
 #include "u_LDKinds.h"
 #include "u_LDLibrary.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <tuple>
@@ -624,9 +626,15 @@ void TfrmMain::FormCreate()
     // program's own files.
     RemoveLeftoverCopies(SettingsFileName());
     RemoveLeftoverCopies(DevicesFileName());
-    // Told once the window is up, in the language it was last left in.
-    if (langManager && !langManager->TranslationProblem().isEmpty())
+    // Told once the window is up, in the language it was last left in, over
+    // the window: a box placed before the desktop has placed the window
+    // would open where the window was before (the screen's corner).
+    if (langManager && !langManager->TranslationProblem().isEmpty()) {
+        if (isVisible())
+            WaitPumping([this] { return windowHandle() && windowHandle()->isExposed(); },
+                        settings_.devicesTimeoutMs, settings_.devicesPauseMs);
         language_->Show(PromptKind::Warning, langManager->TranslationProblem());
+    }
     Guarded([this] { OpenCommandLineFiles(); });
     Guarded([this] { RequestPortSettings(); });
     Guarded([this] { BuildPortMenu(); });
