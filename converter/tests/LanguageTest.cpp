@@ -4,14 +4,19 @@
 #include "MainFormTexts.h"
 #include "MessageBoxes.h"
 #include "ProcessConditions.h"
+#include "QtTranslation.h"
 #include "UtilFuncs.h"
 #include "globals.h"
 #include "res.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -472,6 +477,59 @@ TEST_F(LanguageMenuTest, TickFollowsTheLanguageInUse)
     menu.BuildLanguageMenu();
     EXPECT_EQ(Checked(), "DEUTSCH");
     EXPECT_EQ(applied_, 1);
+}
+
+// The language files are named after their language, so is Qt's own
+// translation chosen: by the English name or the language's own.
+TEST(QtTranslation, TheLanguageOfAFileIsTheOneItIsNamedAfter)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"polish.ini", "pl"},  {"POLISH.ini", "pl"},  {"ukrainian.ini", "uk"}, {"RUSSIAN.ini", "ru"},
+        {"english.ini", "en"}, {"Deutsch.INI", "de"}, {"polski.ini", "pl"},    {"r&d.ini", ""},
+        {"broken.ini", ""},    {".ini", ""},
+    };
+    for (const auto& [file, code] : cases)
+        EXPECT_EQ(QtLanguageOfFile(QString::fromUtf8(file)), QString::fromUtf8(code)) << file;
+}
+
+// Qt's own dialogs speak the language in use: the standard buttons and the
+// file dialog, also one already open, follow a change from the menu and the
+// language loaded at the start.
+TEST_F(LanguageMenuTest, QtsOwnDialogsSpeakTheLanguageInUse)
+{
+    for (const char* name : {"english.ini", "polish.ini"})
+        QFile::copy(QStringLiteral(KS_SOURCE_DIR "/converter/langres/") + name, dir_.filePath(name));
+    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    const auto shown = [&] {
+        QCoreApplication::sendPostedEvents();
+        auto* label = files.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+        return QStringList{buttons.button(QDialogButtonBox::Open)->text(),
+                           buttons.button(QDialogButtonBox::Cancel)->text(),
+                           label ? label->text() : QString()};
+    };
+    const QStringList english = shown();
+    ASSERT_EQ(english.mid(0, 2), (QStringList{"Open", "Cancel"}));
+
+    vars_.LanguageFile = "POLISH.ini";
+    {
+        TLanguageMenu menu(&menu_, vars_, dir_.path(), messages_, [this] { ++applied_; });
+        menu.LoadStartLanguage();
+        menu.BuildLanguageMenu();
+        const QStringList polish = shown();
+        EXPECT_EQ(polish.mid(0, 2), (QStringList{"Otwórz", "Anuluj"}));
+        EXPECT_NE(polish[2], english[2]);
+        QDialogButtonBox later(QDialogButtonBox::Save);
+        EXPECT_EQ(later.button(QDialogButtonBox::Save)->text(), "Zachowaj");
+
+        Item("ENGLISH")->trigger();
+        EXPECT_EQ(shown(), english);
+        Item("POLISH")->trigger();
+        EXPECT_EQ(shown(), polish);
+    }
+    // Qt's texts end with the menu that chose them.
+    EXPECT_EQ(shown(), english);
 }
 
 TEST_F(LanguageMenuTest, NoLangresFolderGivesAnEmptyMenu)

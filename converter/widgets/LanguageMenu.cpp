@@ -37,6 +37,7 @@ void TLanguageMenu::LoadStartLanguage()
     const QString path = FindLanguageFile(langresFolder_, vars_.LanguageFile);
     if (LoadLanguage(path, messages_) == LanguageLoad::Loaded)
         inUse_ = QFileInfo(path).fileName();
+    qtTexts_.Follow(inUse_);
 }
 
 bool TLanguageMenu::IsInUse(const QString& fileName) const
@@ -99,6 +100,7 @@ void TLanguageMenu::ChangeLanguage(QAction* item)
     }
     vars_.LanguageFile = CaptionOf(fileName).remove(u'&') + QStringLiteral(".ini");
     inUse_ = fileName;
+    qtTexts_.Follow(inUse_);
     if (applyTexts_)
         applyTexts_();
     item->setChecked(true);

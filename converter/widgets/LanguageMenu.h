@@ -2,6 +2,8 @@
 // The Language menu: one radio item per "*.ini" file in "langres"; choosing
 // one loads that language and puts its texts on.
 
+#include "QtTranslation.h"
+
 #include <QObject>
 #include <QString>
 
@@ -54,6 +56,8 @@ class TLanguageMenu final : public QObject
     std::function<void()> applyTexts_;
     // The name of the file whose texts are shown; the built-in texts are English.
     QString inUse_ = QStringLiteral("english.ini");
+    // Qt's own dialogs speak the language in use.
+    TQtTranslation qtTexts_;
 };
 
 } // namespace sabrelune

@@ -9,7 +9,6 @@
 #include "u_LDRelayCoil.h"
 #include "u_LangManager.h"
 
-#include <QCoreApplication>
 #include <QHash>
 
 #include <map>
@@ -68,7 +67,7 @@ void TSchemeChecker::PaintRed(TFlexDocument& canvas, const std::vector<TLDElemen
 
 void TSchemeChecker::ShowError(const QString& text)
 {
-    Prompter().Show(PromptKind::Error, QCoreApplication::applicationName(), text);
+    Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error), text);
 }
 
 bool TSchemeChecker::CheckConnections(TFlexDocument& canvas, const TSchemeElements& elements,

@@ -1,11 +1,12 @@
 #include "device_conf.h"
 
+#include "FileNames.h"
 #include "NumberFormat.h"
 #include "u_Log.h"
 #include "u_XmlUtil.h"
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QIODevice>
 
 #include <cstring>
 #include <map>
@@ -270,10 +271,11 @@ void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)
 {
     ByteArrayWriter writer;
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writer.bytes) != writer.bytes.size() || !file.commit())
+    QString reason;
+    if (!WriteFileWhole(
+            path, [&](QIODevice& file) { return file.write(writer.bytes) == writer.bytes.size(); }, reason))
         throw TDeviceConfError("Unable to write the device description \"" + path.toStdString() +
-                               "\": " + file.errorString().toStdString());
+                               "\": " + reason.toStdString());
 }
 
 TDeviceListProblem ReadDeviceList(pugi::xml_document& document, const QByteArray& bytes)

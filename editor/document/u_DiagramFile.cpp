@@ -14,7 +14,6 @@
 #include "u_XmlUtil.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>

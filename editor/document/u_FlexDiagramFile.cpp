@@ -8,16 +8,15 @@
 #include "u_LDConnector.h"
 #include "u_LDElement.h"
 #include "u_LDLibrary.h"
+#include "u_LangManager.h"
 #include "u_XmlUtil.h"
-
-#include <QCoreApplication>
 
 namespace {
 
 void Show(PromptKind kind, const QString& text)
 {
     if (!text.isEmpty())
-        Prompter().Show(kind, QCoreApplication::applicationName(), text);
+        Prompter().Show(kind, LangBoxCaption(kind), text);
 }
 
 template <class T> std::vector<TIOInterface*> Writers(const std::vector<T*>& objects)

@@ -1,5 +1,6 @@
 #include "u_LangManager.h"
 
+#include "DialogTexts.h"
 #include "NumberFormat.h"
 #include "ProgramDirectory.h"
 
@@ -7,7 +8,13 @@
 #include "SettingsFile.h"
 #include "TextFormat.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 TlangManager* langManager = nullptr;
@@ -41,6 +48,8 @@ TlangManager::TlangManager(const QString& programDirectory, QObject* parent)
 {
     FillModuleTable(siLang1);
     DataModuleCreate(programDirectory);
+    connect(langDispatcher, &LanguageDispatcher::languageChanged, this, &TlangManager::FollowQtTexts);
+    FollowQtTexts(langDispatcher->ActiveLanguage());
     if (!langManager)
         langManager = this;
 }
@@ -49,6 +58,29 @@ TlangManager::~TlangManager()
 {
     if (langManager == this)
         langManager = nullptr;
+    if (qtTexts_)
+        QCoreApplication::removeTranslator(qtTexts_.get());
+}
+
+void TlangManager::FollowQtTexts(int language)
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (qtTexts_) {
+        QCoreApplication::removeTranslator(qtTexts_.get());
+        qtTexts_.reset();
+    }
+    // The dispatcher's languages in order, after English.
+    static const QLocale::Language languages[] = {QLocale::Ukrainian, QLocale::Polish, QLocale::Russian};
+    if (language < 2 || language > 1 + int(std::size(languages)))
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    // Without Qt's translation installed Qt's windows stay English.
+    if (!translator->load(QLocale(languages[language - 2]), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    qtTexts_ = std::move(translator);
 }
 
 void TlangManager::DataModuleCreate(const QString& programDirectory)
@@ -132,4 +164,9 @@ QString LangText(std::string_view key)
 std::string LangTextUtf8(std::string_view key)
 {
     return LangText(key).toStdString();
+}
+
+QString LangBoxCaption(PromptKind kind)
+{
+    return BoxCaption(kind, langManager ? langManager->langDispatcher->ActiveLanguage() : 1);
 }

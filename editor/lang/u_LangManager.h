@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Prompter.h"
 #include "TextTable.h"
 #include "TranslationFile.h"
 
@@ -7,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+class QTranslator;
+
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,11 +85,16 @@ class TlangManager : public QObject
 
   private:
     void DataModuleCreate(const QString& programDirectory);
+    // Qt's own windows (file and print dialogs, standard buttons, the
+    // questions they ask) speak the active language through Qt's own
+    // translation of it; English is Qt's own text.
+    void FollowQtTexts(int language);
 
     QString translationFile_;
     QString translationError_;
     QString settingsFile_;
     QString settingsError_;
+    std::unique_ptr<QTranslator> qtTexts_;
 };
 
 // The module instance; null until the program creates it.
@@ -95,3 +104,7 @@ extern TlangManager* langManager;
 // from the built-in table when no module exists (tests, tools).
 QString LangText(std::string_view key);
 std::string LangTextUtf8(std::string_view key);
+
+// The caption of a message box of the kind ("Error", "Warning"...) in the
+// active language; English when no module exists.
+QString LangBoxCaption(PromptKind kind);

@@ -3,7 +3,6 @@
 #include "NumberFormat.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -11,7 +10,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,36 +73,195 @@ mode_t NewFileMode()
     return 0644;
 }
 
-// The QSaveFile steps by the name's bytes.
-bool WriteByBytes(const QByteArray& target, const std::function<bool(QIODevice&)>& write, QString& error)
+// A save writes its temporary copy beside the target under a name of its
+// own: "." + the target's name (cut so that the whole fits the folder's name
+// limit) + ".kolvane-" + six characters mkstemp chooses. While the copy is
+// written its writer holds an exclusive lock on it, so a copy without a lock
+// is one a killed save left behind, which the next save of that file removes.
+constexpr char TemporaryMark[] = ".kolvane-";
+constexpr qsizetype MarkSize = sizeof TemporaryMark - 1;
+constexpr qsizetype RandomSize = 6;
+// The naming of the copies an earlier version left beside a file whose name
+// is not UTF-8: the mark and the six characters alone.
+constexpr char OldTemporaryPrefix[] = ".kolvane-";
+
+QByteArray FolderOf(const QByteArray& path)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    QByteArray temporary = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".kolvane-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+// The file a save replaces: the target with its links followed, as far as
+// they lead (a link to a missing file names the file to create).
+QByteArray FinalTarget(QByteArray target)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info
+        {
+        };
+        if (::lstat(target.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        char buffer[PATH_MAX];
+        const ssize_t size = ::readlink(target.constData(), buffer, sizeof buffer);
+        if (size <= 0 || size >= ssize_t(sizeof buffer))
+            break;
+        const QByteArray link(buffer, size);
+        target = link.startsWith('/') ? link : FolderOf(target) + link;
+    }
+    return target;
+}
+
+// The first bytes of the target's name that leave room for the rest of its
+// temporary name within the folder's name limit and the system's path limit,
+// cut before a character rather than inside one.
+QByteArray TemporaryHead(const QByteArray& target)
+{
+    const QByteArray folder = FolderOf(target);
+    const QByteArray name = target.mid(folder.size());
+    errno = 0;
+    const long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
+    const qsizetype nameLimit = limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+    const qsizetype rest = 1 + MarkSize + RandomSize;
+    qsizetype room = std::min(nameLimit, qsizetype(PATH_MAX) - 1 - folder.size()) - rest;
+    if (room >= name.size())
+        return name;
+    room = std::max<qsizetype>(room, 0);
+    while (room > 0 && (uchar(name[room]) & 0xC0) == 0x80)
+        --room;
+    return name.left(room);
+}
+
+bool IsRandomPart(const char* text)
+{
+    for (qsizetype i = 0; i < RandomSize; ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return text[RandomSize] == '\0';
+}
+
+// Whether an entry of the folder is a temporary copy of a save of the target
+// (its head given), in this naming or the earlier one.
+bool IsLeftoverName(const char* entry, const QByteArray& head)
+{
+    const QByteArray prefix = '.' + head + TemporaryMark;
+    const size_t length = std::strlen(entry);
+    if (length == size_t(prefix.size() + RandomSize) &&
+        std::memcmp(entry, prefix.constData(), prefix.size()) == 0)
+        return IsRandomPart(entry + prefix.size());
+    const size_t oldLength = sizeof OldTemporaryPrefix - 1;
+    return length == oldLength + RandomSize && std::memcmp(entry, OldTemporaryPrefix, oldLength) == 0 &&
+           IsRandomPart(entry + oldLength);
+}
+
+// Whether the name still names the open file.
+bool NamesOpenFile(int folder, const char* name, int fd)
+{
+    struct stat named
+    {
+    };
+    struct stat open
+    {
+    };
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+void RemoveLeftovers(const QByteArray& target)
+{
+    const QByteArray folder = FolderOf(target);
+    const QByteArray head = TemporaryHead(target);
+    const int folderFd =
+        ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* listing = ::fdopendir(folderFd);
+    if (!listing) {
+        ::close(folderFd);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsLeftoverName(entry->d_name, head))
+            names.append(QByteArray(entry->d_name));
+    for (const QByteArray& name : names) {
+        const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info
+        {
+        };
+        // Only a regular file of this user that no save is writing now.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesOpenFile(folderFd, name.constData(), fd))
+            ::unlinkat(folderFd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
+// Makes the temporary copy for the target, locked and open for writing; -1
+// with errno set when it cannot be made.
+int CreateTemporary(const QByteArray& target, QByteArray& temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary =
+            FolderOf(target) + '.' + TemporaryHead(target) + TemporaryMark + QByteArray(RandomSize, 'X');
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // A clean-up that took the unlocked copy for a leftover between its
+        // making and its locking may have removed it: then another is made.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesOpenFile(AT_FDCWD, temporary.constData(), fd))
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+bool WriteByBytes(const QByteArray& named, const std::function<bool(QIODevice&)>& write, QString& error)
+{
+    const QByteArray target = FinalTarget(named);
+    struct stat existing
+    {
+    };
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = ErrnoText(EISDIR);
+        return false;
+    }
+    // A file the user may not change is not replaced behind their back.
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        error = ErrnoText(errno);
+        return false;
+    }
+    RemoveLeftovers(target);
+    QByteArray temporary;
+    const int fd = CreateTemporary(target, temporary);
     if (fd < 0) {
         error = ErrnoText(errno);
         return false;
     }
-    struct stat existing
-    {
-    };
-    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
+    const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
     QFile file;
-    bool done = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    bool done = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
     done = done && write(file) && file.flush();
     if (!done)
-        error = file.errorString();
+        error = file.error() != QFileDevice::NoError ? file.errorString() : ErrnoText(EIO);
+    file.close();
     if (done && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
         error = ErrnoText(errno);
         done = false;
     }
-    file.close();
     if (done && ::rename(temporary.constData(), target.constData()) != 0) {
         error = ErrnoText(errno);
         done = false;
     }
     if (!done)
         ::unlink(temporary.constData());
+    ::close(fd);
     return done;
 }
 
@@ -238,13 +398,15 @@ bool OpenForReading(QFile& file, const QString& path, QString& error)
 
 bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error)
 {
-    if (HoldsRawBytes(path))
-        return WriteByBytes(PathToBytes(path), write, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
+    if (path.isEmpty()) {
+        error = ErrnoText(ENOENT);
         return false;
     }
-    return true;
+    return WriteByBytes(PathToBytes(path), write, error);
+}
+
+void RemoveLeftoverCopies(const QString& path)
+{
+    if (!path.isEmpty())
+        RemoveLeftovers(FinalTarget(PathToBytes(path)));
 }

@@ -50,6 +50,13 @@ bool OpenForReading(QFile& file, const QString& path, QString& error);
 // Writes a file whole through `write` (given the open device; false when it
 // could not write everything): into a temporary file beside it, renamed over
 // the old file only once all is written, so a failure never leaves a cut file
-// behind (QSaveFile for names Qt can reach, the same steps by the name's bytes
-// otherwise). False with the reason in `error`.
+// behind. A link is followed to the file it names, which keeps its mode; a
+// file the user may not write is not replaced. The temporary name fits the
+// folder's name limit whatever the length of the file's own name. False with
+// the system's reason in `error`.
 bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error);
+
+// Removes the temporary copies that saves of this file left beside it when
+// they were killed before their end (a save does this itself first). Only
+// copies of the program's own naming that no save is writing are removed.
+void RemoveLeftoverCopies(const QString& path);

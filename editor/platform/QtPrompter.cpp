@@ -4,13 +4,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpacerItem>
 
 #include <map>
 
@@ -100,24 +96,27 @@ class TOverrideCursorsLifted
     QList<QCursor> cursors_;
 };
 
-// Room for the title bar's buttons and icon beside the caption.
-constexpr int TitleBarRoom = 120;
-
-// A window manager shows a box's caption followed by the program's name
-// ("Information \u2014 Kolvane") in a bold title font and cuts what does not
-// fit: a box with a short text is widened so that the whole title shows.
-void WidenForTitle(QMessageBox& box)
+// A box wraps its text between words only, so a word wider than the box (a
+// long file name) would be cut at its edge. Such a word may break anywhere:
+// a zero-width space is put after every so many of its characters.
+QString WithRoomToWrap(const QString& text)
 {
-    QString title = box.windowTitle();
-    const QString program = QGuiApplication::applicationDisplayName();
-    if (!program.isEmpty() && !title.contains(program))
-        title += QStringLiteral(" \u2014 ") + program;
-    QFont font = box.font();
-    font.setBold(true);
-    const int needed = QFontMetrics(font).horizontalAdvance(title) + TitleBarRoom;
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+    constexpr qsizetype longest = 40;
+    QString wrapped;
+    wrapped.reserve(text.size() + text.size() / longest);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        run = c.isSpace() ? 0 : run + 1;
+        wrapped += c;
+        const bool pairGoesOn = c.isHighSurrogate() && i + 1 < text.size();
+        if (run >= longest && !pairGoesOn && i + 1 < text.size() && !text[i + 1].isSpace() &&
+            text[i + 1].category() != QChar::Mark_NonSpacing) {
+            wrapped += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return wrapped;
 }
 
 const char* const BoxesInFrontProperty = "ksKeepsBoxesInFront";
@@ -170,7 +169,7 @@ QWidget* QtPrompter::DialogParent()
 PromptButton QtPrompter::Ask(PromptKind kind, const QString& caption, const QString& text,
                              const QList<PromptButton>& buttons, PromptButton defaultButton)
 {
-    QMessageBox box(IconOf(kind), caption, text, QMessageBox::NoButton, DialogParent());
+    QMessageBox box(IconOf(kind), caption, WithRoomToWrap(text), QMessageBox::NoButton, DialogParent());
     std::map<QAbstractButton*, PromptButton> chosen;
     const QList<PromptButton> offered = buttons.isEmpty() ? QList<PromptButton>{PromptButton::Ok} : buttons;
     for (PromptButton button : offered) {
@@ -189,7 +188,6 @@ PromptButton QtPrompter::Ask(PromptKind kind, const QString& caption, const QStr
             box.setDefaultButton(widget);
     }
     const TOverrideCursorsLifted pointer;
-    WidenForTitle(box);
     box.exec();
     if (const auto it = chosen.find(box.clickedButton()); it != chosen.end())
         return it->second;

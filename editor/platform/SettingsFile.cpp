@@ -1,8 +1,9 @@
 #include "SettingsFile.h"
 
+#include "FileNames.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <SimpleIni.h>
 
@@ -74,18 +75,11 @@ bool Save(const QString& path, const CSimpleIniA& ini, QString* error)
         SetError(error, QStringLiteral("%1: the settings could not be formatted").arg(path));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, path, file);
-        return false;
-    }
-    if (file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size())) {
-        SetError(error, path, file);
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        SetError(error, path, file);
+    QString reason;
+    const auto size = static_cast<qint64>(data.size());
+    if (!WriteFileWhole(
+            path, [&](QIODevice& file) { return file.write(data.data(), size) == size; }, reason)) {
+        SetError(error, path + QStringLiteral(": ") + reason);
         return false;
     }
     return true;

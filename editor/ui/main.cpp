@@ -3,6 +3,7 @@
 #include "MemoryReuse.h"
 #include "ProgramDirectory.h"
 #include "QtPrompter.h"
+#include "WindowTitles.h"
 #include "u_LangManager.h"
 #include "u_MainPlacement.h"
 #include "u_SingleInstance.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kolvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kolvane"));
+    KeepDialogTitlesWhole();
 
     // KOLVANE_AUTO_ANSWER=1 answers every box with its default and writes
     // it to stderr (unattended runs); otherwise boxes are shown.
@@ -63,7 +65,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Kolvane cannot take files from later starts.\n");
         result = QApplication::exec();
     } catch (const std::exception& error) {
-        Prompter().Show(PromptKind::Error, QStringLiteral("Kolvane"), QString::fromUtf8(error.what()));
+        Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error),
+                        QString::fromUtf8(error.what()));
         result = 1;
     }
     SetPrompter(nullptr);

@@ -4,6 +4,7 @@
 #include "FormLanguage.h"
 #include "OptionFrames.h"
 #include "ProgramDirectory.h"
+#include "WaitPumping.h"
 #include "u_FlexDiagram.h"
 #include "u_LDKinds.h"
 #include "u_LDLibrary.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <tuple>
@@ -625,11 +627,22 @@ void TfrmMain::SavePlacement()
 
 void TfrmMain::FormCreate()
 {
-    // Told once the window is up, in the language it was last left in.
-    if (langManager && !langManager->TranslationProblem().isEmpty())
-        language_->Show(PromptKind::Warning, langManager->TranslationProblem());
-    if (langManager && !langManager->SettingsProblem().isEmpty())
-        language_->Show(PromptKind::Warning, langManager->SettingsProblem());
+    // Saves killed at the last run may have left their copies beside the
+    // program's own files.
+    RemoveLeftoverCopies(SettingsFileName());
+    RemoveLeftoverCopies(DevicesFileName());
+    // Told once the window is up, in the language it was last left in, over
+    // the window: a box placed before the desktop has placed the window
+    // would open where the window was before (the screen's corner).
+    if (langManager && (!langManager->TranslationProblem().isEmpty() || !langManager->SettingsProblem().isEmpty())) {
+        if (isVisible())
+            WaitPumping([this] { return windowHandle() && windowHandle()->isExposed(); },
+                        settings_.devicesTimeoutMs, settings_.devicesPauseMs);
+        if (!langManager->TranslationProblem().isEmpty())
+            language_->Show(PromptKind::Warning, langManager->TranslationProblem());
+        if (!langManager->SettingsProblem().isEmpty())
+            language_->Show(PromptKind::Warning, langManager->SettingsProblem());
+    }
     Guarded([this] { OpenCommandLineFiles(); });
     Guarded([this] { RequestPortSettings(); });
     Guarded([this] { BuildPortMenu(); });

@@ -90,7 +90,12 @@ int FitZoomPercent(int clientPixels, int64_t documentUnits, int scale);
 class TPrintForm final : public IModalForm
 {
   public:
-    TPrintForm(QWidget* owner, QPrinter& printer) : owner_(owner), printer_(printer) {}
+    // refuseEmptyFileName tells the user that printing to a file needs the
+    // file's name; the dialog stays open.
+    TPrintForm(QWidget* owner, QPrinter& printer, std::function<void()> refuseEmptyFileName = {})
+        : owner_(owner), printer_(printer), refuseEmptyFileName_(std::move(refuseEmptyFileName))
+    {
+    }
     QString FormName() const override { return QStringLiteral("dlgPrint"); }
     bool ExecModal() override;
     QPrinter& Printer() { return printer_; }
@@ -98,6 +103,7 @@ class TPrintForm final : public IModalForm
   private:
     QWidget* owner_;
     QPrinter& printer_;
+    std::function<void()> refuseEmptyFileName_;
 };
 
 // Kolvane's main window: the owner of the running program. It builds the

@@ -1,11 +1,14 @@
 #include "u_frmMain.h"
 
+#include "FormLanguage.h"
 #include "NumberFormat.h"
 #include "u_Converter.h"
 #include "u_FlexDiagram.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -206,11 +209,38 @@ void TfrmMain::RedoMenuItemClick(int tag)
     UpdateActions();
 }
 
+namespace {
+
+// Qt's print dialog checks the output file by opening it, so an empty name
+// gets a warning on the console and a box saying that the file " is not
+// writable". The dialog's own check is put behind one that refuses an empty
+// name first, in the program's words. Without the parts it expects (another
+// Qt), the dialog keeps its own check alone.
+void RefuseEmptyOutputName(QPrintDialog& dialog, const std::function<void()>& refuse)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!refuse || !buttons || !fileName ||
+        !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, fileName, refuse] {
+        if (fileName->isEnabled() && fileName->text().trimmed().isEmpty()) {
+            refuse();
+            fileName->setFocus();
+            return;
+        }
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
+}
+
+} // namespace
+
 bool TPrintForm::ExecModal()
 {
     QPrintDialog dialog(&printer_, owner_);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    RefuseEmptyOutputName(dialog, refuseEmptyFileName_);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -220,7 +250,8 @@ void TfrmMain::actPrintExecute()
     if (!diagram || waiting_ > 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    TPrintForm dlgPrint(this, printer);
+    TPrintForm dlgPrint(this, printer,
+                        [this] { language_->Show(PromptKind::Warning, Text("PrintFileNameEmpty")); });
     if (!Prompter().RunForm(dlgPrint) || ActiveDiagram() != diagram)
         return;
     // Without a printer only a file can be printed to.

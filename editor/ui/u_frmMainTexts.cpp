@@ -170,6 +170,10 @@ FormTextTable MainFormTexts()
            "albo zapisz pod inną nazwą.",
            "Схема не сохранена как %s: этот файл открыт на вкладке \"%s\". Сначала закройте ту вкладку или "
            "сохраните под другим именем."});
+    // Print to a file with the file's name left empty.
+    texts("PrintFileNameEmpty",
+          {"Enter the name of the file to print to.", "Введіть назву файлу, до якого друкувати.",
+           "Wpisz nazwę pliku, do którego drukować.", "Введите имя файла, в который печатать."});
     // Why a port did not open, after IDS_11; and the Port menu's entry for a
     // device the system does not list (a pseudo-terminal).
     texts("PortNoDevice", {"Reason: there is no device %s.", "Причина: немає пристрою %s.",

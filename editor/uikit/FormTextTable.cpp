@@ -1,35 +1,12 @@
 #include "FormTextTable.h"
 
+#include "DialogTexts.h"
+
 #include <utility>
 
 namespace {
 
 const QString fontKey = QStringLiteral("Font.Family");
-
-struct DialogRow
-{
-    const char* name;
-    const char* cells[TextTable::LanguageCount];
-};
-
-// Captions of the standard message boxes and their buttons.
-const DialogRow dialogRows[] = {
-    {"Abort", {"Abort", "Перервати", "Przerwij", "Прервать"}},
-    {"All", {"All", "Усі", "Wszystkie", "Все"}},
-    {"Cancel", {"Cancel", "Скасувати", "Anuluj", "Отмена"}},
-    {"Confirm", {"Confirm", "Підтвердження", "Potwierdzenie", "Подтверждение"}},
-    {"Error", {"Error", "Помилка", "Błąd", "Ошибка"}},
-    {"Help", {"Help", "Довідка", "Pomoc", "Справка"}},
-    {"Ignore", {"Ignore", "Ігнорувати", "Ignoruj", "Пропустить"}},
-    {"Information", {"Information", "Інформація", "Informacja", "Информация"}},
-    {"No", {"No", "Ні", "Nie", "Нет"}},
-    {"NoToAll", {"No To All", "Ні для всіх", "Nie dla wszystkich", "Нет для всех"}},
-    {"OK", {"OK", "OK", "OK", "OK"}},
-    {"Retry", {"Retry", "Повторити", "Ponów", "Повторить"}},
-    {"Warning", {"Warning", "Попередження", "Ostrzeżenie", "Предупреждение"}},
-    {"Yes", {"Yes", "Так", "Tak", "Да"}},
-    {"YesToAll", {"Yes To All", "Так для всіх", "Tak dla wszystkich", "Да для всех"}},
-};
 
 QString DialogKey(const char* name)
 {
@@ -67,26 +44,11 @@ const char* ButtonName(PromptButton button)
     return nullptr;
 }
 
-const char* KindName(PromptKind kind)
-{
-    switch (kind) {
-    case PromptKind::Information:
-        return "Information";
-    case PromptKind::Warning:
-        return "Warning";
-    case PromptKind::Error:
-        return "Error";
-    case PromptKind::Confirmation:
-        return "Confirm";
-    }
-    return "Information";
-}
-
 } // namespace
 
 FormTextTable::FormTextTable(QString name) : name_(std::move(name))
 {
-    for (const DialogRow& row : dialogRows)
+    for (const DialogText& row : DialogTexts())
         for (int language = 1; language <= TextTable::LanguageCount; ++language)
             table_.Set(DialogKey(row.name), language, QString::fromUtf8(row.cells[language - 1]));
 }
@@ -159,5 +121,5 @@ QString FormTextTable::ButtonCaption(PromptButton button, int language) const
 
 QString FormTextTable::BoxCaption(PromptKind kind, int language) const
 {
-    return table_.Text(DialogKey(KindName(kind)), language);
+    return table_.Text(DialogKey(BoxCaptionName(kind)), language);
 }

@@ -5,6 +5,7 @@
 #include "WaitPumping.h"
 #include "u_FlexDiagram.h"
 #include "u_LDElement.h"
+#include "u_LangManager.h"
 #include "u_frameOptions.h"
 
 #include <QApplication>
@@ -96,7 +97,7 @@ int ControlsRight(const QWidget& frame)
 void ReportFailure(const QString& text) noexcept
 {
     try {
-        Prompter().Show(PromptKind::Error, QStringLiteral("Error"), text);
+        Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error), text);
     } catch (...) {
         // Nothing more can be done for the user here.
     }

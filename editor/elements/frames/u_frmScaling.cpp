@@ -6,16 +6,15 @@
 #include "ProgramDirectory.h"
 #include "SettingsFile.h"
 #include "TextFormat.h"
+#include "WindowTitles.h"
 #include "u_LDConstant.h"
 #include "u_LangManager.h"
 #include "u_frameConstant.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QToolButton>
@@ -209,17 +208,11 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
 
 int TfrmScaling::TitleWidth() const
 {
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
+    // The width stays when the language changes while the dialog is open.
     int widest = 0;
-    for (int language = 1; language <= TextTable::LanguageCount; ++language) {
-        // The desktop follows a dialog's title with the program's name.
-        const QString title = language_->Table().Caption(objectName(), language) +
-                              QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-        widest = std::max(widest, metrics.horizontalAdvance(title));
-    }
-    return std::max(int(ClientWidth), widest + TitleBarRoom);
+    for (int language = 1; language <= TextTable::LanguageCount; ++language)
+        widest = std::max(widest, TitleBarWidth(language_->Table().Caption(objectName(), language)));
+    return std::max(int(ClientWidth), widest);
 }
 
 void TfrmScaling::showEvent(QShowEvent* event)

@@ -34,9 +34,6 @@ class TfrmScaling : public QDialog
     // would not fit (TitleWidth).
     static constexpr int ClientWidth = 277;
     static constexpr int ClientHeight = 188;
-    // Room a window manager's title bar takes beside the title: the window's
-    // icon, its buttons and their margins.
-    static constexpr int TitleBarRoom = 110;
     // Data roles of an input range entry of cbxInputType.
     static constexpr int LowRole = Qt::UserRole;
     static constexpr int HighRole = Qt::UserRole + 1;

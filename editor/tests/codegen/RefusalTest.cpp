@@ -342,6 +342,7 @@ TEST(ConverterRefusal, OneBoxNamingTheFaultTheOffendersRedAndNoProgram)
         EXPECT_EQ(scheme.Convert(), QString());
         ASSERT_EQ(scheme.prompter.Prompts().size(), 1u) << scheme.prompter.Texts().join("|").toStdString();
         EXPECT_EQ(scheme.prompter.Prompts().front().kind, PromptKind::Error);
+        EXPECT_EQ(scheme.prompter.Prompts().front().caption, "Error");
         EXPECT_TRUE(scheme.prompter.Prompts().front().text.contains(QString::fromUtf8(refusal.message)))
             << scheme.prompter.Prompts().front().text.toStdString();
         EXPECT_EQ(RedElements(scheme), offenders);

@@ -340,3 +340,20 @@ TEST(DeviceConf, ReadingADeviceListSaysWhyItIsNotOne)
     LoadXml(plain, bytes);
     EXPECT_EQ(XmlToString(shipped), XmlToString(plain)) << "judging adds nothing to the document";
 }
+
+// A device list named up to the folder's limit is saved over like any other.
+TEST(DeviceConf, AListWithTheLongestNameIsSavedOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString(251, u'7') + ".xml");
+    pugi::xml_document document;
+    DevicesOfDocument(document).Add().Set_Name("First");
+    SaveDeviceDocument(document, path);
+    DevicesOfDocument(document).Add().Set_Name("Second");
+    SaveDeviceDocument(document, path);
+    pugi::xml_document read;
+    LoadXml(read, ReadAll(path));
+    ASSERT_EQ(DevicesOfDocument(read).Count(), 2);
+    EXPECT_EQ(DevicesOfDocument(read).Item(1).Get_Name(), "Second");
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -402,6 +404,27 @@ TEST_F(DiagramFile, SavingOverAFileReplacesItWhole)
     EXPECT_EQ(ReadAll(path), DiagramToText(diagram).toUtf8());
     EXPECT_TRUE(ReadAll(path).contains("<title>over.lds</title>"));
     EXPECT_THROW(diagram.SaveDiagram(Path(QStringLiteral("missing/over.lds"))), TDiagramFileError);
+}
+
+// A file named up to the folder's limit is saved over again; a save that
+// fails names the whole file and gives the system's reason.
+TEST_F(DiagramFile, ALongNameIsSavedOverAndAFailureNamesTheWholeFileAndWhy)
+{
+    TFlexDiagram diagram;
+    const QString longest = Path(QString(246, u'7') + QStringLiteral(".lds"));
+    diagram.SaveDiagram(longest);
+    diagram.SetRowCount(diagram.RowCount() + 1);
+    diagram.SaveDiagram(longest);
+    EXPECT_EQ(ReadAll(longest), DiagramToText(diagram).toUtf8());
+
+    const QString tooLong = Path(QString(252, u'7') + QStringLiteral(".lds"));
+    try {
+        diagram.SaveDiagram(tooLong);
+        ADD_FAILURE() << "saved under a name the folder cannot hold";
+    } catch (const TDiagramFileError& error) {
+        EXPECT_EQ(error.Text(),
+                  tooLong + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(ENAMETOOLONG)));
+    }
 }
 
 } // namespace

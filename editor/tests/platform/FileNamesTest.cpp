@@ -1,13 +1,19 @@
 #include "FileNames.h"
+#include "SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,4 +123,169 @@ TEST(FileNames, AFileWhoseNameIsNotUtf8IsFoundReadAndWritten)
     EXPECT_EQ(error, QString::fromLocal8Bit(strerror(ENOENT)));
     // Qt cannot list the name, so the folder would not go without this.
     ::unlink(raw.constData());
+}
+
+namespace {
+
+// The names in the folder, hidden ones too, as bytes.
+QList<QByteArray> Entries(const QString& folder)
+{
+    QList<QByteArray> names;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        names << PathToBytes(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool WriteText(const QString& path, const QByteArray& text, QString& error,
+               const std::function<void()>& whileWriting = {})
+{
+    return WriteFileWhole(
+        path,
+        [&](QIODevice& out) {
+            if (whileWriting)
+                whileWriting();
+            return out.write(text) == text.size();
+        },
+        error);
+}
+
+} // namespace
+
+// A name the system lets a file have can be saved over, however long: the
+// temporary copy's name fits the folder's limit (255 bytes) and is cut
+// between characters, never inside one.
+TEST(FileNames, AFileWhoseNameReachesTheFoldersLimitIsSavedOverAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray twoByte = "\xC5\xBC"; // ż
+    const QByteArray names[] = {
+        QByteArray(245, '7') + ".lds",   // 249 bytes
+        QByteArray(246, '7') + ".lds",   // 250
+        QByteArray(250, '7') + ".lds",   // 254
+        QByteArray(251, '7') + ".lds",   // 255
+        twoByte.repeated(125) + "x.lds", // 255, two-byte characters
+        QByteArray("a.lds"),
+    };
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        for (const QByteArray text : {QByteArray("first"), QByteArray("second, longer")}) {
+            QString error;
+            QList<QByteArray> during;
+            ASSERT_TRUE(WriteText(path, text, error, [&] { during = Entries(dir.path()); }))
+                << error.toStdString();
+            EXPECT_EQ(ReadRaw(PathToBytes(path)), text);
+            EXPECT_EQ(Entries(dir.path()), QList<QByteArray>{name});
+            // While it was written the copy lay beside the file, under a
+            // name of whole characters.
+            during.removeAll(name);
+            ASSERT_EQ(during.size(), 1);
+            EXPECT_LE(during[0].size(), 255);
+            EXPECT_EQ(QString::fromUtf8(during[0]).toUtf8(), during[0]);
+        }
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+// A name longer than the folder takes is refused with the system's reason,
+// and nothing is left behind.
+TEST(FileNames, ANameTooLongForTheFolderFailsWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    EXPECT_FALSE(WriteText(dir.filePath(QString(252, u'7') + ".lds"), "text", error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(strerror(ENAMETOOLONG)));
+    EXPECT_EQ(Entries(dir.path()), QList<QByteArray>{});
+}
+
+// A save through a link replaces the file the link names; the link stays.
+TEST(FileNames, ASaveThroughALinkReplacesTheLinkedFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.filePath("real/plan.lds");
+    QString error;
+    ASSERT_TRUE(WriteText(real, "old", error));
+    ASSERT_EQ(::symlink("real/plan.lds", QFile::encodeName(dir.filePath("link.lds")).constData()), 0);
+    ASSERT_TRUE(WriteText(dir.filePath("link.lds"), "new", error)) << error.toStdString();
+    EXPECT_EQ(ReadRaw(QFile::encodeName(real)), "new");
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.lds")).isSymLink());
+    EXPECT_EQ(Entries(dir.path() + "/real"), QList<QByteArray>{"plan.lds"});
+}
+
+// A save killed before its end leaves its temporary copy; the next save of
+// the file, or the program's start (RemoveLeftoverCopies), removes the
+// copies of its own naming that no running save holds, and nothing else.
+TEST(FileNames, LeftoversOfKilledSavesGoAndNothingElse)
+{
+    const QList<QByteArray> leftovers = {
+        ".big.lds.kolvane-DWfBue", // this naming
+        ".kolvane-Ab12Cd",         // the earlier naming of byte names
+    };
+    const QList<QByteArray> kept = {
+        "big.lds.DWfBue",            // cannot be told from a user's file
+        "big.lds.backup",            // a user's file
+        ".big.lds.kolvane-Ab12C",    // not the naming: five characters
+        ".big.lds.kolvane-Ab12C!",   // nor with another character
+        ".other.lds.kolvane-Ab12Cd", // another file's copy
+        ".big.lds.kolvane-Linked",   // a link
+        ".big.lds.kolvane-Folder",   // a folder
+        ".big.lds.kolvane-Locked",   // a save is writing it
+    };
+    for (const bool bySave : {false, true}) {
+        SCOPED_TRACE(bySave ? "a save" : "the start");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.filePath("big.lds");
+        QString error;
+        ASSERT_TRUE(WriteText(target, "old", error));
+        for (const QByteArray& name : leftovers + kept) {
+            const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+            if (name.endsWith("Linked"))
+                ASSERT_EQ(::symlink("big.lds", path.constData()), 0);
+            else if (name.endsWith("Folder"))
+                ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+            else {
+                const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, "cut", 3), 3);
+                ::close(fd);
+            }
+        }
+        const int locked =
+            ::open((QFile::encodeName(dir.path()) + "/.big.lds.kolvane-Locked").constData(), O_RDONLY);
+        ASSERT_GE(locked, 0);
+        ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+
+        if (bySave)
+            ASSERT_TRUE(WriteText(target, "new", error)) << error.toStdString();
+        else
+            RemoveLeftoverCopies(target);
+        ::close(locked);
+
+        QList<QByteArray> expected = kept;
+        expected << "big.lds";
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Entries(dir.path()), expected);
+        EXPECT_EQ(ReadRaw(QFile::encodeName(target)), bySave ? "new" : "old");
+    }
+}
+
+// The settings files are saved the same way: one named up to the folder's
+// limit takes a second value beside the first.
+TEST(FileNames, ASettingsFileWithTheLongestNameIsSavedOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SettingsFile file(dir.filePath(QString(251, u'7') + ".ini"));
+    QString error;
+    ASSERT_TRUE(file.SetValue("Main", "Left", "10", &error)) << error.toStdString();
+    ASSERT_TRUE(file.SetValue("Main", "Top", "20", &error)) << error.toStdString();
+    EXPECT_EQ(file.Value("Main", "Left"), "10");
+    EXPECT_EQ(file.Value("Main", "Top"), "20");
 }

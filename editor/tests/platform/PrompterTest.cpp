@@ -2,8 +2,7 @@
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -86,34 +85,35 @@ TEST(QtPrompter, ShowsCaptionsAndReturnsTheButtonClicked)
     EXPECT_EQ(seen[3], "Так");
 }
 
-// The title bar shows the caption and the program's name; a box with a
-// short text is still wide enough for both.
-TEST(QtPrompter, AShortBoxIsWideEnoughForItsWholeTitle)
+// A file name longer than a box is wide still shows whole: it wraps onto
+// further lines instead of being cut at the box's edge.
+TEST(QtPrompter, ALongFileNameInABoxShowsWhole)
 {
-    const QString savedName = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kolvane"));
     QtPrompter prompter;
-    for (const char* caption : {"Information", "Інформація", "Informacja"}) {
-        int width = 0;
-        int needed = 0;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            poll.stop();
-            width = box->width();
-            QFont bold = box->font();
-            bold.setBold(true);
-            needed =
-                QFontMetrics(bold).horizontalAdvance(box->windowTitle() + QStringLiteral(" \u2014 Kolvane"));
-            box->button(QMessageBox::Ok)->click();
-        });
-        poll.start(5);
-        prompter.Show(PromptKind::Information, QString::fromUtf8(caption), QStringLiteral("Done!"));
-        EXPECT_GT(width, needed + 60) << caption;
-    }
-    QGuiApplication::setApplicationDisplayName(savedName);
+    const QString text =
+        "/tmp/" + QString(246, u'7') + ".lds: " + QString::fromUtf8("Brak miejsca na urządzeniu");
+    QString shown;
+    int needed = 0;
+    int width = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            shown = label->text();
+            needed = label->minimumSizeHint().width();
+            width = label->width();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(5);
+    prompter.Show(PromptKind::Error, QStringLiteral("Error"), text);
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), text);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(needed, width);
 }
 
 TEST(QtPrompter, TurnsPipeFiltersIntoQtFilters)

@@ -14,15 +14,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -498,6 +503,70 @@ TEST_F(EditCommandsTest, PrintingDoesNothingWhenTheDialogIsCancelled)
     });
     form->actPrint->trigger();
     EXPECT_EQ(Asked("Unable to print to " + Path("no-such-folder/out.pdf") + "."), 1);
+}
+
+// What Qt writes to the console while a test runs.
+QStringList* consoleLines = nullptr;
+void KeepConsoleLine(QtMsgType, const QMessageLogContext&, const QString& line)
+{
+    // The offscreen platform's own note on window sizes aside.
+    if (consoleLines && !line.startsWith("This plugin does not support"))
+        consoleLines->append(line);
+}
+
+// Printing to a file whose name is left empty is refused in the program's
+// words before Qt's own check tries to open the empty name; the dialog stays
+// open for the name.
+TEST_F(EditCommandsTest, PrintingToAFileWithoutANameIsRefusedInTheProgramsWords)
+{
+    Make();
+    ASSERT_NE(OpenExample(), nullptr);
+    QStringList console;
+    QStringList qtBoxes;
+    bool stayedOpen = false;
+    prompter.QueueForm([&](IModalForm& dialog) {
+        QTimer drive;
+        bool clicked = false;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                qtBoxes << box->text();
+                box->done(0);
+                return;
+            }
+            auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!print || !print->isVisible())
+                return;
+            if (clicked) {
+                stayedOpen = true;
+                drive.stop();
+                print->reject();
+                return;
+            }
+            auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = print->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(printers && name && buttons);
+            printers->setCurrentIndex(printers->count() - 1); // the PDF file
+            name->clear();
+            clicked = true;
+            // Clicked from the event loop, so that a box it opens is seen.
+            QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), &QPushButton::click,
+                                      Qt::QueuedConnection);
+        });
+        drive.start(5);
+        consoleLines = &console;
+        const QtMessageHandler previous = qInstallMessageHandler(KeepConsoleLine);
+        const bool printed = dialog.ExecModal();
+        qInstallMessageHandler(previous);
+        consoleLines = nullptr;
+        return printed;
+    });
+    form->actPrint->trigger();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(Asked("Enter the name of the file to print to."), 1)
+        << prompter.Texts().join('|').toStdString();
+    EXPECT_EQ(qtBoxes, QStringList());
+    EXPECT_EQ(console, QStringList());
 }
 
 } // namespace

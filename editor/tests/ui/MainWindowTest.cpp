@@ -318,6 +318,21 @@ TEST_F(MainWindowTest, OpensTheLdsArgumentsButNeverTheProgramItself)
     EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join('\n').toStdString();
 }
 
+// Copies that saves killed at the last run left beside the settings file and
+// the device list go when the program starts; a user's file stays.
+TEST_F(MainWindowTest, TheStartRemovesCopiesKilledSavesLeft)
+{
+    const QString settingsName = QFileInfo(ProgramFile(Settings().settingsDirectory, ".ini")).fileName();
+    const QStringList leftovers = {"." + settingsName + ".kolvane-Q1w2E3", ".device_conf.xml.kolvane-a9B8c7"};
+    const QString userFile = "device_conf.xml.backup";
+    for (const QString& name : leftovers + QStringList{userFile})
+        WriteAll(Path(name), "cut");
+    Make().FormCreate();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(Path(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path(userFile)));
+}
+
 TEST_F(MainWindowTest, AMissingFileIsNamedAndOpensNoPage)
 {
     Make();

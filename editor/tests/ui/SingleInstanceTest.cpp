@@ -179,6 +179,7 @@ TEST_F(MainWindowTest, ALaterStartToAStoppedWindowSaysTheFilesWaitForIt)
     EXPECT_EQ(HandOver(running.ServerName(), {a}, patience::EventMs, 100), 1);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
+    EXPECT_EQ(prompter.Prompts().front().caption, "Warning");
     const QString text = prompter.Prompts().front().text;
     EXPECT_TRUE(text.startsWith("Kolvane is already running but did not answer within 1 seconds;"))
         << text.toStdString();
@@ -216,19 +217,27 @@ TEST_F(MainWindowTest, ALaterStartsBoxSpeaksTheActiveLanguage)
 {
     TlangManager module(dir.path());
     const QString nobody = QStringLiteral("KolvaneNobody%1").arg(QCoreApplication::applicationPid());
-    const std::pair<int, const char*> cases[] = {
-        {1, "Kolvane is already running but does not answer"},
-        {2, "Kolvane уже запущено, але не відповідає"},
-        {3, "Kolvane jest już uruchomiony, ale nie odpowiada"},
-        {4, "Kolvane уже запущен, но не отвечает"},
+    struct Case
+    {
+        int language;
+        const char* start;
+        const char* caption;
     };
-    for (const auto& [language, start] : cases) {
+    const Case cases[] = {
+        {1, "Kolvane is already running but does not answer", "Error"},
+        {2, "Kolvane уже запущено, але не відповідає", "Помилка"},
+        {3, "Kolvane jest już uruchomiony, ale nie odpowiada", "Błąd"},
+        {4, "Kolvane уже запущен, но не отвечает", "Ошибка"},
+    };
+    for (const auto& [language, start, caption] : cases) {
         module.langDispatcher->SetActiveLanguage(language);
         prompter.Clear();
         EXPECT_EQ(HandOver(nobody, {Path("a.lds")}, 0), 1);
         ASSERT_EQ(prompter.Prompts().size(), 1u);
         EXPECT_TRUE(prompter.Prompts().front().text.startsWith(QString::fromUtf8(start)))
             << prompter.Prompts().front().text.toStdString();
+        // Titled by its kind, as every other box.
+        EXPECT_EQ(prompter.Prompts().front().caption, QString::fromUtf8(caption));
     }
 }
 
