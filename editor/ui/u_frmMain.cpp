@@ -634,7 +634,8 @@ void TfrmMain::FormCreate()
     // Told once the window is up, in the language it was last left in, over
     // the window: a box placed before the desktop has placed the window
     // would open where the window was before (the screen's corner).
-    if (langManager && (!langManager->TranslationProblem().isEmpty() || !langManager->SettingsProblem().isEmpty())) {
+    if (langManager &&
+        (!langManager->TranslationProblem().isEmpty() || !langManager->SettingsProblem().isEmpty())) {
         if (isVisible())
             WaitPumping([this] { return windowHandle() && windowHandle()->isExposed(); },
                         settings_.devicesTimeoutMs, settings_.devicesPauseMs);
