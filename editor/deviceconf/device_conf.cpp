@@ -281,16 +281,13 @@ void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)
 TDeviceListProblem ReadDeviceList(pugi::xml_document& document, const QByteArray& bytes)
 {
     TDeviceListProblem problem;
-    if (bytes.trimmed().isEmpty()) {
-        problem.kind = TDeviceListProblem::Empty;
-        return problem;
-    }
-    try {
-        LoadXml(document, bytes);
-    } catch (const XmlParseError& error) {
-        problem.kind = error.CutShort() ? TDeviceListProblem::CutShort : TDeviceListProblem::NotXml;
-        problem.line = error.Line();
-        problem.detail = QString::fromUtf8(error.what());
+    const XmlTextProblem text = LoadXmlText(document, bytes);
+    if (text.kind != XmlTextProblem::None) {
+        problem.kind = text.kind == XmlTextProblem::Empty      ? TDeviceListProblem::Empty
+                       : text.kind == XmlTextProblem::CutShort ? TDeviceListProblem::CutShort
+                                                               : TDeviceListProblem::NotXml;
+        problem.line = text.line;
+        problem.detail = text.detail;
         return problem;
     }
     const pugi::xml_node root = document.document_element();

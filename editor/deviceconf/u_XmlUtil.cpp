@@ -91,6 +91,23 @@ struct DepthCheck : pugi::xml_tree_walker
 
 } // namespace
 
+XmlTextProblem LoadXmlText(pugi::xml_document& document, const QByteArray& bytes)
+{
+    XmlTextProblem problem;
+    if (bytes.trimmed().isEmpty()) {
+        problem.kind = XmlTextProblem::Empty;
+        return problem;
+    }
+    try {
+        LoadXml(document, bytes);
+    } catch (const XmlParseError& error) {
+        problem.kind = error.CutShort() ? XmlTextProblem::CutShort : XmlTextProblem::NotXml;
+        problem.line = error.Line();
+        problem.detail = QString::fromUtf8(error.what());
+    }
+    return problem;
+}
+
 void LoadXml(pugi::xml_document& document, const QByteArray& bytes)
 {
     const QString encoding = DeclaredEncoding(bytes);

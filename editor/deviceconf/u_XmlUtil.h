@@ -39,6 +39,24 @@ inline constexpr int MaxXmlDepth = 256;
 // well-formed or nests more than MaxXmlDepth levels raises XmlParseError.
 void LoadXml(pugi::xml_document& document, const QByteArray& bytes);
 
+// What kept a file's text from being read as XML, for messages that say why.
+struct XmlTextProblem
+{
+    enum Kind {
+        None,
+        Empty,    // no text, or only blanks
+        CutShort, // the text ends before its elements do
+        NotXml,   // not well-formed: line (from 1, 0 when not known) and the parser's words
+    };
+    Kind kind = None;
+    int line = 0;
+    QString detail;
+};
+
+// LoadXml, with what went wrong told instead of raised; text of only blanks
+// is Empty rather than malformed.
+XmlTextProblem LoadXmlText(pugi::xml_document& document, const QByteArray& bytes);
+
 // The document or element as UTF-8 text: one tab per indent level; for a
 // document with the XML declaration, for an element without.
 std::string XmlToString(const pugi::xml_document& document);

@@ -312,17 +312,14 @@ std::optional<TSymbolProblem> TLDLibraryLoader::ReadSymbol(const TFileMessage& f
         return problem;
     text_ = file.GetContent();
     const QByteArray bytes = QByteArray::fromStdString(text_);
-    if (bytes.trimmed().isEmpty()) {
-        problem.kind = TSymbolProblem::Empty;
-        return problem;
-    }
     pugi::xml_document document;
-    try {
-        LoadXml(document, bytes);
-    } catch (const XmlParseError& error) {
-        problem.kind = error.CutShort() ? TSymbolProblem::CutShort : TSymbolProblem::NotXml;
-        problem.line = error.Line();
-        problem.detail = QString::fromUtf8(error.what());
+    const XmlTextProblem text = LoadXmlText(document, bytes);
+    if (text.kind != XmlTextProblem::None) {
+        problem.kind = text.kind == XmlTextProblem::Empty      ? TSymbolProblem::Empty
+                       : text.kind == XmlTextProblem::CutShort ? TSymbolProblem::CutShort
+                                                               : TSymbolProblem::NotXml;
+        problem.line = text.line;
+        problem.detail = text.detail;
         return problem;
     }
     const pugi::xml_node root = document.document_element();
