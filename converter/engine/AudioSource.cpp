@@ -377,7 +377,8 @@ class DemuxedSource final : public DecodingSource
         if (m_firstFrameStart > 0 && scanOggPages(path, 0, m_firstPacketPos).damaged())
             countMissing(m_firstFrameStart);
         // The last packet was read from an intact page of the stream, where the scan begins.
-        countMissing(oggFramesLostAtEnd(scanOggPages(path, m_lastPacketPos)));
+        countMissing(av_rescale_q(oggFramesLostAtEnd(scanOggPages(path, m_lastPacketPos)),
+                                  m_fmt->streams[m_stream]->time_base, AVRational{1, sampleRate()}));
     }
 
     InputContextPtr m_fmt;

@@ -2,10 +2,10 @@
 
 extern "C" {
 #include <libavutil/crc.h>
+#include <libavutil/intreadwrite.h>
 }
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 
 namespace sabrelune::engine {
@@ -16,26 +16,17 @@ constexpr size_t kHeaderSize = 27;
 // A damaged stretch larger than this is not read: what is told stays a lower bound.
 constexpr int64_t kMostBytesScanned = 4 << 20;
 
-uint32_t le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int64_t le64(const uint8_t* p)
-{
-    return static_cast<int64_t>(uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32);
-}
-
 // The page's CRC-32 (polynomial 0x04C11DB7, not reflected) over the page with its checksum field
-// zeroed. FFmpeg's table for it gives the value with its bytes swapped, hence the big-endian read
-// of the little-endian field.
+// taken as zero. FFmpeg's table for it gives the value with its bytes swapped, hence the
+// big-endian read of the little-endian field.
 bool checksumHolds(const uint8_t* page, size_t size)
 {
-    std::vector<uint8_t> copy(page, page + size);
-    std::memset(copy.data() + 22, 0, 4);
-    const uint32_t stored =
-        uint32_t(page[22]) << 24 | uint32_t(page[23]) << 16 | uint32_t(page[24]) << 8 | page[25];
-    return av_crc(av_crc_get_table(AV_CRC_32_IEEE), 0, copy.data(), copy.size()) == stored;
+    static constexpr uint8_t zeroField[4] = {};
+    const AVCRC* table = av_crc_get_table(AV_CRC_32_IEEE);
+    uint32_t crc = av_crc(table, 0, page, 22);
+    crc = av_crc(table, crc, zeroField, sizeof zeroField);
+    crc = av_crc(table, crc, page + 26, size - 26);
+    return crc == AV_RB32(page + 22);
 }
 
 } // namespace
@@ -84,9 +75,9 @@ OggScan scanOggBytes(std::span<const uint8_t> bytes, int64_t from, size_t limit,
         const uint8_t* p = bytes.data() + at;
         OggPage page;
         page.offset = from + static_cast<int64_t>(at);
-        page.granule = le64(p + 6);
-        page.serial = le32(p + 14);
-        page.sequence = le32(p + 18);
+        page.granule = static_cast<int64_t>(AV_RL64(p + 6));
+        page.serial = AV_RL32(p + 14);
+        page.sequence = AV_RL32(p + 18);
         const size_t segments = p[26];
         size_t pageSize = kHeaderSize + segments;
         if (at + pageSize <= bytes.size())

@@ -315,8 +315,9 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
     // The output holds what could be decoded; the log, and the box after the run, tell what was
     // left out.
     const QString lost = LossText(reader_.SkippedPackets(), reader_.MissingFrames(), rate);
+    const QString lostReason = lost.isEmpty() ? QString() : FileReason(source, lost);
     if (!lost.isEmpty())
-        qWarning().noquote() << FileReason(source, lost);
+        qWarning().noquote() << lostReason;
     if (StopFlag != 0)
         return false;
     SetProgress(100);
@@ -324,7 +325,7 @@ bool TConversionRun::ConvertFile(const QString& source, const QString& destinati
         return false;
     completed = true;
     if (!lost.isEmpty())
-        losses_ << FileReason(source, lost);
+        losses_ << lostReason;
     return true;
 }
 

@@ -13,8 +13,6 @@
 
 #include <map>
 #include <queue>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -296,15 +294,11 @@ bool TSchemeChecker::CheckWireRules(TFlexDocument& canvas, const std::vector<TWi
 
 bool TSchemeChecker::CheckRailEnds(TFlexDocument& canvas, const std::vector<TWire>& wires)
 {
-    // Each rail's link points, gathered when a wire first ends on it.
-    std::unordered_map<const TFlexControl*, std::unordered_set<uint64_t>> railPoints;
-    const auto key = [](QPoint point) { return (uint64_t(uint32_t(point.x())) << 32) | uint32_t(point.y()); };
+    // Each rail's link points, put in a table when a wire first ends on it.
+    std::map<const TFlexControl*, TLinkPointIndex> railPoints;
     const auto onLinkPoint = [&](const TLinkPoint& end) {
-        auto [points, fresh] = railPoints.try_emplace(end.control);
-        if (fresh)
-            for (int i = 0; i < end.control->GetDefaultLinkPointCount(); ++i)
-                points->second.insert(key(end.control->LinkPointPos(i)));
-        return points->second.empty() || points->second.contains(key(end.point));
+        const auto points = railPoints.try_emplace(end.control, *end.control, 2 * wires.size()).first;
+        return end.control->GetDefaultLinkPointCount() == 0 || points->second.Find(end.point) >= 0;
     };
     for (const TWire& wire : wires) {
         bool sound = true;

@@ -11,6 +11,7 @@
 #include "u_XmlUtil.h"
 
 #include <QMimeData>
+#include <QSet>
 
 #include <pugixml.hpp>
 
@@ -19,7 +20,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,7 +48,7 @@ class CellGrid
         for (TFlexControl* control : canvas.Controls())
             if (!dynamic_cast<const TFlexConnector*>(control))
                 for (int i = 0; i < control->GetDefaultLinkPointCount(); ++i)
-                    linkPoints_.insert(PointKey(control->LinkPointPos(i)));
+                    linkPoints_.insert(control->LinkPointPos(i));
         // A copy on a wire would look wired in series while nothing joins
         // it: every cell a wire's route touches, along it or on its edge,
         // is taken too.
@@ -115,7 +115,7 @@ class CellGrid
             }
             const QPoint corner = Corner(column, row);
             for (const QPoint& pin : pins[i])
-                if (linkPoints_.count(PointKey(corner + pin)))
+                if (linkPoints_.contains(corner + pin))
                     return false;
         }
         return true;
@@ -179,17 +179,12 @@ class CellGrid
         }
     }
 
-    static uint64_t PointKey(QPoint point)
-    {
-        return (uint64_t(uint32_t(point.x())) << 32) | uint32_t(point.y());
-    }
-
     int64_t offset_, cell_;
     int columns_, rows_;
     // Cells no copy may take (elements and wires), and those of elements.
     std::vector<bool> taken_;
     std::vector<bool> elements_;
-    std::unordered_set<uint64_t> linkPoints_;
+    QSet<QPoint> linkPoints_;
 };
 
 // A copy to place: its copied rectangle and its pins' places in it.

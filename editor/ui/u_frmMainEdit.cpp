@@ -220,7 +220,7 @@ void RefuseEmptyOutputName(QPrintDialog& dialog, const std::function<void()>& re
 {
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
     auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-    if (!refuse || !buttons || !fileName ||
+    if (!refuse || !buttons || !fileName || dialog.metaObject()->indexOfSlot("_q_checkFields()") < 0 ||
         !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
         return;
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, fileName, refuse] {

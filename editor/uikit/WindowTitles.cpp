@@ -47,6 +47,10 @@ void WidenMessageBox(QMessageBox& box, int width)
     if (!grid)
         return;
     auto* spacer = reinterpret_cast<QSpacerItem*>(box.property(TitleSpacerProperty).value<quintptr>());
+    // The box rebuilds its grid when its texts or buttons change, deleting
+    // the spacer with it: one the grid no longer holds is never touched.
+    if (spacer && grid->indexOf(spacer) < 0)
+        spacer = nullptr;
     if (spacer && spacer->sizeHint().width() >= width)
         return;
     if (spacer) {
