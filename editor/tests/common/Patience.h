@@ -10,6 +10,11 @@ namespace patience {
 // by other work does not.
 inline constexpr int EventMs = 60000;
 
+// How long a stand-in's silence lasts before a test's transfer takes it as
+// the stop it was cut to give, where the stand-in still answered before the
+// cut: long enough that no answer of a busy machine is taken for it.
+inline constexpr int SilenceMs = 5000;
+
 // The processor time the calling thread has used so far. Tests that guard
 // against work growing out of bounds measure this rather than the wall clock,
 // which a busy machine stretches.

@@ -217,7 +217,7 @@ TEST_F(TerminalTest, MissingEchoStopsTheTransfer)
 {
     Connect({"--echo-limit", "7"}); // "AB\rCD\r" and "E" of the third line
     TLinkTiming timing = GenerousTiming();
-    timing.echoTimeout = std::chrono::milliseconds(1500); // runs out only after the cut
+    timing.echoTimeout = std::chrono::milliseconds(patience::SilenceMs); // runs out only after the cut
     TTerminalProgrammer programmer(&port, timing, &trace);
     EXPECT_EQ(programmer.Program({"AB", "CD", "EFGH", "NEVER"}), "AB\r\n> CD\r\n> E");
     EXPECT_FALSE(programmer.Completed());

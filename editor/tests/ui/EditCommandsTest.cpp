@@ -545,7 +545,12 @@ TEST_F(EditCommandsTest, PrintingToAFileWithoutANameIsRefusedInTheProgramsWords)
             auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
             auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
             auto* buttons = print->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
-            ASSERT_TRUE(printers && name && buttons);
+            if (!printers || !name || !buttons) {
+                ADD_FAILURE() << "the print dialog lacks the printer list, the file name or its buttons";
+                drive.stop();
+                print->reject();
+                return;
+            }
             printers->setCurrentIndex(printers->count() - 1); // the PDF file
             name->clear();
             clicked = true;

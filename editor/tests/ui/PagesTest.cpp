@@ -505,14 +505,24 @@ TEST_F(PageTest, CommandsFollowTheSelectionAndTheClipboard)
     }
 }
 
+// Sets the options windows' timing for one test and puts it back however the
+// test ends.
+struct OptionsTimingGuard
+{
+    explicit OptionsTimingGuard(TfrmOptions::Timing timing) { TfrmOptions::DefaultTiming() = timing; }
+    ~OptionsTimingGuard() { TfrmOptions::DefaultTiming() = saved; }
+    OptionsTimingGuard(const OptionsTimingGuard&) = delete;
+    OptionsTimingGuard& operator=(const OptionsTimingGuard&) = delete;
+    TfrmOptions::Timing saved = TfrmOptions::DefaultTiming();
+};
+
 // An options window open while the language is switched shows its
 // element's hint in the new language, as the canvas does. The built-in
 // element names are English in every language: a translation file names
 // the make contact in Ukrainian.
 TEST_F(PageTest, TheOptionsWindowsCaptionFollowsTheLanguageSwitch)
 {
-    const TfrmOptions::Timing saved = TfrmOptions::DefaultTiming();
-    TfrmOptions::DefaultTiming() = {0, 0, 0};
+    const OptionsTimingGuard timing({0, 0, 0});
     // A page that follows the language switch.
     QTemporaryDir settings;
     WriteAll(ProgramFile(settings.path(), ".sil"), "langManager\tIDS_13\t2\tЗамикаючий контакт\n");
@@ -536,13 +546,11 @@ TEST_F(PageTest, TheOptionsWindowsCaptionFollowsTheLanguageSwitch)
     form->cbxLangChange(0);
     EXPECT_EQ(window->Caption(), "   " + english);
     window->FormDeactivate();
-    TfrmOptions::DefaultTiming() = saved;
 }
 
 TEST_F(PageTest, TheOptionsWindowSitsOnThePagesBottomEdgeAndReplacesAnEarlierOne)
 {
-    const TfrmOptions::Timing saved = TfrmOptions::DefaultTiming();
-    TfrmOptions::DefaultTiming() = {0, 0, 50};
+    const OptionsTimingGuard timing({0, 0, 50});
     form->resize(800, 600);
     form->show();
 
@@ -575,7 +583,6 @@ TEST_F(PageTest, TheOptionsWindowSitsOnThePagesBottomEdgeAndReplacesAnEarlierOne
     QCoreApplication::processEvents();
     EXPECT_EQ(page->OptionsWindow(), nullptr);
     EXPECT_TRUE(page->actOptions->isEnabled());
-    TfrmOptions::DefaultTiming() = saved;
 }
 
 TEST_F(PageTest, TheEditMenuAndTheShortcutsRunTheActivePagesCommands)

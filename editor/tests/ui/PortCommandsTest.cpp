@@ -972,7 +972,7 @@ TEST_F(PortCommandsTest, ATerminalTransferThatStopsSaysWhereAndWhy)
     shortEcho.echoTimeout = std::chrono::milliseconds(200);
     // Echoes come for the lines before the cut; none after it.
     TLinkTiming echoesThenSilence = GenerousTiming();
-    echoesThenSilence.echoTimeout = std::chrono::milliseconds(1500);
+    echoesThenSilence.echoTimeout = std::chrono::milliseconds(patience::SilenceMs);
     TLinkTiming shortPrompt = GenerousTiming();
     shortPrompt.promptTimeout = std::chrono::milliseconds(300);
     const int dropEvery = 100;
