@@ -65,7 +65,7 @@ void TSchemeChecker::PaintRed(TFlexDocument& canvas, const std::vector<TLDElemen
 
 void TSchemeChecker::ShowError(const QString& text)
 {
-    Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error), text);
+    ShowLangBox(PromptKind::Error, text);
 }
 
 bool TSchemeChecker::CheckConnections(TFlexDocument& canvas, const TSchemeElements& elements,

@@ -644,7 +644,7 @@ void EnumComPorts(std::vector<std::string>& list, const TPortSource& source)
                 list.push_back(name);
         }
     } catch (const std::exception& e) {
-        Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error),
-                        LangText("IDS_2") + QString::fromStdString(e.what()) + QStringLiteral("'."));
+        ShowLangBox(PromptKind::Error,
+                    LangText("IDS_2") + QString::fromStdString(e.what()) + QStringLiteral("'."));
     }
 }

@@ -16,7 +16,7 @@ namespace {
 void Show(PromptKind kind, const QString& text)
 {
     if (!text.isEmpty())
-        Prompter().Show(kind, LangBoxCaption(kind), text);
+        ShowLangBox(kind, text);
 }
 
 template <class T> std::vector<TIOInterface*> Writers(const std::vector<T*>& objects)

@@ -5,6 +5,7 @@
 #include "ProgramDirectory.h"
 
 #include "FileNames.h"
+#include "Prompter.h"
 #include "SettingsFile.h"
 #include "TextFormat.h"
 
@@ -169,4 +170,9 @@ std::string LangTextUtf8(std::string_view key)
 QString LangBoxCaption(PromptKind kind)
 {
     return BoxCaption(kind, langManager ? langManager->langDispatcher->ActiveLanguage() : 1);
+}
+
+void ShowLangBox(PromptKind kind, const QString& text)
+{
+    Prompter().Show(kind, LangBoxCaption(kind), text);
 }

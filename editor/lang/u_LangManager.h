@@ -108,3 +108,5 @@ std::string LangTextUtf8(std::string_view key);
 // The caption of a message box of the kind ("Error", "Warning"...) in the
 // active language; English when no module exists.
 QString LangBoxCaption(PromptKind kind);
+// Shows the text in a box of the kind, captioned in the active language.
+void ShowLangBox(PromptKind kind, const QString& text);

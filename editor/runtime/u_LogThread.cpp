@@ -61,7 +61,7 @@ void ReportOnMainThread(const QString& text)
         app,
         [text] {
             try {
-                Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error), text);
+                ShowLangBox(PromptKind::Error, text);
             } catch (...) {
             }
         },

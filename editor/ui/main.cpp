@@ -65,8 +65,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Kolvane cannot take files from later starts.\n");
         result = QApplication::exec();
     } catch (const std::exception& error) {
-        Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error),
-                        QString::fromUtf8(error.what()));
+        ShowLangBox(PromptKind::Error, QString::fromUtf8(error.what()));
         result = 1;
     }
     SetPrompter(nullptr);

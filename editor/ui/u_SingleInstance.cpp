@@ -172,12 +172,12 @@ int HandOver(const QString& serverName, const QStringList& files, int retryMs, i
     case TSingleInstance::TSent::Unanswered:
         // What was sent waits in the running instance's socket: it comes to
         // the front and opens the files when it runs again.
-        Prompter().Show(PromptKind::Warning, LangBoxCaption(PromptKind::Warning),
-                        FormatText(LangText("IDS_301"), {qlonglong((answerMs + 999) / 1000)}));
+        ShowLangBox(PromptKind::Warning,
+                    FormatText(LangText("IDS_301"), {qlonglong((answerMs + 999) / 1000)}));
         return 1;
     case TSingleInstance::TSent::Undelivered:
         break;
     }
-    Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error), LangText("IDS_300"));
+    ShowLangBox(PromptKind::Error, LangText("IDS_300"));
     return 1;
 }

@@ -148,7 +148,7 @@ void TframeOptions::ReportError(const QString& text) noexcept
         if (language_)
             language_->Show(PromptKind::Error, text);
         else
-            Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error), text);
+            ShowLangBox(PromptKind::Error, text);
     } catch (...) {
         // Nothing more can be done for the user here.
     }

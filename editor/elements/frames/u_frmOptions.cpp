@@ -97,7 +97,7 @@ int ControlsRight(const QWidget& frame)
 void ReportFailure(const QString& text) noexcept
 {
     try {
-        Prompter().Show(PromptKind::Error, LangBoxCaption(PromptKind::Error), text);
+        ShowLangBox(PromptKind::Error, text);
     } catch (...) {
         // Nothing more can be done for the user here.
     }
