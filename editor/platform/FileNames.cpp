@@ -81,9 +81,6 @@ mode_t NewFileMode()
 constexpr char TemporaryMark[] = ".kolvane-";
 constexpr qsizetype MarkSize = sizeof TemporaryMark - 1;
 constexpr qsizetype RandomSize = 6;
-// The naming of the copies an earlier version left beside a file whose name
-// is not UTF-8: the mark and the six characters alone.
-constexpr char OldTemporaryPrefix[] = ".kolvane-";
 
 QByteArray FolderOf(const QByteArray& path)
 {
@@ -141,18 +138,14 @@ bool IsRandomPart(const char* text)
     return text[RandomSize] == '\0';
 }
 
-// Whether an entry of the folder is a temporary copy of a save of the target
-// (its head given), in this naming or the earlier one.
+// Whether an entry of the folder is named as a temporary copy of a save of
+// the target (its head given). Only that naming is a save's own: a name
+// that holds no target's name could be any user's file.
 bool IsLeftoverName(const char* entry, const QByteArray& head)
 {
     const QByteArray prefix = '.' + head + TemporaryMark;
-    const size_t length = std::strlen(entry);
-    if (length == size_t(prefix.size() + RandomSize) &&
-        std::memcmp(entry, prefix.constData(), prefix.size()) == 0)
-        return IsRandomPart(entry + prefix.size());
-    const size_t oldLength = sizeof OldTemporaryPrefix - 1;
-    return length == oldLength + RandomSize && std::memcmp(entry, OldTemporaryPrefix, oldLength) == 0 &&
-           IsRandomPart(entry + oldLength);
+    return std::strlen(entry) == size_t(prefix.size() + RandomSize) &&
+           std::memcmp(entry, prefix.constData(), prefix.size()) == 0 && IsRandomPart(entry + prefix.size());
 }
 
 // Whether the name still names the open file.

@@ -57,6 +57,7 @@ bool OpenForReading(QFile& file, const QString& path, QString& error);
 bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error);
 
 // Removes the temporary copies that saves of this file left beside it when
-// they were killed before their end (a save does this itself first). Only
-// copies of the program's own naming that no save is writing are removed.
+// they were killed before their end (a save does this itself first): only
+// files named ".<the file's name>.kolvane-" and six letters or digits that
+// are regular files of this user and that no save is writing.
 void RemoveLeftoverCopies(const QString& path);

@@ -220,12 +220,11 @@ TEST(FileNames, ASaveThroughALinkReplacesTheLinkedFile)
 
 // A save killed before its end leaves its temporary copy; the next save of
 // the file, or the program's start (RemoveLeftoverCopies), removes the
-// copies of its own naming that no running save holds, and nothing else.
+// copies named after that file that no running save holds, and nothing else.
 TEST(FileNames, LeftoversOfKilledSavesGoAndNothingElse)
 {
     const QList<QByteArray> leftovers = {
-        ".big.lds.kolvane-DWfBue", // this naming
-        ".kolvane-Ab12Cd",         // the earlier naming of byte names
+        ".big.lds.kolvane-DWfBue",
     };
     const QList<QByteArray> kept = {
         "big.lds.DWfBue",            // cannot be told from a user's file
@@ -236,6 +235,10 @@ TEST(FileNames, LeftoversOfKilledSavesGoAndNothingElse)
         ".big.lds.kolvane-Linked",   // a link
         ".big.lds.kolvane-Folder",   // a folder
         ".big.lds.kolvane-Locked",   // a save is writing it
+        ".kolvane-9xYz01",           // named after no file: a user's
+        ".kolvane-Ab12Cd",           // likewise
+        ".notes.kolvane-abc",        // nor a copy's naming: three characters
+        ".notes.kolvane-abc123",     // another file's copy
     };
     for (const bool bySave : {false, true}) {
         SCOPED_TRACE(bySave ? "a save" : "the start");

@@ -319,18 +319,21 @@ TEST_F(MainWindowTest, OpensTheLdsArgumentsButNeverTheProgramItself)
 }
 
 // Copies that saves killed at the last run left beside the settings file and
-// the device list go when the program starts; a user's file stays.
+// the device list go when the program starts; a user's files stay, also
+// those that look like a copy of no file the program saves there.
 TEST_F(MainWindowTest, TheStartRemovesCopiesKilledSavesLeft)
 {
     const QString settingsName = QFileInfo(ProgramFile(Settings().settingsDirectory, ".ini")).fileName();
     const QStringList leftovers = {"." + settingsName + ".kolvane-Q1w2E3", ".device_conf.xml.kolvane-a9B8c7"};
-    const QString userFile = "device_conf.xml.backup";
-    for (const QString& name : leftovers + QStringList{userFile})
+    const QStringList userFiles = {"device_conf.xml.backup", ".kolvane-9xYz01", ".notes.kolvane-abc",
+                                   ".plant.lds.kolvane-Zq8Wm3"};
+    for (const QString& name : leftovers + userFiles)
         WriteAll(Path(name), "cut");
     Make().FormCreate();
     for (const QString& name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(Path(name))) << name.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(Path(userFile)));
+    for (const QString& name : userFiles)
+        EXPECT_TRUE(QFileInfo::exists(Path(name))) << name.toStdString();
 }
 
 TEST_F(MainWindowTest, AMissingFileIsNamedAndOpensNoPage)
