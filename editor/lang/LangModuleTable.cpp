@@ -383,6 +383,15 @@ const Row moduleRows[] = {
       "Помилка Xmodem: вичерпано час очікування ACK або NAK на блок %d",
       "Błąd Xmodem: przekroczono czas oczekiwania na ACK lub NAK dla bloku %d",
       "Ошибка Xmodem: истекло время ожидания ACK или NAK на блок %d"}},
+    {"IDS_252",
+     {"The pin number \"%s\" of element %s names no pin: pin numbers are whole numbers such as 1 or 12. "
+      "Choose a pin in the element's options. The program is not generated.",
+      "Номер виводу \"%s\" елемента %s не вказує жодного виводу: номери виводів — цілі числа, наприклад "
+      "1 або 12. Виберіть вивід у параметрах елемента. Програму не створено.",
+      "Numer pinu \"%s\" elementu %s nie wskazuje żadnego pinu: numery pinów są liczbami całkowitymi, "
+      "np. 1 lub 12. Wybierz pin w opcjach elementu. Program nie został wygenerowany.",
+      "Номер вывода \"%s\" элемента %s не указывает ни одного вывода: номера выводов — целые числа, "
+      "например 1 или 12. Выберите вывод в параметрах элемента. Программа не создана."}},
     {"IDS_271",
      {"Xmodem error: Timed out waiting for ACK to the end of transmission",
       "Помилка Xmodem: вичерпано час очікування ACK на кінець передавання",
