@@ -315,6 +315,17 @@ std::vector<Case> Cases()
           {"</element>\n\t<connector", "</element>\n\t</element>\n\t<connector"}},
          Outcome::ReaderError,
          "element 3 holds another element"},
+        // A wire inside an element is never read: the element would look
+        // unwired.
+        {"wire nested in the coil",
+         {{"\t<connector id=\"7\">\n\t\t<io>\n\t\t\t<pin x=\"305000\" y=\"55000\" linkid=\"4\" />\n"
+           "\t\t\t<pin x=\"305000\" y=\"55000\" linkid=\"2\" />\n\t\t</io>\n\t</connector>\n",
+           ""},
+          {"<type>RO</type>\n\t\t</options>",
+           "<type>RO</type>\n\t\t</options>\n\t\t<connector id=\"7\"><io><pin x=\"305000\" y=\"55000\" "
+           "linkid=\"4\" /><pin x=\"305000\" y=\"55000\" linkid=\"2\" /></io></connector>"}},
+         Outcome::ReaderError,
+         "element 4 holds a wire"},
         // An element without a name is named by its kind and its cell.
         {"contact without a pin number",
          {{"<number>1</number>", ""}},
