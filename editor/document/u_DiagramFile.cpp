@@ -385,10 +385,7 @@ QString FileProblemText(TFileProblem problem, const QString& fileName, const QSt
 {
     // By TFileProblem, in its order.
     static const char* const keys[] = {"IDS_290", "IDS_291", "IDS_292", "IDS_293", "IDS_294"};
-    QString text = FormatText(LangText(keys[size_t(problem)]), {fileName});
-    if (!detail.isEmpty())
-        text += QStringLiteral("\n\n") + LangText("IDS_295") + QLatin1Char(' ') + detail;
-    return text;
+    return WithDetail(FormatText(LangText(keys[size_t(problem)]), {fileName}), detail);
 }
 
 bool MadeByNewerWriter(pugi::xml_node root)
@@ -574,7 +571,7 @@ void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& docu
         QIODevice& file;
         bool written = true;
     };
-    QString error;
+    TWriteFailure failure;
     const bool saved = WriteFileWhole(
         fileName,
         [&](QIODevice& file) {
@@ -582,7 +579,7 @@ void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& docu
             WriteXml(document, writer);
             return writer.written;
         },
-        error);
+        failure);
     if (!saved)
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, error));
+        throw TDiagramFileError(WriteFailureText(fileName, failure));
 }

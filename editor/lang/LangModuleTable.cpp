@@ -199,6 +199,16 @@ const Row moduleRows[] = {
      {"The file \"%s\" holds a diagram that is damaged.", "Файл \"%s\" містить пошкоджену схему.",
       "Plik \"%s\" zawiera uszkodzony schemat.", "Файл \"%s\" содержит повреждённую схему."}},
     {"IDS_295", {"Detail:", "Подробиці:", "Szczegóły:", "Подробности:"}},
+    // A save whose folder lets no file be made in it: the folder, then the file.
+    {"IDS_296",
+     {"The folder \"%s\" refused the save of \"%s\": a save writes a new copy in the file's folder "
+      "first, and the folder does not let it be made. The file is as it was.",
+      "Папка \"%s\" не дозволила зберегти \"%s\": збереження спершу записує нову копію в папку файлу, а "
+      "папка не дозволяє її створити. Файл залишився без змін.",
+      "Folder \"%s\" nie pozwolił zapisać \"%s\": zapis najpierw tworzy nową kopię w folderze pliku, a "
+      "folder nie pozwala jej utworzyć. Plik pozostał bez zmian.",
+      "Папка \"%s\" не позволила сохранить \"%s\": сохранение сначала записывает новую копию в папку "
+      "файла, а папка не позволяет её создать. Файл остался без изменений."}},
     {"IDS_200",
      {"These elements have no pin chosen: %s. Choose a pin in each element's options.",
       "У цих елементах не вибрано вивід: %s. Виберіть вивід у параметрах кожного елемента.",

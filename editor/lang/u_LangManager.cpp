@@ -174,5 +174,19 @@ QString LangBoxCaption(PromptKind kind)
 
 void ShowLangBox(PromptKind kind, const QString& text)
 {
+QString WithDetail(const QString& text, const QString& detail)
+{
+    if (detail.isEmpty())
+        return text;
+    return text + QStringLiteral("\n\n") + LangText("IDS_295") + QLatin1Char(' ') + detail;
+}
+
+QString WriteFailureText(const QString& path, const TWriteFailure& failure)
+{
+    if (failure.folder.isEmpty())
+        return WriteFailureLine(path, failure);
+    return WithDetail(FormatText(LangText("IDS_296"), {failure.folder, path}), failure.reason);
+}
+
     Prompter().Show(kind, LangBoxCaption(kind), text);
 }

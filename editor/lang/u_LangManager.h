@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileNames.h"
 #include "Prompter.h"
 #include "TextTable.h"
 #include "TranslationFile.h"
@@ -107,6 +108,14 @@ std::string LangTextUtf8(std::string_view key);
 
 // The caption of a message box of the kind ("Error", "Warning"...) in the
 // active language; English when no module exists.
+// The text, then a blank line and "Detail:" in the active language with the
+// detail; the text alone without a detail.
+QString WithDetail(const QString& text, const QString& detail);
+// Why a save did not write the file `path`, for the user: when its folder
+// refused the save's temporary copy, that, naming the folder, the file and
+// the system's reason, in the active language; otherwise WriteFailureLine.
+QString WriteFailureText(const QString& path, const TWriteFailure& failure);
+
 QString LangBoxCaption(PromptKind kind);
 // Shows the text in a box of the kind, captioned in the active language.
 void ShowLangBox(PromptKind kind, const QString& text);

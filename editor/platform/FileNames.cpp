@@ -214,8 +214,39 @@ int CreateTemporary(const QByteArray& target, QByteArray& temporary)
     return -1;
 }
 
-bool WriteByBytes(const QByteArray& named, const std::function<bool(QIODevice&)>& write, QString& error)
+// The folder of the target as messages name it: without its last "/".
+QString FolderName(const QByteArray& target)
 {
+    QByteArray folder = FolderOf(target);
+    if (folder.isEmpty())
+        return QStringLiteral(".");
+    if (folder.size() > 1)
+        folder.chop(1);
+    return PathFromBytes(folder);
+}
+
+// Whether a failure to make a file in a folder that is there is the
+// folder's: it lets no file be added. A folder that is not there is the
+// name's fault, and no file handle left the process's.
+bool IsFolderRefusal(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case EMLINK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WriteByBytes(const QByteArray& named, const std::function<bool(QIODevice&)>& write,
+                  TWriteFailure& failure)
+{
+    QString& error = failure.reason;
     const QByteArray target = FinalTarget(named);
     struct stat existing
     {
@@ -234,7 +265,10 @@ bool WriteByBytes(const QByteArray& named, const std::function<bool(QIODevice&)>
     QByteArray temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) {
-        error = ErrnoText(errno);
+        const int made = errno;
+        error = ErrnoText(made);
+        if (IsFolderRefusal(made))
+            failure.folder = FolderName(target);
         return false;
     }
     const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
@@ -389,13 +423,22 @@ bool OpenForReading(QFile& file, const QString& path, QString& error)
     return false;
 }
 
-bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error)
+bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, TWriteFailure& failure)
 {
+    failure = {};
     if (path.isEmpty()) {
-        error = ErrnoText(ENOENT);
+        failure.reason = ErrnoText(ENOENT);
         return false;
     }
-    return WriteByBytes(PathToBytes(path), write, error);
+    return WriteByBytes(PathToBytes(path), write, failure);
+}
+
+QString WriteFailureLine(const QString& path, const TWriteFailure& failure)
+{
+    if (failure.folder.isEmpty())
+        return path + QStringLiteral(": ") + failure.reason;
+    return QStringLiteral("%1: %2 (no copy of %3 could be made there)")
+        .arg(failure.folder, failure.reason, path);
 }
 
 void RemoveLeftoverCopies(const QString& path)
