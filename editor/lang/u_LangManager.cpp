@@ -126,6 +126,11 @@ void TlangManager::DataModuleCreate(const QString& programDirectory)
         translationError_ = error;
         return;
     }
+    // Lines that could not be read leave their cells built in: told too.
+    if (translations.SkippedLines() > 0) {
+        translationFile_ = path;
+        translationSkipped_ = translations.SkippedLines();
+    }
     translations.ApplyTo(QString::fromLatin1(TableName), siLang1);
     langDispatcher->SetTranslations(std::move(translations));
 }
@@ -134,6 +139,8 @@ QString TlangManager::TranslationProblem() const
 {
     if (translationFile_.isEmpty())
         return QString();
+    if (translationSkipped_ > 0)
+        return FormatText(Text("IDS_332"), {translationFile_, static_cast<long long>(translationSkipped_)});
     return FormatText(Text("IDS_330"), {translationFile_, translationError_});
 }
 
@@ -167,13 +174,6 @@ std::string LangTextUtf8(std::string_view key)
     return LangText(key).toStdString();
 }
 
-QString LangBoxCaption(PromptKind kind)
-{
-    return BoxCaption(kind, langManager ? langManager->langDispatcher->ActiveLanguage() : 1);
-}
-
-void ShowLangBox(PromptKind kind, const QString& text)
-{
 QString WithDetail(const QString& text, const QString& detail)
 {
     if (detail.isEmpty())
@@ -188,5 +188,12 @@ QString WriteFailureText(const QString& path, const TWriteFailure& failure)
     return WithDetail(FormatText(LangText("IDS_296"), {failure.folder, path}), failure.reason);
 }
 
+QString LangBoxCaption(PromptKind kind)
+{
+    return BoxCaption(kind, langManager ? langManager->langDispatcher->ActiveLanguage() : 1);
+}
+
+void ShowLangBox(PromptKind kind, const QString& text)
+{
     Prompter().Show(kind, LangBoxCaption(kind), text);
 }

@@ -73,8 +73,9 @@ class TlangManager : public QObject
     // The text of a key in the active language.
     QString Text(std::string_view key) const;
 
-    // Why the translation file was there but could not be read, naming it,
-    // in the active language; empty when it was read or is not there.
+    // Why the translation file was there but could not be read, or how
+    // many of its lines could not be read and were skipped, naming it, in
+    // the active language; empty when it was read whole or is not there.
     QString TranslationProblem() const;
     // Why the number of languages in the settings file could not be read
     // (the file cannot be read, or the count is no number), naming the
@@ -93,6 +94,7 @@ class TlangManager : public QObject
 
     QString translationFile_;
     QString translationError_;
+    int translationSkipped_ = 0;
     QString settingsFile_;
     QString settingsError_;
     std::unique_ptr<QTranslator> qtTexts_;
@@ -106,8 +108,6 @@ extern TlangManager* langManager;
 QString LangText(std::string_view key);
 std::string LangTextUtf8(std::string_view key);
 
-// The caption of a message box of the kind ("Error", "Warning"...) in the
-// active language; English when no module exists.
 // The text, then a blank line and "Detail:" in the active language with the
 // detail; the text alone without a detail.
 QString WithDetail(const QString& text, const QString& detail);
@@ -116,6 +116,8 @@ QString WithDetail(const QString& text, const QString& detail);
 // the system's reason, in the active language; otherwise WriteFailureLine.
 QString WriteFailureText(const QString& path, const TWriteFailure& failure);
 
+// The caption of a message box of the kind ("Error", "Warning"...) in the
+// active language; English when no module exists.
 QString LangBoxCaption(PromptKind kind);
 // Shows the text in a box of the kind, captioned in the active language.
 void ShowLangBox(PromptKind kind, const QString& text);
