@@ -305,6 +305,7 @@ const TLangEntry kAddedTable[] = {
   {"MSG_AUDIO_LOST_MORE", "and %d more files"},
   {"MSG_LIST_WRITE_FOLDER", "The file list cannot be written to \"%s\": a folder of that name stands in its place.\r\n\r\nThe list is not kept until that folder is moved away; the list is written again at its next change."},
   {"MSG_LIST_READ_FOLDER", "The file list cannot be read from \"%s\": a folder of that name stands in its place.\r\n\r\nThe folder is left as it is; changes to the list will not be kept."},
+  {"MSG_SAME_DESTINATION", "\"%s\" and \"%s\" would both be written to \"%s\".\r\n\r\nPlease remove one of them from the list or choose another destination."},
 };
 // clang-format on
 

@@ -117,18 +117,47 @@ TEST(Run, DestinationEqualToItsSourceIsRefused)
     }
 }
 
+// The box names both rows and the file they would share, in the language
+// chosen, title and text alike.
 TEST(Run, RowsWritingOneDestinationAreNamedBeforeTheRun)
 {
-    TTestWindow t;
-    TMainForm& w = Listed(t, {"a/song.wav", "b/song.mp3"});
-    w.vars().OutputFormat = 4; // both would become <music>/song.ogg
-    w.StartConversion();
-    ASSERT_EQ(t.messages.shown().size(), 1u);
-    const QString text = t.messages.shown()[0].text;
-    EXPECT_TRUE(text.contains(Root(t, "a/song.wav")) && text.contains(Root(t, "b/song.mp3")) &&
-                text.contains(t.musicFolder() + "/song.ogg"))
-        << text.toStdString();
-    EXPECT_FALSE(Logged(t.engine.log, "R.open"));
+    struct Case
+    {
+        const char* languageFile; // none: the built-in English
+        QString text;             // %1 and %2 the sources, %3 the destination
+        QString caption;
+    };
+    const Case cases[] = {
+        {nullptr,
+         "\"%1\" and \"%2\" would both be written to \"%3\".\r\n\r\nPlease remove one of them from the list "
+         "or "
+         "choose another destination.",
+         "Must be different"},
+        {"polish.ini",
+         "„%1” i „%2” zostałyby zapisane do tego samego pliku „%3”.\r\n\r\nUsuń jeden z nich z listy lub "
+         "wybierz inny folder docelowy.",
+         "Pliki muszą się różnić"},
+        {"russian.ini",
+         "«%1» и «%2» были бы записаны в один и тот же файл «%3».\r\n\r\nУдалите один из них из списка или "
+         "выберите другую папку назначения.",
+         "Файлы должны различаться"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.languageFile ? c.languageFile : "built in");
+        TTestWindow t;
+        TMainForm& w = Listed(t, {"a/song.wav", "b/song.mp3"});
+        if (c.languageFile)
+            ASSERT_EQ(LoadLanguage(QStringLiteral(KS_SOURCE_DIR "/converter/langres/") + c.languageFile,
+                                   t.messages),
+                      LanguageLoad::Loaded);
+        w.vars().OutputFormat = 4; // both would become <music>/song.ogg
+        w.StartConversion();
+        ASSERT_EQ(t.messages.shown().size(), 1u);
+        EXPECT_EQ(t.messages.shown()[0].text,
+                  c.text.arg(Root(t, "a/song.wav"), Root(t, "b/song.mp3"), t.musicFolder() + "/song.ogg"));
+        EXPECT_EQ(t.messages.shown()[0].caption, c.caption);
+        EXPECT_FALSE(Logged(t.engine.log, "R.open"));
+    }
 }
 
 TEST(Run, MissingDestinationFolderWritesBesideTheSources)

@@ -84,10 +84,7 @@ bool TConversionRun::CheckDestinationsDiffer(const QString& extension)
         const QString key = ResolvedPath(destination);
         const auto earlier = sourceOf.constFind(key);
         if (earlier != sourceOf.cend()) {
-            Info(FormatText(
-                     QStringLiteral("\"%s\" and \"%s\" would both be written to \"%s\".\r\n\r\n"
-                                    "Please remove one of them from the list or choose another destination."),
-                     {*earlier, source, destination}),
+            Info(FormatText(LangText("MSG_SAME_DESTINATION"), {*earlier, source, destination}),
                  LangText("MSG_Differ_Title"));
             return false;
         }

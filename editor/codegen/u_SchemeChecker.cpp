@@ -90,9 +90,16 @@ bool TSchemeChecker::CheckConnections(TFlexDocument& canvas, const TSchemeElemen
 bool TSchemeChecker::CheckPins(TFlexDocument& canvas, const TSchemeElements& elements)
 {
     std::vector<TLDElement*> offenders;
-    for (std::size_t e = 0; e < elements.Size(); ++e)
-        if (elements.PinMissing(e))
-            offenders.push_back(elements.At(e));
+    for (std::size_t e = 0; e < elements.Size(); ++e) {
+        if (!elements.PinMissing(e))
+            continue;
+        // A pin number the file gave that could not be read is told as
+        // written, not as a pin never chosen.
+        TLDElement* element = elements.At(e);
+        if (const QString refusal = element->OptionRefusal(); !refusal.isEmpty())
+            return Refuse(canvas, {element}, refusal);
+        offenders.push_back(element);
+    }
     return Refuse(canvas, offenders, FormatText(LangText("IDS_200"), {Names(offenders)}));
 }
 

@@ -50,7 +50,9 @@ class TSchemeChecker
     static bool CheckLeftRailNodes(TFlexDocument& canvas, const TNodes& nodes);
     // Every contact and relay coil has a pin chosen: a type and a number of
     // 0 or more (none for a contact on a pin without a number, such as an
-    // analog contact on "POW"). Box: IDS_200 with their names.
+    // analog contact on "POW"). Box: IDS_200 with their names; for the
+    // first one whose file gave a pin number that could not be read, its
+    // own refusal (TLDElement::OptionRefusal) instead.
     static bool CheckPins(TFlexDocument& canvas, const TSchemeElements& elements);
     // No two different outputs share a display name, except relay coils on
     // the same output. Box: IDS_205 with the first such name.

@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "NumberFormat.h"
+#include "u_LangManager.h"
 #include "u_Log.h"
 #include "u_XmlUtil.h"
 
@@ -271,11 +272,13 @@ void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)
 {
     ByteArrayWriter writer;
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    QString reason;
+    TWriteFailure failure;
     if (!WriteFileWhole(
-            path, [&](QIODevice& file) { return file.write(writer.bytes) == writer.bytes.size(); }, reason))
-        throw TDeviceConfError("Unable to write the device description \"" + path.toStdString() +
-                               "\": " + reason.toStdString());
+            path, [&](QIODevice& file) { return file.write(writer.bytes) == writer.bytes.size(); }, failure))
+        throw TDeviceConfError(failure.folder.isEmpty()
+                                   ? "Unable to write the device description \"" + path.toStdString() +
+                                         "\": " + failure.reason.toStdString()
+                                   : WriteFailureText(path, failure).toStdString());
 }
 
 TDeviceListProblem ReadDeviceList(pugi::xml_document& document, const QByteArray& bytes)

@@ -218,6 +218,11 @@ bool IsElementEntry(pugi::xml_node node)
     return node.type() == pugi::node_element && NodeName(node).toLower() == u"element";
 }
 
+bool IsConnectorEntry(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element && NodeName(node).toLower() == u"connector";
+}
+
 // How a message names an entry of the file: its id attribute as written.
 QString EntryId(pugi::xml_node entry)
 {
@@ -281,12 +286,17 @@ void ReadDiagramElements(TFlexDocument& canvas, pugi::xml_node root, const TElem
     for (pugi::xml_node child : root.children()) {
         if (!IsElementEntry(child))
             continue;
-        // An element inside another would never be read, and the wires to it
-        // would lead nowhere.
-        if (child.find_node([](pugi::xml_node node) { return IsElementEntry(node); })) {
-            const QString text = QStringLiteral("element %1 holds another element").arg(EntryId(child));
-            throw TElementEntryError(text, Fault::Unreadable, EntryName(child, nullptr), {}, {},
-                                     QStringLiteral("it holds another element"));
+        // An element or a wire inside an element is never read: wires to a
+        // nested element would lead nowhere, and a nested wire would leave
+        // the pins it joins unwired.
+        for (const auto& [inner, what] :
+             {std::pair{&IsElementEntry, "another element"}, std::pair{&IsConnectorEntry, "a wire"}}) {
+            if (child.find_node(*inner)) {
+                const QString holds = QStringLiteral("holds ") + QLatin1String(what);
+                throw TElementEntryError(QStringLiteral("element %1 ").arg(EntryId(child)) + holds,
+                                         Fault::Unreadable, EntryName(child, nullptr), {}, {},
+                                         QStringLiteral("it ") + holds);
+            }
         }
         const QString className = NodeText(child.child("cid"));
         std::unique_ptr<TLDElement> made = factory ? factory(className) : nullptr;
@@ -375,10 +385,7 @@ QString FileProblemText(TFileProblem problem, const QString& fileName, const QSt
 {
     // By TFileProblem, in its order.
     static const char* const keys[] = {"IDS_290", "IDS_291", "IDS_292", "IDS_293", "IDS_294"};
-    QString text = FormatText(LangText(keys[size_t(problem)]), {fileName});
-    if (!detail.isEmpty())
-        text += QStringLiteral("\n\n") + LangText("IDS_295") + QLatin1Char(' ') + detail;
-    return text;
+    return WithDetail(FormatText(LangText(keys[size_t(problem)]), {fileName}), detail);
 }
 
 bool MadeByNewerWriter(pugi::xml_node root)
@@ -564,7 +571,7 @@ void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& docu
         QIODevice& file;
         bool written = true;
     };
-    QString error;
+    TWriteFailure failure;
     const bool saved = WriteFileWhole(
         fileName,
         [&](QIODevice& file) {
@@ -572,7 +579,7 @@ void SaveDiagramDocument(const QString& fileName, const pugi::xml_document& docu
             WriteXml(document, writer);
             return writer.written;
         },
-        error);
+        failure);
     if (!saved)
-        throw TDiagramFileError(QStringLiteral("%1: %2").arg(fileName, error));
+        throw TDiagramFileError(WriteFailureText(fileName, failure));
 }

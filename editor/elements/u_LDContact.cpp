@@ -5,41 +5,28 @@
 #include "u_LDConnector.h"
 #include "u_LDKinds.h"
 #include "u_LDRelayCoil.h"
-#include "u_LangManager.h"
 
 void TLDContact::CreateProperties()
 {
-    TLDInput::CreateProperties();
+    TLDKind::CreateProperties();
     number_ = &Props().Create<TIntProp>(QStringLiteral("Number"), -1);
     contactType_ = &Props().Create<TStrProp>(QStringLiteral("ContactType"), QString());
 }
 
-void TLDContact::ControlCreate()
-{
-    TLDInput::ControlCreate();
-    UpdateCaption();
-    UpdateHint();
-}
-
 void TLDContact::CopyControlFrom(const TFlexControl& source)
 {
-    TLDInput::CopyControlFrom(source);
+    TLDKind::CopyControlFrom(source);
     if (const auto* contact = dynamic_cast<const TLDContact*>(&source)) {
         SetNumber(contact->GetNumber());
         SetContactType(contact->GetContactType());
     }
-    UpdateCaption();
-    UpdateHint();
 }
 
-void TLDContact::UpdateHint()
+void TLDContact::PropChanged(TFlexProp& prop)
 {
-    HintProp().SetValue(LangText(CaptionKey()));
-}
-
-void TLDContact::UpdateCaption()
-{
-    NameProp().SetValue(LangText(CaptionKey()));
+    TLDKind::PropChanged(prop);
+    if (&prop == contactType_)
+        EndOptionFault(*number_);
 }
 
 QString TLDContact::GetName() const
@@ -63,13 +50,14 @@ void TLDContact::LoadFromScheme(pugi::xml_node element)
         SetNumber(StrToInt32(number));
     } catch (const ConversionError& error) {
         NoteUnreadOption(QStringLiteral("number"), number);
+        NotePinNumberFault(*number_, number);
         WriteLog(error.what());
     }
 }
 
 void TLDContact::SaveToScheme(pugi::xml_node element)
 {
-    Options().Add(QStringLiteral("number"), QString::number(GetNumber()));
+    Options().Add(QStringLiteral("number"), OptionText(*number_, QString::number(GetNumber())));
     Options().Add(QStringLiteral("type"), GetContactType());
     // The symbol's text shows the display name, also in the file.
     Primitives().SetText(GetName());
@@ -83,6 +71,7 @@ unsigned TLDContact::PinLists() const
 
 void TLDContact::CheckPin(const TDeviceModel& model) const
 {
+    CheckOptionFault(*number_);
     CheckDevicePin(GetContactType(), GetNumber(), PinLists(), *this, model);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "u_LDElement.h"
+#include "u_LDKindBase.h"
 
 #include <vector>
 
 // The base of the contacts: an input element that tests one bit of the
 // controller, chosen as a pin type ("DI", "M"...) and a pin number (-1: none
 // chosen yet). Never placed by itself.
-class TLDContact : public TLDInput
+class TLDContact : public TLDKind<TLDInput>
 {
   public:
     int32_t GetNumber() const { return number_->Value(); }
@@ -25,7 +26,9 @@ class TLDContact : public TLDInput
     virtual bool AllowsNoNumber() const { return false; }
 
     // Options "number" (decimal) and "type" (the text as it is). A "number"
-    // that is not a decimal integer reads as -1 and goes to the log.
+    // that is no 32-bit whole number reads as -1 and goes to the log; the
+    // conversion refuses it and a save writes it back (NotePinNumberFault)
+    // until a pin is chosen. An empty or absent one is no pin chosen.
     void LoadFromScheme(pugi::xml_node element) override;
     void SaveToScheme(pugi::xml_node element) override;
 
@@ -39,27 +42,24 @@ class TLDContact : public TLDInput
     // relay outputs and the markers.
     virtual unsigned PinLists() const;
 
-    void UpdateHint() override;
-    void UpdateCaption() override;
-
   protected:
     TLDContact() = default;
     TLDContact(const TLDContact& prototype) = default;
 
     void CreateProperties() override;
-    // Caption and hint from the kind's text.
-    void ControlCreate() override;
     // Number and ContactType from the prototype; caption and hint from the
     // kind's text.
     void CopyControlFrom(const TFlexControl& source) override;
+    // Choosing a pin ends the refusal of the file's pin number, also a pin
+    // without a number, which changes only the type.
+    void PropChanged(TFlexProp& prop) override;
 
-    // The key of the kind's caption and hint.
-    virtual const char* CaptionKey() const = 0;
     // "%d DI?" for a make contact: the template for a pin word.
     virtual QString TemplateFor(const QString& pinWord) const = 0;
 
-    // Refuses a pin type or number that is not one of the device's pins in
-    // PinLists (CheckDevicePin).
+    // Refuses a pin number the file gave that is no whole number, and a pin
+    // type or number that is not one of the device's pins in PinLists
+    // (CheckDevicePin).
     void CheckPin(const TDeviceModel& model) const;
     // Checks the pin, rebuilds the template from the pin type, keeps it in
     // the element and answers it filled with the pin number.

@@ -31,6 +31,9 @@ TWholeOption ReadWholeOption(const TLDProperties& options, const QString& option
 // from `low` to `high`, naming the option (`what`), the text and the element.
 QString WholeOptionRefusal(const QString& what, const QString& text, const TLDElement& element, int32_t low,
                            int32_t high);
+// The refusal of a pin number option whose text `text` is no 32-bit whole
+// number, naming the text and the element.
+QString PinNumberRefusal(const QString& text, const TLDElement& element);
 
 // What most kinds share: caption and hint from one text key, set when the
 // kind is made and when a copy is taken from a library prototype, and for
@@ -42,6 +45,11 @@ template <class Base> class TLDKind : public Base
     void UpdateHint() override { this->HintProp().SetValue(KindText(CaptionKey())); }
     void UpdateCaption() override { this->NameProp().SetValue(KindText(CaptionKey())); }
     bool NeedsUniqueName() const override { return !NameStem().isEmpty(); }
+    // The refusal of the first option fault still standing.
+    QString OptionRefusal() const override
+    {
+        return faults_.empty() ? QString() : faults_.front().refusal(*this);
+    }
 
   protected:
     TLDKind() = default;
@@ -58,7 +66,21 @@ template <class Base> class TLDKind : public Base
     void NoteOptionFault(const TFlexProp& prop, const QString& option, const QString& text, TRefusal refusal)
     {
         this->NoteUnreadOption(option, text);
+        NoteFault(prop, text, std::move(refusal));
+    }
+    // The same for an option whose reader has already noted it unread.
+    void NoteFault(const TFlexProp& prop, const QString& text, TRefusal refusal)
+    {
         faults_.push_back({prop.Name(), text, std::move(refusal)});
+    }
+    // The same for a pin number of a contact or coil whose text its reader
+    // could not take (no 32-bit whole number, read as -1 and noted unread):
+    // the text is refused, and saved, until a pin is chosen. An empty text
+    // is no pin chosen, as the window stores it.
+    void NotePinNumberFault(const TFlexProp& prop, const QString& text)
+    {
+        if (!text.isEmpty())
+            NoteFault(prop, text, [text](const TLDElement& e) { return PinNumberRefusal(text, e); });
     }
     // The same for a whole-number option read by ReadWholeOption, when its
     // text is not sound.
@@ -85,12 +107,17 @@ template <class Base> class TLDKind : public Base
         return fault ? fault->text : text;
     }
     bool HasOptionFault(const TFlexProp& prop) const { return FaultOf(prop) != nullptr; }
+    // Ends the fault of the property, as a change of it does.
+    void EndOptionFault(const TFlexProp& prop)
+    {
+        std::erase_if(faults_, [&](const TFault& fault) { return fault.property == prop.Name(); });
+    }
 
     void PropChanged(TFlexProp& prop) override
     {
         Base::PropChanged(prop);
         if (!faults_.empty())
-            std::erase_if(faults_, [&](const TFault& fault) { return fault.property == prop.Name(); });
+            EndOptionFault(prop);
     }
 
     // The key of the kind's caption and hint.

@@ -44,6 +44,11 @@ QString WholeOptionRefusal(const QString& what, const QString& text, const TLDEl
                                             QString::number(high)});
 }
 
+QString PinNumberRefusal(const QString& text, const TLDElement& element)
+{
+    return FormatText(LangText("IDS_252"), {Elided(text), element.MessageName()});
+}
+
 QString PoolName(TResourcePool pool)
 {
     switch (pool) {

@@ -2,7 +2,6 @@
 
 #include "device_conf.h"
 #include "u_LDKinds.h"
-#include "u_LangManager.h"
 
 namespace {
 const QString kDefaultType = QStringLiteral("RO");
@@ -15,32 +14,15 @@ TLDRelayCoil::TLDRelayCoil()
 
 void TLDRelayCoil::CreateProperties()
 {
-    TLDOutput::CreateProperties();
+    TLDKind::CreateProperties();
     outputType_ = &Props().Create<TStrProp>(QStringLiteral("OutputType"), kDefaultType);
 }
 
-void TLDRelayCoil::ControlCreate()
+void TLDRelayCoil::PropChanged(TFlexProp& prop)
 {
-    TLDOutput::ControlCreate();
-    UpdateCaption();
-    UpdateHint();
-}
-
-void TLDRelayCoil::CopyControlFrom(const TFlexControl& source)
-{
-    TLDOutput::CopyControlFrom(source);
-    UpdateCaption();
-    UpdateHint();
-}
-
-void TLDRelayCoil::UpdateHint()
-{
-    HintProp().SetValue(LangText("IDS_39"));
-}
-
-void TLDRelayCoil::UpdateCaption()
-{
-    NameProp().SetValue(LangText("IDS_39"));
+    TLDKind::PropChanged(prop);
+    if (&prop == outputType_)
+        EndOptionFault(NumberProp());
 }
 
 QString TLDRelayCoil::GetName() const
@@ -52,6 +34,7 @@ QString TLDRelayCoil::GetName() const
 
 QString TLDRelayCoil::GenerateCode(TCommandList&, TDeviceModel& model)
 {
+    CheckOptionFault(NumberProp());
     // The bit comes from the device's outputs and markers, as the coil's
     // option frame offers them.
     CheckDevicePin(GetOutputType(), GetNumber(), PinsDigitalOutputs | PinsRelayOutputs | PinsMarkers, *this,
@@ -62,13 +45,23 @@ QString TLDRelayCoil::GenerateCode(TCommandList&, TDeviceModel& model)
 
 void TLDRelayCoil::LoadFromScheme(pugi::xml_node element)
 {
-    TLDOutput::LoadFromScheme(element);
+    TLDKind::LoadFromScheme(element);
     const QString type = Options().GetValue(QStringLiteral("type"));
     SetOutputType(type.isEmpty() ? kDefaultType : type);
+    // After the type, whose setting ends the fault.
+    const QString number = QStringLiteral("number");
+    for (const TUnreadOption& unread : UnreadOptions())
+        if (unread.option == number)
+            NotePinNumberFault(NumberProp(), unread.text);
 }
 
 void TLDRelayCoil::SaveToScheme(pugi::xml_node element)
 {
     Options().Add(QStringLiteral("type"), GetOutputType());
-    TLDOutput::SaveToScheme(element);
+    TLDKind::SaveToScheme(element);
+}
+
+QString TLDRelayCoil::NumberText() const
+{
+    return OptionText(NumberProp(), TLDKind::NumberText());
 }

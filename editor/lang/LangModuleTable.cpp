@@ -199,6 +199,16 @@ const Row moduleRows[] = {
      {"The file \"%s\" holds a diagram that is damaged.", "Файл \"%s\" містить пошкоджену схему.",
       "Plik \"%s\" zawiera uszkodzony schemat.", "Файл \"%s\" содержит повреждённую схему."}},
     {"IDS_295", {"Detail:", "Подробиці:", "Szczegóły:", "Подробности:"}},
+    // A save whose folder lets no file be made in it: the folder, then the file.
+    {"IDS_296",
+     {"The folder \"%s\" refused the save of \"%s\": a save writes a new copy in the file's folder "
+      "first, and the folder does not let it be made. The file is as it was.",
+      "Папка \"%s\" не дозволила зберегти \"%s\": збереження спершу записує нову копію в папку файлу, а "
+      "папка не дозволяє її створити. Файл залишився без змін.",
+      "Folder \"%s\" nie pozwolił zapisać \"%s\": zapis najpierw tworzy nową kopię w folderze pliku, a "
+      "folder nie pozwala jej utworzyć. Plik pozostał bez zmian.",
+      "Папка \"%s\" не позволила сохранить \"%s\": сохранение сначала записывает новую копию в папку "
+      "файла, а папка не позволяет её создать. Файл остался без изменений."}},
     {"IDS_200",
      {"These elements have no pin chosen: %s. Choose a pin in each element's options.",
       "У цих елементах не вибрано вивід: %s. Виберіть вивід у параметрах кожного елемента.",
@@ -373,6 +383,15 @@ const Row moduleRows[] = {
       "Елемент %s використовує вивід %s %d, якого немає в пристрої схеми. Програму не створено.",
       "Element %s używa pinu %s %d, którego urządzenie schematu nie ma. Program nie został wygenerowany.",
       "Элемент %s использует вывод %s %d, которого нет у устройства схемы. Программа не создана."}},
+    {"IDS_252",
+     {"The pin number \"%s\" of element %s names no pin: pin numbers are whole numbers such as 1 or 12. "
+      "Choose a pin in the element's options. The program is not generated.",
+      "Номер виводу \"%s\" елемента %s не вказує жодного виводу: номери виводів — цілі числа, наприклад "
+      "1 або 12. Виберіть вивід у параметрах елемента. Програму не створено.",
+      "Numer pinu \"%s\" elementu %s nie wskazuje żadnego pinu: numery pinów są liczbami całkowitymi, "
+      "np. 1 lub 12. Wybierz pin w opcjach elementu. Program nie został wygenerowany.",
+      "Номер вывода \"%s\" элемента %s не указывает ни одного вывода: номера выводов — целые числа, "
+      "например 1 или 12. Выберите вывод в параметрах элемента. Программа не создана."}},
     {"IDS_260",
      {"The connection to the device was lost: the line was hung up or the device was unplugged.",
       "З’єднання з пристроєм втрачено: лінію розірвано або пристрій від’єднано.",
@@ -462,6 +481,16 @@ const Row moduleRows[] = {
       "Не вдалося прочитати файл перекладів %s (%s); показано вбудовані тексти.",
       "Nie udało się odczytać pliku tłumaczeń %s (%s); wyświetlane są wbudowane teksty.",
       "Не удалось прочитать файл переводов %s (%s); показаны встроенные тексты."}},
+    // Lines of the translation file that could not be read: the file, how many.
+    {"IDS_332",
+     {"Lines of the translation file %s that could not be read were skipped: %d. The built-in texts are "
+      "shown in their place.",
+      "Пропущено рядки файлу перекладів %s, які не вдалося прочитати: %d. Замість них показано вбудовані "
+      "тексти.",
+      "Pominięto wiersze pliku tłumaczeń %s, których nie udało się odczytać: %d. W ich miejscu "
+      "wyświetlane są wbudowane teksty.",
+      "Пропущены строки файла переводов %s, которые не удалось прочитать: %d. Вместо них показаны "
+      "встроенные тексты."}},
     // A number box refusing what was typed into it, and what it keeps.
     {"IDS_360",
      {"\"%s\" is not a number.", "\"%s\" не є числом.", "\"%s\" nie jest liczbą.",

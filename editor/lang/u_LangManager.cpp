@@ -126,6 +126,11 @@ void TlangManager::DataModuleCreate(const QString& programDirectory)
         translationError_ = error;
         return;
     }
+    // Lines that could not be read leave their cells built in: told too.
+    if (translations.SkippedLines() > 0) {
+        translationFile_ = path;
+        translationSkipped_ = translations.SkippedLines();
+    }
     translations.ApplyTo(QString::fromLatin1(TableName), siLang1);
     langDispatcher->SetTranslations(std::move(translations));
 }
@@ -134,6 +139,8 @@ QString TlangManager::TranslationProblem() const
 {
     if (translationFile_.isEmpty())
         return QString();
+    if (translationSkipped_ > 0)
+        return FormatText(Text("IDS_332"), {translationFile_, static_cast<long long>(translationSkipped_)});
     return FormatText(Text("IDS_330"), {translationFile_, translationError_});
 }
 
@@ -165,6 +172,20 @@ QString LangText(std::string_view key)
 std::string LangTextUtf8(std::string_view key)
 {
     return LangText(key).toStdString();
+}
+
+QString WithDetail(const QString& text, const QString& detail)
+{
+    if (detail.isEmpty())
+        return text;
+    return text + QStringLiteral("\n\n") + LangText("IDS_295") + QLatin1Char(' ') + detail;
+}
+
+QString WriteFailureText(const QString& path, const TWriteFailure& failure)
+{
+    if (failure.folder.isEmpty())
+        return WriteFailureLine(path, failure);
+    return WithDetail(FormatText(LangText("IDS_296"), {failure.folder, path}), failure.reason);
 }
 
 QString LangBoxCaption(PromptKind kind)

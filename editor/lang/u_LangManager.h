@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileNames.h"
 #include "Prompter.h"
 #include "TextTable.h"
 #include "TranslationFile.h"
@@ -72,8 +73,9 @@ class TlangManager : public QObject
     // The text of a key in the active language.
     QString Text(std::string_view key) const;
 
-    // Why the translation file was there but could not be read, naming it,
-    // in the active language; empty when it was read or is not there.
+    // Why the translation file was there but could not be read, or how
+    // many of its lines could not be read and were skipped, naming it, in
+    // the active language; empty when it was read whole or is not there.
     QString TranslationProblem() const;
     // Why the number of languages in the settings file could not be read
     // (the file cannot be read, or the count is no number), naming the
@@ -92,6 +94,7 @@ class TlangManager : public QObject
 
     QString translationFile_;
     QString translationError_;
+    int translationSkipped_ = 0;
     QString settingsFile_;
     QString settingsError_;
     std::unique_ptr<QTranslator> qtTexts_;
@@ -104,6 +107,14 @@ extern TlangManager* langManager;
 // from the built-in table when no module exists (tests, tools).
 QString LangText(std::string_view key);
 std::string LangTextUtf8(std::string_view key);
+
+// The text, then a blank line and "Detail:" in the active language with the
+// detail; the text alone without a detail.
+QString WithDetail(const QString& text, const QString& detail);
+// Why a save did not write the file `path`, for the user: when its folder
+// refused the save's temporary copy, that, naming the folder, the file and
+// the system's reason, in the active language; otherwise WriteFailureLine.
+QString WriteFailureText(const QString& path, const TWriteFailure& failure);
 
 // The caption of a message box of the kind ("Error", "Warning"...) in the
 // active language; English when no module exists.

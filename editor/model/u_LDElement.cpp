@@ -360,7 +360,7 @@ void TLDOutput::LoadFromScheme(pugi::xml_node element)
 
 void TLDOutput::SaveToScheme(pugi::xml_node element)
 {
-    Options().Add(QStringLiteral("number"), QString::number(GetNumber()));
+    Options().Add(QStringLiteral("number"), NumberText());
     TLDElement::SaveToScheme(element);
 }
 

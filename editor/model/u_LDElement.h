@@ -76,6 +76,10 @@ class TLDElement : public TFlexSchemeControl, public TIOInterface
         QString text;
     };
     const std::vector<TUnreadOption>& UnreadOptions() const { return unreadOptions_; }
+    // Why the conversion refuses an option as the diagram file gave it (a
+    // text the kind's window could not have stored, and not set since),
+    // naming the element, the option and the text; empty when none is.
+    virtual QString OptionRefusal() const { return QString(); }
     void SaveToScheme(pugi::xml_node element) override;
 
     // The frame registered for the element's class name (RegisterOptionsFrame);
@@ -213,6 +217,7 @@ class TLDOutput : public TLDElement
 
     int32_t GetNumber() const { return number_->Value(); }
     void SetNumber(int32_t number) { number_->SetValue(number); }
+    const TIntProp& NumberProp() const { return *number_; }
 
     // Number from the option "number"; -1 and a log text when it is missing
     // or not an integer.
@@ -225,6 +230,8 @@ class TLDOutput : public TLDElement
 
     void CreateProperties() override;
     void CopyControlFrom(const TFlexControl& source) override;
+    // The text saved as the option "number": Number in decimal.
+    virtual QString NumberText() const { return QString::number(GetNumber()); }
 
   private:
     TIntProp* number_ = nullptr;

@@ -81,9 +81,6 @@ mode_t NewFileMode()
 constexpr char TemporaryMark[] = ".kolvane-";
 constexpr qsizetype MarkSize = sizeof TemporaryMark - 1;
 constexpr qsizetype RandomSize = 6;
-// The naming of the copies an earlier version left beside a file whose name
-// is not UTF-8: the mark and the six characters alone.
-constexpr char OldTemporaryPrefix[] = ".kolvane-";
 
 QByteArray FolderOf(const QByteArray& path)
 {
@@ -141,18 +138,14 @@ bool IsRandomPart(const char* text)
     return text[RandomSize] == '\0';
 }
 
-// Whether an entry of the folder is a temporary copy of a save of the target
-// (its head given), in this naming or the earlier one.
+// Whether an entry of the folder is named as a temporary copy of a save of
+// the target (its head given). Only that naming is a save's own: a name
+// that holds no target's name could be any user's file.
 bool IsLeftoverName(const char* entry, const QByteArray& head)
 {
     const QByteArray prefix = '.' + head + TemporaryMark;
-    const size_t length = std::strlen(entry);
-    if (length == size_t(prefix.size() + RandomSize) &&
-        std::memcmp(entry, prefix.constData(), prefix.size()) == 0)
-        return IsRandomPart(entry + prefix.size());
-    const size_t oldLength = sizeof OldTemporaryPrefix - 1;
-    return length == oldLength + RandomSize && std::memcmp(entry, OldTemporaryPrefix, oldLength) == 0 &&
-           IsRandomPart(entry + oldLength);
+    return std::strlen(entry) == size_t(prefix.size() + RandomSize) &&
+           std::memcmp(entry, prefix.constData(), prefix.size()) == 0 && IsRandomPart(entry + prefix.size());
 }
 
 // Whether the name still names the open file.
@@ -221,8 +214,39 @@ int CreateTemporary(const QByteArray& target, QByteArray& temporary)
     return -1;
 }
 
-bool WriteByBytes(const QByteArray& named, const std::function<bool(QIODevice&)>& write, QString& error)
+// The folder of the target as messages name it: without its last "/".
+QString FolderName(const QByteArray& target)
 {
+    QByteArray folder = FolderOf(target);
+    if (folder.isEmpty())
+        return QStringLiteral(".");
+    if (folder.size() > 1)
+        folder.chop(1);
+    return PathFromBytes(folder);
+}
+
+// Whether a failure to make a file in a folder that is there is the
+// folder's: it lets no file be added. A folder that is not there is the
+// name's fault, and no file handle left the process's.
+bool IsFolderRefusal(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case EMLINK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WriteByBytes(const QByteArray& named, const std::function<bool(QIODevice&)>& write,
+                  TWriteFailure& failure)
+{
+    QString& error = failure.reason;
     const QByteArray target = FinalTarget(named);
     struct stat existing
     {
@@ -241,7 +265,10 @@ bool WriteByBytes(const QByteArray& named, const std::function<bool(QIODevice&)>
     QByteArray temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) {
-        error = ErrnoText(errno);
+        const int made = errno;
+        error = ErrnoText(made);
+        if (IsFolderRefusal(made))
+            failure.folder = FolderName(target);
         return false;
     }
     const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
@@ -396,13 +423,22 @@ bool OpenForReading(QFile& file, const QString& path, QString& error)
     return false;
 }
 
-bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error)
+bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, TWriteFailure& failure)
 {
+    failure = {};
     if (path.isEmpty()) {
-        error = ErrnoText(ENOENT);
+        failure.reason = ErrnoText(ENOENT);
         return false;
     }
-    return WriteByBytes(PathToBytes(path), write, error);
+    return WriteByBytes(PathToBytes(path), write, failure);
+}
+
+QString WriteFailureLine(const QString& path, const TWriteFailure& failure)
+{
+    if (failure.folder.isEmpty())
+        return path + QStringLiteral(": ") + failure.reason;
+    return QStringLiteral("%1: %2 (no copy of %3 could be made there)")
+        .arg(failure.folder, failure.reason, path);
 }
 
 void RemoveLeftoverCopies(const QString& path)

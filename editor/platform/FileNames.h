@@ -47,16 +47,33 @@ QString ResolvedFileName(const QString& name, const QString& folder);
 // `error` when it cannot be opened.
 bool OpenForReading(QFile& file, const QString& path, QString& error);
 
+// Why WriteFileWhole did not write a file.
+struct TWriteFailure
+{
+    // The system's reason.
+    QString reason;
+    // The folder, when it was the folder that refused: it did not let the
+    // temporary copy be made in it (no permission to add a file, a read-only
+    // or full disk). Empty when the file's name, the file itself or its
+    // writing failed.
+    QString folder;
+};
+// The failure in one line, in no particular language: the name that
+// refused, the file or its folder, then ": " and the reason.
+QString WriteFailureLine(const QString& path, const TWriteFailure& failure);
+
 // Writes a file whole through `write` (given the open device; false when it
 // could not write everything): into a temporary file beside it, renamed over
 // the old file only once all is written, so a failure never leaves a cut file
 // behind. A link is followed to the file it names, which keeps its mode; a
 // file the user may not write is not replaced. The temporary name fits the
 // folder's name limit whatever the length of the file's own name. False with
-// the system's reason in `error`.
-bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error);
+// why in `failure`.
+bool WriteFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write,
+                    TWriteFailure& failure);
 
 // Removes the temporary copies that saves of this file left beside it when
-// they were killed before their end (a save does this itself first). Only
-// copies of the program's own naming that no save is writing are removed.
+// they were killed before their end (a save does this itself first): only
+// files named ".<the file's name>.kolvane-" and six letters or digits that
+// are regular files of this user and that no save is writing.
 void RemoveLeftoverCopies(const QString& path);

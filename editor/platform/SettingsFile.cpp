@@ -75,11 +75,11 @@ bool Save(const QString& path, const CSimpleIniA& ini, QString* error)
         SetError(error, QStringLiteral("%1: the settings could not be formatted").arg(path));
         return false;
     }
-    QString reason;
+    TWriteFailure failure;
     const auto size = static_cast<qint64>(data.size());
     if (!WriteFileWhole(
-            path, [&](QIODevice& file) { return file.write(data.data(), size) == size; }, reason)) {
-        SetError(error, path + QStringLiteral(": ") + reason);
+            path, [&](QIODevice& file) { return file.write(data.data(), size) == size; }, failure)) {
+        SetError(error, WriteFailureLine(path, failure));
         return false;
     }
     return true;

@@ -160,10 +160,10 @@ bool TFileThread::WriteBytes(const QString& fileName, const std::string& text, b
     }
     // A replaced file is written beside the old one and renamed over it, so
     // a failed write never leaves a truncated file behind.
-    QString reason;
+    TWriteFailure failure;
     if (!WriteFileWhole(
-            fileName, [&](QIODevice& file) { return file.write(text.data(), size) == size; }, reason)) {
-        error = fileName + QStringLiteral(": ") + reason;
+            fileName, [&](QIODevice& file) { return file.write(text.data(), size) == size; }, failure)) {
+        error = WriteFailureText(fileName, failure);
         return false;
     }
     return true;

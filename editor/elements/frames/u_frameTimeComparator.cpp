@@ -130,8 +130,9 @@ TframeTimeComparator::TframeTimeComparator(QWidget* owner, TLDTimeComparator& co
     for (int field = 0; field < Rules::FieldCount; ++field) {
         connect(fieldEdits[field], &QSpinBox::valueChanged, this,
                 [this, field](int value) { FieldChange(field, value); });
-        // toggled: a state set from code is a click too, as for the original
-        // boxes; the frame sets states only with the signals blocked.
+        // toggled, not clicked: every change of a box's state, by the mouse,
+        // the keyboard or setChecked, is taken as the user's; the frame's
+        // own updates set states only with the signals blocked.
         connect(useBoxes[field], &QCheckBox::toggled, this,
                 [this, field](bool checked) { UseBoxClick(field, checked); });
     }

@@ -164,6 +164,32 @@ std::vector<Case> Cases()
              return edits;
          }(),
          Outcome::Refused, "Element M99 uses M pin 99", 4},
+        // Pin numbers that are no whole number are refused naming the text,
+        // never taken for "no pin chosen".
+        {"contact number 2.0",
+         {ContactNumber("2.0")},
+         Outcome::Refused,
+         "The pin number \"2.0\" of element Make contact at row 1, column 2 names no pin",
+         3},
+        {"contact number 1e0",
+         {ContactNumber("1e0")},
+         Outcome::Refused,
+         "The pin number \"1e0\" of element",
+         3},
+        {"contact number 2 DROP",
+         {ContactNumber("2 DROP")},
+         Outcome::Refused,
+         "The pin number \"2 DROP\" of element",
+         3},
+        {"contact number 4294967298",
+         {ContactNumber("4294967298")},
+         Outcome::Refused,
+         "The pin number \"4294967298\" of element",
+         3},
+        {"coil number 2.0", CoilNumber("2.0"), Outcome::Refused,
+         "The pin number \"2.0\" of element Relay coil at row 1, column 3 names no pin", 4},
+        {"coil number 4294967298", CoilNumber("4294967298"), Outcome::Refused,
+         "The pin number \"4294967298\"", 4},
         // Pins the device has, the contact on an output among them.
         {"contact on relay output 4 and coil on marker 16",
          [] {
@@ -289,6 +315,17 @@ std::vector<Case> Cases()
           {"</element>\n\t<connector", "</element>\n\t</element>\n\t<connector"}},
          Outcome::ReaderError,
          "element 3 holds another element"},
+        // A wire inside an element is never read: the element would look
+        // unwired.
+        {"wire nested in the coil",
+         {{"\t<connector id=\"7\">\n\t\t<io>\n\t\t\t<pin x=\"305000\" y=\"55000\" linkid=\"4\" />\n"
+           "\t\t\t<pin x=\"305000\" y=\"55000\" linkid=\"2\" />\n\t\t</io>\n\t</connector>\n",
+           ""},
+          {"<type>RO</type>\n\t\t</options>",
+           "<type>RO</type>\n\t\t</options>\n\t\t<connector id=\"7\"><io><pin x=\"305000\" y=\"55000\" "
+           "linkid=\"4\" /><pin x=\"305000\" y=\"55000\" linkid=\"2\" /></io></connector>"}},
+         Outcome::ReaderError,
+         "element 4 holds a wire"},
         // An element without a name is named by its kind and its cell.
         {"contact without a pin number",
          {{"<number>1</number>", ""}},

@@ -246,3 +246,16 @@ TEST(Tool, CellsOnADeviceWithoutTheirFeatureAreRefusedByName)
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.message))) << run.err.toStdString();
     }
 }
+
+// A device the list lacks is told naming the list's file, as the window
+// tells it, before the conversion is refused.
+TEST(Tool, ADeviceTheListLacksIsToldNamingTheListsFile)
+{
+    QTemporaryDir dir;
+    const ToolRun run = RunTool(CellsOnDevice(dir, 77));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("The device with id 77 is not in the device list \"" KS_SOURCE_DIR
+                                 "/editor/data/device_conf.xml\"."))
+        << run.err.toStdString();
+}

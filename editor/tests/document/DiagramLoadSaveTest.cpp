@@ -1,5 +1,6 @@
 #include "u_FlexDiagram.h"
 
+#include "../common/Unprivileged.h"
 #include "../model/LibraryTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "ScriptedPrompter.h"
@@ -17,6 +18,7 @@
 
 #include <clocale>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -425,6 +427,41 @@ TEST_F(DiagramFile, ALongNameIsSavedOverAndAFailureNamesTheWholeFileAndWhy)
         EXPECT_EQ(error.Text(),
                   tooLong + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(ENAMETOOLONG)));
     }
+}
+
+// A folder that lets its file be changed but no file be added in it refuses
+// the copy a save writes first: the message names the folder and the
+// system's reason, and the file stays as it was. As root too: the save runs
+// as an ordinary user.
+TEST_F(DiagramFile, ASaveTheFolderRefusesNamesTheFolderAndWhy)
+{
+    const QString folder = Path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/plant.lds");
+    WriteAll(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    TFlexDiagram diagram;
+    QString text;
+    {
+        UnprivilegedScope unprivileged;
+        ASSERT_TRUE(unprivileged.Ok()) << "the test needs to save as an ordinary user";
+        try {
+            diagram.SaveDiagram(file);
+            ADD_FAILURE() << "saved into a folder that lets no file be made";
+        } catch (const TDiagramFileError& error) {
+            text = error.Text();
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(text, "The folder \"" + folder + "\" refused the save of \"" + file +
+                        "\": a save writes a new copy in the file's folder first, and the folder does not "
+                        "let it be made. The file is as it was.\n\nDetail: " +
+                        QString::fromLocal8Bit(strerror(EACCES)));
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"plant.lds"});
 }
 
 } // namespace

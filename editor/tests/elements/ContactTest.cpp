@@ -2,10 +2,12 @@
 
 #include "u_CommandList.h"
 #include "u_DeviceModel.h"
+#include "u_LDAnalogContact.h"
 #include "u_LDContact.h"
 #include "u_LDKinds.h"
 #include "u_LDRelayCoil.h"
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -25,6 +27,11 @@ std::unique_ptr<TLDContact> MakeContact(bool breakContact)
     if (breakContact)
         return MakeFromFixture<TLDBreakContact>();
     return MakeFromFixture<TLDMakeContact>();
+}
+
+template <class T> std::unique_ptr<TLDElement> Loaded(const std::string& options)
+{
+    return LoadedWithOptions<T>(options);
 }
 
 } // namespace
@@ -106,6 +113,55 @@ TEST(Contact, OptionsReadBack)
         auto contact = LoadedWithOptions<TLDMakeContact>(c.options);
         EXPECT_EQ(contact->GetNumber(), c.number);
         EXPECT_EQ(contact->GetContactType().toStdString(), c.type);
+    }
+}
+
+// A pin number a file gives as no whole number within 32 bits is refused at
+// conversion naming the option, its text and the element, and saved as the
+// file had it; choosing a pin ends the refusal. Contacts and relay coils
+// alike.
+TEST(PinNumber, FileTextThatIsNoPinNumberIsRefusedAndSavedAsReadUntilAPinIsChosen)
+{
+    struct Kind
+    {
+        const char* name;
+        std::unique_ptr<TLDElement> (*load)(const std::string&);
+        std::function<void(TLDElement&)> choose; // chooses pin 2 of the kind's type
+        const char* code;                        // the code for that pin
+    };
+    const Kind kinds[] = {
+        {"make contact", &Loaded<TLDMakeContact>,
+         [](TLDElement& e) { static_cast<TLDContact&>(e).SetNumber(2); }, "2 DI?"},
+        {"break contact", &Loaded<TLDBreakContact>,
+         [](TLDElement& e) { static_cast<TLDContact&>(e).SetNumber(2); }, "2 DI? NOT"},
+        {"relay coil", &Loaded<TLDRelayCoil>,
+         [](TLDElement& e) { static_cast<TLDRelayCoil&>(e).SetNumber(2); }, "2 DI!"},
+        // The supply level has no number: choosing it changes only the type.
+        {"analog contact", &Loaded<TLDAnalogContact>,
+         [](TLDElement& e) { static_cast<TLDContact&>(e).SetContactType("POW"); }, " POW?"},
+    };
+    for (const Kind& kind : kinds) {
+        for (const char* text : {"2.0", "1e0", "2 DROP", "4294967298", "-4294967298"}) {
+            SCOPED_TRACE(std::string(kind.name) + " " + text);
+            const std::string number = std::string("<number>") + text + "</number>";
+            auto element = kind.load(number + "<type>DI</type>");
+            element->SetName("DI2");
+            TDeviceModel model;
+            TCommandList commands;
+            try {
+                element->GenerateCode(commands, model);
+                ADD_FAILURE() << "not refused";
+            } catch (const TGenerationError& error) {
+                EXPECT_EQ(error.Text().toStdString(),
+                          "The pin number \"" + std::string(text) +
+                              "\" of element DI2 names no pin: pin numbers are whole numbers such as 1 or "
+                              "12. Choose a pin in the element's options. The program is not generated.");
+            }
+            EXPECT_NE(SavedScheme(*element).find(number), std::string::npos) << SavedScheme(*element);
+            kind.choose(*element);
+            EXPECT_EQ(element->GenerateCode(commands, model).toStdString(), kind.code);
+            EXPECT_EQ(SavedScheme(*element).find(number), std::string::npos) << SavedScheme(*element);
+        }
     }
 }
 

@@ -211,6 +211,32 @@ TEST(LangManager, TranslationFileReplacesCellsOfItsTable)
     EXPECT_EQ(form.Text("lblName.Caption", 2), "Ім'я з файлу");
 }
 
+// The lines of a translation file that cannot be read are told, how many and
+// of which file, in the active language; the lines that can be read are
+// taken.
+TEST(LangManager, SkippedLinesOfTheTranslationFileAreTold)
+{
+    QTemporaryDir dir;
+    const QString sil = ProgramFile(dir.path(), ".sil");
+    ASSERT_TRUE(QFile::copy(KS_SOURCE_DIR "/editor/tests/fixtures/ui/translations.sil", sil));
+    TlangManager module(dir.path());
+    const struct
+    {
+        int language;
+        QString text;
+    } cases[] = {
+        {1, "Lines of the translation file " + sil +
+                " that could not be read were skipped: 5. The built-in texts are shown in their place."},
+        {3, "Pominięto wiersze pliku tłumaczeń " + sil +
+                ", których nie udało się odczytać: 5. W ich miejscu wyświetlane są wbudowane teksty."},
+    };
+    for (const auto& c : cases) {
+        module.langDispatcher->SetActiveLanguage(c.language);
+        EXPECT_EQ(module.TranslationProblem(), c.text);
+    }
+    EXPECT_EQ(LangText("IDS_5"), "Bez tytułu");
+}
+
 TEST(TextTable, StoredEscapesBecomeLineBreaks)
 {
     TextTable table;
@@ -244,7 +270,7 @@ TEST(LangManager, AnUnreadableTranslationFileIsTold)
         case Sil::None:
             break;
         case Sil::Readable:
-            ASSERT_TRUE(QFile::copy(KS_SOURCE_DIR "/editor/tests/fixtures/ui/translations.sil", sil));
+            WriteAll(sil, "langManager\tIDS_5\t3\tBez tytułu\n");
             break;
         case Sil::Folder:
             ASSERT_TRUE(QDir().mkpath(sil));

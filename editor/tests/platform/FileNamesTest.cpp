@@ -100,9 +100,10 @@ TEST(FileNames, AFileWhoseNameIsNotUtf8IsFoundReadAndWritten)
     EXPECT_EQ(file.readAll(), "old");
     file.close();
 
+    TWriteFailure failure;
     ASSERT_TRUE(WriteFileWhole(
-        path, [](QIODevice& out) { return out.write("new text") == 8; }, error))
-        << error.toStdString();
+        path, [](QIODevice& out) { return out.write("new text") == 8; }, failure))
+        << failure.reason.toStdString();
     EXPECT_EQ(ReadRaw(raw), "new text");
     struct stat info
     {
@@ -113,7 +114,8 @@ TEST(FileNames, AFileWhoseNameIsNotUtf8IsFoundReadAndWritten)
 
     // A write that fails part-way leaves the old file as it was.
     EXPECT_FALSE(WriteFileWhole(
-        path, [](QIODevice& out) { return out.write("cut") < 0; }, error));
+        path, [](QIODevice& out) { return out.write("cut") < 0; }, failure));
+    EXPECT_EQ(failure.folder, "") << "the file failed, not its folder";
     EXPECT_EQ(ReadRaw(raw), "new text");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("kolvane"), QStringList());
 
@@ -138,17 +140,21 @@ QList<QByteArray> Entries(const QString& folder)
     return names;
 }
 
+// The write's reason for a failure in `error`.
 bool WriteText(const QString& path, const QByteArray& text, QString& error,
                const std::function<void()>& whileWriting = {})
 {
-    return WriteFileWhole(
+    TWriteFailure failure;
+    const bool written = WriteFileWhole(
         path,
         [&](QIODevice& out) {
             if (whileWriting)
                 whileWriting();
             return out.write(text) == text.size();
         },
-        error);
+        failure);
+    error = failure.reason;
+    return written;
 }
 
 } // namespace
@@ -220,16 +226,19 @@ TEST(FileNames, ASaveThroughALinkReplacesTheLinkedFile)
 
 // A save killed before its end leaves its temporary copy; the next save of
 // the file, or the program's start (RemoveLeftoverCopies), removes the
-// copies of its own naming that no running save holds, and nothing else.
+// copies named after that file that no running save holds, and nothing else.
 TEST(FileNames, LeftoversOfKilledSavesGoAndNothingElse)
 {
     const QList<QByteArray> leftovers = {
-        ".big.lds.kolvane-DWfBue", // this naming
-        ".kolvane-Ab12Cd",         // the earlier naming of byte names
+        ".big.lds.kolvane-DWfBue",
     };
     const QList<QByteArray> kept = {
         "big.lds.DWfBue",            // cannot be told from a user's file
         "big.lds.backup",            // a user's file
+        ".kolvane-9xYz01",           // named after no file: a user's
+        ".kolvane-Ab12Cd",           // likewise
+        ".notes.kolvane-abc",        // nor a copy's naming: three characters
+        ".notes.kolvane-abc123",     // another file's copy
         ".big.lds.kolvane-Ab12C",    // not the naming: five characters
         ".big.lds.kolvane-Ab12C!",   // nor with another character
         ".other.lds.kolvane-Ab12Cd", // another file's copy

@@ -201,20 +201,3 @@ PtyWithoutRights::~PtyWithoutRights()
     if (master_ >= 0)
         ::close(master_);
 }
-
-UnprivilegedScope::UnprivilegedScope()
-{
-    if (::geteuid() == 0)
-        dropped_ = ::seteuid(65534) == 0;
-}
-
-UnprivilegedScope::~UnprivilegedScope()
-{
-    if (dropped_ && ::seteuid(0) != 0)
-        std::abort(); // the rest of the run would not be what it claims
-}
-
-bool UnprivilegedScope::Ok() const
-{
-    return ::geteuid() != 0;
-}

@@ -4,6 +4,7 @@
 // null-modem cable) and the scripted fake controller on its far end.
 
 #include "../common/Patience.h"
+#include "../common/Unprivileged.h"
 
 #include <chrono>
 #include <string>
@@ -79,22 +80,6 @@ class PtyWithoutRights
   private:
     int master_ = -1;
     std::string device_, group_, owner_;
-};
-
-// While it lives, the process acts as the user "nobody" when it runs as
-// root, for whom file modes deny nothing; an ordinary user stays as it is.
-class UnprivilegedScope
-{
-  public:
-    UnprivilegedScope();
-    ~UnprivilegedScope();
-    UnprivilegedScope(const UnprivilegedScope&) = delete;
-    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
-    // Whether file modes now apply to the process.
-    bool Ok() const;
-
-  private:
-    bool dropped_ = false;
 };
 
 // Runs a program, returns its standard output (empty when it failed to run).

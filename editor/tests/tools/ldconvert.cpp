@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         TFlexDiagram diagram;
         diagram.SetDeviceSource([devices] { return devices; });
         // The reader's own messages go to stderr through the default prompter.
-        if (diagram.LoadDiagram(args[2], devices) != 0)
+        if (diagram.LoadDiagram(args[2], devices, nullptr, args[1]) != 0)
             return 1;
         if (loadOnly)
             return 0;

@@ -319,18 +319,21 @@ TEST_F(MainWindowTest, OpensTheLdsArgumentsButNeverTheProgramItself)
 }
 
 // Copies that saves killed at the last run left beside the settings file and
-// the device list go when the program starts; a user's file stays.
+// the device list go when the program starts; a user's files stay, also
+// those that look like a copy of no file the program saves there.
 TEST_F(MainWindowTest, TheStartRemovesCopiesKilledSavesLeft)
 {
     const QString settingsName = QFileInfo(ProgramFile(Settings().settingsDirectory, ".ini")).fileName();
     const QStringList leftovers = {"." + settingsName + ".kolvane-Q1w2E3", ".device_conf.xml.kolvane-a9B8c7"};
-    const QString userFile = "device_conf.xml.backup";
-    for (const QString& name : leftovers + QStringList{userFile})
+    const QStringList userFiles = {"device_conf.xml.backup", ".kolvane-9xYz01", ".notes.kolvane-abc",
+                                   ".plant.lds.kolvane-Zq8Wm3"};
+    for (const QString& name : leftovers + userFiles)
         WriteAll(Path(name), "cut");
     Make().FormCreate();
     for (const QString& name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(Path(name))) << name.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(Path(userFile)));
+    for (const QString& name : userFiles)
+        EXPECT_TRUE(QFileInfo::exists(Path(name))) << name.toStdString();
 }
 
 TEST_F(MainWindowTest, AMissingFileIsNamedAndOpensNoPage)
@@ -1057,19 +1060,40 @@ TEST_F(MainWindowTest, TheStatusBarSaysAnEditAfterASave)
     EXPECT_TRUE(prompter.Texts().filter("rror").isEmpty()) << prompter.Texts().join('\n').toStdString();
 }
 
-// A translation file that is there but cannot be read is told in a box as
-// the window starts, naming the file.
+// A translation file that is there but cannot be read, or whose lines cannot
+// all be read, is told in a box as the window starts, naming the file.
 TEST_F(MainWindowTest, AnUnreadableTranslationFileIsToldAtStart)
 {
     const QString sil = ProgramFile(dir.path(), ".sil");
-    ASSERT_TRUE(QDir().mkpath(sil));
-    TlangManager module(dir.path());
-    Make().FormCreate();
-    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.Texts().join('\n').toStdString();
-    EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
-    EXPECT_TRUE(
-        prompter.Prompts().front().text.startsWith("The translation file " + sil + " could not be read"))
-        << prompter.Prompts().front().text.toStdString();
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        QString told; // the start of the box's text
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(sil)); },
+         "The translation file " + sil + " could not be read"},
+        {"two lines of four unreadable",
+         [&] {
+             WriteAll(sil, "langManager\tIDS_5\t3\tBez tytułu\nlangManager\tIDS_6\n"
+                           "langManager\tIDS_7\t3\t\xff\xfe\nlangManager\tIDS_9\t3\tPort\n");
+         },
+         "Lines of the translation file " + sil + " that could not be read were skipped: 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(sil).removeRecursively();
+        QFile::remove(sil);
+        c.make();
+        prompter.Clear();
+        TlangManager module(dir.path());
+        Make().FormCreate();
+        ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.Texts().join('\n').toStdString();
+        EXPECT_EQ(prompter.Prompts().front().kind, PromptKind::Warning);
+        EXPECT_TRUE(prompter.Prompts().front().text.startsWith(c.told))
+            << prompter.Prompts().front().text.toStdString();
+        form.reset();
+    }
 }
 
 // Each symbol file that gives no element is told once as the window starts,
