@@ -499,6 +499,13 @@ const Row moduleRows[] = {
      {"\"%s\" is not a whole number from %s to %s.", "\"%s\" не є цілим числом від %s до %s.",
       "\"%s\" nie jest liczbą całkowitą od %s do %s.", "\"%s\" не является целым числом от %s до %s."}},
     {"IDS_362", {"The box keeps %s.", "У полі залишається %s.", "Pole zachowuje %s.", "В поле остаётся %s."}},
+    // A typed number that reads two ways where the desktop groups digits
+    // with a point: the text, then the grouped and the decimal reading.
+    {"IDS_363",
+     {"\"%s\" can mean %s or %s: type the number you mean.",
+      "\"%s\" може означати %s або %s: введіть число, яке маєте на увазі.",
+      "\"%s\" może oznaczać %s albo %s: wpisz liczbę, o którą chodzi.",
+      "\"%s\" может означать %s или %s: введите число, которое имеете в виду."}},
     // The number of languages in the settings file that cannot be read, and why.
     {"IDS_331",
      {"The number of languages in the settings file %s could not be read (%s); all four languages are "

@@ -378,8 +378,29 @@ DesktopLocaleOverride::~DesktopLocaleOverride()
     LocaleInPlace() = previous_;
 }
 
+std::optional<std::pair<QString, QString>> GroupOrDecimal(QStringView text, const QLocale& locale)
+{
+    if (locale.groupSeparator() != u"." || locale.decimalPoint() == u".")
+        return std::nullopt;
+    QStringView body = text.trimmed();
+    const bool negative = TakeSign(body, locale);
+    const qsizetype point = body.indexOf(u'.');
+    if (point < 1 || point > 3 || body[0] == u'0' || body.size() - point - 1 != 3 ||
+        !AllDigits(body.left(point)) || !AllDigits(body.mid(point + 1)))
+        return std::nullopt;
+    const QString whole = (negative ? QStringLiteral("-") : QString()) + body.left(point).toString();
+    QString fraction = body.mid(point + 1).toString();
+    const QString grouped = whole + fraction;
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    return std::make_pair(grouped, fraction.isEmpty() ? whole : whole + u'.' + fraction);
+}
+
 std::optional<QString> TypedNumberText(QStringView text, const QLocale& locale)
 {
+    // A text that reads two ways is no number until the user says which.
+    if (GroupOrDecimal(text, locale))
+        return std::nullopt;
     QStringView body = text.trimmed();
     const bool negative = TakeSign(body, locale);
     if (body.isEmpty())

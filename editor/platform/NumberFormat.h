@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Number texts for files and for the generated program. They use "." as the
 // decimal separator whatever the user's locale, and never touch any global
@@ -151,8 +152,15 @@ class DesktopLocaleOverride
 // "." and no decimal separator is typed, one "." is the decimal point and
 // several are groups ("2.5", "1.234.567"). None for anything else: a letter,
 // an exponent, two decimal points, a group of another size ("2,5" where ","
-// groups), no digit at all.
+// groups), no digit at all, and a text GroupOrDecimal finds two numbers in.
 std::optional<QString> TypedNumberText(QStringView text, const QLocale& locale);
+// Where the locale groups digits with "." and "." is not its decimal
+// separator, a text of one to three whole digits (the first not 0), one "."
+// and exactly three more digits, with an optional sign, reads as a group as
+// well as a decimal point ("12.500": 12500 or 12.5). Its two numbers as plain
+// texts, the grouped one first, the decimal one without trailing zeros
+// ("12500", "12.5"; "-1.000" gives "-1000", "-1"); none for any other text.
+std::optional<std::pair<QString, QString>> GroupOrDecimal(QStringView text, const QLocale& locale);
 // The value of a typed decimal number; none beyond the double range.
 std::optional<double> ReadTypedDecimal(QStringView text, const QLocale& locale);
 // A typed whole number (no decimal point) in the signed 32-bit range.

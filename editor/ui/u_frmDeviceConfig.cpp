@@ -1,6 +1,7 @@
 #include "u_frmDeviceConfig.h"
 
 #include "FormLanguage.h"
+#include "RefusalNote.h"
 #include "TextFormat.h"
 #include "WholeNumberBox.h"
 #include "u_LangManager.h"
@@ -259,11 +260,13 @@ TfrmPinEditor::TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblName);
     layout->addWidget(edtNumber);
+    layout->addWidget(edtNumber->Notice().LabelUnderBox());
     layout->addStretch(1);
     layout->addWidget(ButtonPanel(this, btnOk, btnCancel));
     // A click leaves the focus in the box, so OK sees what is typed there.
     btnOk->setFocusPolicy(Qt::TabFocus);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    RefusalNote::KeepOffWhileRefused(*btnOk, {&edtNumber->Notice()});
     resize(290, 100);
     language_ = new FormLanguage(this, PinEditorTexts(), Dispatcher());
     // The kind's caption and label, in the current language and after each
@@ -280,12 +283,8 @@ TfrmPinEditor::TfrmPinEditor(QWidget* owner, int kind, IDevicePin pin)
 
 bool TfrmPinEditor::btnOkClick()
 {
-    if (const std::optional<QString> refusal = edtNumber->Refusal()) {
-        language_->Show(PromptKind::Warning, *refusal);
-        edtNumber->setFocus();
+    if (!edtNumber->Take())
         return false;
-    }
-    edtNumber->Take();
     const int number = edtNumber->value();
     const pugi::xml_node self = pin_.Node();
     for (pugi::xml_node other : self.parent().children("pin"))
@@ -318,12 +317,15 @@ TfrmPinRange::TfrmPinRange(QWidget* owner) : QDialog(owner)
         edit->setValue(1);
     }
     form->addRow(lblFrom, edtFrom);
+    form->addRow(nullptr, edtFrom->Notice().LabelUnderBox());
     form->addRow(lblTo, edtTo);
+    form->addRow(nullptr, edtTo->Notice().LabelUnderBox());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(ButtonPanel(this, btnOk, btnCancel));
     btnOk->setFocusPolicy(Qt::TabFocus);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    RefusalNote::KeepOffWhileRefused(*btnOk, {&edtFrom->Notice(), &edtTo->Notice()});
     resize(267, 118);
     language_ = new FormLanguage(this, PinRangeTexts(), Dispatcher());
 }
@@ -340,14 +342,10 @@ int TfrmPinRange::ToValue() const
 
 bool TfrmPinRange::btnOkClick()
 {
-    for (WholeNumberBox* edit : {edtFrom, edtTo})
-        if (const std::optional<QString> refusal = edit->Refusal()) {
-            language_->Show(PromptKind::Warning, *refusal);
-            edit->setFocus();
-            return false;
-        }
-    edtFrom->Take();
-    edtTo->Take();
+    // Each box refuses what it cannot take, with its note.
+    const bool from = edtFrom->Take();
+    if (!edtTo->Take() || !from)
+        return false;
     if (FromValue() >= ToValue()) {
         language_->Show(PromptKind::Warning, language_->Text(QStringLiteral("IDS_0")));
         return false;

@@ -28,7 +28,8 @@ QString PinCodeOfKind(int kind);
 // The pin's name, then a blank and its number when the number is above 0.
 QString PinLabel(const IDevicePin& pin);
 // The numbers the pin and range dialogs give pins: whole numbers from 1 to
-// this; their boxes refuse any other text with a message.
+// this; their boxes refuse any other text with a note under the box, and OK
+// is off while one stands.
 constexpr int MaxPinNumber = 10000;
 
 // Asks for a new device's name; OK refuses an empty name and one that reads
@@ -79,7 +80,7 @@ class TfrmPinEditor final : public QDialog, public IModalForm
 };
 
 // Asks for a range of pin numbers; OK requires whole numbers from 1 to
-// MaxPinNumber with From < To.
+// MaxPinNumber in both boxes, and From < To.
 class TfrmPinRange final : public QDialog, public IModalForm
 {
     Q_OBJECT

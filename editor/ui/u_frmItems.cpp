@@ -2,6 +2,8 @@
 
 #include "FormLanguage.h"
 #include "NumberFormat.h"
+#include "RefusalNote.h"
+#include "TextFormat.h"
 #include "WholeNumberBox.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
@@ -88,7 +90,8 @@ void TfrmItems::Build(IDevices devices)
     lblPeriodRefused->setObjectName(QStringLiteral("lblPeriodRefused"));
     lblPeriodRefused->setWordWrap(true);
     lblPeriodRefused->setStyleSheet(QStringLiteral("color: #b00000"));
-    lblPeriodRefused->hide();
+    periodNote_ = new RefusalNote(*edtPeriod);
+    periodNote_->ShowIn(*lblPeriodRefused);
     lblRowCount = new QLabel(this);
     lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
     edtRowCount = new WholeNumberBox(this);
@@ -118,7 +121,9 @@ void TfrmItems::Build(IDevices devices)
     fields->addRow(lblPeriod, edtPeriod);
     fields->addRow(lblPeriodRefused);
     fields->addRow(lblRowCount, edtRowCount);
+    fields->addRow(nullptr, edtRowCount->Notice().LabelUnderBox());
     fields->addRow(lblColCount, edtColCount);
+    fields->addRow(nullptr, edtColCount->Notice().LabelUnderBox());
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(btnOk, QDialogButtonBox::AcceptRole);
     buttons->addButton(btnCancel, QDialogButtonBox::RejectRole);
@@ -138,10 +143,14 @@ void TfrmItems::Build(IDevices devices)
             ShowPeriod(Period());
     });
     connect(lstItems, &QListWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
+    for (WholeNumberBox* count : {edtRowCount, edtColCount})
+        connect(&count->Notice(), &RefusalNote::refusedChanged, this, [this] { UpdateOk(); });
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
     language_ = new FormLanguage(this, ItemsTexts(), langManager ? langManager->langDispatcher : nullptr);
+    // The period's note in the language shown.
+    connect(language_, &FormLanguage::applied, this, [this] { UpdateOk(); });
 }
 
 IDevice TfrmItems::SelectedDevice() const
@@ -155,7 +164,7 @@ IDevice TfrmItems::SelectedDevice() const
 
 QString TfrmItems::PlainPeriod() const
 {
-    return TypedNumberText(edtPeriod->text(), DesktopLocale()).value_or(edtPeriod->text());
+    return TypedNumberText(edtPeriod->text(), DesktopLocale()).value_or(QString());
 }
 
 void TfrmItems::ShowPeriod(const QString& period)
@@ -186,8 +195,20 @@ bool TfrmItems::DeviceChosen() const
 void TfrmItems::UpdateOk()
 {
     const bool period = CyclePeriod(PlainPeriod()).has_value();
-    btnOk->setEnabled(period && DeviceChosen());
-    lblPeriodRefused->setVisible(!period);
+    const bool counts = !edtRowCount->Refused() && !edtColCount->Refused();
+    btnOk->setEnabled(period && counts && DeviceChosen());
+    if (period || !language_) {
+        periodNote_->Clear();
+        return;
+    }
+    // A period that reads two ways names both; any other the rule.
+    const QLocale desktop = DesktopLocale();
+    const auto readings = GroupOrDecimal(edtPeriod->text(), desktop);
+    periodNote_->Refuse(
+        readings ? FormatText(LangText("IDS_363"),
+                              {Elided(edtPeriod->text().trimmed()), ShownNumberText(readings->first, desktop),
+                               ShownNumberText(readings->second, desktop)})
+                 : language_->Table().Caption(lblPeriodRefused->objectName(), language_->Language()));
 }
 
 bool TfrmItems::btnOkClick()

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class RefusalNote;
 class TFlexDiagram;
 
 // The scheme settings dialog of New and Scheme options: the device, the main
@@ -22,8 +23,9 @@ class TFlexDiagram;
 // dropped: OK is refused, and a line under the period says why, while the
 // period is not one the program can run with (CyclePeriod: a number of
 // seconds above 0); a count that is no whole number from 1 to 100 is
-// refused by its box. New also refuses OK while no device is selected in a
-// list that has devices.
+// refused by its box with a note under it, and OK is off while one stands.
+// New also refuses OK while no device is selected in a list that has
+// devices.
 class TfrmItems final : public QDialog, public IModalForm
 {
     Q_OBJECT
@@ -71,14 +73,16 @@ class TfrmItems final : public QDialog, public IModalForm
   private:
     void Build(IDevices devices);
     void UpdateOk();
-    // The typed period with "." as its decimal point; the text as typed
-    // when it is no number.
+    // The typed period with "." as its decimal point; empty when it is no
+    // number.
     QString PlainPeriod() const;
     // Shows a period kept with "." as the desktop writes numbers.
     void ShowPeriod(const QString& period);
     // Whether OK may take the device as selected.
     bool DeviceChosen() const;
 
+    // The period's refusal: its mark, and its note in lblPeriodRefused.
+    RefusalNote* periodNote_ = nullptr;
     std::vector<IDevice> devices_;
     bool deviceRequired_ = false;
     FormLanguage* language_ = nullptr;

@@ -1,28 +1,17 @@
 #include "CurrencyEdit.h"
 
 #include "NumberFormat.h"
+#include "RefusalNote.h"
 #include "TextFormat.h"
 #include "u_LangManager.h"
 
 #include <QFocusEvent>
-#include <QPalette>
-#include <QToolTip>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
 
-void ShowNumberRefusal(QWidget& box, const QString& note, bool refused)
-{
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Text, refused ? QColor(0xb0, 0, 0) : QPalette().color(QPalette::Text));
-    box.setPalette(palette);
-    if (note.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(box.mapToGlobal(QPoint(0, box.height())), note, &box);
-}
-
-CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
+CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent), notice_(new RefusalNote(*this))
 {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, &CurrencyEdit::TextEdited);
@@ -100,31 +89,57 @@ QString CurrencyEdit::EditText(double value) const
     return ShownDecimal(value, minDisplay_, std::max(maxDisplay_, decimals_), DesktopLocale(), false);
 }
 
+bool CurrencyEdit::Refused() const
+{
+    return notice_->Refused();
+}
+
+QString CurrencyEdit::Note() const
+{
+    return notice_->Text();
+}
+
+void CurrencyEdit::DropRefusedText()
+{
+    if (!Refused())
+        return;
+    notice_->Clear();
+    setText(editing_ ? EditText(value_) : DisplayText(value_));
+}
+
 void CurrencyEdit::ShowValue()
 {
-    setText(editing_ ? EditText(value_) : DisplayText(value_));
+    if (Refused())
+        Refuse();
+    else
+        setText(editing_ ? EditText(value_) : DisplayText(value_));
 }
 
 void CurrencyEdit::TextEdited()
 {
     if (const std::optional<double> typed = Typed()) {
-        ShowNote(false);
+        notice_->Clear();
         emit valueEdited(*typed);
         return;
     }
     // Refused at once only when typing on can no longer make a number.
-    if (!note_.isEmpty() || !CouldBecomeNumber(text(), DesktopLocale()))
-        ShowNote(true);
+    if (Refused() || !CouldBecomeNumber(text(), DesktopLocale()))
+        Refuse();
     // What a keystroke before wrote goes back to the value kept.
     emit valueEdited(value_);
 }
 
-void CurrencyEdit::ShowNote(bool refused)
+void CurrencyEdit::Refuse()
 {
-    note_ = refused ? FormatText(LangText("IDS_360"), {Elided(text())}) + u' ' +
-                          FormatText(LangText("IDS_362"), {DisplayText(value_)})
-                    : QString();
-    ShowNumberRefusal(*this, note_, refused);
+    const QLocale locale = DesktopLocale();
+    const QString typed = Elided(text());
+    QString note;
+    if (const auto readings = GroupOrDecimal(text(), locale))
+        note = FormatText(LangText("IDS_363"), {typed, ShownNumberText(readings->first, locale),
+                                                ShownNumberText(readings->second, locale)});
+    else
+        note = FormatText(LangText("IDS_360"), {typed});
+    notice_->Refuse(note + u' ' + FormatText(LangText("IDS_362"), {DisplayText(value_)}));
 }
 
 bool CurrencyEdit::Take()
@@ -133,9 +148,10 @@ bool CurrencyEdit::Take()
         return true;
     if (const std::optional<double> typed = Typed()) {
         value_ = *typed;
+        notice_->Clear();
         return true;
     }
-    ShowNote(true);
+    Refuse();
     return false;
 }
 
@@ -143,7 +159,9 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event)
 {
     if (!editing_) {
         editing_ = true;
-        setText(EditText(value_));
+        // A refused text stays to be mended.
+        if (!Refused())
+            setText(EditText(value_));
     }
     QLineEdit::focusInEvent(event);
 }
@@ -153,15 +171,25 @@ void CurrencyEdit::focusOutEvent(QFocusEvent* event)
     if (editing_ && isModified()) {
         if (const std::optional<double> typed = Typed()) {
             value_ = *typed;
-            ShowNote(false);
+            notice_->Clear();
         } else {
-            ShowNote(true);
+            Refuse();
         }
     }
     editing_ = false;
     QLineEdit::focusOutEvent(event);
-    setText(DisplayText(value_));
-    // The text shown is the value kept: no longer red.
-    ShowNumberRefusal(*this, note_, false);
+    if (!Refused())
+        setText(DisplayText(value_));
     emit exited();
+}
+
+void CurrencyEdit::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && editing_ && isModified() &&
+        !Typed()) {
+        Refuse();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class RefusalNote;
+
 // A number edit box for money-like values, written as the desktop writes
 // numbers (DesktopLocale). Without the focus it shows the value with group
 // separators and between MinDecimals and MaxDecimals decimals (",0.00" shows
@@ -12,12 +14,15 @@
 // typed or pasted is dropped: the desktop's decimal separator and "." are
 // both the decimal point, and group separators where the box shows them
 // change no value (TypedNumberText). A text that is no number is refused
-// visibly: its colour turns red and the note under the box says what is kept,
-// once the text can no longer become a number by typing on and again when
-// the box is left; the box then shows the value kept. With limits set, a
-// value outside them is taken as the nearer limit; with more decimals than
-// the box keeps, it is rounded. What the box shows once left is the value
-// kept.
+// visibly: it turns red and the note under the box (RefusalNote) says why
+// and what the box keeps, once typing on can no longer make it a number and
+// at the latest when the box is left, Enter is pressed or a dialog's OK takes
+// it. A text that reads two ways ("12.500" where the desktop groups with a
+// point) is refused so, naming both numbers. A refused text stays as typed,
+// also once the box is left, until the user changes it into a number; the box
+// keeps its value meanwhile. With limits set, a value outside them is taken
+// as the nearer limit; with more decimals than the box keeps, it is rounded.
+// What the box shows once left with a number is the value kept.
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -55,8 +60,15 @@ class CurrencyEdit : public QLineEdit
     QString DisplayText(double value) const;
     // The text shown while editing for a value ("1234,5" in Polish).
     QString EditText(double value) const;
-    // The note last shown for a refused text; empty when none is shown.
-    QString Note() const { return note_; }
+    // Whether a refused text stands in the box.
+    bool Refused() const;
+    // Gives up a refused text for the value kept (a value the user chose
+    // another way).
+    void DropRefusedText();
+    // The note shown for a refused text; empty when none is shown.
+    QString Note() const;
+    // The note and its place, and the signal of refusals.
+    RefusalNote& Notice() const { return *notice_; }
 
   signals:
     // The typed value changed: every keystroke gives the text's value, or,
@@ -68,13 +80,16 @@ class CurrencyEdit : public QLineEdit
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // The typed text's value, rounded and clamped; none when it is no number.
     std::optional<double> Typed() const;
+    // Shows the value kept, unless a refused text stands: that stays, and its
+    // note names the value kept.
     void ShowValue();
     void TextEdited();
-    void ShowNote(bool refused);
+    void Refuse();
 
     double value_ = 0.0;
     bool editing_ = false;
@@ -82,9 +97,5 @@ class CurrencyEdit : public QLineEdit
     int minDisplay_ = 2;
     int maxDisplay_ = 2;
     std::optional<std::pair<double, double>> limits_;
-    QString note_;
+    RefusalNote* notice_;
 };
-
-// Shows a note under a number box that refused its text (a tool tip at the
-// box's lower edge), and marks the box's text red while refused is true.
-void ShowNumberRefusal(QWidget& box, const QString& note, bool refused);

@@ -1,20 +1,30 @@
 #include "WholeNumberBox.h"
 
-#include "CurrencyEdit.h"
 #include "NumberFormat.h"
+#include "RefusalNote.h"
 #include "TextFormat.h"
 #include "u_LangManager.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-WholeNumberBox::WholeNumberBox(QWidget* parent) : QSpinBox(parent)
+WholeNumberBox::WholeNumberBox(QWidget* parent) : QSpinBox(parent), notice_(new RefusalNote(*this))
 {
     connect(lineEdit(), &QLineEdit::textEdited, this, &WholeNumberBox::TextEdited);
+    // A text set by the program or a step that the box can take ends a
+    // refusal as a typed one does.
+    connect(lineEdit(), &QLineEdit::textChanged, this, &WholeNumberBox::EndRefusalIfTaken);
     connect(this, &QSpinBox::valueChanged, this, [this](int value) {
         if (!editing_)
             start_ = value;
+        EndRefusalIfTaken();
     });
+}
+
+void WholeNumberBox::EndRefusalIfTaken()
+{
+    if (Refused() && Typed())
+        notice_->Clear();
 }
 
 std::optional<int> WholeNumberBox::Typed() const
@@ -30,14 +40,23 @@ void WholeNumberBox::ShowNumber(int number)
     setValue(number);
     if (value() != number)
         lineEdit()->setText(textFromValue(number));
+    EndRefusalIfTaken();
 }
 
-std::optional<QString> WholeNumberBox::Refusal() const
+bool WholeNumberBox::Refused() const
 {
-    if (Typed())
-        return std::nullopt;
-    return FormatText(LangText("IDS_361"),
-                      {Elided(text()), textFromValue(minimum()), textFromValue(maximum())});
+    return notice_->Refused();
+}
+
+QString WholeNumberBox::Note() const
+{
+    return notice_->Text();
+}
+
+void WholeNumberBox::Refuse()
+{
+    notice_->Refuse(FormatText(LangText("IDS_361"),
+                               {Elided(text()), textFromValue(minimum()), textFromValue(maximum())}));
 }
 
 QValidator::State WholeNumberBox::validate(QString& input, int&) const
@@ -62,10 +81,35 @@ void WholeNumberBox::fixup(QString&) const
     // Nothing typed is changed.
 }
 
+bool WholeNumberBox::Hopeless() const
+{
+    const QLocale locale = DesktopLocale();
+    const QString typed = text();
+    // A decimal point never gives a whole number; "." may also be a group.
+    if (typed.contains(locale.decimalPoint()) || (locale.groupSeparator() != u"." && typed.contains(u'.')))
+        return true;
+    const std::optional<QString> plain = TypedNumberText(typed, locale);
+    if (!plain || plain->contains(u'.'))
+        return !CouldBecomeNumber(typed, locale);
+    // The numbers typing on gives: the digits followed by more digits, up to
+    // ten in all.
+    const bool negative = plain->startsWith(u'-');
+    const QString digits = negative ? plain->mid(1) : *plain;
+    const qint64 magnitude = digits.toLongLong();
+    qint64 span = 1;
+    for (qsizetype length = digits.size(); length <= 10; ++length, span *= 10) {
+        const qint64 low = magnitude * span;
+        const qint64 high = low + span - 1;
+        if ((negative ? -low : high) >= minimum() && (negative ? -high : low) <= maximum())
+            return false;
+    }
+    return true;
+}
+
 void WholeNumberBox::TextEdited()
 {
     if (Typed()) {
-        ShowNote(false, false);
+        notice_->Clear();
         return;
     }
     // What a keystroke before took ("2" of "2.5") goes back to the value the
@@ -77,22 +121,8 @@ void WholeNumberBox::TextEdited()
         lineEdit()->setText(typed);
         lineEdit()->setCursorPosition(cursor);
     }
-    const std::optional<std::int32_t> typed = ReadTypedWhole(text(), DesktopLocale());
-    // A number too large only grows by typing on; one too small may still
-    // become one in range.
-    const bool hopeless = typed ? *typed > maximum() && *typed > 0
-                                : !CouldBecomeNumber(text(), DesktopLocale()) || text().contains(u'.') ||
-                                      text().contains(DesktopLocale().decimalPoint());
-    if (!note_.isEmpty() || hopeless)
-        ShowNote(true, false);
-}
-
-void WholeNumberBox::ShowNote(bool refused, bool kept)
-{
-    note_ = refused ? *Refusal() : QString();
-    if (refused && kept)
-        note_ += u' ' + FormatText(LangText("IDS_362"), {textFromValue(value())});
-    ShowNumberRefusal(*this, note_, refused && !kept);
+    if (Refused() || Hopeless())
+        Refuse();
 }
 
 bool WholeNumberBox::Take()
@@ -100,9 +130,10 @@ bool WholeNumberBox::Take()
     if (const std::optional<int> typed = Typed()) {
         setValue(*typed);
         start_ = *typed;
+        notice_->Clear();
         return true;
     }
-    ShowNote(true, false);
+    Refuse();
     setFocus();
     return false;
 }
@@ -116,22 +147,40 @@ void WholeNumberBox::focusInEvent(QFocusEvent* event)
 
 void WholeNumberBox::focusOutEvent(QFocusEvent* event)
 {
-    const bool refused = !Typed();
-    if (refused)
-        ShowNote(true, true);
-    // Puts back the value kept when the text is refused.
-    QSpinBox::focusOutEvent(event);
     editing_ = false;
-    if (!refused && !note_.isEmpty())
-        ShowNote(false, false);
+    if (Typed()) {
+        QSpinBox::focusOutEvent(event);
+        return;
+    }
+    // The spin box puts the value's text back when it is left: the text
+    // typed comes back over it, refused.
+    const QString typed = lineEdit()->text();
+    QSpinBox::focusOutEvent(event);
+    lineEdit()->setText(typed);
+    Refuse();
 }
 
 void WholeNumberBox::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !Typed()) {
-        ShowNote(true, false);
+        Refuse();
         event->accept();
         return;
     }
     QSpinBox::keyPressEvent(event);
+}
+
+void WholeNumberBox::stepBy(int steps)
+{
+    QSpinBox::stepBy(steps);
+    // A step at a limit shows the value without changing it.
+    EndRefusalIfTaken();
+}
+
+void WholeNumberBox::changeEvent(QEvent* event)
+{
+    QSpinBox::changeEvent(event);
+    // A disabled box cannot be mended: it shows its value again.
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && Refused())
+        lineEdit()->setText(textFromValue(value()));
 }

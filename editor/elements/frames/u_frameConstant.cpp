@@ -252,8 +252,10 @@ void TframeConstant::btnScalingClick()
         if (!self || !accepted)
             return;
         const double scaled = constant_.GetScaleData().Scale();
-        // One range rule for typed and scaled values; a clamped value is
+        // The scaled value takes the place of a text the box refused. One
+        // range rule for typed and scaled values; a clamped value is
         // written and shown clamped.
+        edtValue->DropRefusedText();
         TakeValue(edtValue->Clamped(scaled));
     });
 }

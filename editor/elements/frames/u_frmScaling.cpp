@@ -4,6 +4,7 @@
 #include "FormLanguage.h"
 #include "NumberFormat.h"
 #include "ProgramDirectory.h"
+#include "RefusalNote.h"
 #include "SettingsFile.h"
 #include "TextFormat.h"
 #include "WindowTitles.h"
@@ -86,33 +87,53 @@ FormTextTable ScalingTable()
     return table;
 }
 
-CurrencyEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry)
+CurrencyEdit* MakeEdit(QWidget* parent, const char* name)
 {
     auto* edit = new CurrencyEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(geometry);
     edit->SetDecimals(2);
     edit->SetDisplayDecimals(2, 2);
     return edit;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int y)
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(8, y + 2, 126, 17);
     return label;
 }
 
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, int x)
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(text);
     button->setAutoRaise(true);
-    button->setGeometry(x, 6, 73, 25);
     return button;
+}
+
+// The designed rows: a label 126 wide right-justified beside its control
+// (121 x 21), the rows 27 apart; a note under a box takes a line as wide as
+// the group, 2 below the box.
+constexpr int RowHeight = 21;
+constexpr int RowGap = 6;
+constexpr int NoteGap = 2;
+
+// Places a row's label and control at y, with the note of a box that
+// refuses its text under it; the y of the next row.
+int PlaceRow(QLabel& label, QWidget& control, int labelX, int controlX, int y, int width)
+{
+    label.setGeometry(labelX, y + 2, 126, 17);
+    control.setGeometry(controlX, y, 121, RowHeight);
+    y += RowHeight;
+    const auto* edit = qobject_cast<CurrencyEdit*>(&control);
+    if (QWidget* note = edit ? edit->Notice().View() : nullptr; note && edit->Refused()) {
+        const int noteWidth = width - 2 * labelX;
+        note->setGeometry(labelX, y + NoteGap, noteWidth, note->heightForWidth(noteWidth));
+        y += NoteGap + note->height();
+    }
+    return y + RowGap;
 }
 
 } // namespace
@@ -141,39 +162,36 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
     setFont(small);
     language_ = new FormLanguage(this, ScalingTable(), langManager ? langManager->langDispatcher : nullptr);
 
-    // A wider dialog keeps its controls in the middle.
-    const int width = TitleWidth();
-    const int shift = (width - ClientWidth) / 2;
-    setFixedSize(width, ClientHeight);
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(0, 0, width, ClientHeight - 41);
-    gbxMimimal = new QGroupBox(QStringLiteral(" Scale "), panel);
+    // A wider dialog keeps its controls in the middle (LayOutRows).
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    gbxMimimal = new QGroupBox(QStringLiteral(" Scale "), panel_);
     gbxMimimal->setObjectName(QStringLiteral("gbxMimimal"));
-    gbxMimimal->setGeometry(1, 1, width - 2, 104);
-    lblMinInput = MakeLabel(gbxMimimal, "lblMinInput", QStringLiteral("Mimimum"), 18);
-    edtMin = MakeEdit(gbxMimimal, "edtMin", QRect(141, 18, 121, 21));
-    lblMinOutput = MakeLabel(gbxMimimal, "lblMinOutput", QStringLiteral("Maximum"), 45);
-    edtMax = MakeEdit(gbxMimimal, "edtMax", QRect(141, 45, 121, 21));
-    lblInputType = MakeLabel(gbxMimimal, "lblInputType", QStringLiteral("Input type"), 72);
+    lblMinInput = MakeLabel(gbxMimimal, "lblMinInput", QStringLiteral("Mimimum"));
+    edtMin = MakeEdit(gbxMimimal, "edtMin");
+    lblMinOutput = MakeLabel(gbxMimimal, "lblMinOutput", QStringLiteral("Maximum"));
+    edtMax = MakeEdit(gbxMimimal, "edtMax");
+    lblInputType = MakeLabel(gbxMimimal, "lblInputType", QStringLiteral("Input type"));
     cbxInputType = new QComboBox(gbxMimimal);
     cbxInputType->setObjectName(QStringLiteral("cbxInputType"));
-    cbxInputType->setGeometry(141, 72, 121, 21);
-    lblValue = MakeLabel(panel, "lblValue", QStringLiteral("Value to scale"), 111);
-    lblValue->setGeometry(9, 113, 126, 17);
-    edtValue = MakeEdit(panel, "edtValue", QRect(142, 111, 121, 21));
+    lblValue = MakeLabel(panel_, "lblValue", QStringLiteral("Value to scale"));
+    edtValue = MakeEdit(panel_, "edtValue");
 
-    auto* buttons = new QFrame(this);
-    buttons->setObjectName(QStringLiteral("pnlButtons"));
-    buttons->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    buttons->setGeometry(0, ClientHeight - 41, width, 41);
-    btnOk = MakeButton(buttons, "btnOk", QStringLiteral("Ok"), 47);
-    btnCancel = MakeButton(buttons, "btnCancel", QStringLiteral("Cancel"), 149);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{lblMinInput, edtMin, lblMinOutput, edtMax, lblInputType,
-                                         cbxInputType, lblValue, edtValue, btnOk, btnCancel})
-        control->move(control->x() + shift, control->y());
+    buttons_ = new QFrame(this);
+    buttons_->setObjectName(QStringLiteral("pnlButtons"));
+    buttons_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    btnOk = MakeButton(buttons_, "btnOk", QStringLiteral("Ok"));
+    btnCancel = MakeButton(buttons_, "btnCancel", QStringLiteral("Cancel"));
+
+    // A box that refuses its text has its note on a line of its own under
+    // it; the dialog grows by that line, and OK is off.
+    for (CurrencyEdit* edit : {edtMin, edtMax, edtValue}) {
+        edit->Notice().LabelUnderBox();
+        connect(&edit->Notice(), &RefusalNote::noteChanged, this, &TfrmScaling::LayOutRows);
+    }
+    RefusalNote::KeepOffWhileRefused(*btnOk, {&edtMin->Notice(), &edtMax->Notice(), &edtValue->Notice()});
+    LayOutRows();
     connect(btnOk, &QToolButton::clicked, this, &TfrmScaling::btnOkClick);
     connect(btnCancel, &QToolButton::clicked, this, &TfrmScaling::btnCancelClick);
     // The captions of the controls made after the table are applied now.
@@ -204,6 +222,24 @@ TfrmScaling::TfrmScaling(QWidget* owner, TScaleData& data, const QString& settin
     edtValue->setValue(ReadNumber(data.GetValueToScale()));
 
     RestorePlacement();
+}
+
+void TfrmScaling::LayOutRows()
+{
+    const int width = TitleWidth();
+    const int shift = (width - ClientWidth) / 2;
+    int y = 18;
+    y = PlaceRow(*lblMinInput, *edtMin, 8, 141 + shift, y, width - 2);
+    y = PlaceRow(*lblMinOutput, *edtMax, 8, 141 + shift, y, width - 2);
+    y = PlaceRow(*lblInputType, *cbxInputType, 8, 141 + shift, y, width - 2);
+    gbxMimimal->setGeometry(1, 1, width - 2, y - RowGap + 11);
+    y = PlaceRow(*lblValue, *edtValue, 9, 142 + shift, gbxMimimal->geometry().bottom() + 1 + RowGap, width);
+    const int panelHeight = y - RowGap + 15;
+    panel_->setGeometry(0, 0, width, panelHeight);
+    buttons_->setGeometry(0, panelHeight, width, 41);
+    btnOk->setGeometry(47 + shift, 6, 73, 25);
+    btnCancel->setGeometry(149 + shift, 6, 73, 25);
+    setFixedSize(width, panelHeight + 41);
 }
 
 int TfrmScaling::TitleWidth() const

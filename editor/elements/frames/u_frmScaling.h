@@ -8,6 +8,7 @@
 class CurrencyEdit;
 class FormLanguage;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QToolButton;
@@ -91,9 +92,14 @@ class TfrmScaling : public QDialog
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Places the rows at their designed places, a line under each box that
+    // refuses its text for its note, and sizes the dialog to them.
+    void LayOutRows();
     void RestorePlacement();
     void SavePlacement() const;
 
+    QFrame* panel_ = nullptr;
+    QFrame* buttons_ = nullptr;
     TScaleData& data_;
     QString settingsPath_;
     FormLanguage* language_ = nullptr;

@@ -88,10 +88,24 @@ TEST(CurrencyEdit, RefusesATextThatCanNoLongerBecomeANumberAndKeepsItsValue)
     EXPECT_FALSE(edit.Take()) << "a dialog's OK";
     EXPECT_EQ(edit.value(), 2.5);
     FocusOut(edit);
-    EXPECT_EQ(edit.text(), "2,50") << "the value kept";
+    EXPECT_EQ(edit.text(), "1 2x") << "the refused text stays once the box is left";
+    EXPECT_EQ(edit.Note(), QString::fromUtf8("\"1 2x\" is not a number. The box keeps 2,50."));
+    EXPECT_EQ(edit.value(), 2.5);
     ASSERT_EQ(edited.count(), 4) << "every keystroke";
     EXPECT_EQ(edited.at(0).at(0).toDouble(), 1.0);
     EXPECT_EQ(edited.at(3).at(0).toDouble(), 2.5) << "no number: the value kept";
+
+    // Back in the box, the text is mended and taken.
+    FocusIn(edit);
+    EXPECT_EQ(edit.text(), "1 2x");
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_FALSE(edit.Note().isEmpty()) << "\"1 2\" is no number either";
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_TRUE(edit.Note().isEmpty());
+    FocusOut(edit);
+    EXPECT_EQ(edit.value(), 1.0);
+    EXPECT_EQ(edit.text(), "1,00");
 }
 
 TEST(CurrencyEdit, HoldsValuesToItsLimitsSilently)

@@ -279,6 +279,9 @@ TEST_F(SimpleFrames, EveryKeystrokeThatChangesTheDelayWritesIt)
 
 TEST_F(SimpleFrames, TheDelayIsPositiveWhateverIsTypedOrPasted)
 {
+    // Points as decimal points ("-2.346" would read two ways where "."
+    // groups).
+    LocaleGuard locale(QLocale::c());
     struct Case
     {
         const char* typed;
