@@ -174,6 +174,14 @@ const Row moduleRows[] = {
       "0.1 lub 2.",
       "Период главного цикла \"%s\" не является числом секунд больше 0 длиной не более 9 символов, например "
       "0.1 или 2."}},
+    {"IDS_79",
+     {"The main cycle period \"%s\" is longer than %s seconds, the longest time the controller's timer "
+      "takes.",
+      "Період головного циклу \"%s\" довший за %s секунд — найдовший час, який приймає таймер контролера.",
+      "Okres cyklu głównego \"%s\" jest dłuższy niż %s sekund, najdłuższy czas, jaki przyjmuje timer "
+      "sterownika.",
+      "Период главного цикла \"%s\" длиннее %s секунд — самого долгого времени, которое принимает таймер "
+      "контроллера."}},
     {"IDS_290",
      {"The file \"%s\" cannot be read.", "Файл \"%s\" неможливо прочитати.",
       "Nie można odczytać pliku \"%s\".", "Файл \"%s\" невозможно прочитать."}},
