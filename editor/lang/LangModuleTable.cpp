@@ -322,6 +322,16 @@ const Row moduleRows[] = {
       "Urządzenie schematu nie ma funkcji potrzebnej tym elementom: %s. Wybierz inne urządzenie lub usuń je.",
       "Устройство схемы не имеет функции, нужной этим элементам: %s. Выберите другое устройство или удалите "
       "их."}},
+    // A paste into a phone number field that holds more than a phone number.
+    {"IDS_239",
+     {"\"%s\" was not pasted: a phone number is digits with a leading \"+\"; blanks, brackets and dashes are "
+      "left out.",
+      "\"%s\" не вставлено: номер телефону — це цифри з \"+\" на початку; пробіли, дужки й дефіси "
+      "відкидаються.",
+      "Nie wklejono \"%s\": numer telefonu to cyfry z \"+\" na początku; spacje, nawiasy i myślniki są "
+      "pomijane.",
+      "\"%s\" не вставлено: номер телефона — это цифры с \"+\" в начале; пробелы, скобки и дефисы "
+      "отбрасываются."}},
     {"IDS_240",
      {"The diagram has no device of the device list. Choose its device in Scheme options; the program is not "
       "generated.",
