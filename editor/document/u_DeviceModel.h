@@ -23,6 +23,10 @@ class TDeviceModelError : public std::runtime_error
     QString text_;
 };
 
+// The longest time the controller's timer takes, in seconds: a delay, an
+// interval or the main cycle period.
+inline constexpr double MaxTimerSeconds = 21474836.47;
+
 // The controller resources a diagram's program uses: flags, integer and float
 // variables and timers, each a pool keyed by a 1-based index, plus the counter
 // that numbers generated words. A present entry means "in use", whatever its

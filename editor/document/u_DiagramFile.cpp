@@ -3,6 +3,7 @@
 #include "FileNames.h"
 #include "NumberFormat.h"
 #include "TextFormat.h"
+#include "u_DeviceModel.h"
 #include "u_FlexConnector.h"
 #include "u_FlexDiagram.h"
 #include "u_FlexDocument.h"
@@ -56,7 +57,10 @@ void WriteLogLine(TLog* log, const QString& text)
 
 } // namespace
 
-std::optional<QString> CyclePeriod(const QString& text)
+namespace {
+
+// The period as CyclePeriod writes it, of any length of time.
+std::optional<QString> PeriodText(const QString& text)
 {
     constexpr qsizetype kMaxPeriodLength = 9;
     QString period = TrimBlanks(text);
@@ -82,6 +86,23 @@ std::optional<QString> CyclePeriod(const QString& text)
         period.append(u'.');
     if (period.endsWith(u'.'))
         period.append(u'0');
+    return period;
+}
+
+// Whether the controller's timer takes a period written by PeriodText.
+bool TimerTakes(const QString& period)
+{
+    const std::optional<double> seconds = ParseDouble(period.toStdString());
+    return seconds && *seconds <= MaxTimerSeconds;
+}
+
+} // namespace
+
+std::optional<QString> CyclePeriod(const QString& text)
+{
+    std::optional<QString> period = PeriodText(text);
+    if (period && !TimerTakes(*period))
+        period.reset();
     return period;
 }
 
@@ -143,9 +164,12 @@ void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header)
 
 QString CheckedPeriod(const QString& text, TLog* log)
 {
-    if (const std::optional<QString> period = CyclePeriod(text))
+    const std::optional<QString> period = PeriodText(text);
+    if (period && TimerTakes(*period))
         return *period;
-    const QString refusal = FormatText(LangText("IDS_78"), {Elided(text)});
+    const QString refusal =
+        period ? FormatText(LangText("IDS_79"), {Elided(text), FormatGeneral(MaxTimerSeconds)})
+               : FormatText(LangText("IDS_78"), {Elided(text)});
     WriteLogLine(log, refusal);
     throw TDiagramFileError(refusal);
 }

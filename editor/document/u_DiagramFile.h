@@ -127,11 +127,13 @@ void WriteDiagramHeader(pugi::xml_node root, const TDiagramHeader& header);
 // least one digit other than 0, at most 9 characters. A whole number or a
 // number with a point at one end means that decimal and gets its point and
 // digits on both sides ("2" gives "2.0", ".5" "0.5", "5." "5.0"). None for
-// anything else: a period of 0 ("0", "0.000"), a comma, a sign, an exponent,
-// a word after the number, a longer text, nothing at all.
+// anything else: a period of 0 ("0", "0.000"), one longer than the
+// controller's timer takes (MaxTimerSeconds: "999999999"), a comma, a sign,
+// an exponent, a word after the number, a longer text, nothing at all.
 std::optional<QString> CyclePeriod(const QString& text);
 // CyclePeriod of a file's "period"; a text it refuses throws
-// TDiagramFileError naming the text (elided), also written to the log.
+// TDiagramFileError naming the text (elided) and, for a period too long,
+// the longest one, also written to the log.
 QString CheckedPeriod(const QString& text, TLog* log);
 
 // The version checks, both always made: a build below OldestReadableBuild

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "u_DeviceModel.h"
 #include "u_KolvaneError.h"
 
 #include <QString>
 
 #include <cstdint>
 
-class TDeviceModel;
 class TLDElement;
 
 // Raised by a kind's GenerateCode when it cannot produce a sound fragment (a
@@ -77,10 +77,9 @@ bool IsProgramTextChar(QChar c);
 // element.
 void CheckOptionRange(double value, double low, double high, const QString& what, const TLDElement& element);
 
-// The shortest delay and the longest delay or interval the option frames
-// take, in seconds.
+// The shortest delay the option frames take, in seconds; the longest delay
+// or interval is MaxTimerSeconds.
 inline constexpr double MinTimerSeconds = 0.01;
-inline constexpr double MaxTimerSeconds = 21474836.47;
 
 // A phone number dialled or texted by a cell: one or more digits and "+".
 // Anything else raises TGenerationError naming the number and the element.

@@ -174,6 +174,14 @@ const Row moduleRows[] = {
       "0.1 lub 2.",
       "Период главного цикла \"%s\" не является числом секунд больше 0 длиной не более 9 символов, например "
       "0.1 или 2."}},
+    {"IDS_79",
+     {"The main cycle period \"%s\" is longer than %s seconds, the longest time the controller's timer "
+      "takes.",
+      "Період головного циклу \"%s\" довший за %s секунд — найдовший час, який приймає таймер контролера.",
+      "Okres cyklu głównego \"%s\" jest dłuższy niż %s sekund, najdłuższy czas, jaki przyjmuje timer "
+      "sterownika.",
+      "Период главного цикла \"%s\" длиннее %s секунд — самого долгого времени, которое принимает таймер "
+      "контроллера."}},
     {"IDS_290",
      {"The file \"%s\" cannot be read.", "Файл \"%s\" неможливо прочитати.",
       "Nie można odczytać pliku \"%s\".", "Файл \"%s\" невозможно прочитать."}},
@@ -324,6 +332,16 @@ const Row moduleRows[] = {
       "Urządzenie schematu nie ma funkcji potrzebnej tym elementom: %s. Wybierz inne urządzenie lub usuń je.",
       "Устройство схемы не имеет функции, нужной этим элементам: %s. Выберите другое устройство или удалите "
       "их."}},
+    // A paste into a phone number field that holds more than a phone number.
+    {"IDS_239",
+     {"\"%s\" was not pasted: a phone number is digits with a leading \"+\"; blanks, brackets and dashes are "
+      "left out.",
+      "\"%s\" не вставлено: номер телефону — це цифри з \"+\" на початку; пробіли, дужки й дефіси "
+      "відкидаються.",
+      "Nie wklejono \"%s\": numer telefonu to cyfry z \"+\" na początku; spacje, nawiasy i myślniki są "
+      "pomijane.",
+      "\"%s\" не вставлено: номер телефона — это цифры с \"+\" в начале; пробелы, скобки и дефисы "
+      "отбрасываются."}},
     {"IDS_240",
      {"The diagram has no device of the device list. Choose its device in Scheme options; the program is not "
       "generated.",

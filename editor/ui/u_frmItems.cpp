@@ -5,6 +5,7 @@
 #include "RefusalNote.h"
 #include "TextFormat.h"
 #include "WholeNumberBox.h"
+#include "u_DeviceModel.h"
 #include "u_DiagramFile.h"
 #include "u_FlexDiagram.h"
 #include "u_LangManager.h"
@@ -25,14 +26,22 @@ FormTextTable ItemsTexts()
     FormTextTable table(QStringLiteral("TfrmItems"));
     table.SetCaption(QStringLiteral("TfrmItems"), {QStringLiteral("Scheme settings")});
     table.SetCaption(QStringLiteral("lblPeriod"), {QStringLiteral("Main cycle period, s")});
+    const QString longest = FormatGeneral(MaxTimerSeconds);
     table.SetCaption(
         QStringLiteral("lblPeriodRefused"),
-        {QStringLiteral(
-             "The period is a number of seconds above 0 of at most 9 characters, such as 0.1 or 2."),
-         QStringLiteral("Період — число секунд, більше за 0, з не більше ніж 9 символів, як-от 0.1 або 2."),
-         QStringLiteral(
-             "Okres to liczba sekund większa od 0, zapisana co najwyżej 9 znakami, np. 0.1 lub 2."),
-         QStringLiteral("Период — число секунд больше 0 длиной не более 9 символов, например 0.1 или 2.")});
+        {FormatText(QStringLiteral("The period is a number of seconds above 0 and not above %s, of at most 9 "
+                                   "characters, such as 0.1 or 2."),
+                    {longest}),
+         FormatText(QStringLiteral("Період — число секунд, більше за 0 і не більше за %s, з не більше ніж 9 "
+                                   "символів, як-от 0.1 або 2."),
+                    {longest}),
+         FormatText(QStringLiteral("Okres to liczba sekund większa od 0 i nie większa niż %s, zapisana co "
+                                   "najwyżej 9 znakami, np. 0.1 lub 2."),
+                    {longest}),
+         FormatText(
+             QStringLiteral("Период — число секунд больше 0 и не больше %s длиной не более 9 символов, "
+                            "например 0.1 или 2."),
+             {longest})});
     table.SetCaption(QStringLiteral("lblRowCount"), {QStringLiteral("Row count")});
     table.SetCaption(QStringLiteral("lblColCount"), {QStringLiteral("Column count")});
     table.SetCaption(QStringLiteral("btnOk"), {QStringLiteral("OK")});

@@ -150,6 +150,10 @@ TfrmMain::TfrmMain(const TMainSettings& settings, QWidget* parent) : QMainWindow
     setAcceptDrops(true);
 
     connect(pages, &QTabWidget::currentChanged, this, [this] { pagesChange(); });
+    cursorRest_.setSingleShot(true);
+    cursorRest_.setInterval(settings_.cursorRestMs);
+    connect(&cursorRest_, &QTimer::timeout, this, &TfrmMain::RestCursors);
+    cursorRest_.start();
     qApp->installEventFilter(this);
     UpdateActions();
 }
@@ -167,8 +171,12 @@ void TfrmMain::FormDestroy()
     delete transferWindow_;
     transferWindow_ = nullptr;
     qApp->removeEventFilter(this);
+    cursorRest_.stop();
+    WakeCursors();
     runtime_->Stop(Text("IDS_1").toStdString(), settings_.shutdownPauseMs);
     disconnect(pages, nullptr, this, nullptr);
+    // The focus leaves the zoom box as the window goes.
+    disconnect(cbxZoom->lineEdit(), nullptr, this, nullptr);
     diagrams_.Clear();
     runtime_.reset();
     palette->UpdatePalette(nullptr, nullptr);
@@ -341,13 +349,15 @@ void TfrmMain::CreateToolBars()
                        QStringLiteral("200%"), QStringLiteral("400%"), QStringLiteral("Whole document"),
                        QStringLiteral("Document width")});
     cbxZoom->setCurrentIndex(2);
-    cbxZoom->lineEdit()->installEventFilter(this);
+    // A typed "1" is one per cent on its way to 150, not the item "100%".
+    cbxZoom->setCompleter(nullptr);
     tbrZoom->addWidget(cbxZoom);
     connect(cbxZoom, &QComboBox::activated, this,
             [this](int item) { Guarded([&] { cbxZoomChange(item); }); });
     // Typing zooms at every keystroke, as a change of the text.
     connect(cbxZoom->lineEdit(), &QLineEdit::textEdited, this,
             [this] { Guarded([&] { cbxZoomChange(-1); }); });
+    connect(cbxZoom->lineEdit(), &QLineEdit::editingFinished, this, [this] { cbxZoomDone(); });
     auto button = [this](const char* name, QChar sign, void (TfrmMain::*click)()) {
         auto* tool = new QToolButton(tbrZoom);
         tool->setObjectName(QLatin1String(name));
@@ -371,9 +381,38 @@ void TfrmMain::ApplyZoomItemTexts()
     cbxZoom->setEditText(text);
 }
 
+void TfrmMain::WakeCursors()
+{
+    if (restingFlashTime_ > 0)
+        QApplication::setCursorFlashTime(restingFlashTime_);
+    restingFlashTime_ = 0;
+    if (!destroyed_)
+        cursorRest_.start();
+}
+
+void TfrmMain::RestCursors()
+{
+    if (restingFlashTime_ > 0 || QApplication::cursorFlashTime() <= 0)
+        return;
+    restingFlashTime_ = QApplication::cursorFlashTime();
+    // A cursor that does not blink stays shown.
+    QApplication::setCursorFlashTime(0);
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+        WakeCursors();
+        break;
+    default:
+        break;
+    }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -395,13 +434,19 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == cbxZoom->lineEdit() && type == QEvent::KeyPress && !key->text().isEmpty() &&
+    // The combo box has the focus and hands its keys to its line edit
+    // directly, so its keys are the ones to filter.
+    if ((watched == cbxZoom || watched == cbxZoom->lineEdit()) && type == QEvent::KeyPress &&
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        // Digits and Enter go in; other characters are dropped. Backspace
-        // stays so that a typed value can be corrected.
-        const bool wanted = key->text().front().isDigit() || key->key() == Qt::Key_Return ||
-                            key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace;
-        if (!wanted)
+        // Digits go in; other characters are dropped. Keys that type no
+        // character (Enter, Backspace, Delete, Tab, the arrows) edit and move
+        // as usual.
+        const QString typed = key->text();
+        const bool character = !typed.isEmpty() && std::none_of(typed.begin(), typed.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        });
+        if (character &&
+            std::any_of(typed.begin(), typed.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -543,6 +588,8 @@ void TfrmMain::UpdatePageCaptions(TDiagramElements* record)
 
 void TfrmMain::pagesChange()
 {
+    // The box shows the zoom of the page now in view.
+    zoomTyped_ = false;
     UpdateZoomControls(ActiveDiagram());
     UpdateActions();
 }

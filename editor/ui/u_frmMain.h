@@ -70,6 +70,10 @@ struct TMainSettings
     int portSettingsPauseMs = 1;
     // Between the flashes of the window brought to the front.
     int flashIntervalMs = 500;
+    // Without a key, a click or a change of focus for this long, text
+    // cursors stop blinking (and so stop repainting their box twice a
+    // second); the next one starts them again.
+    int cursorRestMs = 5000;
 
     // The settings of the running program: its own folder for data, the
     // folder SettingsDirectory gives for files it writes.
@@ -151,7 +155,11 @@ class TfrmMain final : public QMainWindow
     void UpdateZoomControls(TFlexPanel* canvas);
     // The combo's value: a typed or chosen percentage, or item 5 "Whole
     // document" / item 6 "Document width" (the zoom that fits the canvas).
+    // Item -1 is the text being typed: it zooms at each key and stays as
+    // typed until cbxZoomDone.
     void cbxZoomChange(int item);
+    // Enter or leaving the box: it shows the zoom in force.
+    void cbxZoomDone();
     void btnZoomInClick();
     void btnZoomOutClick();
     void btnActualSizeClick();
@@ -311,6 +319,8 @@ class TfrmMain final : public QMainWindow
     void CreateMenus();
     void CreateToolBars();
     void ApplyZoomItemTexts();
+    // SetZoom; `typed` keeps the zoom box's text as the user types it.
+    void ZoomTo(int percent, bool typed);
     QList<QAction*> AddPageActions() const;
     TDiagramElements* AddDiagramPage();
     void pagesChange();
@@ -373,6 +383,9 @@ class TfrmMain final : public QMainWindow
     void ShowTransferWindow();
     void EndTransfer();
     void Flash();
+    // Cursors blink again after user input and rest when none comes.
+    void WakeCursors();
+    void RestCursors();
 
     TMainSettings settings_;
     std::unique_ptr<TMainRuntime> runtime_;
@@ -380,6 +393,8 @@ class TfrmMain final : public QMainWindow
     std::unique_ptr<pugi::xml_document> devicesDocument_;
     QString lastDirectory_;
     int waiting_ = 0;
+    // The zoom box holds a number being typed (cbxZoomChange(-1)).
+    bool zoomTyped_ = false;
     // The key of the status text; empty when it is no keyed text.
     QString statusKey_;
     bool shown_ = false;
@@ -397,6 +412,9 @@ class TfrmMain final : public QMainWindow
     TfrmFileTransfer* transferWindow_ = nullptr;
     int activationRequests_ = 0;
     QTimer flashTimer_;
+    QTimer cursorRest_;
+    // The blink time the desktop gave while cursors rest; 0 while they blink.
+    int restingFlashTime_ = 0;
     int flashes_ = 0;
     int flashesLeft_ = 0;
 };

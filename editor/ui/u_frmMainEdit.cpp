@@ -2,8 +2,10 @@
 
 #include "FormLanguage.h"
 #include "NumberFormat.h"
+#include "TextFormat.h"
 #include "u_Converter.h"
 #include "u_FlexDiagram.h"
+#include "u_LangManager.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -108,17 +110,30 @@ int FitZoomPercent(int clientPixels, int64_t documentUnits, int scale)
 
 void TfrmMain::SetZoom(int percent)
 {
+    ZoomTo(percent, false);
+}
+
+void TfrmMain::ZoomTo(int percent, bool typed)
+{
     TFlexDiagram* diagram = ActiveDiagram();
     if (!diagram)
         return;
+    zoomTyped_ = typed;
     SetClampedScale(*diagram, percent);
     UpdateZoomControls(diagram);
+}
+
+void TfrmMain::cbxZoomDone()
+{
+    zoomTyped_ = false;
+    UpdateZoomControls(ActiveDiagram());
 }
 
 void TfrmMain::UpdateZoomControls(TFlexPanel* canvas)
 {
     cbxZoom->setEnabled(canvas);
-    if (canvas) {
+    // A number being typed stays as typed, the cursor where the typing is.
+    if (canvas && !zoomTyped_) {
         const QSignalBlocker block(cbxZoom);
         cbxZoom->setEditText(QString::number(canvas->Scale()) + u'%');
     }
@@ -140,12 +155,13 @@ void TfrmMain::cbxZoomChange(int item)
     if (value.isEmpty())
         value = QStringLiteral("0");
     const std::optional<int32_t> percent = ParseInteger(value);
+    // Only pasted text gets here; the zoom stays as it was, and the box
+    // shows it once left.
     if (!percent) {
-        // Only pasted text gets here; the zoom stays as it was.
-        UpdateZoomControls(diagram);
-        throw std::runtime_error(NotANumberMessage(value, NumberKind::Whole));
+        zoomTyped_ = item < 0;
+        throw std::runtime_error(FormatText(LangText("IDS_360"), {Elided(value)}).toStdString());
     }
-    SetZoom(*percent);
+    ZoomTo(*percent, item < 0);
 }
 
 void TfrmMain::btnZoomInClick()

@@ -2,15 +2,21 @@
 
 #include "EightBit.h"
 #include "FormTextTable.h"
+#include "TextFormat.h"
 #include "WholeNumberBox.h"
 #include "u_FlexProps.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
 #include "u_LDDisplay.h"
 #include "u_LDKinds.h"
+#include "u_LangManager.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -31,14 +38,51 @@
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
-// Lets through only the typed characters a phone number is made of.
-class PhoneKeyFilter : public QObject
+// What a paste into a phone field puts there: the digits and a leading "+"
+// of the pasted text, without the blanks, brackets and dashes phone numbers
+// are written with ("+38 (050) 123-45-67" gives "+380501234567"); none when
+// it holds anything else.
+std::optional<QString> PastedPhone(const QString& text)
+{
+    QString phone;
+    for (const QChar c : text) {
+        if (c.isSpace() || c == u'(' || c == u')' || c.category() == QChar::Punctuation_Dash)
+            continue;
+        if ((c >= u'0' && c <= u'9') || (c == u'+' && phone.isEmpty()))
+            phone += c;
+        else
+            return std::nullopt;
+    }
+    return phone;
+}
+
+// Shows a note under a field: what was refused and why.
+void ShowRefusal(QWidget& field, const QString& note)
+{
+    QToolTip::showText(field.mapToGlobal(QPoint(0, field.height())), note, &field);
+}
+
+// Shows the field's tool tip under it: a character was refused.
+void ShowRefusal(QWidget& field)
+{
+    ShowRefusal(field, field.toolTip());
+}
+
+// A phone field's keys and pastes. Of the typed characters only the digits
+// and "+" reach the field; a paste (a paste key, the field's menu, the
+// middle button, a drop) puts in PastedPhone of its text or, when there is
+// none, leaves the field as it was and says so under it.
+class PhoneFieldFilter : public QObject
 {
   public:
-    using QObject::QObject;
+    explicit PhoneFieldFilter(QLineEdit& edit) : QObject(&edit), edit_(edit)
+    {
+        edit.installEventFilter(this);
+    }
 
     static bool Accepts(const QKeyEvent& event)
     {
@@ -65,17 +109,74 @@ class PhoneKeyFilter : public QObject
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && !Accepts(*static_cast<QKeyEvent*>(event)))
+        if (watched != &edit_ || edit_.isReadOnly())
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            if (key.matches(QKeySequence::Paste)) {
+                // Ctrl+Shift+Insert pastes the selection where there is one.
+                const bool selection = key.key() == Qt::Key_Insert &&
+                                       key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                                       QGuiApplication::clipboard()->supportsSelection();
+                Paste(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection
+                                                                   : QClipboard::Clipboard));
+                return true;
+            }
+            return !Accepts(key);
+        }
+        case QEvent::ContextMenu: {
+            QMenu* menu = edit_.createStandardContextMenu();
+            // The menu's Paste is the item bound to the field's paste (by
+            // name in this Qt, by pointer in others).
+            for (QAction* item : menu->actions())
+                if (QObject::disconnect(item, &QAction::triggered, &edit_, &QLineEdit::paste) ||
+                    QObject::disconnect(item, SIGNAL(triggered()), &edit_, SLOT(paste())))
+                    connect(item, &QAction::triggered, this,
+                            [this] { Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                QGuiApplication::clipboard()->supportsSelection()) {
+                edit_.deselect();
+                Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+                return true;
+            }
+            break;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            // Text moved within the field is a phone number already.
+            if (drop->source() == &edit_ || !drop->mimeData()->hasText())
+                break;
+            edit_.deselect();
+            edit_.setCursorPosition(edit_.cursorPositionAt(drop->position().toPoint()));
+            Paste(drop->mimeData()->text());
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            break;
+        }
         return QObject::eventFilter(watched, event);
     }
-};
 
-// Shows the field's tool tip under it: a character was refused.
-void ShowRefusal(QWidget& field)
-{
-    QToolTip::showText(field.mapToGlobal(QPoint(0, field.height())), field.toolTip(), &field);
-}
+  private:
+    void Paste(const QString& text)
+    {
+        const std::optional<QString> phone = PastedPhone(text);
+        if (!phone) {
+            ShowRefusal(edit_, FormatText(LangText("IDS_239"), {Elided(text)}));
+            return;
+        }
+        if (!phone->isEmpty() || edit_.hasSelectedText())
+            edit_.insert(*phone);
+    }
+
+    QLineEdit& edit_;
+};
 
 // Holds a line edit to texts the program can carry.
 class ProgramTextValidator : public QValidator
@@ -199,7 +300,7 @@ void MakeProgramTextField(QLineEdit& edit)
 
 void MakePhoneField(QLineEdit& edit)
 {
-    edit.installEventFilter(new PhoneKeyFilter(&edit));
+    new PhoneFieldFilter(edit);
     edit.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+]*")), &edit));
 }
 

@@ -17,8 +17,10 @@ class TLDDisplay;
 
 // Makes a line edit a phone number field: of the typed characters only the
 // digits, "+", Backspace and Enter reach it (keys that type nothing, such as
-// the arrows and shortcuts, pass), and a validator holds the text to digits
-// and "+" whatever way it arrives (a paste included).
+// the arrows and shortcuts, pass). A paste keeps the digits and a leading
+// "+" of the pasted text and drops its blanks, brackets and dashes; a text
+// with anything else is not pasted, and a note under the field says so. A
+// validator holds the text to digits and "+" whatever way it arrives.
 void MakePhoneField(QLineEdit& edit);
 
 // Whether the program can carry the text as the element holds it: no

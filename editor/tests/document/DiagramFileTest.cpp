@@ -137,7 +137,8 @@ TEST(DiagramPeriod, APositiveDecimalIsKeptWithItsPointAnythingElseIsRefusedNamin
     struct Case
     {
         const char* text;
-        const char* period; // "" for refused
+        const char* period;   // "" for refused
+        bool tooLong = false; // refused as longer than the controller's timer takes
     };
     const Case cases[] = {
         {"0.1", "0.1"},
@@ -152,7 +153,13 @@ TEST(DiagramPeriod, APositiveDecimalIsKeptWithItsPointAnythingElseIsRefusedNamin
         {".5", "0.5"},
         {"5.", "5.0"},
         {" 7 ", "7.0"},
-        {"123456789", "123456789.0"},
+        // Up to the longest time the controller's timer takes, 21474836.47 s.
+        {"21474836", "21474836.0"},
+        {"21474836.", "21474836.0"},
+        {"021474836", "021474836.0"},
+        {"21474837", "", true},
+        {"123456789", "", true},
+        {"999999999", "", true},
         {"0", ""},
         {"00000", ""},
         {"0.", ""},
@@ -185,9 +192,11 @@ TEST(DiagramPeriod, APositiveDecimalIsKeptWithItsPointAnythingElseIsRefusedNamin
             EXPECT_TRUE(log.lines.empty());
             continue;
         }
-        const std::string refusal = std::string("The main cycle period \"") + c.text +
-                                    "\" is not a number of seconds above 0 of at most 9 characters, such as "
-                                    "0.1 or 2.";
+        const std::string refusal =
+            std::string("The main cycle period \"") + c.text +
+            (c.tooLong
+                 ? "\" is longer than 21474836.47 seconds, the longest time the controller's timer takes."
+                 : "\" is not a number of seconds above 0 of at most 9 characters, such as 0.1 or 2.");
         try {
             ReadDiagramHeader(root, &log);
             ADD_FAILURE() << "taken";

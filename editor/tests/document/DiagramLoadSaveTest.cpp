@@ -348,6 +348,8 @@ TEST_F(DiagramFile, AReaderErrorFailsTheWholeLoad)
          "The main cycle period \"0.000\" is not"},
         {"<diagram build=\"26\" period=\"0.1 DROP\"><title>t</title></diagram>", damaged,
          "The main cycle period \"0.1 DROP\" is not"},
+        {"<diagram build=\"26\" period=\"999999999\"><title>t</title></diagram>", damaged,
+         "The main cycle period \"999999999\" is longer than 21474836.47 seconds"},
     };
     for (const auto& [text, plain, detail] : cases) {
         const QString path = Path(QStringLiteral("bad.lds"));

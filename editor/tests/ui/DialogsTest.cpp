@@ -175,8 +175,9 @@ TEST_F(ItemsTest, AnExistingSchemeWithoutADeviceOfTheListCanChooseOne)
 TEST_F(ItemsTest, TheBoxesKeepWhatIsTypedAndOkSaysWhyItRefusesAPeriod)
 {
     const DesktopLocaleOverride locale(QLocale::c());
-    const QString why = QStringLiteral(
-        "The period is a number of seconds above 0 of at most 9 characters, such as 0.1 or 2.");
+    const QString why =
+        QStringLiteral("The period is a number of seconds above 0 and not above 21474836.47, of "
+                       "at most 9 characters, such as 0.1 or 2.");
     struct Case
     {
         const char* typed;
@@ -198,6 +199,10 @@ TEST_F(ItemsTest, TheBoxesKeepWhatIsTypedAndOkSaysWhyItRefusesAPeriod)
         {".", ".", ""},
         {"", "", ""},
         {"12345678.9", "12345678.9", ""},
+        // No longer than the controller's timer takes.
+        {"21474836", "21474836", "21474836.0"},
+        {"21474837", "21474837", ""},
+        {"999999999", "999999999", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

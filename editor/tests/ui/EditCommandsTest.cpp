@@ -118,30 +118,143 @@ TEST_F(EditCommandsTest, ZoomControlsAreOnlyEnabledWhereTheyChangeSomething)
     EXPECT_EQ(Zoom(), (ZoomState{false, false, false, false}));
 }
 
-TEST_F(EditCommandsTest, TypedZoomKeepsOnlyDigitsAndIsClampedAtOnce)
+// Keys go to the combo box itself, which hands them to its line edit: the
+// way they come from the keyboard.
+TEST_F(EditCommandsTest, TypedZoomStaysAsTypedAndIsHeldToTheLimitsOnceDone)
 {
+    QTemporaryDir settings;
+    TlangManager module(settings.path());
     Make();
     TFlexDiagram* diagram = OpenExample();
     ASSERT_NE(diagram, nullptr);
-    QLineEdit* edit = form->cbxZoom->lineEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, "5");
-    EXPECT_EQ(diagram->Scale(), 10);
-    EXPECT_EQ(form->cbxZoom->currentText(), "10%");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
+    QComboBox* zoom = form->cbxZoom;
+    struct Case
+    {
+        const char* typed;
+        const char* shown; // while typing: the digits as typed
+        int scale;         // after the last key
+        Qt::Key done;      // Enter, or Tab out of the box
+        const char* after;
+    };
+    const Case cases[] = {
+        {"150", "150", 150, Qt::Key_Return, "150%"}, {"75", "75", 75, Qt::Key_Return, "75%"},
+        {"250", "250", 250, Qt::Key_Tab, "250%"},    {"7,5", "75", 75, Qt::Key_Return, "75%"},
+        {"2a", "2", 10, Qt::Key_Return, "10%"},      {"1 000", "1000", 1000, Qt::Key_Return, "1000%"},
+        {"5", "5", 10, Qt::Key_Tab, "10%"},          {"5000", "5000", 1000, Qt::Key_Return, "1000%"},
+        {"50", "50", 50, Qt::Key_Return, "50%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->SetZoom(100);
+        zoom->setFocus();
+        ASSERT_TRUE(zoom->hasFocus());
+        QTest::keyClick(zoom, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(zoom, QString::fromLatin1(c.typed));
+        // Each key zooms; the text and the cursor stay where the typing is.
+        EXPECT_EQ(zoom->currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(zoom->lineEdit()->cursorPosition(), int(strlen(c.shown)));
+        EXPECT_EQ(diagram->Scale(), c.scale);
+        QTest::keyClick(zoom, c.done);
+        EXPECT_EQ(diagram->Scale(), c.scale);
+        EXPECT_EQ(zoom->currentText(), QString::fromLatin1(c.after));
+        EXPECT_EQ(form->btnActualSize->isEnabled(), c.scale != 100);
+    }
+    // Nothing typed was told as an error.
+    EXPECT_EQ(prompter.Texts(), QStringList());
 
-    // The text is rewritten at every keystroke: "10%" and a typed "0" make
-    // 100; letters and signs are dropped.
-    edit->end(false);
-    QTest::keyClicks(edit, "x-0");
-    EXPECT_EQ(diagram->Scale(), 100);
-    EXPECT_EQ(form->cbxZoom->currentText(), "100%");
+    // Backspace mends what was typed.
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(zoom, "128");
+    QTest::keyClick(zoom, Qt::Key_Backspace);
+    QTest::keyClick(zoom, Qt::Key_Return);
+    EXPECT_EQ(diagram->Scale(), 12);
+    EXPECT_EQ(zoom->currentText(), "12%");
+
+    // Pasted text that is no number is refused in the window's language and
+    // leaves the zoom; once done, the box shows the zoom in force.
+    form->cbxLangChange(2);
     form->SetZoom(20);
-
-    // Pasted text that is no number is refused and leaves the zoom.
-    edit->setText("12a");
-    EXPECT_THROW(form->cbxZoomChange(-1), std::runtime_error);
+    zoom->setFocus();
+    zoom->lineEdit()->setText("12a");
+    try {
+        form->cbxZoomChange(-1);
+        ADD_FAILURE() << "taken";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), "\"12a\" nie jest liczbą.");
+    }
+    form->UpdateActions();
     EXPECT_EQ(diagram->Scale(), 20);
-    EXPECT_EQ(form->cbxZoom->currentText(), "20%");
+    EXPECT_EQ(zoom->currentText(), "12a");
+    QTest::keyClick(zoom, Qt::Key_Return);
+    EXPECT_EQ(zoom->currentText(), "20%");
+    form->cbxLangChange(0);
+}
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+  public:
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+std::chrono::nanoseconds ProcessCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// A focused zoom box whose cursor has come to rest neither repaints nor
+// keeps the process busy; a key makes the cursor blink again.
+TEST_F(EditCommandsTest, AFocusedZoomBoxIdlesOnceItsCursorRests)
+{
+    TMainSettings settings = Settings();
+    settings.cursorRestMs = 100;
+    Make(settings);
+    ASSERT_NE(OpenExample(), nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), patience::EventMs));
+    QComboBox* zoom = form->cbxZoom;
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_End);
+    const int blinking = QApplication::cursorFlashTime();
+    EXPECT_GT(blinking, 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::cursorFlashTime() == 0; }, patience::EventMs))
+        << "waited for the cursor to rest";
+    // The cursor shown steady once more.
+    QCoreApplication::processEvents();
+
+    const PaintCount box(*zoom->lineEdit());
+    const auto start = ProcessCpuTime();
+    constexpr int watchMs = 2000;
+    QEventLoop idle;
+    QTimer::singleShot(watchMs, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double msPerSecond =
+        std::chrono::duration<double, std::milli>(ProcessCpuTime() - start).count() * 1000 / watchMs;
+    EXPECT_EQ(box.paints, 0);
+    // A blinking cursor costs more than a millisecond a second here; at rest
+    // the event loop only waits.
+    EXPECT_LT(msPerSecond, 0.7) << "ms of processor time a second";
+    EXPECT_TRUE(zoom->hasFocus());
+
+    QTest::keyClick(zoom, Qt::Key_End);
+    EXPECT_EQ(QApplication::cursorFlashTime(), blinking);
+    form.reset();
+    EXPECT_EQ(QApplication::cursorFlashTime(), blinking);
 }
 
 TEST_F(EditCommandsTest, FittingZoomLeavesAMarginOf25Pixels)

@@ -1,14 +1,17 @@
+#include "../../common/Patience.h"
 #include "FramesTestSupport.h"
 
 #include "u_FlexProps.h"
 #include "u_LDCellSMS.h"
 #include "u_LDCellVoice.h"
 #include "u_LDDisplay.h"
+#include "u_LangManager.h"
 #include "u_frameCells.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -16,9 +19,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <functional>
 
 #include <memory>
@@ -75,17 +81,120 @@ TEST_F(CellFrames, PhoneFieldsTakeOnlyDigitsPlusBackspaceAndEnter)
     EXPECT_EQ(voiceFrame->cbxPhones->count(), 2);
 }
 
-TEST_F(CellFrames, APasteCannotPutOtherCharactersIntoAPhoneField)
+// Closes a tool tip at once (hideText lets it fade for a while).
+void CloseToolTip()
 {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel"))
+            window->close();
+    ASSERT_FALSE(QToolTip::isVisible());
+}
+
+// A phone number pasted with Ctrl+V keeps its digits and a leading "+"
+// without the blanks, brackets and dashes it is written with; a text with
+// anything else is not pasted, and the note under the box says so, in the
+// active language.
+TEST_F(CellFrames, APastedPhoneNumberKeepsItsDigitsOrIsRefusedWithANote)
+{
+    struct Case
+    {
+        const char* before; // the box's text, all of it selected
+        const char* pasted; // UTF-8
+        const char* after;  // "" with a note: refused
+    };
+    const Case cases[] = {
+        {"", "+38 (050) 123-45-67", "+380501234567"},
+        {"555", "+380501234567", "+380501234567"},
+        // A no-break space, an en dash and the line's end as copied.
+        {"",
+         "(+48) 22 555\xc2\xa0"
+         "01\xe2\x80\x93"
+         "02\n",
+         "+48225550102"},
+        {"", "0-800-123", "0800123"},
+        {"12", "+38 (050) \"x\"", ""},
+        {"12", "tel. 050 123", ""},
+        {"12", "050.123.45.67", ""},
+        {"12", "38+050", ""},
+        {"12", "++38", ""},
+    };
     auto* sms = AddKind<TLDCellSMS>();
-    auto frame = OpenFrame<TframeSMS>(*sms);
-    frame->edtPhone->clear();
-    QApplication::clipboard()->setText(QStringLiteral("+38 (050) \"x\""));
-    frame->edtPhone->paste();
-    EXPECT_EQ(frame->edtPhone->text(), "");
-    QApplication::clipboard()->setText(QStringLiteral("+380501234567"));
-    frame->edtPhone->paste();
-    EXPECT_EQ(frame->edtPhone->text(), "+380501234567");
+    auto smsFrame = OpenFrame<TframeSMS>(*sms);
+    auto* voice = AddKind<TLDCellVoice>();
+    auto voiceFrame = OpenFrame<TframeCellVoice>(*voice);
+    struct Field
+    {
+        const char* name;
+        QLineEdit* edit;
+        std::function<QString()> held;
+    };
+    const Field fields[] = {
+        {"SMS phone", smsFrame->edtPhone, [sms] { return sms->GetPhone(); }},
+        {"voice phone", voiceFrame->cbxPhonesText,
+         [&voiceFrame] { return voiceFrame->cbxPhonesText->text(); }},
+    };
+    for (const Field& field : fields) {
+        field.edit->window()->show();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(field.name) + ": " + c.pasted);
+            field.edit->selectAll();
+            QTest::keyClick(field.edit, Qt::Key_Backspace);
+            QTest::keyClicks(field.edit, QString::fromLatin1(c.before));
+            field.edit->selectAll();
+            CloseToolTip();
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(field.edit, Qt::Key_V, Qt::ControlModifier);
+            const bool refused = !*c.after;
+            EXPECT_EQ(field.held(), QString::fromLatin1(refused ? c.before : c.after));
+            EXPECT_EQ(field.edit->text(), QString::fromLatin1(refused ? c.before : c.after));
+            EXPECT_EQ(QToolTip::isVisible(), refused);
+            if (refused) {
+                EXPECT_TRUE(QToolTip::text().startsWith("\"" + QString::fromUtf8(c.pasted).left(40)))
+                    << QToolTip::text().toStdString();
+                EXPECT_TRUE(QToolTip::text().contains("phone number")) << QToolTip::text().toStdString();
+            }
+        }
+    }
+    CloseToolTip();
+
+    // The paste of the box's own menu takes the same way.
+    smsFrame->edtPhone->clear();
+    QApplication::clipboard()->setText(QStringLiteral("+1 (202) 555-01-99"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> items = menu->actions();
+        const auto paste = std::find_if(items.begin(), items.end(),
+                                        [](QAction* item) { return item->text().startsWith("&Paste"); });
+        ASSERT_NE(paste, items.end());
+        (*paste)->trigger();
+        menu->close();
+    });
+    QApplication::sendEvent(smsFrame->edtPhone, &menuEvent);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return smsFrame->edtPhone->text() == "+12025550199"; }, patience::EventMs))
+        << "waited for the menu's paste";
+
+    // The note in the four languages.
+    QTemporaryDir folder;
+    TlangManager module(folder.path());
+    const std::pair<int, const char*> notes[] = {
+        {1,
+         "\"a1\" was not pasted: a phone number is digits with a leading \"+\"; blanks, brackets and dashes "
+         "are left out."},
+        {2, "\"a1\" не вставлено"},
+        {3, "Nie wklejono \"a1\""},
+        {4, "\"a1\" не вставлено"},
+    };
+    for (const auto& [language, note] : notes) {
+        module.langDispatcher->SetActiveLanguage(language);
+        CloseToolTip();
+        QApplication::clipboard()->setText(QStringLiteral("a1"));
+        QTest::keyClick(smsFrame->edtPhone, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(QToolTip::text().startsWith(QString::fromUtf8(note))) << QToolTip::text().toStdString();
+    }
+    module.langDispatcher->SetActiveLanguage(1);
 }
 
 TEST_F(CellFrames, TheSmsFrameWritesPhoneAndMessageOnEveryChange)
@@ -114,15 +223,6 @@ void TypeText(QWidget& edit, const QString& text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Closes a tool tip at once (hideText lets it fade for a while).
-void CloseToolTip()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->inherits("QTipLabel"))
-            window->close();
-    ASSERT_FALSE(QToolTip::isVisible());
 }
 
 void PasteText(QWidget& edit, const QString& text)
