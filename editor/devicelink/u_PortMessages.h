@@ -72,8 +72,8 @@ class TChangeSettingsMessage : public TPortMessage
 };
 
 // Request: lines = the Forth lines. Reply: text = the transcript; for a
-// transfer that stopped before its last line (FailedFlag), the 1-based
-// number of the line it stopped at (0 when unknown) and why.
+// transfer that stopped before its last line (FailedFlag), where it stopped
+// (line 0 when unknown) and why.
 class TTerminalProgrammerMessage : public TPortMessage
 {
   public:
@@ -81,22 +81,18 @@ class TTerminalProgrammerMessage : public TPortMessage
 
     std::vector<std::string>& GetLines() { return lines_; }
     const std::vector<std::string>& GetLines() const { return lines_; }
-    void SetStop(int line, TTerminalStop reason)
-    {
-        stoppedLine_ = line;
-        stopReason_ = reason;
-    }
-    int GetStoppedLine() const { return stoppedLine_; }
-    TTerminalStop GetStopReason() const { return stopReason_; }
+    void SetStop(const TTerminalStopAt& stop) { stop_ = stop; }
+    const TTerminalStopAt& GetStop() const { return stop_; }
 
   private:
     std::vector<std::string> lines_;
-    int stoppedLine_ = 0;
-    TTerminalStop stopReason_ = TTerminalStop::None;
+    TTerminalStopAt stop_;
 };
 
 // Request: text = the data, preamble = lines sent in terminal mode first.
-// Reply: log = the status lines of the transfer.
+// Reply: log = the status lines of the transfer; where and why typing the
+// preamble or "RECEIVE FILE" stopped, when it did; whether the transfer got
+// as far as changing the controller's program.
 class TXModemMessage : public TPortMessage
 {
   public:
@@ -106,8 +102,14 @@ class TXModemMessage : public TPortMessage
     const std::vector<std::string>& GetLog() const { return log_; }
     std::vector<std::string>& GetPreamble() { return preamble_; }
     const std::vector<std::string>& GetPreamble() const { return preamble_; }
+    void SetTypingStop(const TTerminalStopAt& stop) { typingStop_ = stop; }
+    const TTerminalStopAt& GetTypingStop() const { return typingStop_; }
+    void SetProgramBegun(bool begun) { programBegun_ = begun; }
+    bool GetProgramBegun() const { return programBegun_; }
 
   private:
     std::vector<std::string> log_;
     std::vector<std::string> preamble_;
+    TTerminalStopAt typingStop_;
+    bool programBegun_ = false;
 };

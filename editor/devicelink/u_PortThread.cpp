@@ -141,14 +141,16 @@ std::unique_ptr<TThreadMessage> TPortThread::RunTerminalProgrammer(const TPortMe
         reply->SetText(programmer.Program(terminal.GetLines()));
         if (!programmer.Completed()) {
             reply->flags |= TThreadMessage::FailedFlag;
-            reply->SetStop(programmer.StoppedLine(), programmer.StopReason());
+            reply->SetStop(programmer.Stop());
         }
     } catch (...) {
         Log("Terminal programmer: " + ErrorText(std::current_exception()));
         reply = CopyOf(terminal);
         reply->SetText(terminal.GetText() + TerminalFailure);
         reply->flags |= TThreadMessage::FailedFlag;
-        reply->SetStop(0, TTerminalStop::Failure);
+        TTerminalStopAt failure;
+        failure.reason = TTerminalStop::Failure;
+        reply->SetStop(failure);
     }
     return reply;
 }
@@ -156,14 +158,17 @@ std::unique_ptr<TThreadMessage> TPortThread::RunTerminalProgrammer(const TPortMe
 std::unique_ptr<TThreadMessage> TPortThread::RunXModem(const TPortMessage& request)
 {
     auto reply = CopyOf(static_cast<const TXModemMessage&>(request));
+    TXModem sender(port_.get(), timing_, log_);
     try {
-        TXModem sender(port_.get(), timing_, log_);
         sender.SetLog(&reply->GetLog());
         sender.SetPreamble(&reply->GetPreamble());
         sender.Send(reply->GetText());
+        reply->SetTypingStop(sender.TypingStop());
+        reply->SetProgramBegun(sender.ProgramBegun());
         if (!sender.Succeeded())
             reply->flags |= TThreadMessage::FailedFlag;
     } catch (...) {
+        reply->SetProgramBegun(sender.ProgramBegun());
         Log("XModem programmer: " + ErrorText(std::current_exception()));
         // The status lines so far stay; the failure is the last one, so the
         // user sees it.

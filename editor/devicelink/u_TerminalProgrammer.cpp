@@ -52,11 +52,12 @@ TTerminalProgrammer::TTerminalProgrammer(TComPort* port, TLinkTiming timing, TLo
 std::string TTerminalProgrammer::Program(const std::vector<std::string>& lines)
 {
     completed_ = false;
-    stoppedLine_ = 0;
-    stopReason_ = TTerminalStop::None;
+    stop_ = TTerminalStopAt();
+    stop_.lines = int(lines.size());
     if (!port_ || !port_->IsOpen()) {
-        stoppedLine_ = 1;
-        stopReason_ = TTerminalStop::PortClosed;
+        stop_.line = 1;
+        stop_.text = lines.empty() ? std::string() : lines.front();
+        stop_.reason = TTerminalStop::PortClosed;
         return LangTextUtf8("IDS_9");
     }
 
@@ -71,7 +72,7 @@ std::string TTerminalProgrammer::Program(const std::vector<std::string>& lines)
             transcript += "\r\n" + LangTextUtf8(ConnectionLostKey);
     } catch (const std::exception&) {
         transcript += "\r\n Error executing commad in terminal programmer!";
-        stopReason_ = TTerminalStop::Failure;
+        stop_.reason = TTerminalStop::Failure;
     }
     return transcript;
 }
@@ -80,20 +81,35 @@ bool TTerminalProgrammer::SendLines(const std::vector<std::string>& lines, std::
 {
     for (std::size_t index = 0; index < lines.size(); ++index) {
         // Noted first, so that a failure thrown inside the line names it too.
-        stoppedLine_ = int(index + 1);
-        const std::string command = lines[index] + "\r";
-        Debug(LangTextUtf8("IDS_10") + command);
-        if (!SendLine(command, transcript)) {
-            stopReason_ = StopAfter(TTerminalStop::NoEcho);
-            return false;
-        }
-        if (!Pause(timing_.pauseAfterSend) || !WaitReply(command, transcript) ||
-            !Pause(timing_.pauseAfterReply)) {
-            stopReason_ = StopAfter(TTerminalStop::NoAnswer);
-            return false;
+        const std::string& line = lines[index];
+        stop_.line = int(index + 1);
+        stop_.text = line;
+        // A carriage return inside the line ends a line for the device,
+        // which answers it before it echoes what follows.
+        for (std::size_t begin = 0;;) {
+            const std::size_t end = line.find('\r', begin);
+            if (!TypeCommand(line.substr(begin, end - begin) + "\r", transcript))
+                return false;
+            if (end == std::string::npos)
+                break;
+            begin = end + 1;
         }
     }
-    stoppedLine_ = 0;
+    stop_.line = 0;
+    stop_.text.clear();
+    return true;
+}
+
+bool TTerminalProgrammer::TypeCommand(const std::string& command, std::string& transcript)
+{
+    Debug(LangTextUtf8("IDS_10") + command);
+    if (!SendLine(command, transcript))
+        return false;
+    if (!Pause(timing_.pauseAfterSend) || !WaitReply(command, transcript) ||
+        !Pause(timing_.pauseAfterReply)) {
+        stop_.reason = StopAfter(TTerminalStop::NoAnswer);
+        return false;
+    }
     return true;
 }
 
@@ -108,18 +124,45 @@ TTerminalStop TTerminalProgrammer::StopAfter(TTerminalStop otherwise) const
 
 bool TTerminalProgrammer::SendLine(const std::string& text, std::string& transcript)
 {
-    char echo[2];
+    TakeWaitingBytes(transcript);
+    const int echoMs = int(timing_.echoTimeout.count());
     for (char c : text) {
-        if (port_->StopRequested())
+        if (port_->StopRequested()) {
+            stop_.reason = TTerminalStop::Stopped;
             return false;
+        }
         port_->Write(&c, 1);
-        const int expected = c == '\r' ? 2 : 1;
-        const int got = port_->Read(echo, expected, int(timing_.echoTimeout.count()));
-        if (got <= 0)
-            return false;
-        transcript.append(echo, std::size_t(got));
+        // The device answers a carriage return with CR LF. The echo is read
+        // byte by byte, so a byte that differs ends the wait at once.
+        const std::string expected = c == '\r' ? std::string("\r\n") : std::string(1, c);
+        std::string answer;
+        char byte = 0;
+        while (answer.size() < expected.size() && port_->Read(&byte, 1, echoMs) == 1) {
+            answer += byte;
+            if (byte != expected[answer.size() - 1])
+                break;
+        }
+        transcript += answer;
+        if (answer == expected)
+            continue;
+        // What came is the start of the echo: the rest of it never came.
+        if (expected.starts_with(answer)) {
+            stop_.reason = StopAfter(TTerminalStop::NoEcho);
+        } else {
+            stop_.reason = StopAfter(TTerminalStop::WrongEcho);
+            stop_.sent = c;
+            stop_.echo = answer;
+        }
+        return false;
     }
     return true;
+}
+
+void TTerminalProgrammer::TakeWaitingBytes(std::string& transcript)
+{
+    char buffer[256];
+    for (int got; (got = port_->ReadAvailable(buffer, int(sizeof buffer), 0)) > 0;)
+        transcript.append(buffer, std::size_t(got));
 }
 
 bool TTerminalProgrammer::WaitReply(const std::string& line, std::string& transcript)

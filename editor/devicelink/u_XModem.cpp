@@ -14,6 +14,7 @@ namespace {
 constexpr int BlockTries = 11;
 constexpr int StartReads = 10;
 constexpr int WakeUpTries = 10;
+constexpr const char* ReceiveFileCommand = "RECEIVE FILE";
 
 // Status lines of an answer that did not come in time.
 constexpr const char* BlockTimeOutKey = "IDS_270";
@@ -92,10 +93,9 @@ int TXModem::GetByte(int timeoutMs)
     return byte;
 }
 
-bool TXModem::PrepareDevice()
+bool TXModem::WakeDevice(TTerminalProgrammer& terminal)
 {
     port_->Purge(true, true);
-    TTerminalProgrammer terminal(port_, timing_, debug_);
     std::string wakeUp; // kept nowhere
     const int wakeMs = int(timing_.wakeUpTimeout.count());
     terminal.SendLine("\r", wakeUp);
@@ -110,12 +110,28 @@ bool TXModem::PrepareDevice()
             Report(LangTextUtf8(ConnectionLostKey));
         else
             Report("Device isn't ready!!!");
+    }
+    return ready;
+}
+
+bool TXModem::StartReceiver(TTerminalProgrammer& terminal)
+{
+    static const std::vector<std::string> noLines;
+    const std::vector<std::string>& preamble = preamble_ ? *preamble_ : noLines;
+    const int lines = int(preamble.size()) + 1;
+    terminal.Program(preamble);
+    if (!terminal.Completed()) {
+        typingStop_ = terminal.Stop();
+        typingStop_.lines = lines;
         return false;
     }
-    static const std::vector<std::string> noLines;
-    terminal.Program(preamble_ ? *preamble_ : noLines);
     std::string receive;
-    terminal.SendLine("RECEIVE FILE\r", receive);
+    if (!terminal.SendLine(std::string(ReceiveFileCommand) + "\r", receive)) {
+        typingStop_ = terminal.Stop();
+        typingStop_.line = typingStop_.lines = lines;
+        typingStop_.text = ReceiveFileCommand;
+        return false;
+    }
     terminal.WaitPrompt("...", int(timing_.receiveFileTimeout.count()), receive);
     return true;
 }
@@ -164,14 +180,20 @@ int TXModem::Fail(int code, const std::string& line)
 int TXModem::Send(const std::string& text)
 {
     succeeded_ = false;
+    programBegun_ = false;
+    typingStop_ = TTerminalStopAt();
     pending_ = -1;
     if (!port_ || !port_->IsOpen()) {
         Report(LangTextUtf8("IDS_19"));
         return Finished;
     }
     Report(LangTextUtf8("IDS_20"));
-    if (!PrepareDevice())
+    TTerminalProgrammer terminal(port_, timing_, debug_);
+    if (!WakeDevice(terminal))
         return port_->LineLost() ? ConnectionLost : Finished;
+    programBegun_ = true;
+    if (!StartReceiver(terminal))
+        return TypingStopped;
 
     bool started = false;
     for (int i = 0; i < StartReads && !started && !port_->LineLost(); ++i)

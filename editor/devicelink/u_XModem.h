@@ -1,6 +1,7 @@
 #pragma once
 
 #include "u_LinkTiming.h"
+#include "u_TerminalProgrammer.h"
 
 #include <array>
 #include <cstddef>
@@ -37,7 +38,8 @@ TXModemBlock XModemBlock(const std::string& text, std::size_t k);
 // Sends the Forth program as a file: wakes the device with carriage returns,
 // types the preamble lines in terminal mode, starts the device's receiver
 // with "RECEIVE FILE" and sends the text with XModem-CRC. Each outcome is a
-// status line in the log list.
+// status line in the log list, except a stop while typing the lines, which
+// TypingStop() tells.
 class TXModem
 {
   public:
@@ -48,6 +50,7 @@ class TXModem
         NoEndAnswer = 13,
         Aborted = 14,
         ConnectionLost = 15, // the line hung up or the device went away
+        TypingStopped = 16,  // a preamble line or "RECEIVE FILE" did not go through
     };
 
     explicit TXModem(TComPort* port, TLinkTiming timing = TLinkTiming::Product(), TLog* debug = nullptr);
@@ -59,6 +62,14 @@ class TXModem
     int Send(const std::string& text);
     // Whether the last Send ended with the end of transmission acknowledged.
     bool Succeeded() const { return succeeded_; }
+    // Whether the last Send got as far as changing the controller's program:
+    // the device answered the wake-up and the preamble began to go. Before
+    // that only carriage returns were sent.
+    bool ProgramBegun() const { return programBegun_; }
+    // Where and why typing the preamble or "RECEIVE FILE" stopped in the
+    // last Send (reason None when it did not): the lines counted are the
+    // preamble's and "RECEIVE FILE" after them.
+    const TTerminalStopAt& TypingStop() const { return typingStop_; }
 
     void Report(const std::string& text);
     void PutByte(std::uint8_t byte);
@@ -66,7 +77,11 @@ class TXModem
     int GetByte(int timeoutMs);
 
   private:
-    bool PrepareDevice();
+    // Wakes the device; false, with the status line, when it did not answer.
+    bool WakeDevice(TTerminalProgrammer& terminal);
+    // Types the preamble and "RECEIVE FILE"; false, with TypingStop() set,
+    // when a line did not go through.
+    bool StartReceiver(TTerminalProgrammer& terminal);
     void SendBlock(const TXModemBlock& block);
     // Reads answer bytes until ACK, NAK or CAN (returned) or until timeout
     // has passed since the call (-1), skipping any other byte; with
@@ -86,6 +101,8 @@ class TXModem
     std::vector<std::string>* log_ = nullptr;
     const std::vector<std::string>* preamble_ = nullptr;
     bool succeeded_ = false;
+    bool programBegun_ = false;
+    TTerminalStopAt typingStop_;
     // A byte read ahead that the next GetByte returns (-1: none).
     int pending_ = -1;
 };

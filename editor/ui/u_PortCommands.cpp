@@ -95,15 +95,20 @@ QString PortFailureReason(const TPortOpenFailure& failure, const std::function<Q
     return FormatText(text("PortOtherFailure"), {device, QString::fromStdString(failure.system)});
 }
 
-QString TerminalStopReason(TTerminalStop reason, const std::function<QString(const char*)>& text)
+QString TerminalStopReason(const TTerminalStopAt& stop, const std::function<QString(const char*)>& text)
 {
-    switch (reason) {
+    switch (stop.reason) {
     case TTerminalStop::None:
         break;
     case TTerminalStop::PortClosed:
         return LangText("IDS_9");
     case TTerminalStop::NoEcho:
         return text("TransferNoEcho");
+    case TTerminalStop::WrongEcho:
+        if (stop.sent == '\r')
+            return FormatText(text("TransferWrongEchoOfCr"), {ReadableBytes(stop.echo)});
+        return FormatText(text("TransferWrongEcho"),
+                          {ReadableBytes(std::string(1, stop.sent)), ReadableBytes(stop.echo)});
     case TTerminalStop::NoAnswer:
         return text("TransferNoAnswer");
     case TTerminalStop::LineLost:
@@ -114,4 +119,32 @@ QString TerminalStopReason(TTerminalStop reason, const std::function<QString(con
         return text("TransferFailure");
     }
     return {};
+}
+
+QString ReadableBytes(const std::string& bytes)
+{
+    QStringList shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const QString code =
+            QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        if (byte >= 0x20 && byte < 0x7F)
+            shown << QLatin1Char('"') + QChar(QLatin1Char(c)) + QLatin1Char('"');
+        else if (byte == '\r')
+            shown << QStringLiteral("CR (%1)").arg(code);
+        else if (byte == '\n')
+            shown << QStringLiteral("LF (%1)").arg(code);
+        else
+            shown << code;
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+QString ReadableLine(const std::string& line)
+{
+    QString shown = QString::fromStdString(line);
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+    return Elided(shown);
 }

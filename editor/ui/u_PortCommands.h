@@ -40,10 +40,20 @@ struct TPortOpenFailure;
 // window's keyed texts ("" when there is no reason to give).
 QString PortFailureReason(const TPortOpenFailure& failure, const std::function<QString(const char*)>& text);
 
-enum class TTerminalStop;
+struct TTerminalStopAt;
 // The sentence that says why a terminal-mode transfer stopped before its
-// last line, built from the calling window's keyed texts.
-QString TerminalStopReason(TTerminalStop reason, const std::function<QString(const char*)>& text);
+// last line, built from the calling window's keyed texts; for an echo that
+// differs, it names the character sent and what came back.
+QString TerminalStopReason(const TTerminalStopAt& stop, const std::function<QString(const char*)>& text);
+
+// Bytes sent or echoed as a message shows them: a printable character in
+// quotes, CR and LF by name with their code, any other byte as its code
+// ("0x0C"); several are separated by blanks.
+QString ReadableBytes(const std::string& bytes);
+
+// A line typed to the device as a message shows it: cut to the message
+// length, control characters as their pictures (CR as U+240D).
+QString ReadableLine(const std::string& line);
 
 // A stored settings text "0" counts as empty (no settings stored).
 QString StoredPortSettings(const QString& stored);

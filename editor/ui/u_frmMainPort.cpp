@@ -415,16 +415,12 @@ void TfrmMain::OnTerminalTransferDone(TThreadMessage* reply)
         // Stopped before its last line: where, why, and what that leaves in
         // the controller.
         kind = PromptKind::Warning;
-        const QString reason =
-            TerminalStopReason(terminal->GetStopReason(), [this](const char* key) { return Text(key); });
-        const int line = terminal->GetStoppedLine();
-        const auto& lines = terminal->GetLines();
-        if (line >= 1 && std::size_t(line) <= lines.size()) {
-            const long long count = static_cast<long long>(lines.size());
-            question = FormatText(
-                Text("TransferStoppedAt"),
-                {line, count, Elided(QString::fromStdString(lines[std::size_t(line - 1)])), reason});
-            SetStatusText(FormatText(Text("ProgrammingStoppedAt"), {line, count}));
+        const TTerminalStopAt& stop = terminal->GetStop();
+        const QString reason = TerminalStopReason(stop, [this](const char* key) { return Text(key); });
+        if (stop.line >= 1 && stop.line <= stop.lines) {
+            question = FormatText(Text("TransferStoppedAt"),
+                                  {stop.line, stop.lines, ReadableLine(stop.text), reason});
+            SetStatusText(FormatText(Text("ProgrammingStoppedAt"), {stop.line, stop.lines}));
         } else {
             question = FormatText(Text("TransferStopped"), {reason});
             SetStatusText(Text("ProgrammingFailed"));
@@ -479,6 +475,15 @@ void TfrmMain::OnXModemTransferDone(TThreadMessage* reply)
     for (const std::string& line : xmodem->GetLog())
         lines << QString::fromStdString(line);
     const bool failed = reply->HasFlag(TThreadMessage::FailedFlag);
+    const TTerminalStopAt& stop = xmodem->GetTypingStop();
+    if (stop.reason != TTerminalStop::None) {
+        lines << FormatText(Text("XModemTypingStoppedAt"), {stop.line, stop.lines, ReadableLine(stop.text)})
+              << TerminalStopReason(stop, [this](const char* key) { return Text(key); });
+    }
+    // Once the device answered and the preamble began to go, the controller
+    // no longer holds a whole program.
+    if (failed && xmodem->GetProgramBegun())
+        lines << Text("TransferPartOfProgram");
     SetStatusText(Text(failed ? "ProgrammingFailed" : "ProgrammingFinished"));
     language_->Show(failed ? PromptKind::Error : PromptKind::Information, lines.join(QLatin1Char('\n')));
 }

@@ -218,6 +218,21 @@ FormTextTable MainFormTexts()
            "Пристрій не повернув відлуння надісланого символу: він замовк, або на лінії загубилися байти.",
            "Urządzenie nie odesłało echa wysłanego znaku: zamilkło albo na linii zgubiły się bajty.",
            "Устройство не вернуло эхо отправленного символа: оно замолчало, или на линии потерялись байты."});
+    texts("TransferWrongEcho",
+          {"The echo differs from the character sent: %s was sent, %s came back. A byte was changed on the "
+           "line.",
+           "Відлуння відрізняється від надісланого символу: надіслано %s, повернулося %s. На лінії змінився "
+           "байт.",
+           "Echo różni się od wysłanego znaku: wysłano %s, wróciło %s. Na linii zmienił się bajt.",
+           "Эхо отличается от отправленного символа: отправлено %s, вернулось %s. На линии изменился байт."});
+    texts(
+        "TransferWrongEchoOfCr",
+        {"The answer to the end of the line differs from CR LF (0x0D 0x0A): %s came back. A byte was "
+         "changed on the line.",
+         "Відповідь на кінець рядка відрізняється від CR LF (0x0D 0x0A): повернулося %s. На лінії змінився "
+         "байт.",
+         "Odpowiedź na koniec wiersza różni się od CR LF (0x0D 0x0A): wróciło %s. Na linii zmienił się bajt.",
+         "Ответ на конец строки отличается от CR LF (0x0D 0x0A): вернулось %s. На линии изменился байт."});
     texts("TransferNoAnswer", {"The device did not answer the line: nothing came back after it.",
                                "Пристрій не відповів на рядок: після нього нічого не надійшло.",
                                "Urządzenie nie odpowiedziało na wiersz: po nim nic nie nadeszło.",
@@ -245,6 +260,17 @@ FormTextTable MainFormTexts()
            "programu.\r\nCzy pokazać dziennik komunikacji?",
            "Передача остановилась до последней строки.\r\n%s\r\nКонтроллер содержит лишь часть "
            "программы.\r\nПоказать журнал связи?"});
+    // An XModem transfer that broke off: where typing the lines before the
+    // file stopped, and what the controller holds after any failure once
+    // those lines began to go.
+    texts("XModemTypingStoppedAt",
+          {"Typing in terminal mode stopped at line %d of %d, before the file was sent: \"%s\"",
+           "Введення в режимі терміналу зупинилося на рядку %d з %d, до надсилання файлу: \"%s\"",
+           "Wpisywanie w trybie terminala zatrzymało się na wierszu %d z %d, przed wysłaniem pliku: \"%s\"",
+           "Ввод в режиме терминала остановился на строке %d из %d, до отправки файла: \"%s\""});
+    texts("TransferPartOfProgram",
+          {"The controller holds only part of the program.", "Контролер містить лише частину програми.",
+           "Sterownik zawiera tylko część programu.", "Контроллер содержит лишь часть программы."});
     texts("ProgrammingFinished",
           {"Device programming finished.", "Програмування пристрою завершено.",
            "Programowanie urządzenia zakończone.", "Программирование устройства завершено."});

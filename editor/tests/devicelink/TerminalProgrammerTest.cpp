@@ -43,6 +43,22 @@ class TerminalTest : public ::testing::Test
     RecordingLog trace;
 };
 
+// A pty pair of its own with the fake controller on its far end, for one
+// row of a table.
+struct OwnLink
+{
+    explicit OwnLink(const std::vector<std::string>& options)
+        : fake(pair.DeviceSide(), pair.Folder(), options)
+    {
+    }
+    // Whether the pair and the controller are there and the port opened.
+    bool Open() { return pair.Ready() && fake.Ready() && link.Open(); }
+
+    PtyPair pair;
+    FakeController fake;
+    TComPort link{pair.ProgramSide()};
+};
+
 TEST_F(TerminalTest, ClosedPortGivesTheClosedTextAndSendsNothing)
 {
     Connect();
@@ -202,13 +218,64 @@ TEST_F(TerminalTest, AStopRequestEndsTheTransferAtItsLine)
     port.SetStopSignal(nullptr);
 }
 
-TEST_F(TerminalTest, DifferentEchoIsIgnored)
+// An echo that differs from the character sent stops the transfer at that
+// character, whether the device echoed it wrong or the line changed the byte
+// on its way (the device then takes and echoes the changed byte): nothing is
+// sent after it, and the stop names the character and what came back. A
+// carriage return inside a line is answered like a line's end, so it is no
+// difference.
+TEST_F(TerminalTest, ADifferentEchoStopsTheTransferAtItsCharacter)
 {
-    Connect({"--wrong-echo", "B"});
-    TTerminalProgrammer programmer(&port, GenerousTiming(), &trace);
-    EXPECT_EQ(programmer.Program({"ABC", "D"}), "A#C\r\n> D\r\n> ");
-    EXPECT_TRUE(programmer.Completed());
-    EXPECT_EQ(Received(), "ABC\rD\r");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+        std::string transcript;
+        std::string received;
+        int line; // 0: every line went through
+        char sent = 0;
+        std::string echo;
+    } cases[] = {
+        {"echoed wrong in line 1", {"--wrong-echo", "B"}, {"ABC", "D"}, "A#", "AB", 1, 'B', "#"},
+        // Bytes A B CR C D: the fifth becomes "E".
+        {"flipped in line 2", {"--flip-every", "5"}, {"AB", "CD", "EF"}, "AB\r\n> CE", "AB\rCE", 2, 'D', "E"},
+        // The third byte, a carriage return, becomes a form feed, which the
+        // device echoes alone: the wait for the rest of CR LF ends there.
+        {"a line's end flipped", {"--flip-every", "3"}, {"AB", "CD"}, "AB\x0C", "AB\x0C", 1, '\r', "\x0C"},
+        {"a clean line with a carriage return inside",
+         {},
+         {"\r;", "A"},
+         "\r\n> ;\r\n> A\r\n> ",
+         "\r;\rA\r",
+         0,
+         0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnLink own(c.options);
+        ASSERT_TRUE(own.Open());
+        TTerminalProgrammer programmer(&own.link, GenerousTiming(), &trace);
+        const auto start = Clock::now();
+        EXPECT_EQ(programmer.Program(c.lines), c.transcript);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(patience::EventMs / 2))
+            << "a wrong byte ends the wait for the echo at once";
+        EXPECT_EQ(programmer.Completed(), c.line == 0);
+        const TTerminalStopAt& stop = programmer.Stop();
+        EXPECT_EQ(stop.line, c.line);
+        EXPECT_EQ(stop.lines, int(c.lines.size()));
+        if (c.line > 0) {
+            EXPECT_EQ(stop.reason, TTerminalStop::WrongEcho);
+            EXPECT_EQ(stop.text, c.lines[std::size_t(c.line - 1)]);
+            EXPECT_EQ(stop.sent, c.sent);
+            EXPECT_EQ(stop.echo, c.echo);
+        } else {
+            EXPECT_EQ(stop.reason, TTerminalStop::None);
+        }
+        own.fake.Stop();
+        EXPECT_EQ(own.fake.Received(), c.received) << "nothing after the character whose echo differed";
+    }
 }
 
 // A device that falls silent: the first character without an echo stops the
@@ -250,16 +317,12 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyPair own;
-        ASSERT_TRUE(own.Ready());
-        FakeController fake(own.DeviceSide(), own.Folder(), c.options);
-        ASSERT_TRUE(fake.Ready());
-        TComPort link(own.ProgramSide());
-        ASSERT_TRUE(link.Open());
+        OwnLink own(c.options);
+        ASSERT_TRUE(own.Open());
         // The echoes come; the prompt never does, so its wait alone is short.
         TLinkTiming timing = GenerousTiming();
         timing.promptTimeout = std::chrono::milliseconds(400);
-        TTerminalProgrammer programmer(&link, timing, &trace);
+        TTerminalProgrammer programmer(&own.link, timing, &trace);
         const auto start = Clock::now();
         EXPECT_EQ(programmer.Program({"A", "B"}), c.transcript);
         const auto elapsed =
@@ -268,8 +331,8 @@ TEST_F(TerminalTest, PromptTimeOutPaths)
         EXPECT_EQ(programmer.StopReason(), c.stop);
         EXPECT_EQ(programmer.StoppedLine(), c.completed ? 0 : 1);
         EXPECT_GE(elapsed, timing.promptTimeout.count());
-        fake.Stop();
-        EXPECT_EQ(fake.Received(), c.received);
+        own.fake.Stop();
+        EXPECT_EQ(own.fake.Received(), c.received);
     }
 }
 

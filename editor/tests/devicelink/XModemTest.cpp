@@ -105,6 +105,8 @@ struct Session
         sender.SetLog(&log);
         sender.SetPreamble(&preamble);
         result = sender.Send(text);
+        begun = sender.ProgramBegun();
+        typingStop = sender.TypingStop();
         return log;
     }
     // Everything the device received after the receiver was started.
@@ -123,6 +125,8 @@ struct Session
     std::unique_ptr<FakeController> device;
     RecordingLog trace;
     int result = -1;
+    bool begun = false;
+    TTerminalStopAt typingStop;
 };
 
 std::string Blocks(const std::string& text, std::size_t k, int times)
@@ -142,12 +146,14 @@ TEST(XModemSender, ClosedPortGivesOneLine)
     sender.SetLog(&log);
     sender.Send("data");
     EXPECT_EQ(log, std::vector<std::string>{"Can't write into closed port."});
+    EXPECT_FALSE(sender.ProgramBegun());
 }
 
 TEST(XModemSender, SilentDeviceIsNotReadyAndGetsOnlyCarriageReturns)
 {
     Session s({"--silent"}, SilentDeviceTiming());
     EXPECT_EQ(s.Send("data"), (std::vector<std::string>{Sending, "Device isn't ready!!!"}));
+    EXPECT_FALSE(s.begun) << "only carriage returns went: the controller's program is untouched";
     s.device->Stop();
     EXPECT_EQ(s.device->Received(), std::string(11, '\r'));
 }
@@ -261,6 +267,45 @@ TEST(XModemSender, FailureLines)
         Session s(c.options, timing);
         EXPECT_EQ(s.Send("x"), (std::vector<std::string>{Sending, c.line}));
         EXPECT_EQ(s.result, c.result);
+        EXPECT_TRUE(s.begun) << "the device answered and the preamble went";
+    }
+}
+
+// A preamble line or "RECEIVE FILE" whose echo differs stops the transfer
+// there, before the receiver is started or the file goes, and says where
+// and why. The wake-up takes two carriage returns.
+TEST(XModemSender, ADifferentEchoWhileTypingStopsBeforeTheFile)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> preamble;
+        std::string flipByte;
+        int line, lines;
+        std::string text;
+        char sent;
+        std::string echo;
+        std::string wire;
+    } cases[] = {
+        // Wake-up, "\r;\r", then the "S" of STOPALL becomes "R".
+        {"a preamble line", {"\r;", "STOPALL", "GO"}, "6", 2, 4, "STOPALL", 'S', "R", "\r\r\r;\rR"},
+        // Wake-up, "\r;\r", then the "R" of RECEIVE FILE becomes "S".
+        {"RECEIVE FILE", {"\r;"}, "6", 2, 2, "RECEIVE FILE", 'R', "S", "\r\r\r;\rS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s({"--xmodem", "ack", "--flip-byte", c.flipByte});
+        EXPECT_EQ(s.Send("data", c.preamble), std::vector<std::string>{Sending});
+        EXPECT_EQ(s.result, TXModem::TypingStopped);
+        EXPECT_TRUE(s.begun);
+        EXPECT_EQ(s.typingStop.reason, TTerminalStop::WrongEcho);
+        EXPECT_EQ(s.typingStop.line, c.line);
+        EXPECT_EQ(s.typingStop.lines, c.lines);
+        EXPECT_EQ(s.typingStop.text, c.text);
+        EXPECT_EQ(s.typingStop.sent, c.sent);
+        EXPECT_EQ(s.typingStop.echo, c.echo);
+        s.device->Stop();
+        EXPECT_EQ(s.device->Received(), c.wire) << "nothing after the character whose echo differed";
     }
 }
 

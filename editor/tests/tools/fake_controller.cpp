@@ -18,6 +18,11 @@
 //   --wrong-echo C       echo '#' in place of the character C
 //   --drop-every N       every N-th byte of terminal mode is lost on the line:
 //                        neither taken nor echoed
+//   --flip-every N       every N-th byte of terminal mode has its lowest bit
+//                        flipped on the line: the device takes, records and
+//                        echoes the changed byte
+//   --flip-byte K        the same for the K-th byte of terminal mode alone;
+//                        may be given again
 //   --no-reply           echo, but never answer a line
 //   --silent             send nothing at all
 //   --receive-reply TEXT answer to "RECEIVE FILE" (default "...")
@@ -78,12 +83,14 @@ struct Options
     std::string port, record, reply, prompt = "> ", receiveReply = "...", xmodem = "rx", rxFile, times;
     std::string noise, eotAnswer = "ack", chatter;
     std::vector<int> damagedSends;
+    std::vector<long> flippedBytes;
     int chatterEvery = 50;
     int eotDelay = 0;
     int promptDelay = 0, echoLimit = -1, wrongEcho = -1, startDelay = 400, rxErrors = 0, naks = 0,
         noiseBeforeC = 0;
     int extraC = 0;
     int dropEvery = 0;
+    int flipEvery = 0;
     bool split = false, noReply = false, silent = false, xmodemNow = false;
 };
 
@@ -123,7 +130,7 @@ class Controller
             Transfer();
         while (!stopping) {
             unsigned char byte;
-            int n = ReadByte(byte, 200);
+            int n = ReadByte(byte, 200, false);
             if (n < 0)
                 return 0; // the other side went away
             if (n == 0)
@@ -134,8 +141,9 @@ class Controller
     }
 
   private:
-    // 1 byte read, 0 time-out, -1 hang-up.
-    int ReadByte(unsigned char& byte, int timeoutMs)
+    // 1 byte read, 0 time-out, -1 hang-up. Terminal mode records each byte
+    // itself, as the line delivered it.
+    int ReadByte(unsigned char& byte, int timeoutMs, bool record = true)
     {
         pollfd p{fd_, POLLIN, 0};
         int ready = ::poll(&p, 1, timeoutMs);
@@ -143,7 +151,8 @@ class Controller
             return 0;
         ssize_t n = ::read(fd_, &byte, 1);
         if (n == 1) {
-            Record(reinterpret_cast<const char*>(&byte), 1);
+            if (record)
+                Record(reinterpret_cast<const char*>(&byte), 1);
             return 1;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
@@ -191,6 +200,11 @@ class Controller
 
     void Terminal(unsigned char byte)
     {
+        ++passed_;
+        if ((o_.flipEvery > 0 && passed_ % o_.flipEvery == 0) ||
+            std::find(o_.flippedBytes.begin(), o_.flippedBytes.end(), passed_) != o_.flippedBytes.end())
+            byte ^= 0x01;
+        Record(reinterpret_cast<const char*>(&byte), 1);
         if (o_.dropEvery > 0 && ++arrived_ % o_.dropEvery == 0)
             return;
         ++count_;
@@ -415,6 +429,7 @@ class Controller
     int record_ = -1;
     long count_ = 0;
     long arrived_ = 0;
+    long passed_ = 0;
     std::string line_;
 };
 
@@ -450,6 +465,10 @@ int main(int argc, char** argv)
             o.wrongEcho = static_cast<unsigned char>(next()[0]);
         else if (a == "--drop-every")
             o.dropEvery = std::atoi(next().c_str());
+        else if (a == "--flip-every")
+            o.flipEvery = std::atoi(next().c_str());
+        else if (a == "--flip-byte")
+            o.flippedBytes.push_back(std::atol(next().c_str()));
         else if (a == "--no-reply")
             o.noReply = true;
         else if (a == "--silent")

@@ -6,6 +6,7 @@
 #include "PortConfigDialog.h"
 #include "QtPrompter.h"
 #include "SettingsFile.h"
+#include "TextFormat.h"
 #include "WaitPumping.h"
 #include "u_ComPort.h"
 #include "u_LDConnector.h"
@@ -14,6 +15,7 @@
 #include "u_Pages.h"
 #include "u_PortCommands.h"
 #include "u_PortFailure.h"
+#include "u_TerminalProgrammer.h"
 #include "u_ThreadMessage.h"
 #include "u_VCLThread.h"
 #include "u_frmCodeViewer.h"
@@ -473,6 +475,48 @@ TEST(PortFailure, EveryReasonNamesTheDevice)
     }
 }
 
+// An echo that differs names the character sent and what came back, each
+// byte readable: printable ones in quotes, CR and LF by name, others by code.
+TEST(TerminalStop, AWrongEchoNamesTheCharacterSentAndWhatCameBack)
+{
+    const struct
+    {
+        char sent;
+        std::string echo;
+        int language; // 1 English, 3 Polish
+        QString reason;
+    } cases[] = {
+        {'A', "@", 1,
+         "The echo differs from the character sent: \"A\" was sent, \"@\" came back. "
+         "A byte was changed on the line."},
+        {' ', "!", 3,
+         "Echo różni się od wysłanego znaku: wysłano \" \", wróciło \"!\". Na linii zmienił się bajt."},
+        {'\xC4', "\xC5", 1,
+         "The echo differs from the character sent: 0xC4 was sent, 0xC5 came back. A byte was changed on the "
+         "line."},
+        {'\n', "\x0B", 1,
+         "The echo differs from the character sent: LF (0x0A) was sent, 0x0B came back. "
+         "A byte was changed on the line."},
+        {'\r', "\x0C", 1,
+         "The answer to the end of the line differs from CR LF (0x0D 0x0A): 0x0C came back. "
+         "A byte was changed on the line."},
+        {'\r', "\r\x0B", 1,
+         "The answer to the end of the line differs from CR LF (0x0D 0x0A): CR (0x0D) 0x0B came back. A byte "
+         "was changed on the line."},
+    };
+    for (const auto& c : cases) {
+        auto text = [&](const char* key) {
+            static const FormTextTable table = MainFormTexts();
+            return table.Text(QLatin1String(key), c.language);
+        };
+        TTerminalStopAt stop;
+        stop.reason = TTerminalStop::WrongEcho;
+        stop.sent = c.sent;
+        stop.echo = c.echo;
+        EXPECT_EQ(TerminalStopReason(stop, text), c.reason) << int(static_cast<unsigned char>(c.sent));
+    }
+}
+
 // The port's speed as the driver reports it, e.g. "speed 9600 baud".
 std::string PortSpeed(const std::string& device)
 {
@@ -832,15 +876,29 @@ TEST_F(PortCommandsTest, XModemTransferOfTheExampleToRx)
     EXPECT_NE(device.Received().find(preamble + "RECEIVE FILE\r"), std::string::npos) << device.Received();
 }
 
-// A device that never answers, one that refuses every block, and a line
-// that drops while the sender waits for the answer to the end of
-// transmission (the relay holds rx's answer): the error box shows the status
-// lines with the failure, and everything is usable again.
+// A device that never answers, one that refuses every block, a line that
+// drops while the sender waits for the answer to the end of transmission
+// (the relay holds rx's answer), and a line that changes a byte of the
+// preamble: the error box shows the status lines with the failure, once the
+// preamble began to go also that the controller holds only part of the
+// program, and everything is usable again.
 TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
 {
     // The relay holds rx's answer to the end longer than the sender waits
     // for it, so only the hang-up ends that wait.
     const std::string beyondTheWait = std::to_string(2 * patience::EventMs);
+    const QString part = "\nThe controller holds only part of the program.";
+    // The example's preamble: "\r;" and its lines up to the program's start.
+    FreshOnExample().actGetForthCodeExecute();
+    const std::vector<std::string> preamble =
+        SplitXModemCode(SplitCodeLines(form->ActiveCodePageRecord()->Code()->Viewer()->Text())).preamble;
+    ASSERT_GE(preamble.size(), 2u);
+    const QString firstLine = QString::fromStdString(preamble[1]);
+    ASSERT_GE(firstLine.size(), 2);
+    // Two carriage returns wake the device, "\r;\r" follows: the flip
+    // changes the second character of the first line of the code.
+    const int flipAt = 2 + 3 + 2;
+    const QChar flipped(firstLine[1].unicode() ^ 0x01);
     const struct
     {
         const char* name;
@@ -850,12 +908,19 @@ TEST_F(PortCommandsTest, XModemTransferToAFaultyDeviceReportsTheFailure)
         bool dropAtEnd = false; // hang the line up once EOT went by
     } cases[] = {
         {"silent device", {"--silent"}, "Device isn't ready!!!", SilentDeviceTiming()},
-        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded", GenerousTiming()},
+        {"NAK only", {"--xmodem", "nak"}, "Xmodem error: Retry limit exceeded" + part, GenerousTiming()},
         {"line dropped",
          {"--xmodem", "rx", "--eot-delay", beyondTheWait},
-         "The connection to the device was lost: the line was hung up or the device was unplugged.",
+         "The connection to the device was lost: the line was hung up or the device was unplugged." + part,
          GenerousTiming(),
          true},
+        {"a byte of the preamble flipped",
+         {"--xmodem", "rx", "--flip-byte", std::to_string(flipAt)},
+         "Typing in terminal mode stopped at line 2 of " + QString::number(preamble.size() + 1) +
+             ", before the file was sent: \"" + Elided(firstLine) +
+             "\"\nThe echo differs from the character sent: \"" + firstLine[1] + "\" was sent, \"" + flipped +
+             "\" came back. A byte was changed on the line." + part,
+         GenerousTiming()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -960,8 +1025,9 @@ int LineOfByte(const QStringList& lines, int byte)
 // line, why, and that the controller holds only part of the program; the
 // status bar says that programming stopped there. Each stand-in is cut off
 // at a line the test knows; the waits that run out are short only where
-// nothing can answer them any more.
-TEST_F(PortCommandsTest, ATerminalTransferThatStopsSaysWhereAndWhy)
+// nothing can answer them any more. Over a clean line the same transfer
+// finishes.
+TEST_F(PortCommandsTest, ATerminalTransferSaysWhereAndWhyItStoppedOrThatItFinished)
 {
     const QStringList lines = FortyLines();
     const QString noEcho = "The device did not echo a character sent to it: it has fallen silent, or bytes "
@@ -981,7 +1047,7 @@ TEST_F(PortCommandsTest, ATerminalTransferThatStopsSaysWhereAndWhy)
         const char* name;
         std::vector<std::string> options;
         TLinkTiming timing;
-        int line;
+        int line; // 0: every line went through
         QString reason;
         bool hangUp = false; // hang the line up once the line's first byte is in
     } cases[] = {
@@ -1007,6 +1073,21 @@ TEST_F(PortCommandsTest, ATerminalTransferThatStopsSaysWhereAndWhy)
          30,
          lost,
          true},
+        // The line flips the lowest bit of a byte; the device takes and
+        // echoes the changed byte.
+        {"a byte flipped in line 1",
+         {"--flip-byte", "2"},
+         GenerousTiming(),
+         1,
+         "The echo differs from the character sent: \" \" was sent, \"!\" came back. A byte was changed on "
+         "the line."},
+        {"a byte flipped in line 30",
+         {"--flip-byte", std::to_string(BytesBefore(lines, 30) + 1)},
+         GenerousTiming(),
+         30,
+         "The echo differs from the character sent: \"3\" was sent, \"2\" came back. A byte was changed on "
+         "the line."},
+        {"a clean line", {}, GenerousTiming(), 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1040,6 +1121,14 @@ TEST_F(PortCommandsTest, ATerminalTransferThatStopsSaysWhereAndWhy)
         ASSERT_TRUE(WaitPumping([&] { return !main.Transferring(); }, patience::EventMs, 5));
         ASSERT_FALSE(prompter.Prompts().empty());
         const auto& shown = prompter.Prompts().back();
+        if (c.line == 0) {
+            EXPECT_EQ(shown.kind, PromptKind::Confirmation);
+            EXPECT_EQ(shown.text, "Communication session finished.\r\nDo you want to see communication log?");
+            EXPECT_EQ(main.StatusText(), "Device programming finished.");
+            device.Stop();
+            EXPECT_EQ(device.Received(), lines.join("\r").toStdString() + "\r");
+            continue;
+        }
         EXPECT_EQ(shown.kind, PromptKind::Warning);
         EXPECT_EQ(shown.text, "The transfer stopped before its last line, at line " +
                                   QString::number(c.line) + " of 40: \"" + lines[c.line - 1] + "\"\r\n" +
