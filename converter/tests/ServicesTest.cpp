@@ -1,3 +1,4 @@
+#include "AnswerBox.h"
 #include "MessageBoxes.h"
 #include "QtMessageBoxes.h"
 #include "ShellServices.h"
@@ -5,7 +6,6 @@
 #include "UtilFuncs.h"
 #include "res.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,15 +102,14 @@ TEST(OpenURL, OpensOnlyWebAndMailAddresses)
 }
 
 namespace {
-// Clicks the button with `text` of the next modal box and records every
-// button caption in order.
-void ClickWhenShown(const QString& text, QStringList* captions, QString* boxText)
+// Shows a box through `show` and clicks its button with `text`, recording
+// the box's text and every button caption in order.
+void ClickInBox(const QString& text, const std::function<void()>& show, QStringList* captions,
+                QString* boxText)
 {
-    QTimer::singleShot(0, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        *boxText = box->text();
-        QList<QAbstractButton*> buttons = box->buttons();
+    sabrelune::testing::AnswerBox("a box to click " + text, show, [=](QMessageBox& box) {
+        *boxText = box.text();
+        QList<QAbstractButton*> buttons = box.buttons();
         std::sort(buttons.begin(), buttons.end(),
                   [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
         for (QAbstractButton* b : buttons)
@@ -121,7 +119,7 @@ void ClickWhenShown(const QString& text, QStringList* captions, QString* boxText
                 b->click();
                 return;
             }
-        box->reject();
+        box.reject();
     });
 }
 } // namespace
@@ -156,10 +154,15 @@ TEST(QtMessageBoxes, DialogButtonsGetTheGivenCaptions)
     TQtMessageBoxes boxes;
     QStringList captions;
     QString text;
-    ClickWhenShown("Oui à tous", &captions, &text);
-    const DialogResult r = boxes.ShowMessageDialog(
-        "File \"x\" already exists.\r\n\r\nOverwrite?", "Overwrite file?", DialogType::Confirmation,
-        {"Oui", "Non", "", "Oui à tous"}, BtnYes | BtnNo | BtnCancel | BtnYesToAll);
+    DialogResult r = DialogResult::None;
+    ClickInBox(
+        "Oui à tous",
+        [&] {
+            r = boxes.ShowMessageDialog("File \"x\" already exists.\r\n\r\nOverwrite?", "Overwrite file?",
+                                        DialogType::Confirmation, {"Oui", "Non", "", "Oui à tous"},
+                                        BtnYes | BtnNo | BtnCancel | BtnYesToAll);
+        },
+        &captions, &text);
     EXPECT_EQ(r, DialogResult::YesToAll);
     EXPECT_EQ(text, "File \"x\" already exists.\n\nOverwrite?");
     EXPECT_TRUE(captions.contains("Oui"));
@@ -173,9 +176,12 @@ TEST(QtMessageBoxes, MessageBoxAnswersThePressedButton)
     TQtMessageBoxes boxes;
     QStringList captions;
     QString text;
-    ClickWhenShown("&No", &captions, &text);
-    EXPECT_EQ(boxes.ShowMessageBox("Sure?", "Q", mb::YesNoCancel | mb::IconQuestion | mb::DefButton2),
-              DialogResult::No);
+    DialogResult r = DialogResult::None;
+    ClickInBox(
+        "&No",
+        [&] { r = boxes.ShowMessageBox("Sure?", "Q", mb::YesNoCancel | mb::IconQuestion | mb::DefButton2); },
+        &captions, &text);
+    EXPECT_EQ(r, DialogResult::No);
     EXPECT_EQ(captions.size(), 3);
 }
 
@@ -189,25 +195,28 @@ TEST(QtMessageBoxes, LongPathWrapsWithinTheScreen)
     QRect screen, frame;
     int labelWidth = 0, neededWidth = 0, labelHeight = 0, neededHeight = 0;
     QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_NE(label, nullptr);
-        screen = box->screen()->availableGeometry();
-        frame = box->frameGeometry();
-        labelWidth = label->width();
-        neededWidth = label->minimumSizeHint().width();
-        labelHeight = label->height();
-        neededHeight = label->heightForWidth(label->width());
-        shown = box->text();
-        const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        EXPECT_TRUE(box->grab().save(folder + "/sabrelune-long-path-box.png"));
-        box->accept();
-    });
     TQtMessageBoxes boxes;
-    boxes.ShowMessageBox(text, "Error", mb::Ok | mb::IconInformation);
+    sabrelune::testing::AnswerBox(
+        "a box with a long path to look at",
+        [&] { boxes.ShowMessageBox(text, "Error", mb::Ok | mb::IconInformation); },
+        [&](QMessageBox& box) {
+            const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+            if (label) {
+                labelWidth = label->width();
+                neededWidth = label->minimumSizeHint().width();
+                labelHeight = label->height();
+                neededHeight = label->heightForWidth(label->width());
+            } else {
+                ADD_FAILURE() << "the box has no label";
+            }
+            screen = box.screen()->availableGeometry();
+            frame = box.frameGeometry();
+            shown = box.text();
+            const QString folder = QStringLiteral(SABRELUNE_SCREENSHOT_DIR);
+            QDir().mkpath(folder);
+            EXPECT_TRUE(box.grab().save(folder + "/sabrelune-long-path-box.png"));
+            box.accept();
+        });
     EXPECT_TRUE(screen.contains(frame)) << frame.width() << " wide on a screen of " << screen.width();
     EXPECT_LE(neededWidth, labelWidth);
     EXPECT_LE(neededHeight, labelHeight);

@@ -3,11 +3,13 @@
 #include "FormLanguage.h"
 #include "u_Version.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -37,8 +39,31 @@ TLogoForm::TLogoForm(QWidget* owner, int showMs)
 bool TLogoForm::ExecModal()
 {
     CentreOnOwner();
-    Timer->start();
-    return exec() == QDialog::Accepted;
+    setResult(Rejected);
+    setWindowModality(Qt::ApplicationModal);
+    // While the application's own loop does not run, Qt lets events through
+    // as it shows a splash, so that it appears: a click then closes it before
+    // any loop of ours could wait for it. The timer starts, and the loop is
+    // entered, only while the splash is still shown, so no close is lost.
+    show();
+    if (isVisible()) {
+        const QPointer<TLogoForm> alive(this);
+        QEventLoop loop;
+        loop_ = &loop;
+        Timer->start();
+        loop.exec(QEventLoop::DialogExec);
+        if (!alive)
+            return false;
+        loop_ = nullptr;
+    }
+    return result() == Accepted;
+}
+
+void TLogoForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (loop_)
+        loop_->quit();
 }
 
 void TLogoForm::Start()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QEventLoop;
 class QLabel;
 class QTimer;
 
@@ -35,8 +36,12 @@ class TLogoForm final : public QDialog, public IModalForm
   private:
     void CentreOnOwner();
 
+    // The loop of ExecModal while it waits; hiding the splash ends it.
+    QEventLoop* loop_ = nullptr;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };

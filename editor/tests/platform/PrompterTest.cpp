@@ -1,11 +1,10 @@
+#include "ModalRun.h"
 #include "QtPrompter.h"
 #include "ScriptedPrompter.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,23 +58,26 @@ TEST(QtPrompter, ShowsCaptionsAndReturnsTheButtonClicked)
 
     QStringList seen;
     QString title;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
-        title = box->windowTitle();
-        for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
-            seen << (box->button(button) ? box->button(button)->text() : QString());
-        seen << (box->defaultButton() ? box->defaultButton()->text() : QString());
-        box->button(QMessageBox::No)->click();
-    });
-    poll.start(5);
-
-    const PromptButton answer =
-        prompter.Ask(PromptKind::Confirmation, "Підтвердження", "Зберегти?",
-                     {PromptButton::Yes, PromptButton::No, PromptButton::Cancel}, PromptButton::Yes);
+    PromptButton answer = PromptButton::None;
+    RunModal(
+        "a question to answer No",
+        [&] {
+            answer =
+                prompter.Ask(PromptKind::Confirmation, "Підтвердження", "Зберегти?",
+                             {PromptButton::Yes, PromptButton::No, PromptButton::Cancel}, PromptButton::Yes);
+        },
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            title = box->windowTitle();
+            for (QMessageBox::StandardButton button :
+                 {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                seen << (box->button(button) ? box->button(button)->text() : QString());
+            seen << (box->defaultButton() ? box->defaultButton()->text() : QString());
+            box->button(QMessageBox::No)->click();
+            return true;
+        });
     EXPECT_EQ(answer, PromptButton::No);
     EXPECT_EQ(title, "Підтвердження");
     ASSERT_EQ(seen.size(), 4);
@@ -95,22 +97,22 @@ TEST(QtPrompter, ALongFileNameInABoxShowsWhole)
     QString shown;
     int needed = 0;
     int width = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (label) {
-            shown = label->text();
-            needed = label->minimumSizeHint().width();
-            width = label->width();
-        }
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll.start(5);
-    prompter.Show(PromptKind::Error, QStringLiteral("Error"), text);
+    RunModal(
+        "a box with a long file name to read",
+        [&] { prompter.Show(PromptKind::Error, QStringLiteral("Error"), text); },
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                shown = label->text();
+                needed = label->minimumSizeHint().width();
+                width = label->width();
+            }
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
     EXPECT_EQ(QString(shown).remove(QChar(0x200B)), text);
     EXPECT_GT(width, 0);
     EXPECT_LE(needed, width);

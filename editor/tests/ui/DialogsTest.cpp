@@ -1,4 +1,5 @@
 #include "../common/Patience.h"
+#include "ModalRun.h"
 #include "NumberFormat.h"
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
@@ -58,30 +59,52 @@ TEST(VersionTest, TheSplashAndAboutShowVersion126)
     EXPECT_EQ(about.windowTitle(), "About Kolvane");
 }
 
+// The splash closes by its timer or by a click, also when either comes while
+// Qt is still showing it, before the splash's loop waits: outside the
+// application's own loop Qt lets events through as it shows a splash.
 TEST(LogoTest, ClosesByItsTimerOrAtOnceOnAClick)
 {
-    // A stuck splash is rejected by the guard and fails instead of hanging.
-    TLogoForm timed(nullptr, 30);
-    QTimer::singleShot(patience::EventMs, &timed, &QDialog::reject);
-    EXPECT_TRUE(timed.ExecModal());
-
-    // Its own timer would take an hour here, so only the click can close it.
-    TLogoForm clicked(nullptr, 3600 * 1000);
-    // Clicks once the splash is up, looked for by a timer, not a posted
-    // call: showing the dialog delivers posted calls before its loop runs,
-    // and a click then would be lost; a timer fires only from the loop.
-    QTimer look;
-    look.setInterval(1);
-    QObject::connect(&look, &QTimer::timeout, &clicked, [&] {
-        if (!clicked.isVisible())
-            return;
-        look.stop();
-        if (QTest::qWaitForWindowExposed(&clicked, patience::EventMs))
-            QTest::mouseClick(&clicked, Qt::LeftButton);
-    });
-    look.start();
-    QTimer::singleShot(patience::EventMs, &clicked, &QDialog::reject);
-    EXPECT_TRUE(clicked.ExecModal());
+    enum class Click { None, AsItIsShown, OnceItWaits };
+    struct Case
+    {
+        const char* what;
+        int showMs;
+        Click click;
+    };
+    // Where a click closes it, its own timer would take an hour.
+    const Case cases[] = {
+        {"its timer, whose time is up as it is shown", 0, Click::None},
+        {"its timer", 30, Click::None},
+        {"a click as it is shown", 3600 * 1000, Click::AsItIsShown},
+        {"a click once it waits", 3600 * 1000, Click::OnceItWaits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLogoForm splash(nullptr, c.showMs);
+        // A timer due at once fires in the first events let through.
+        QTimer early;
+        early.setInterval(0);
+        QObject::connect(&early, &QTimer::timeout, &splash, [&] {
+            if (!splash.isVisible())
+                return;
+            early.stop();
+            QTest::mouseClick(&splash, Qt::LeftButton);
+        });
+        if (c.click == Click::AsItIsShown)
+            early.start();
+        auto click = [](QWidget* shown) {
+            if (!shown->windowHandle() || !shown->windowHandle()->isExposed())
+                return false;
+            QTest::mouseClick(shown, Qt::LeftButton);
+            return true;
+        };
+        bool accepted = false;
+        RunModal(
+            QStringLiteral("the splash to close by ") + c.what, [&] { accepted = splash.ExecModal(); },
+            c.click == Click::OnceItWaits ? std::function<bool(QWidget*)>(click) : nullptr, &splash);
+        EXPECT_TRUE(accepted);
+        EXPECT_FALSE(splash.isVisible());
+    }
 }
 
 TEST_F(ItemsTest, ANewSchemeStartsWithTheDefaultsAndTheFirstDevice)
@@ -303,19 +326,22 @@ TEST(CommunicationLogTest, OpensReadableClosesOnEscAndKeepsItsPlace)
         TCodeViewerForm log(lines, ini);
         int shownColumns = 0, shownLines = 0;
         bool closedByEsc = false;
-        // Ends the window should Esc not do it.
-        QTimer::singleShot(patience::EventMs, &log.Viewer(), [&] { log.Viewer().close(); });
-        QTimer::singleShot(0, &log.Viewer(), [&] {
-            QPlainTextEdit* edit = log.Viewer().viewer;
-            const QFontMetrics metrics(edit->font());
-            shownColumns = edit->viewport()->width() / metrics.horizontalAdvance(QLatin1Char('0'));
-            shownLines = edit->viewport()->height() / metrics.lineSpacing();
-            log.Viewer().setGeometry(QRect(30, 40, 500, 400));
-            closedAt = log.Viewer().geometry();
-            QTest::keyClick(edit, Qt::Key_Escape);
-            closedByEsc = !log.Viewer().isVisible();
-        });
-        EXPECT_TRUE(log.ExecModal());
+        bool closed = false;
+        RunModal(
+            "the communication log to close on Esc", [&] { closed = log.ExecModal(); },
+            [&](QWidget*) {
+                QPlainTextEdit* edit = log.Viewer().viewer;
+                const QFontMetrics metrics(edit->font());
+                shownColumns = edit->viewport()->width() / metrics.horizontalAdvance(QLatin1Char('0'));
+                shownLines = edit->viewport()->height() / metrics.lineSpacing();
+                log.Viewer().setGeometry(QRect(30, 40, 500, 400));
+                closedAt = log.Viewer().geometry();
+                QTest::keyClick(edit, Qt::Key_Escape);
+                closedByEsc = !log.Viewer().isVisible();
+                return true;
+            },
+            &log.Viewer());
+        EXPECT_TRUE(closed);
         EXPECT_TRUE(closedByEsc);
         EXPECT_GE(shownColumns, 60);
         EXPECT_GE(shownLines, 25);

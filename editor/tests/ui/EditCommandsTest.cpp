@@ -1,5 +1,6 @@
 #include "../common/Patience.h"
 #include "MainWindowSupport.h"
+#include "ModalRun.h"
 #include "WaitPumping.h"
 #include "u_LDConnector.h"
 #include "u_LDElement.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -638,31 +638,28 @@ TEST_F(EditCommandsTest, PrintingToAFileWithoutANameIsRefusedInTheProgramsWords)
     QStringList qtBoxes;
     bool stayedOpen = false;
     prompter.QueueForm([&](IModalForm& dialog) {
-        QTimer drive;
         bool clicked = false;
-        QObject::connect(&drive, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        auto answer = [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 qtBoxes << box->text();
                 box->done(0);
-                return;
+                return true;
             }
-            auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!print || !print->isVisible())
-                return;
+            auto* print = qobject_cast<QPrintDialog*>(modal);
+            if (!print)
+                return false;
             if (clicked) {
                 stayedOpen = true;
-                drive.stop();
                 print->reject();
-                return;
+                return true;
             }
             auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
             auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
             auto* buttons = print->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
             if (!printers || !name || !buttons) {
                 ADD_FAILURE() << "the print dialog lacks the printer list, the file name or its buttons";
-                drive.stop();
                 print->reject();
-                return;
+                return true;
             }
             printers->setCurrentIndex(printers->count() - 1); // the PDF file
             name->clear();
@@ -670,11 +667,13 @@ TEST_F(EditCommandsTest, PrintingToAFileWithoutANameIsRefusedInTheProgramsWords)
             // Clicked from the event loop, so that a box it opens is seen.
             QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), &QPushButton::click,
                                       Qt::QueuedConnection);
-        });
-        drive.start(5);
+            return false; // looked at again once the click is done
+        };
         consoleLines = &console;
         const QtMessageHandler previous = qInstallMessageHandler(KeepConsoleLine);
-        const bool printed = dialog.ExecModal();
+        bool printed = false;
+        RunModal(
+            "the print dialog to refuse an empty file name", [&] { printed = dialog.ExecModal(); }, answer);
         qInstallMessageHandler(previous);
         consoleLines = nullptr;
         return printed;

@@ -1,7 +1,8 @@
 // The document commands started from the keyboard while an element's options
 // window has the focus, with the program's real prompter: its boxes and file
-// dialogs are answered by a timer as soon as they are shown.
+// dialogs are answered as soon as they wait for an answer.
 #include "MainWindowSupport.h"
+#include "ModalRun.h"
 #include "QtPrompter.h"
 #include "WaitPumping.h"
 #include "u_DiagramFile.h"
@@ -15,14 +16,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -34,47 +33,24 @@ bool MakeActive(QWidget* window)
     return WaitPumping([&] { return QApplication::activeWindow() == window; }, patience::EventMs, 1);
 }
 
-// Answers whatever modal window the program shows: a file dialog with the
-// queued name (none: cancelled), a message box with the queued button,
-// another dialog with OK. Records what it saw and who its parent was. A
-// dialog that never gets the focus is rejected after the tests' bound, so the
-// test fails on what it expects instead of hanging.
-class DialogAnswerer : public QObject
+// Answers whatever modal window the program shows, once it has the focus, as
+// a person would: a file dialog with the queued name (none: cancelled), a
+// message box with the queued button, another dialog with OK. Records what it
+// saw and who its parent was. Given each window by RunModal, which fails the
+// test instead of hanging it should a window never take an answer.
+class DialogAnswerer
 {
   public:
-    DialogAnswerer()
-    {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, &DialogAnswerer::Tick);
-        timer_.start();
-    }
-
     QString fileName;
     QMessageBox::StandardButton button = QMessageBox::No;
     QStringList seen;
     // Per dialog: whether its parent was an options window.
     QList<bool> overOptions;
 
-  private:
-    void Tick()
+    bool Answer(QWidget* modal)
     {
-        // Answered as a person would: once it has the focus.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || answered_ == modal)
-            return;
-        if (QApplication::activeWindow() != modal) {
-            if (waiting_ != modal) {
-                waiting_ = modal;
-                waited_.start();
-            } else if (waited_.hasExpired(patience::EventMs)) {
-                answered_ = modal;
-                seen << QStringLiteral("never active: ") + modal->objectName();
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-            }
-            return;
-        }
-        answered_ = modal;
+        if (QApplication::activeWindow() != modal)
+            return false;
         overOptions << (modal->parentWidget() && qobject_cast<TfrmOptions*>(modal->parentWidget()->window()));
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             seen << QStringLiteral("file dialog");
@@ -96,12 +72,8 @@ class DialogAnswerer : public QObject
             seen << modal->objectName();
             dialog->accept();
         }
+        return true;
     }
-
-    QTimer timer_;
-    QPointer<QWidget> answered_;
-    QPointer<QWidget> waiting_;
-    QElapsedTimer waited_;
 };
 
 class OptionsWindowCommandsTest : public MainWindowTest
@@ -210,8 +182,13 @@ TEST_F(OptionsWindowCommandsTest, EachWindowClosingCommandFirstClosesTheOptionsW
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         ASSERT_EQ(focus->window(), window.data());
-        QTest::keyClick(focus, c.key, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        RunModal(
+            QStringLiteral("the windows of %1 to be answered").arg(QLatin1String(c.what)),
+            [&] {
+                QTest::keyClick(focus, c.key, Qt::ControlModifier);
+                QCoreApplication::processEvents();
+            },
+            [&](QWidget* modal) { return answers.Answer(modal); });
 
         EXPECT_TRUE(!window || window->Closing()) << "the options window went first";
         EXPECT_EQ(form->Pages().Count(), c.pagesAfter);
@@ -330,8 +307,13 @@ TEST_F(OptionsWindowCommandsTest, SaveWritesTheValueStillBeingTypedAndEndsTheWin
     {
         const PrompterGuard real(desktop);
         DialogAnswerer answers;
-        QTest::keyClick(value, Qt::Key_S, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        RunModal(
+            "the windows of Ctrl+S to be answered",
+            [&] {
+                QTest::keyClick(value, Qt::Key_S, Qt::ControlModifier);
+                QCoreApplication::processEvents();
+            },
+            [&](QWidget* modal) { return answers.Answer(modal); });
         seen = answers.seen;
     }
 

@@ -1,16 +1,14 @@
 #include "WindowTitles.h"
+#include "ModalRun.h"
 #include "QtPrompter.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -40,17 +38,15 @@ class ProgramName
 template <class Window> std::pair<int, int> MeasureModal(const std::function<void()>& open)
 {
     std::pair<int, int> measured{0, 0};
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        poll.stop();
-        measured = {window->width(), TitleBarWidth(window->windowTitle())};
-        window->reject();
-    });
-    poll.start(5);
-    open();
+    RunModal(QStringLiteral("a %1 to measure").arg(QLatin1String(Window::staticMetaObject.className())), open,
+             [&](QWidget* modal) {
+                 auto* window = qobject_cast<Window*>(modal);
+                 if (!window)
+                     return false;
+                 measured = {window->width(), TitleBarWidth(window->windowTitle())};
+                 window->reject();
+                 return true;
+             });
     return measured;
 }
 
