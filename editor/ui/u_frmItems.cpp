@@ -26,22 +26,25 @@ FormTextTable ItemsTexts()
     FormTextTable table(QStringLiteral("TfrmItems"));
     table.SetCaption(QStringLiteral("TfrmItems"), {QStringLiteral("Scheme settings")});
     table.SetCaption(QStringLiteral("lblPeriod"), {QStringLiteral("Main cycle period, s")});
-    const QString longest = FormatGeneral(MaxTimerSeconds);
+    // The numbers of the note as the desktop writes them, as the box shows
+    // the period.
+    const QString longest = ShownNumberText(FormatGeneral(MaxTimerSeconds), DesktopLocale());
+    const QString example = ShownNumberText(QStringLiteral("0.1"), DesktopLocale());
     table.SetCaption(
         QStringLiteral("lblPeriodRefused"),
         {FormatText(QStringLiteral("The period is a number of seconds above 0 and not above %s, of at most 9 "
-                                   "characters, such as 0.1 or 2."),
-                    {longest}),
+                                   "characters, such as %s or 2."),
+                    {longest, example}),
          FormatText(QStringLiteral("Період — число секунд, більше за 0 і не більше за %s, з не більше ніж 9 "
-                                   "символів, як-от 0.1 або 2."),
-                    {longest}),
+                                   "символів, як-от %s або 2."),
+                    {longest, example}),
          FormatText(QStringLiteral("Okres to liczba sekund większa od 0 i nie większa niż %s, zapisana co "
-                                   "najwyżej 9 znakami, np. 0.1 lub 2."),
-                    {longest}),
+                                   "najwyżej 9 znakami, np. %s lub 2."),
+                    {longest, example}),
          FormatText(
              QStringLiteral("Период — число секунд больше 0 и не больше %s длиной не более 9 символов, "
-                            "например 0.1 или 2."),
-             {longest})});
+                            "например %s или 2."),
+             {longest, example})});
     table.SetCaption(QStringLiteral("lblRowCount"), {QStringLiteral("Row count")});
     table.SetCaption(QStringLiteral("lblColCount"), {QStringLiteral("Column count")});
     table.SetCaption(QStringLiteral("btnOk"), {QStringLiteral("OK")});

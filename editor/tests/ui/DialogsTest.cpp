@@ -244,6 +244,14 @@ TEST_F(ItemsTest, TheBoxesKeepWhatIsTypedAndOkSaysWhyItRefusesAPeriod)
             EXPECT_EQ(items.Period(), c.period);
         }
     }
+    {
+        // The note writes its numbers as a comma-decimal desktop does.
+        const DesktopLocaleOverride polish(QLocale(QStringLiteral("pl_PL")));
+        TfrmItems items(nullptr, Devices());
+        EXPECT_EQ(items.lblPeriodRefused->text(),
+                  "The period is a number of seconds above 0 and not above 21474836,47, of at most 9 "
+                  "characters, such as 0,1 or 2.");
+    }
     // Pasted text passes no key filter; OK still refuses it and says why.
     TfrmItems pasted(nullptr, Devices());
     pasted.show();
