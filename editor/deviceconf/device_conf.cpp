@@ -284,15 +284,8 @@ void SaveDeviceDocument(const pugi::xml_document& document, const QString& path)
 TDeviceListProblem ReadDeviceList(pugi::xml_document& document, const QByteArray& bytes)
 {
     TDeviceListProblem problem;
-    const XmlTextProblem text = LoadXmlText(document, bytes);
-    if (text.kind != XmlTextProblem::None) {
-        problem.kind = text.kind == XmlTextProblem::Empty      ? TDeviceListProblem::Empty
-                       : text.kind == XmlTextProblem::CutShort ? TDeviceListProblem::CutShort
-                                                               : TDeviceListProblem::NotXml;
-        problem.line = text.line;
-        problem.detail = text.detail;
+    if (TakeXmlTextProblem(LoadXmlText(document, bytes), problem))
         return problem;
-    }
     const pugi::xml_node root = document.document_element();
     if (!root) {
         problem.kind = TDeviceListProblem::Empty;

@@ -57,6 +57,21 @@ struct XmlTextProblem
 // is Empty rather than malformed.
 XmlTextProblem LoadXmlText(pugi::xml_document& document, const QByteArray& bytes);
 
+// Copies a problem of the text into a reader's own problem record, whose
+// kinds Empty, CutShort and NotXml mean what they mean here; false when the
+// text was read.
+template <class Problem> bool TakeXmlTextProblem(const XmlTextProblem& text, Problem& problem)
+{
+    if (text.kind == XmlTextProblem::None)
+        return false;
+    problem.kind = text.kind == XmlTextProblem::Empty      ? Problem::Empty
+                   : text.kind == XmlTextProblem::CutShort ? Problem::CutShort
+                                                           : Problem::NotXml;
+    problem.line = text.line;
+    problem.detail = text.detail;
+    return true;
+}
+
 // The document or element as UTF-8 text: one tab per indent level; for a
 // document with the XML declaration, for an element without.
 std::string XmlToString(const pugi::xml_document& document);

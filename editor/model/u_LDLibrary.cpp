@@ -313,15 +313,8 @@ std::optional<TSymbolProblem> TLDLibraryLoader::ReadSymbol(const TFileMessage& f
     text_ = file.GetContent();
     const QByteArray bytes = QByteArray::fromStdString(text_);
     pugi::xml_document document;
-    const XmlTextProblem text = LoadXmlText(document, bytes);
-    if (text.kind != XmlTextProblem::None) {
-        problem.kind = text.kind == XmlTextProblem::Empty      ? TSymbolProblem::Empty
-                       : text.kind == XmlTextProblem::CutShort ? TSymbolProblem::CutShort
-                                                               : TSymbolProblem::NotXml;
-        problem.line = text.line;
-        problem.detail = text.detail;
+    if (TakeXmlTextProblem(LoadXmlText(document, bytes), problem))
         return problem;
-    }
     const pugi::xml_node root = document.document_element();
     const QString className = NodeText(root.child("cid"));
     if (!root || className.isEmpty()) {

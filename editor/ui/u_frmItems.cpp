@@ -1,5 +1,6 @@
 #include "u_frmItems.h"
 
+#include "CurrencyEdit.h"
 #include "FormLanguage.h"
 #include "NumberFormat.h"
 #include "RefusalNote.h"
@@ -214,13 +215,9 @@ void TfrmItems::UpdateOk()
         return;
     }
     // A period that reads two ways names both; any other the rule.
-    const QLocale desktop = DesktopLocale();
-    const auto readings = GroupOrDecimal(edtPeriod->text(), desktop);
     periodNote_->Refuse(
-        readings ? FormatText(LangText("IDS_363"),
-                              {Elided(edtPeriod->text().trimmed()), ShownNumberText(readings->first, desktop),
-                               ShownNumberText(readings->second, desktop)})
-                 : language_->Table().Caption(lblPeriodRefused->objectName(), language_->Language()));
+        TwoReadingsNote(edtPeriod->text())
+            .value_or(language_->Table().Caption(lblPeriodRefused->objectName(), language_->Language())));
 }
 
 bool TfrmItems::btnOkClick()

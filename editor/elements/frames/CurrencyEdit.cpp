@@ -129,16 +129,19 @@ void CurrencyEdit::TextEdited()
     emit valueEdited(value_);
 }
 
-void CurrencyEdit::Refuse()
+std::optional<QString> TwoReadingsNote(const QString& typed)
 {
     const QLocale locale = DesktopLocale();
-    const QString typed = Elided(text());
-    QString note;
-    if (const auto readings = GroupOrDecimal(text(), locale))
-        note = FormatText(LangText("IDS_363"), {typed, ShownNumberText(readings->first, locale),
-                                                ShownNumberText(readings->second, locale)});
-    else
-        note = FormatText(LangText("IDS_360"), {typed});
+    const auto readings = GroupOrDecimal(typed, locale);
+    if (!readings)
+        return std::nullopt;
+    return FormatText(LangText("IDS_363"), {Elided(typed.trimmed()), ShownNumberText(readings->first, locale),
+                                            ShownNumberText(readings->second, locale)});
+}
+
+void CurrencyEdit::Refuse()
+{
+    const QString note = TwoReadingsNote(text()).value_or(FormatText(LangText("IDS_360"), {Elided(text())}));
     notice_->Refuse(note + u' ' + FormatText(LangText("IDS_362"), {DisplayText(value_)}));
 }
 

@@ -6,6 +6,12 @@
 
 class RefusalNote;
 
+// The note for a typed number that reads as a group as well as a decimal
+// point on the desktop ("12.500" where it groups with a point;
+// GroupOrDecimal), naming both numbers as the desktop writes them; none for
+// any other text.
+std::optional<QString> TwoReadingsNote(const QString& typed);
+
 // A number edit box for money-like values, written as the desktop writes
 // numbers (DesktopLocale). Without the focus it shows the value with group
 // separators and between MinDecimals and MaxDecimals decimals (",0.00" shows
